@@ -1,0 +1,28 @@
+# Convenience entry points; everything goes through CMake + Ninja in build/.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	./scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./scripts/run-app $(BUILD)/bin/pelorian
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD) -G Ninja -DPELORIAN_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target pelorian_bench
+	$(BUILD)/bin/pelorian_bench
+
+clean:
+	rm -rf $(BUILD)

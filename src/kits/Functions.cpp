@@ -1,0 +1,87 @@
+#include "kits/Functions.h"
+
+#include "lists/core/KitRowModel.h"
+
+#include <limits>
+
+namespace Functions {
+
+QByteArray replaceByte(const QByteArray& s, quint8 value, qint64 pos)
+{
+    if (pos < 1 || pos > s.size())
+        return s;
+    QByteArray r = s;
+    r[static_cast<qsizetype>(pos - 1)] = static_cast<char>(value);
+    return r;
+}
+
+QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos)
+{
+    if (pos < 1 || part.isEmpty() || pos + part.size() - 1 > s.size())
+        return s;
+    QByteArray r = s;
+    r.replace(static_cast<qsizetype>(pos - 1), part.size(), part);
+    return r;
+}
+
+int getParentRow(const KitRowModel& list, int row)
+{
+    if (row >= list.rowCount())
+        row = list.rowCount() - 1;
+    for (; row >= 0; --row) {
+        if (list.isKitRow(row))
+            return row;
+    }
+    return -1;
+}
+
+int folderCount(const KitRowModel& list)
+{
+    int n = 0;
+    for (int r = 0; r < list.rowCount(); ++r)
+        n += list.isKitRow(r) ? 1 : 0;
+    return n;
+}
+
+int SelectedFolderCount(const KitRowModel& list)
+{
+    int n = 0;
+    for (int r = 0; r < list.rowCount(); ++r)
+        n += (list.isKitRow(r) && list.isSelected(r)) ? 1 : 0;
+    return n;
+}
+
+void renumberColumn(KitRowModel& list, int column, qint64 start)
+{
+    const int rows = list.rowCount();
+    qint64 k = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (list.isKitRow(r))
+            list.setCell(r, column, QString::number(start + k++));
+    }
+}
+
+qint64 parseLeadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    bool any = false;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        any = true;
+        if (value < (std::numeric_limits<qint64>::max() - 9) / 10)
+            value = value * 10 + (text[i].unicode() - u'0');
+    }
+    if (!any)
+        return 0;
+    return negative ? -value : value;
+}
+
+} // namespace Functions

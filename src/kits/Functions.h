@@ -1,0 +1,32 @@
+#pragma once
+// Byte and list-row helpers shared by the whole program.
+
+#include <QByteArray>
+#include <QString>
+
+class KitRowModel;
+
+namespace Functions {
+
+// Overwrites the byte at 1-based position `pos`; the length never changes and
+// a position outside 1..length returns `s` unchanged.
+QByteArray replaceByte(const QByteArray& s, quint8 value, qint64 pos);
+// Overwrites bytes from 1-based position `pos` with `part`, only when the whole
+// part fits inside `s`; otherwise `s` comes back unchanged.
+QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos);
+
+// The nearest kit row at or above `row` (a row whose column-0 tag holds a
+// kit), or -1.
+int getParentRow(const KitRowModel& list, int row);
+// Number of kit rows.
+int folderCount(const KitRowModel& list);
+// Number of selected kit rows (pad rows and the setup row do not count).
+int SelectedFolderCount(const KitRowModel& list);
+// Writes start, start+1, ... into `column` of the kit rows, top to bottom.
+void renumberColumn(KitRowModel& list, int column, qint64 start);
+
+// The leading decimal number of `text` (after optional blanks and sign),
+// truncated toward zero; 0 when the text starts with no number.
+qint64 parseLeadingNumber(const QString& text);
+
+} // namespace Functions

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "kits/drumKit.h"
+
+class TD50DrumKit : public drumKit {
+public:
+    TD50DrumKit();
+
+    DrumKitPtr emptyKit() const override;
+    void setCommon(const QByteArray& data) override;
+
+    // One record per pad besides the trigger-zone records in kitInstrument.
+    QList<QByteArray> kitPadData;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// A drum kit held as the module's own bytes: one common block and one record
+// per instrument (pad), plus the decoded name and comment. Every model's kit
+// class derives from drumKit and replaces what depends on its byte layout.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class drumKit;
+using DrumKitPtr = std::shared_ptr<drumKit>;
+
+class drumKit {
+public:
+    virtual ~drumKit() = default;
+
+    // One received SysEx data block of the kit; the part index says which.
+    virtual void addSysex(qint64 part, const QByteArray& data);
+    virtual QByteArray getCommon() const;
+    // Record of instrument n (1-based); empty outside 1..instrumentCount().
+    virtual QByteArray getInstrument(qint64 n) const;
+    // The name without trailing white space.
+    virtual QString getName() const;
+    // Moves the record at 0-based index `from` to `to`, shifting those between.
+    virtual void moveInstrument(qint64 from, qint64 to);
+    virtual void setCommon(const QByteArray& data);
+    virtual void setInstrument(qint64 n, const QByteArray& data);
+    // The kit as the data blocks of its SysEx messages (model specific framing).
+    virtual QByteArray toSysex();
+    virtual void changeName(const QString& name);
+    // The kit's binary image as stored in backups and .bin files.
+    virtual QByteArray toBinary();
+    virtual qint64 instrumentCount() const;
+    virtual DrumKitPtr clone();
+    virtual QString getInstrName(qint64 n, bool head);
+    virtual void setPadMasterSwitch(quint8 value);
+    virtual void erasePattern(qint64 n);
+    virtual void swapHeadAndRim(qint64 n);
+    // mode 0 whole record, 1 head (first half) only, 2 rim (second half) only.
+    virtual void pasteInstrument(qint64 pad, const QByteArray& record, qint64 mode);
+    virtual bool isChangeableRide(qint64 n);
+    virtual void changeRideBell(qint64 n);
+    virtual void changeInstrument(qint64 n, bool head, qint64 instrumentId);
+    virtual QByteArray toSysexExtra();
+    virtual bool hasRim(qint64 n);
+    // The comment without trailing white space.
+    virtual QString getComment() const;
+    virtual void changeComment(const QString& comment);
+    // Fills the kit from a blank-kit resource of length-prefixed records.
+    virtual void initBlankKit(const QByteArray& resource);
+    // Pastes layers of `source` through layer codes (two per destination pad:
+    // 0 untouched, -1 no rim, 2q-1 head of source pad q, 2q its rim).
+    virtual void pasteSpecial(const DrumKitPtr& source, const QVector<qint64>& codes);
+    virtual bool supportsPasteSpecial();
+    // Reads `count` instrument records from the stream's current position;
+    // an instrument without rim is read once and stored twice.
+    virtual void loadInstruments(QIODevice& stream, qint64 halfLength, qint64 count);
+    virtual void setPadInstrument(qint64 pad, const QByteArray& data);
+    virtual QByteArray getPadInstrument(qint64 pad);
+    virtual QString getPadInstrName(qint64 pad, bool head);
+
+    // A new, empty kit of this kit's class (and module type).
+    virtual DrumKitPtr emptyKit() const = 0;
+
+    // The kit records, numbered from 1 through the accessors above.
+    QList<QByteArray> kitInstrument;
+    QString name;
+    QByteArray kitCommon;
+    QString comment;
+
+protected:
+    drumKit() = default;
+    drumKit(const drumKit&) = default;
+    drumKit& operator=(const drumKit&) = default;
+    // Sizes the record store for a model with `count` instruments.
+    void sizeInstruments(qint64 count);
+};

@@ -1,0 +1,169 @@
+#include "lists/core/KitRowModel.h"
+
+KitRowModel::KitRowModel(int columns, QObject* parent)
+    : QObject(parent), m_columns(columns > 0 ? columns : 1)
+{
+}
+
+KitRow KitRowModel::blankRow(const QStringList& cells, bool folder, int depth) const
+{
+    KitRow r;
+    r.cells = cells;
+    while (r.cells.size() < m_columns)
+        r.cells.append(QString());
+    r.tags.resize(m_columns);
+    r.folder = folder;
+    r.depth = depth;
+    return r;
+}
+
+int KitRowModel::addRow(const QStringList& cells, bool folder, int depth)
+{
+    return insertRow(rowCount(), cells, folder, depth);
+}
+
+int KitRowModel::insertRow(int at, const QStringList& cells, bool folder, int depth)
+{
+    return insertRow(at, blankRow(cells, folder, depth));
+}
+
+int KitRowModel::insertRow(int at, KitRow row)
+{
+    if (at < 0 || at > rowCount())
+        at = rowCount();
+    while (row.cells.size() < m_columns)
+        row.cells.append(QString());
+    if (row.tags.size() < m_columns)
+        row.tags.resize(m_columns);
+    m_rows.insert(at, std::move(row));
+    emit rowsInserted(at, 1);
+    return at;
+}
+
+void KitRowModel::removeRow(int row)
+{
+    if (!isValidRow(row))
+        return;
+    m_rows.removeAt(row);
+    emit rowsRemoved(row, 1);
+}
+
+KitRow KitRowModel::takeRow(int row)
+{
+    if (!isValidRow(row))
+        return KitRow();
+    KitRow r = m_rows.takeAt(row);
+    emit rowsRemoved(row, 1);
+    return r;
+}
+
+void KitRowModel::clear()
+{
+    m_rows.clear();
+    emit modelReset();
+}
+
+QString KitRowModel::cell(int row, int column) const
+{
+    if (!isValidRow(row) || column < 0 || column >= m_rows[row].cells.size())
+        return QString();
+    return m_rows[row].cells[column];
+}
+
+void KitRowModel::setCell(int row, int column, const QString& text)
+{
+    if (!isValidRow(row) || column < 0 || column >= m_columns)
+        return;
+    m_rows[row].cells[column] = text;
+    emit rowChanged(row);
+}
+
+CellTag KitRowModel::cellTag(int row, int column) const
+{
+    if (!isValidRow(row) || column < 0 || column >= m_rows[row].tags.size())
+        return CellTag();
+    return m_rows[row].tags[column];
+}
+
+void KitRowModel::setCellTag(int row, int column, const CellTag& tag)
+{
+    if (!isValidRow(row) || column < 0 || column >= m_columns)
+        return;
+    m_rows[row].tags[column] = tag;
+    emit rowChanged(row);
+}
+
+bool KitRowModel::isKitRow(int row) const
+{
+    return isValidRow(row) && m_rows[row].tags.size() > 0 && m_rows[row].tags[0].isSet();
+}
+
+DrumKitPtr KitRowModel::kitAt(int row) const
+{
+    return isValidRow(row) && !m_rows[row].tags.isEmpty() ? m_rows[row].tags[0].kit : nullptr;
+}
+
+bool KitRowModel::isFolder(int row) const { return isValidRow(row) && m_rows[row].folder; }
+int KitRowModel::depth(int row) const { return isValidRow(row) ? m_rows[row].depth : 0; }
+bool KitRowModel::isExpanded(int row) const { return isValidRow(row) && m_rows[row].expanded; }
+
+void KitRowModel::setExpanded(int row, bool expanded)
+{
+    if (!isFolder(row) || m_rows[row].expanded == expanded)
+        return;
+    m_rows[row].expanded = expanded;
+    if (expanded) {
+        if (m_expandHandler)
+            m_expandHandler(*this, row);
+    } else {
+        const int d = m_rows[row].depth;
+        int end = row + 1;
+        while (end < rowCount() && m_rows[end].depth > d)
+            ++end;
+        if (end > row + 1) {
+            m_rows.remove(row + 1, end - row - 1);
+            emit rowsRemoved(row + 1, end - row - 1);
+        }
+    }
+    emit rowChanged(row);
+}
+
+bool KitRowModel::isSelected(int row) const { return isValidRow(row) && m_rows[row].selected; }
+
+void KitRowModel::setSelected(int row, bool selected)
+{
+    if (!isValidRow(row) || m_rows[row].selected == selected)
+        return;
+    m_rows[row].selected = selected;
+    emit selectionChanged();
+}
+
+int KitRowModel::selectedRow() const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (m_rows[r].selected)
+            return r;
+    return -1;
+}
+
+int KitRowModel::selectedCount() const
+{
+    int n = 0;
+    for (const KitRow& r : m_rows)
+        n += r.selected ? 1 : 0;
+    return n;
+}
+
+void KitRowModel::selectAll()
+{
+    for (KitRow& r : m_rows)
+        r.selected = true;
+    emit selectionChanged();
+}
+
+void KitRowModel::selectNone()
+{
+    for (KitRow& r : m_rows)
+        r.selected = false;
+    emit selectionChanged();
+}

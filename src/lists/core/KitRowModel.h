@@ -1,0 +1,97 @@
+#pragma once
+// The rows of a kit list exactly as the user sees them: a flat list where an
+// expanded kit row is followed by its pad rows. Every list operation works on
+// this model; the Qt view only turns clicks, drops and edits into calls here.
+
+#include "kits/drumKit.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class TD0SetupInfo;
+
+// What a cell carries besides its text: a kit (column 0 of a kit row), a
+// backup's setup (column 1 of the setup row) or any other value.
+struct CellTag {
+    DrumKitPtr kit;
+    std::shared_ptr<TD0SetupInfo> setup;
+    QVariant value;
+
+    bool isSet() const { return kit || setup || value.isValid(); }
+};
+
+struct KitRow {
+    QStringList cells;       // one text per column
+    QVector<CellTag> tags;   // one tag per column
+    bool selected = false;
+    bool folder = false;     // can be expanded (kit rows)
+    bool expanded = false;
+    int depth = 0;           // 0 top level, 1 a pad row under its kit
+};
+
+class KitRowModel : public QObject {
+    Q_OBJECT
+public:
+    explicit KitRowModel(int columns = 3, QObject* parent = nullptr);
+
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int columnCount() const { return m_columns; }
+    bool isValidRow(int row) const { return row >= 0 && row < rowCount(); }
+
+    // Appends a row; returns its index.
+    int addRow(const QStringList& cells, bool folder = false, int depth = 0);
+    // Inserts a row before `at` (at == rowCount() appends); returns its index.
+    int insertRow(int at, const QStringList& cells, bool folder = false, int depth = 0);
+    int insertRow(int at, KitRow row);
+    void removeRow(int row);
+    void clear();
+
+    const KitRow& row(int row) const { return m_rows[row]; }
+    KitRow takeRow(int row);
+
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    CellTag cellTag(int row, int column) const;
+    void setCellTag(int row, int column, const CellTag& tag);
+
+    // A kit row is a row whose column-0 tag holds a kit.
+    bool isKitRow(int row) const;
+    DrumKitPtr kitAt(int row) const;
+
+    bool isFolder(int row) const;
+    int depth(int row) const;
+    bool isExpanded(int row) const;
+    // Expanding a folder asks the expand handler to insert its child rows
+    // right after it; collapsing removes the deeper rows that follow it.
+    void setExpanded(int row, bool expanded);
+    void setExpandHandler(std::function<void(KitRowModel&, int)> handler)
+    {
+        m_expandHandler = std::move(handler);
+    }
+
+    bool isSelected(int row) const;
+    void setSelected(int row, bool selected);
+    // The first selected row, or -1 (the list's "ListIndex").
+    int selectedRow() const;
+    int selectedCount() const;
+    void selectAll();
+    void selectNone();
+
+signals:
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
+    void rowChanged(int row);
+    void selectionChanged();
+    void modelReset();
+
+private:
+    int m_columns;
+    QVector<KitRow> m_rows;
+    std::function<void(KitRowModel&, int)> m_expandHandler;
+
+    KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
+};

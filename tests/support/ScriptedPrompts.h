@@ -1,0 +1,50 @@
+#pragma once
+// UserPrompts for tests: answers come from queues set up by the test, and
+// every text shown is recorded so wording can be asserted exactly.
+
+#include "formats/UserPrompts.h"
+
+#include <QQueue>
+
+class ScriptedPrompts : public UserPrompts {
+public:
+    QStringList shown;                  // every message and question text, in order
+    QQueue<int> answers;                // indexes for ask(); -1 when empty
+    QQueue<QString> openAnswers;        // results of openFileName()
+    QQueue<QString> saveAnswers;        // results of saveFileName()
+    QQueue<QString> saveFilterAnswers;  // selected filters for saveFileName()
+    QQueue<QString> folderAnswers;      // results of folderName()
+    QQueue<int> menuAnswers;            // results of chooseFromMenu()
+    QList<QStringList> askedButtons;    // the buttons of each ask()
+    QStringList filtersOffered;         // the filter of each file dialog
+
+    void showMessage(const QString& text) override { shown << text; }
+    int ask(const QString& text, const QStringList& buttons) override
+    {
+        shown << text;
+        askedButtons << buttons;
+        return answers.isEmpty() ? -1 : answers.dequeue();
+    }
+    QString openFileName(const QString&, const QString&, const QString& filter) override
+    {
+        filtersOffered << filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
+    }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString& filter,
+                         QString* selectedFilter) override
+    {
+        filtersOffered << filter;
+        if (selectedFilter && !saveFilterAnswers.isEmpty())
+            *selectedFilter = saveFilterAnswers.dequeue();
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+    }
+    QString folderName(const QString&, const QString&) override
+    {
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
+    int chooseFromMenu(const QStringList& items) override
+    {
+        shown << items.join(QLatin1Char('|'));
+        return menuAnswers.isEmpty() ? -1 : menuAnswers.dequeue();
+    }
+};
