@@ -114,10 +114,10 @@ TEST(PatternSysex, DecodingRebuildsThePatternItem)
     const QByteArray info = source.toSysexString(QStringLiteral("patternInfo"));
     const QByteArray data = source.toSysexString(QStringLiteral("patternData"));
 
-    TD0SetupInfo piecewise = withPattern(QByteArray());
+    TD0SetupInfo bodyByBody = withPattern(QByteArray());
     for (const QByteArray& body : bodies(info) + bodies(data))
-        piecewise.addSysex(body + char(0xF7));
-    EXPECT_EQ(piecewise.getItem(4), pattern);
+        bodyByBody.addSysex(body + char(0xF7));
+    EXPECT_EQ(bodyByBody.getItem(4), pattern);
 
     TD0SetupInfo whole = withPattern(QByteArray());
     whole.addSysex(info);
