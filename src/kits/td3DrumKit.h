@@ -26,9 +26,9 @@ public:
 
     DrumKitPtr emptyKit() const override;
 
-    // Part 0: kit-number byte, the kit message's data, F7.
-    // Part 1: the name message's data, F7.
-    void addSysex(qint64 part, const QByteArray& data) override;
+    // Message 0: kit-number byte, the kit message's data, F7.
+    // Message 1: the name message's data, F7.
+    void addSysex(qint64 part, const QByteArray& message) override;
     // Kit-number byte followed by the common block; the number names the kit.
     void setCommon(const QByteArray& data) override;
     // The kit message's data followed by F7.
