@@ -14,13 +14,14 @@ namespace {
 const std::array<Field, static_cast<size_t>(td3DrumKit::PadParam::Count)> padFields{{
     {"Instrument", 1, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse},
     // The module's volumes are 0-15; larger bytes are kept as found.
-    {"Volume", 2, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse},
-    {"MIDI Note", 3, Encoding::Nibbles, 0, 127, OutOfRange::Clamp},
+    {"Volume", 2, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse, 0, false, 0, 15},
+    // The editor offers 1-127.
+    {"MIDI Note", 3, Encoding::Nibbles, 0, 127, OutOfRange::Clamp, 0, false, 1, 127},
 }};
 
 const Field ambience{"Ambience", 1, Encoding::Unsigned8, 0, 14, OutOfRange::Refuse, 0, true};
 // The module's pan codes are 0-30; larger bytes are kept as found.
-const Field pan{"Pan", 2, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse};
+const Field pan{"Pan", 2, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse, 0, false, 0, 30};
 
 const char* const presetNames[32] = {
     "Acoustic",  "Groove",      "Oldies",       "2 Step",        "Ballad",         "Electronic",

@@ -32,7 +32,21 @@ struct Field {
     OutOfRange outOfRange;
     qint64 bias = 0;           // value = stored number + bias
     bool readsClamped = false; // a stored number above `maximum` reads as `maximum`
+    // The values an editor offers, when narrower than what the setter takes
+    // (an empty range, the default, means minimum..maximum).
+    qint64 offeredMinimum = 0;
+    qint64 offeredMaximum = -1;
 };
+
+// The range an editor offers for the field.
+inline qint64 offeredMinimum(const Field& f)
+{
+    return f.offeredMaximum < f.offeredMinimum ? f.minimum : f.offeredMinimum;
+}
+inline qint64 offeredMaximum(const Field& f)
+{
+    return f.offeredMaximum < f.offeredMinimum ? f.maximum : f.offeredMaximum;
+}
 
 // Bytes the encoding occupies.
 qint64 width(const Field& field);
