@@ -27,10 +27,10 @@ qsizetype zoneLayerDrumKit::Layout::imageLength() const
     return commonLength + zoneCount * zoneLength() + padCount * padDataLength;
 }
 
-zoneLayerDrumKit::zoneLayerDrumKit(const Layout& layout) : lay(layout)
+zoneLayerDrumKit::zoneLayerDrumKit(const Layout& layout) : layoutData(&layout)
 {
-    sizeInstruments(lay.zoneCount);
-    kitPadData = QList<QByteArray>(lay.padCount);
+    sizeInstruments(layout.zoneCount);
+    kitPadData = QList<QByteArray>(layout.padCount);
 }
 
 // --- common block -------------------------------------------------------------
@@ -71,7 +71,7 @@ QByteArray zoneLayerDrumKit::toBinary()
 {
     QByteArray image = kitCommon;
     for (int f = 1; f <= 5; ++f)
-        for (qint64 z = 1; z <= lay.zoneCount; ++z)
+        for (qint64 z = 1; z <= layout().zoneCount; ++z)
             image += getFieldData(z, f);
     for (const QByteArray& pad : kitPadData)
         image += pad;
@@ -80,14 +80,14 @@ QByteArray zoneLayerDrumKit::toBinary()
 
 void zoneLayerDrumKit::loadInstruments(QIODevice& stream, qint64, qint64)
 {
-    QList<QByteArray> records(lay.zoneCount);
+    QList<QByteArray> records(layout().zoneCount);
     for (int f = 1; f <= 5; ++f)
-        for (qint64 z = 0; z < lay.zoneCount; ++z)
-            records[z] += stream.read(lay.fieldLength[f - 1]);
+        for (qint64 z = 0; z < layout().zoneCount; ++z)
+            records[z] += stream.read(layout().fieldLength[f - 1]);
     kitPadData.clear();
-    for (qint64 p = 0; p < lay.padCount; ++p)
-        kitPadData.append(stream.read(lay.padDataLength));
-    for (qint64 z = 1; z <= lay.zoneCount; ++z)
+    for (qint64 p = 0; p < layout().padCount; ++p)
+        kitPadData.append(stream.read(layout().padDataLength));
+    for (qint64 z = 1; z <= layout().zoneCount; ++z)
         setInstrument(z, records[z - 1]);
 }
 
@@ -96,7 +96,7 @@ void zoneLayerDrumKit::initBlankKit(const QByteArray& resource)
     QByteArray bytes = resource;
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    setCommon(stream.read(lay.commonLength));
+    setCommon(stream.read(layout().commonLength));
     loadInstruments(stream, 0, 0);
 }
 
@@ -104,7 +104,7 @@ QByteArray zoneLayerDrumKit::field(const QByteArray& record, int f) const
 {
     if (f < 1 || f > 5)
         return QByteArray();
-    return record.mid(lay.fieldStart(f) - 1, lay.fieldLength[f - 1]);
+    return record.mid(layout().fieldStart(f) - 1, layout().fieldLength[f - 1]);
 }
 
 QByteArray zoneLayerDrumKit::getFieldData(qint64 zone, int f)
@@ -121,12 +121,12 @@ bool zoneLayerDrumKit::isChangeableRide(qint64) { return false; }
 
 KitRecordField zoneLayerDrumKit::indexField(bool main) const
 {
-    return {lay.fieldStart(main ? 2 : 3), 2, true};
+    return {layout().fieldStart(main ? 2 : 3), 2, true};
 }
 
 KitRecordField zoneLayerDrumKit::sampleFlagField(bool main) const
 {
-    return {lay.fieldStart(main ? 2 : 3) + 4, 1, true};
+    return {layout().fieldStart(main ? 2 : 3) + 4, 1, true};
 }
 
 qint64 zoneLayerDrumKit::getInstrIndex(qint64 zone, bool main)
@@ -173,7 +173,7 @@ void zoneLayerDrumKit::pasteInstrument(qint64 zone, const QByteArray& record, qi
     const QByteArray& mainFrom = main ? record : current;
     const QByteArray& subFrom = main ? current : record;
     setInstrument(zone, field(current, 1) + field(mainFrom, 2) + field(subFrom, 3)
-                            + field(mainFrom, 4) + subFrom.mid(lay.fieldStart(5) - 1));
+                            + field(mainFrom, 4) + subFrom.mid(layout().fieldStart(5) - 1));
 }
 
 void zoneLayerDrumKit::swapHeadAndRim(qint64 zone)
@@ -190,7 +190,7 @@ qint64 zoneLayerDrumKit::firstZone(qint64 pad) const
         return 0;
     if (pad == 1)
         return 1;
-    return pad <= lay.ridePad ? 2 * pad - 2 : 2 * pad - 1;
+    return pad <= layout().ridePad ? 2 * pad - 2 : 2 * pad - 1;
 }
 
 qint64 zoneLayerDrumKit::zoneCountOfPad(qint64 pad) const
@@ -199,7 +199,7 @@ qint64 zoneLayerDrumKit::zoneCountOfPad(qint64 pad) const
         return 0;
     if (pad == 1)
         return 1;
-    return pad == lay.ridePad ? 3 : 2;
+    return pad == layout().ridePad ? 3 : 2;
 }
 
 qint64 zoneLayerDrumKit::rimZone(qint64 pad) const
@@ -211,7 +211,7 @@ qint64 zoneLayerDrumKit::rimZone(qint64 pad) const
 
 qint64 zoneLayerDrumKit::padOfZone(qint64 zone) const
 {
-    for (qint64 pad = 1; pad <= lay.padCount; ++pad)
+    for (qint64 pad = 1; pad <= layout().padCount; ++pad)
         if (zone >= firstZone(pad) && zone < firstZone(pad) + zoneCountOfPad(pad))
             return pad;
     return 0;
@@ -231,14 +231,14 @@ void zoneLayerDrumKit::setPadInstrument(qint64 pad, const QByteArray& data)
 {
     // A bundle without a pad-data record and at least one whole zone record is
     // not a bundle; storing it would wipe the pad.
-    const qsizetype zoneLength = lay.zoneLength();
-    if (!validPad(pad) || data.size() < lay.padDataLength + zoneLength)
+    const qsizetype zoneLength = layout().zoneLength();
+    if (!validPad(pad) || data.size() < layout().padDataLength + zoneLength)
         return;
     if (pad - 1 < kitPadData.size())
-        kitPadData[pad - 1] = data.left(lay.padDataLength);
+        kitPadData[pad - 1] = data.left(layout().padDataLength);
     // A bundle with fewer zones than this pad repeats its last zone record;
     // zone records beyond this pad's zones are left out.
-    qsizetype next = lay.padDataLength;
+    qsizetype next = layout().padDataLength;
     QByteArray last;
     for (qint64 z = firstZone(pad); z < firstZone(pad) + zoneCountOfPad(pad); ++z) {
         if (data.size() - next >= zoneLength) {
@@ -272,9 +272,9 @@ void zoneLayerDrumKit::pasteSpecial(const DrumKitPtr& sourceKit, const QVector<q
 {
     // Zone records only fit a kit of the same layout.
     auto* source = dynamic_cast<zoneLayerDrumKit*>(sourceKit.get());
-    if (!source || &source->layout() != &lay)
+    if (!source || &source->layout() != layoutData)
         return;
-    const qint64 rideHead = headZone(lay.ridePad);
+    const qint64 rideHead = headZone(layout().ridePad);
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const qint64 b = zoneOfCode(codes[i]);
         // Entry i is the head (even) or rim (odd) zone of pad i / 2 + 1.
@@ -283,9 +283,9 @@ void zoneLayerDrumKit::pasteSpecial(const DrumKitPtr& sourceKit, const QVector<q
             continue;
         setInstrument(d, source->getInstrument(b));
         // The ride's middle zone follows its head, when the source has one more zone.
-        if (d == rideHead && b + 1 <= lay.zoneCount)
+        if (d == rideHead && b + 1 <= layout().zoneCount)
             setInstrument(d + 1, source->getInstrument(b + 1));
-        if (lay.pasteSpecialCopiesPadData && i % 2 == 0) {
+        if (layout().pasteSpecialCopiesPadData && i % 2 == 0) {
             const qint64 to = padOfZone(d) - 1;
             const QByteArray padData = source->kitPadData.value(padOfZone(b) - 1);
             if (to >= 0 && to < kitPadData.size())
@@ -303,7 +303,7 @@ DrumKitPtr zoneLayerDrumKit::clone()
     if (!copy)
         return made;
     copy->setCommon(getCommon());
-    for (qint64 z = 1; z <= lay.zoneCount; ++z)
+    for (qint64 z = 1; z <= layout().zoneCount; ++z)
         copy->setInstrument(z, getInstrument(z));
     copy->kitPadData = kitPadData;
     return made;

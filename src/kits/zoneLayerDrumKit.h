@@ -35,7 +35,7 @@ public:
     static constexpr qsizetype nameLength = 12;
     static constexpr qsizetype commentLength = 16;
 
-    const Layout& layout() const { return lay; }
+    const Layout& layout() const { return *layoutData; }
 
     void setCommon(const QByteArray& data) override;
     void changeName(const QString& text) override;
@@ -86,14 +86,14 @@ protected:
     explicit zoneLayerDrumKit(const Layout& layout);
 
 private:
-    const Layout& lay;
+    const Layout* layoutData;
 
-    bool validZone(qint64 zone) const { return zone >= 1 && zone <= lay.zoneCount; }
-    bool validPad(qint64 pad) const { return pad >= 1 && pad <= lay.padCount; }
+    bool validZone(qint64 zone) const { return zone >= 1 && zone <= layout().zoneCount; }
+    bool validPad(qint64 pad) const { return pad >= 1 && pad <= layout().padCount; }
     // A layer's instrument index (low byte first) and its sample flag.
     KitRecordField indexField(bool main) const;
     KitRecordField sampleFlagField(bool main) const;
-    KitRecordField subSwitchField() const { return {lay.subSwitchPos, 1, true}; }
+    KitRecordField subSwitchField() const { return {layout().subSwitchPos, 1, true}; }
     QByteArray field(const QByteArray& record, int f) const;
     // The zone a paste-map code names, or 0.
     qint64 zoneOfCode(qint64 code) const;
