@@ -18,7 +18,8 @@ public:
     explicit gen2DrumKit(const QString& module);
 
     // Decodes one packed part (index from 0) into the image; F7h bytes are
-    // skipped and bytes past the image end dropped. Part 0 sets the name.
+    // skipped and bytes past the image end dropped. The first part (index 0)
+    // sets the name.
     // The kit is split once every image byte has been written; a part that
     // arrives twice is counted once.
     void addSysex(qint64 part, const QByteArray& data) override;

@@ -139,7 +139,7 @@ TEST_F(Gen2Kit, RepeatedPartDoesNotSplitEarly)
     const QByteArray image = randomImage(2188, 7);
     const QList<QByteArray> parts = partsOf(kitFromImage("TD-20", image)->toSysex());
     auto kit = std::make_shared<gen2DrumKit>("TD-20");
-    // Every part but 18, with part 0 twice: as many bytes as a whole image.
+    // Every part but index 18, the first one twice: as many bytes as a whole image.
     for (int j = 0; j < 20; ++j)
         if (j != 18)
             kit->addSysex(j, parts[j]);
@@ -190,18 +190,18 @@ TEST_F(Gen2Kit, PartialKitIsSplitOnDemandWithZerosForMissingBytes)
 TEST_F(Gen2Kit, AddSysexEdges)
 {
     gen2DrumKit kit("TD-20");
-    // Part 19 holds offsets 2128..2187; anything after its 60th byte is dropped.
+    // The last part (index 19) holds offsets 2128..2187; anything after its 60th byte is dropped.
     const QByteArray tail = Sysex::packGroups(QByteArray(70, '\x11'));
     kit.addSysex(19, tail);
     EXPECT_EQ(kit.bytesWritten, 60);
     EXPECT_EQ(kit.kitDataBlock.mid(2128), QByteArray(60, '\x11'));
     EXPECT_EQ(kit.kitDataBlock.at(2127), '\0');
-    // Part 20 and beyond, and negative parts, write nothing.
+    // Indexes 20 and beyond, and negative ones, write nothing.
     kit.addSysex(20, tail);
     kit.addSysex(-1, tail);
     kit.addSysex(1LL << 60, tail);
     EXPECT_EQ(kit.bytesWritten, 60);
-    // F7 inside a part is skipped without moving the group position; part 0
+    // F7 inside a part is skipped without moving the group position; index 0
     // sets the name at once, keeping leading blanks.
     kit.addSysex(0, hex("00F7202041F742434445") + hex("F70046202020202020F7"));
     EXPECT_EQ(kit.kitDataBlock.left(8), QByteArray("  ABCDEF"));
