@@ -70,8 +70,8 @@ public:
     virtual QString getPadInstrName(qint64 pad, bool head);
 
     // The kit's SysEx blocks with their part numbers. The base cuts toSysex()
-    // after each F7 and numbers the pieces from 0 (bytes after the last F7
-    // make a last piece); a kit that may lack blocks numbers its own.
+    // after each F7 and numbers the blocks from 0 (bytes after the last F7
+    // make a last block); a kit that may lack blocks numbers its own.
     virtual QList<SysexBlock> toSysexBlocks();
 
     // A new, empty kit of this kit's class (and module type).
