@@ -5,6 +5,7 @@
 #include "formats/UserPrompts.h"
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"
+#include "kits/gen2DrumKit.h"
 #include "lists/core/KitRowModel.h"
 
 #include <QBuffer>
@@ -196,6 +197,10 @@ Result loadTD0(const QByteArray& file, const Settings& settings, KitRowModel& li
             kit = drumUtilities::convertKit(S, D, kit);
             if (!kit)
                 continue;
+            if (same(D, "TD-20EXP")) {
+                if (auto td20 = std::dynamic_pointer_cast<gen2DrumKit>(kit))
+                    td20->convertToExpandedTD20();
+            }
         }
         kits.append({n, kit});
     }

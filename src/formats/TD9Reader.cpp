@@ -19,9 +19,9 @@ bool same(const QString& a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-constexpr qint64 commonLength = 76;
-constexpr qint64 halfLength = 48;
-constexpr qint64 padCount = 11;
+constexpr qint64 commonLength = td9DrumKit::commonLength;
+constexpr qint64 halfLength = td9DrumKit::halfLength;
+constexpr qint64 padCount = td9DrumKit::padCount;
 
 // Pads 1 and 10 have no rim: the file holds their head half only.
 bool storedWithRim(qint64 pad)

@@ -332,6 +332,10 @@ TEST(BackupReader, RefusalMessagesWordForWord)
 
 // --- TD-20 backups converted for a TD-20EXP or TD-12 ------------------------------------------
 
+struct AcceptingChooser : drumUtilities::PadMapChooser {
+    bool choosePadMap(const drumUtilities::PadMapRequest&, QVector<qint64>&, bool&) override { return true; }
+};
+
 TEST(BackupReader, TD20BackupConvertedAfterTheUserAgrees)
 {
     for (const char* dest : {"TD-20EXP", "TD-12"}) {
@@ -340,11 +344,12 @@ TEST(BackupReader, TD20BackupConvertedAfterTheUserAgrees)
         Fixture f;
         QStringList asked;
         BackupReader::Hooks hooks;
+        AcceptingChooser chooser;
+        drumUtilities::state().padMapChooser = &chooser;
         hooks.offerConversion = [&](const QString& s, const QString& d) {
             asked << s + ">" + d;
-            drumUtilities::getMap(s, d);   // no chooser: the map shrinks
-            drumUtilities::state().instrMap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-            return true;
+            drumUtilities::getMap(s, d);   // the pair's default map, confirmed
+            return drumUtilities::state().instrMap.size() > 1;
         };
         Options o;
         o.internalName = "Old Show  ";
@@ -363,6 +368,17 @@ TEST(BackupReader, TD20BackupConvertedAfterTheUserAgrees)
             EXPECT_EQ(f.list.cell(row, 2), QString::number(row + 1));
             EXPECT_EQ(f.list.cell(row, 0), QStringLiteral("Kit %1").arg(row + 1));
         }
+        if (QLatin1String(dest) == QLatin1String("TD-20EXP")) {
+            // The identity map copies the records; the expansion then writes
+            // the instrument names into them.
+            const QByteArray raw = namedBackup(BackupLayouts::td20(), o).mid(7540 + 148, 136);
+            const QByteArray record = f.list.kitAt(0)->getInstrument(1);
+            EXPECT_EQ(record.size(), raw.size());
+            EXPECT_NE(record, raw);
+        } else {
+            EXPECT_EQ(f.list.kitAt(0)->instrumentCount(), 12);
+        }
+        drumUtilities::resetState();
     }
 }
 
