@@ -2,6 +2,8 @@
 
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/KitRows.h"
 #include "formats/UserPrompts.h"
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"
@@ -63,53 +65,11 @@ QString firstBytesName(const QByteArray& file)
     return KitText::trimTrailing(QString::fromLatin1(file.left(12)));
 }
 
-// A kit row at the end of the list: collapsed, the kit in the column-0 tag.
-void appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 number)
-{
-    const int row = list.addRow({kit->getName()}, true);
-    CellTag tag;
-    tag.kit = kit;
-    list.setCellTag(row, 0, tag);
-    list.setCell(row, 1, kit->getComment());
-    list.setCell(row, 2, QString::number(number));
-}
-
-// The setup row belongs at row 0: appended to an empty list, inserted before
-// kit rows already there, or in place of a setup row already there.
-void putSetupRow(KitRowModel& list, const TD0SetupInfoPtr& setup, const QString& kind)
-{
-    if (list.rowCount() > 0 && list.cellTag(0, 1).setup)
-        list.removeRow(0);
-    const int row = list.insertRow(0, QStringList{setup->folderName}, true);
-    CellTag tag;
-    tag.setup = setup;
-    list.setCellTag(row, 1, tag);
-    list.setCell(row, 1, setup->getInternalName());
-    list.setCell(row, 2, kind);
-}
-
-bool askConversion(const QString& source, const QString& dest, UserPrompts& prompts)
-{
-    const QString message = QStringLiteral("This file contains kits for a ") + source
-        + QStringLiteral(" module.  Pelorian can convert them to ") + dest
-        + QStringLiteral(" format.  Converted kits will sound very similar, but they may not sound "
-                         "identical due to differences in the modules.");
-    const QString explanation = QStringLiteral("Do you wish to convert the ") + source
-        + QStringLiteral(" kits to ") + dest + QStringLiteral(" format?");
-    const int answer = prompts.ask(message + QLatin1String("\n\n") + explanation,
-                                   {QStringLiteral("Convert"), QStringLiteral("Cancel")});
-    if (answer != 0)
-        return false;
-    drumUtilities::getMap(source, dest);
-    return drumUtilities::state().instrMap.size() > 1;
-}
-
 } // namespace
 
 QString refusalMessage(const QString& sourceType, const QString& destType)
 {
-    return QStringLiteral("Sorry, kits from a ") + sourceType
-        + QStringLiteral(" module cannot be loaded into a ") + destType + QStringLiteral(" module.");
+    return BulkDump::refusalMessage(sourceType, destType);
 }
 
 QString td25Message()
@@ -157,7 +117,7 @@ Result loadTD0(const QByteArray& file, const Settings& settings, KitRowModel& li
     }
     if (convert) {
         const bool yes = hooks.offerConversion ? hooks.offerConversion(S, D)
-                                               : askConversion(S, D, prompts);
+                                               : BulkDump::cnvrtDialog(S, D, prompts);
         if (!yes)
             return result;
     }
@@ -206,13 +166,13 @@ Result loadTD0(const QByteArray& file, const Settings& settings, KitRowModel& li
     }
 
     if (setup) {
-        putSetupRow(list, setup, QStringLiteral("TD0"));
+        KitRows::putSetupRow(list, setup, setup->folderName, setup->getInternalName(), QStringLiteral("TD0"));
         result.setupRowAdded = true;
         if (hooks.processEvents)
             hooks.processEvents();
     }
     for (const auto& [number, kit] : kits) {
-        appendKitRow(list, kit, number);
+        KitRows::appendKitRow(list, kit, number);
         ++result.kitsAdded;
         if (hooks.processEvents)
             hooks.processEvents();

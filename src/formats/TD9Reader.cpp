@@ -2,6 +2,7 @@
 
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
+#include "formats/KitRows.h"
 #include "formats/UserPrompts.h"
 #include "kits/KitText.h"
 #include "kits/td9DrumKit.h"
@@ -84,26 +85,14 @@ Result loadTD9(const QByteArray& file, const Settings& settings, KitRowModel& li
     }
 
     // The setup row belongs at row 0, in place of one already there.
-    if (list.rowCount() > 0 && list.cellTag(0, 1).setup)
-        list.removeRow(0);
-    const int setupRow = list.insertRow(0, QStringList{setup->folderName}, true);
-    CellTag setupTag;
-    setupTag.setup = setup;
-    list.setCellTag(setupRow, 1, setupTag);
-    list.setCell(setupRow, 1, setup->getInternalName());
-    list.setCell(setupRow, 2, QStringLiteral("TD9"));
+    KitRows::putSetupRow(list, setup, setup->folderName, setup->getInternalName(), QStringLiteral("TD9"));
     result.setupRowAdded = true;
     if (processEvents)
         processEvents();
 
     for (qsizetype i = 0; i < kits.size(); ++i) {
         const DrumKitPtr& kit = kits[i];
-        const int row = list.addRow({kit->getName()}, true);
-        CellTag tag;
-        tag.kit = kit;
-        list.setCellTag(row, 0, tag);
-        list.setCell(row, 1, kit->getComment());
-        list.setCell(row, 2, QString::number(i + 1));
+        KitRows::appendKitRow(list, kit, qint64(i + 1));
         ++result.kitsAdded;
         if (processEvents)
             processEvents();
