@@ -123,7 +123,7 @@ TEST_F(ResourcesTest, NewBlankKitLoadsLengthByteRecords)
     ASSERT_NE(kit, nullptr);
     auto* gen2 = dynamic_cast<gen2DrumKit*>(kit.get());
     ASSERT_NE(gen2, nullptr);
-    EXPECT_EQ(gen2->moduleType, QStringLiteral("TD-20EXP"));
+    EXPECT_EQ(gen2->modType, QStringLiteral("TD-20EXP"));
     EXPECT_EQ(kit->getCommon(), common);
     EXPECT_EQ(kit->getInstrument(1), pad1);
     EXPECT_TRUE(kit->getInstrument(2).isEmpty());

@@ -60,7 +60,7 @@ TEST_F(Fresh, FactoryKeepsSecondGenerationNameAsPassed)
 {
     auto kit = std::dynamic_pointer_cast<gen2DrumKit>(newDrumKit("td-20exp"));
     ASSERT_NE(kit, nullptr);
-    EXPECT_EQ(kit->moduleType, "td-20exp");
+    EXPECT_EQ(kit->modType, "td-20exp");
     EXPECT_NE(newDrumKit("TD-6"), newDrumKit("TD-6"));
 }
 
