@@ -227,6 +227,14 @@ TEST_F(SaveLibraryFile, AFailedWriteNamesTheFileAndKeepsTheOldOne)
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.message, QStringLiteral("Cannot Save File: Kits.bin"));
 
+    // A file in a folder nobody can write to, not even with every right.
+    const QString system = QStringLiteral("/proc/version");
+    if (QFile::exists(system)) {
+        const QByteArray before = contentOf(system);
+        EXPECT_EQ(writeWholeFile(system, "new"), QStringLiteral("Cannot Save File: version"));
+        EXPECT_EQ(contentOf(system), before);
+    }
+
     // A read-only folder: the file there stays as it was.
     const QString path = existing(QStringLiteral("Locked.bin"), "precious");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
