@@ -1,5 +1,7 @@
 #include "formats/SysexWriter.h"
 
+#include <algorithm>
+
 #include "backup/TD0SetupInfo.h"
 #include "formats/SysexCodec.h"
 #include "lists/core/KitRowModel.h"
@@ -50,19 +52,24 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
         const DrumKitPtr kit = list.kitAt(r);
         if (!kit || (!all && !list.isSelected(r)))
             continue;
-        const QByteArray rendering = kit->toSysex();
-        if (rendering.isEmpty())
+        // Each block keeps the packet number its kit gives it: a first-
+        // generation kit leaves an empty pad out without moving later pads.
+        const QList<SysexBlock> blocks = kit->toSysexBlocks();
+        if (blocks.isEmpty())
             continue;
         const qint64 number = kitNumberOf(list, r);
         if (number < 1 || number > lastAddressableKit)
             continue;
-        const QList<QByteArray> messages = Sysex::kitMessages(context.moduleID, base, number, rendering);
-        for (const QByteArray& m : messages)
-            out += m;
+        qint64 nextPacket = 0;
+        for (const SysexBlock& block : blocks) {
+            for (const QByteArray& m : Sysex::kitMessages(context.moduleID, base, number, block.data, block.part))
+                out += m;
+            nextPacket = std::max(nextPacket, block.part + 1);
+        }
         const QByteArray extra = kit->toSysexExtra();
         if (!extra.isEmpty()) {
             for (const QByteArray& m : Sysex::kitMessages(context.moduleID, base, number, extra,
-                                                          messages.size(), Sysex::kExtensionStatus))
+                                                          nextPacket, Sysex::kExtensionStatus))
                 out += m;
         }
     }
