@@ -203,6 +203,7 @@ TEST_F(CopyTest, SingleSetupItemGoesOntoTheSameNumberedItem)
 TEST_F(CopyTest, CustomPadArrangement)
 {
     fillSource(2);
+    oldList.kitAt(1)->changeComment(QStringLiteral("kept"));
     oldList.setSelected(0, true);
     oldList.setSelected(1, true);
     // Destination pad 1 takes source pad 2 and pad 2 takes pad 1.
@@ -221,7 +222,9 @@ TEST_F(CopyTest, CustomPadArrangement)
         EXPECT_EQ(copy->getInstrName(2, true), source->getInstrName(1, true));
         EXPECT_EQ(copy->getInstrument(3), source->getInstrument(3));
         EXPECT_EQ(copy->getName(), source->getName());
+        EXPECT_EQ(copy->getComment(), source->getComment());
     }
+    EXPECT_EQ(newList.cell(1, 1), QStringLiteral("kept"));
 
     // A cancelled dialog gives plain copies.
     chooser.answer.clear();

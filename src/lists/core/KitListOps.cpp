@@ -23,6 +23,17 @@ bool oneOf(const QString& a, std::initializer_list<const char*> names)
     return false;
 }
 
+// A copy of `kit` through the current pad map. The copy is rebuilt from the
+// kit's common block, which on many models holds no comment: the comment the
+// list shows is carried over so the copy reads like its source.
+DrumKitPtr arrangedCopy(const DrumKitPtr& kit)
+{
+    DrumKitPtr copy = drumUtilities::remapInstruments(kit);
+    if (copy && kit && copy->getComment() != kit->getComment())
+        copy->changeComment(kit->getComment());
+    return copy;
+}
+
 // " was " for one, "s were " for any other count, after the word "kit".
 QString kitCountPhrase(qint64 count)
 {
@@ -344,7 +355,7 @@ void KitListOps::copyButtonAction(int whatToCopy)
             copy = settings.blankKit->clone();
         } else {
             drumUtilities::getMap(settings.destType, settings.destType);
-            copy = drumUtilities::remapInstruments(settings.blankKit);
+            copy = arrangedCopy(settings.blankKit);
         }
         appendCopy(copy);
         afterNewLibraryChanged();
@@ -377,7 +388,7 @@ void KitListOps::copyKits(bool customArrangement)
         if (!m_old.isSelected(i) || kits >= capacity)
             continue;
         if (const DrumKitPtr kit = m_old.kitAt(i)) {
-            appendCopy(customArrangement ? drumUtilities::remapInstruments(kit) : kit->clone());
+            appendCopy(customArrangement ? arrangedCopy(kit) : kit->clone());
             --left;
             ++kits;
         } else if (!m_old.isKitRow(i) && m_old.cellTag(i, 1).isSet()) {
