@@ -1,5 +1,7 @@
 #include "lists/core/KitListOps.h"
 
+#include "formats/KitRows.h"
+
 #include "backup/TD0SetupInfo.h"
 #include "formats/UserPrompts.h"
 #include "kits/Functions.h"
@@ -72,13 +74,7 @@ KitListOps::~KitListOps()
 
 int KitListOps::appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QString& number)
 {
-    const int row = list.addRow({kit ? kit->getName() : QString()}, true, 0);
-    CellTag tag;
-    tag.kit = kit;
-    list.setCellTag(row, 0, tag);
-    list.setCell(row, 1, kit ? kit->getComment() : QString());
-    list.setCell(row, 2, number);
-    return row;
+    return KitRows::appendKitRow(list, kit, number);
 }
 
 void KitListOps::insertSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
