@@ -16,6 +16,12 @@ public:
     // A message with buttons (the first is the default); returns the index of
     // the button chosen, or -1 when the box was dismissed.
     virtual int ask(const QString& text, const QStringList& buttons) = 0;
+    // The same as a caution box with an explanation under the message.
+    virtual int askCaution(const QString& text, const QString& explanation, const QStringList& buttons)
+    {
+        (void)explanation;
+        return ask(text, buttons);
+    }
 
     // File dialogs; an empty result means the dialog was cancelled. `filter`
     // is a Qt filter string (";;" between entries); `selectedFilter`, when
