@@ -323,28 +323,38 @@ void KitListView::dropEvent(QDropEvent* e)
 
 void KitListView::moveSelectedRows(int newPosition)
 {
-    // Collect the selected top-level rows with the rows under them.
-    QVector<KitRow> moving;
-    int insertAt = newPosition;
-    for (int r = 0; r < m_rows.rowCount();) {
-        if (m_rows.depth(r) == 0 && m_rows.isSelected(r)) {
-            int end = r + 1;
-            while (end < m_rows.rowCount() && m_rows.depth(end) > 0)
-                ++end;
-            if (newPosition > r && newPosition < end)
-                return;   // dropped inside the block itself
-            for (int k = r; k < end; ++k) {
-                moving.append(m_rows.takeRow(r));
-                if (r < insertAt)
-                    --insertAt;
-            }
+    // The selected top-level rows, each with the rows under it.
+    struct Block { int start, end; };
+    QVector<Block> blocks;
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_rows.depth(r) != 0 || !m_rows.isSelected(r))
             continue;
-        }
-        ++r;
+        int end = r + 1;
+        while (end < m_rows.rowCount() && m_rows.depth(end) > 0)
+            ++end;
+        if (newPosition > r && newPosition < end)
+            return;   // dropped inside a block that moves
+        blocks.append({r, end});
     }
+    if (blocks.isEmpty())
+        return;
     // Never between a kit and its pad rows.
-    while (insertAt > 0 && insertAt < m_rows.rowCount() && m_rows.depth(insertAt) > 0)
-        ++insertAt;
+    int pos = qBound(0, newPosition, m_rows.rowCount());
+    while (pos < m_rows.rowCount() && m_rows.depth(pos) > 0)
+        ++pos;
+    int before = 0;
+    for (const Block& b : blocks)
+        if (b.end <= pos)
+            before += b.end - b.start;
+
+    m_syncing = true;
+    QVector<KitRow> moving;
+    for (qsizetype i = blocks.size() - 1; i >= 0; --i)
+        for (int r = blocks[i].end - 1; r >= blocks[i].start; --r)
+            moving.prepend(m_rows.takeRow(r));
+    int at = pos - before;
     for (KitRow& row : moving)
-        m_rows.insertRow(insertAt++, std::move(row));
+        m_rows.insertRow(at++, std::move(row));
+    m_syncing = false;
+    pullSelection();
 }

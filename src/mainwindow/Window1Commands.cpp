@@ -69,7 +69,9 @@ void Window1::Event_EnableMenuItems(MenuState& state)
 
 KitListView* Window1::focusedList() const
 {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    // The window's own focus widget: the one that has the keyboard focus
+    // while the window is active.
+    for (QWidget* w = focusWidget(); w; w = w->parentWidget()) {
         if (w == OldKitList || w == NewKitList)
             return static_cast<KitListView*>(w);
     }
