@@ -64,10 +64,11 @@ void AboutDialog::showEvent(QShowEvent* e)
 
 void AboutDialog::paintEvent(QPaintEvent* e)
 {
-    if (!m_picture.isNull()) {
-        QPainter p(this);
+    QPainter p(this);
+    if (!m_picture.isNull())
         p.drawPixmap(0, 0, m_picture);
-    }
+    else
+        p.fillRect(rect(), QColor(0x33, 0x33, 0x33));   // the light version line stays readable
     QDialog::paintEvent(e);
 }
 

@@ -292,6 +292,15 @@ void KitListView::startDrag(Qt::DropActions actions)
     drag->exec(actions & Qt::MoveAction ? Qt::MoveAction : actions, Qt::MoveAction);
 }
 
+void KitListView::dragEnterEvent(QDragEnterEvent* e)
+{
+    // Only rows of this very list; anything else (a file) is left to the window.
+    if (e->source() == this && e->mimeData()->hasFormat(QString::fromLatin1(kRowsMime)))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
 void KitListView::dragMoveEvent(QDragMoveEvent* e)
 {
     if (e->source() == this && e->mimeData()->hasFormat(QString::fromLatin1(kRowsMime)))

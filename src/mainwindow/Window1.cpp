@@ -36,11 +36,17 @@ QToolButton* bevel(QWidget* parent, const QString& name, const QString& caption,
     if (!picture.isEmpty()) {
         // A picture that cannot be loaded leaves the button without an icon.
         const QString file = Resources::path(picture);
-        if (QFile::exists(file)) {
-            b->setIcon(QIcon(file));
+        const QIcon icon = QFile::exists(file) ? QIcon(file) : QIcon();
+        if (!icon.isNull()) {
+            b->setIcon(icon);
             b->setIconSize(QSize(24, 24));
+            b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        } else {
+            // Without its picture a button that has no caption shows its tooltip.
+            if (caption.isEmpty())
+                b->setText(tooltip);
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         }
-        b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     } else {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
@@ -257,7 +263,9 @@ void Window1::wireControls()
             bvlOpenFile_Action(-1);
     });
     connect(bvlSaveFile, &QToolButton::clicked, this, &Window1::bvlSaveFile_Action);
-    connect(ModuleSelection, &QComboBox::currentIndexChanged, this, &Window1::ModuleSelection_Change);
+    // Every choice of the user runs the selection, also of the entry shown;
+    // a selection made from code runs it through selectModuleEntry.
+    connect(ModuleSelection, &QComboBox::activated, this, &Window1::ModuleSelection_Change);
     connect(bvlCut, &QToolButton::clicked, this, &Window1::bvlCut_Action);
     connect(bvlCopy, &QToolButton::clicked, this, &Window1::bvlCopy_Action);
     connect(bvlPaste, &QToolButton::clicked, this, &Window1::bvlPaste_Action);

@@ -22,10 +22,11 @@ void Window1::selectModuleEntry(int index)
     if (index < 0 || index >= ModuleSelection->count())
         index = 0;
     // The selection runs once whether or not the entry is already shown.
-    if (ModuleSelection->currentIndex() != index)
+    {
+        const QSignalBlocker block(ModuleSelection);
         ModuleSelection->setCurrentIndex(index);
-    else
-        ModuleSelection_Change();
+    }
+    ModuleSelection_Change();
 }
 
 void Window1::ModuleSelection_Change()

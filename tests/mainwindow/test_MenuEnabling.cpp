@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -173,4 +174,23 @@ TEST(MenuCommands, SendAllTakesTheListThatHasKits)
     w._MIDISendKit_Action();
     EXPECT_EQ(w.sent, (QStringList{QStringLiteral("NewKitList:all"), QStringLiteral("OldKitList:all"),
                                    QStringLiteral("NewKitList:all"), QStringLiteral("NewKitList:sel")}));
+}
+
+TEST(MenuCommands, ShortcutSeesTheStateOfThisMoment)
+{
+    Shell s;
+    s.w.show();
+    s.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    s.w.updateMenuEnabling();
+    ASSERT_FALSE(s.w.menu->item(QStringLiteral("FileSave"))->isEnabled());
+    // A kit arrives after the last update; Save's shortcut must find the item on.
+    TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("N"));
+    s.w.NewKitList->setFocus();
+    QTest::keyClick(s.w.NewKitList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(s.w.saveCalls, 1);
+    // And the other way round: with the library emptied the shortcut does nothing.
+    s.w.clearNewKits();
+    QTest::keyClick(s.w.NewKitList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(s.w.saveCalls, 1);
 }

@@ -14,6 +14,7 @@
 #include "kits/td9DrumKit.h"
 
 #include <QAction>
+#include <QTest>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -281,4 +282,19 @@ TEST(ClearingLists, LastSelectedListAndClipboard)
     EXPECT_EQ(s.w.lastSelectedList, nullptr);
     EXPECT_TRUE(s.w.kitClip);
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("caption"));
+}
+
+TEST(ModuleSelection, UserChoiceRunsTheSelectionOnce)
+{
+    Shell s;
+    s.w.show();
+    s.select(QStringLiteral("TD-12"));
+    s.xmlModels.clear();
+    s.w.ModuleSelection->setFocus();
+    QTest::keyClick(s.w.ModuleSelection, Qt::Key_Down);   // the next entry, "TD-15"
+    EXPECT_EQ(s.w.destType, QStringLiteral("TD-15"));
+    EXPECT_EQ(s.xmlModels, QStringList{QStringLiteral("TD-15")});
+    // Choosing the entry shown reloads its files.
+    emit s.w.ModuleSelection->activated(s.w.ModuleSelection->currentIndex());
+    EXPECT_EQ(s.xmlModels.size(), 2);
 }

@@ -4,7 +4,9 @@
 #include "ShellFixture.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 TEST(WindowOpen, SelectionRunsOnceWhateverTheEntry)
@@ -123,4 +125,25 @@ TEST(WindowDrop, FirstFileIsLoaded)
     s.w.Event_DropObject(QStringLiteral("/x/lib.td0"));
     s.w.Event_DropObject(QString());
     EXPECT_EQ(s.w.loaded, QStringList{QStringLiteral("/x/lib.td0")});
+}
+
+TEST(WindowDrop, OnlyDocumentTypesAreTaken)
+{
+    struct Case { const char* file; bool taken; };
+    const Case cases[] = {{"/x/lib.syx", true}, {"/x/LIB.TD0", true}, {"/x/dump.tdm", true},
+                          {"/x/notes.pdf", false}, {"/x/noext", false}};
+    Shell s;
+    s.w.Event_Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QLatin1String(c.file))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.w, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.w, &drop);
+    }
+    EXPECT_EQ(s.w.loaded, (QStringList{QStringLiteral("/x/lib.syx"), QStringLiteral("/x/LIB.TD0"),
+                                       QStringLiteral("/x/dump.tdm")}));
 }
