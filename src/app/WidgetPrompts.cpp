@@ -15,7 +15,12 @@ int WidgetPrompts::showBox(int icon, const QString& text, const QString& explana
         box.setWindowModality(Qt::WindowModal);
     QList<QAbstractButton*> made;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
-        QPushButton* b = box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        // Only a "Cancel" button answers Escape; otherwise the user has to
+        // choose (Escape must never pick "Don't Save").
+        const QMessageBox::ButtonRole role = buttons[i] == QLatin1String("Cancel") ? QMessageBox::RejectRole
+                                             : i == 0                              ? QMessageBox::AcceptRole
+                                                                                   : QMessageBox::ActionRole;
+        QPushButton* b = box.addButton(buttons[i], role);
         made << b;
         if (i == 0)
             box.setDefaultButton(b);

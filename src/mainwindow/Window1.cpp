@@ -230,6 +230,10 @@ void Window1::CreateControls()
     font.setPixelSize(12);
     for (QWidget* w : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         w->setFont(font);
+    // The label's 60 pixels hold its caption only a size smaller here.
+    QFont small = font;
+    small.setPixelSize(11);
+    lblKitNumber->setFont(small);
 }
 
 // Handlers are attached only now, after every control holds its initial

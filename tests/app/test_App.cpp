@@ -135,9 +135,11 @@ TEST(AboutBox, VersionLineAndClosing)
         EXPECT_EQ(box->windowTitle(), QStringLiteral("About"));
         EXPECT_EQ(box->size(), QSize(418, 172));
         EXPECT_EQ(box->verString->text(), QStringLiteral("Version 1.3.2.5 for ") + AboutDialog::platformName());
-        // A release outside the box leaves it open; other keys too.
-        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(418, 50));
+        // A release outside the box, on any side, leaves it open; other keys too.
+        for (const QPoint p : {QPoint(418, 50), QPoint(-1, 50), QPoint(50, -1), QPoint(50, 172)}) {
+            QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseRelease(box, Qt::LeftButton, {}, p);
+        }
         QTest::keyClick(box, Qt::Key_A);
         EXPECT_TRUE(box->isVisible());
         if (round == 0)
