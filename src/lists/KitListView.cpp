@@ -43,6 +43,17 @@ public:
         QStyledItemDelegate::paint(p, o, index);
     }
 
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (index.column() == 0) {
+            QRect r = editor->geometry();
+            r.setLeft(r.left() + kIndent * (1 + m_rows->depth(index.row())));
+            editor->setGeometry(r);
+        }
+    }
+
 private:
     const KitRowModel* m_rows;
 };
