@@ -23,6 +23,15 @@ public:
         return ask(text, buttons);
     }
 
+    // The same with a secondary explanation under the message (a caution
+    // dialog's informative text). By default both go into one text, the
+    // explanation after an empty line.
+    virtual int askWithExplanation(const QString& text, const QString& explanation,
+                                   const QStringList& buttons)
+    {
+        return ask(text + QLatin1String("\n\n") + explanation, buttons);
+    }
+
     // File dialogs; an empty result means the dialog was cancelled. `filter`
     // is a Qt filter string (";;" between entries); `selectedFilter`, when
     // given, receives the entry the user left chosen.

@@ -72,6 +72,20 @@ void drumKit::pasteInstrument(qint64, const QByteArray&, qint64) {}
 bool drumKit::isChangeableRide(qint64) { return false; }
 void drumKit::changeRideBell(qint64) {}
 void drumKit::changeInstrument(qint64, bool, qint64) {}
+QList<SysexBlock> drumKit::toSysexBlocks()
+{
+    const QByteArray all = toSysex();
+    QList<SysexBlock> blocks;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(char(0xF7), start);
+        end = end < 0 ? all.size() : end + 1;
+        blocks.append(SysexBlock{blocks.size(), all.mid(start, end - start)});
+        start = end;
+    }
+    return blocks;
+}
+
 QByteArray drumKit::toSysexExtra() { return QByteArray(); }
 bool drumKit::hasRim(qint64) { return true; }
 QString drumKit::getComment() const { return KitText::trimTrailing(comment); }

@@ -13,6 +13,13 @@
 class drumKit;
 using DrumKitPtr = std::shared_ptr<drumKit>;
 
+// One SysEx data block of a kit with the part number it travels under (the
+// third address byte of its DT1 message); the data end in F7.
+struct SysexBlock {
+    qint64 part = 0;
+    QByteArray data;
+};
+
 class drumKit {
 public:
     virtual ~drumKit() = default;
@@ -61,6 +68,11 @@ public:
     virtual void setPadInstrument(qint64 pad, const QByteArray& data);
     virtual QByteArray getPadInstrument(qint64 pad);
     virtual QString getPadInstrName(qint64 pad, bool head);
+
+    // The kit's SysEx blocks with their part numbers. The base cuts toSysex()
+    // after each F7 and numbers the blocks from 0 (bytes after the last F7
+    // make a last block); a kit that may lack blocks numbers its own.
+    virtual QList<SysexBlock> toSysexBlocks();
 
     // A new, empty kit of this kit's class (and module type).
     virtual DrumKitPtr emptyKit() const = 0;

@@ -433,10 +433,13 @@ namespace {
 
 using Converter = QByteArray (*)(qint64, const QByteArray&);
 
-DrumKitPtr convertThrough(const DrumKitPtr& kit, const DrumKitPtr& made, Converter convert,
+DrumKitPtr convertThrough(const DrumKitPtr& original, const DrumKitPtr& made, Converter convert,
                           bool secondGeneration)
 {
     const KitModelState& s = state();
+    // A kit still held as received SysEx parts only has its blocks once it is
+    // split; a clone is split, so nothing that arrived is lost.
+    const DrumKitPtr kit = original->clone();
     made->setCommon(convert(0, kit->getCommon()));
     if (secondGeneration && s.erasePadPattern)
         made->setPadMasterSwitch(0);
@@ -482,14 +485,15 @@ DrumKitPtr convertKit(const QString& sourceModel, const QString& destModel, cons
     return kit;
 }
 
-DrumKitPtr remapInstruments(const DrumKitPtr& kit)
+DrumKitPtr remapInstruments(const DrumKitPtr& original)
 {
-    if (!kit)
-        return kit;
+    if (!original)
+        return original;
     const KitModelState& s = state();
     if (s.instrMap.size() < 2)
-        return kit->clone();
-    DrumKitPtr made = kit->emptyKit();
+        return original->clone();
+    DrumKitPtr made = original->emptyKit();
+    const DrumKitPtr kit = original->clone(); // split any kit still held as SysEx parts
     if (auto* td3 = dynamic_cast<td3DrumKit*>(made.get())) {
         td3->setCommon(QByteArray(1, '\0') + kit->getCommon());
         td3->name = kit->name;

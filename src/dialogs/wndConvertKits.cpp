@@ -1,0 +1,310 @@
+#include "dialogs/wndConvertKits.h"
+
+#include "formats/UserPrompts.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace {
+
+const char* const kTitle = "Convert #fromModule kits to #toModule kits";
+const char* const kRearrangeTitle = "Rearrange #toModule instruments ";
+const char* const kMessage =
+    "Select the #fromModule instruments that you want to assign to each #toModule pad.";
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 383;
+constexpr int kListTop = 58;
+
+// Destination pads in white on black; source pads with a small down-pointing
+// triangle that marks the cell as a pop-up.
+class PadMapDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int rowHeight = 16;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == 0) {
+            painter->save();
+            painter->fillRect(option.rect, Qt::black);
+            painter->setPen(Qt::white);
+            painter->drawText(option.rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                              index.data().toString());
+            painter->restore();
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        const int w = option.rect.width();
+        const int h = option.rect.height();
+        const int e = h / 3;
+        QPolygon triangle;
+        triangle << QPoint(w - 3 * e, e) << QPoint(w - e, e) << QPoint(w - 2 * e, 2 * e);
+        triangle.translate(option.rect.topLeft());
+        painter->save();
+        painter->setPen(Qt::black);
+        painter->setBrush(Qt::black);
+        painter->drawPolygon(triangle);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(rowHeight);
+        return s;
+    }
+};
+
+bool sameModel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+wndConvertKits::wndConvertKits(UserPrompts* prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prompts(prompts)
+{
+    setModal(true);
+    QFont f = font();
+    f.setPointSize(12);
+    setFont(f);
+    setFixedSize(kWidth, kHeight);
+
+    ConversionMessage = new QLabel(this);
+    ConversionMessage->setObjectName(QStringLiteral("ConversionMessage"));
+    ConversionMessage->setGeometry(20, 14, 280, 32);
+    ConversionMessage->setWordWrap(true);
+    ConversionMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ConversionMessage->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    kitMapListBox = new QTreeWidget(this);
+    kitMapListBox->setObjectName(QStringLiteral("kitMapListBox"));
+    kitMapListBox->setGeometry(20, kListTop, 280, 255);
+    kitMapListBox->setColumnCount(2);
+    kitMapListBox->setRootIsDecorated(false);
+    kitMapListBox->setItemsExpandable(false);
+    kitMapListBox->setUniformRowHeights(true);
+    kitMapListBox->setSortingEnabled(false);
+    kitMapListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    kitMapListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kitMapListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kitMapListBox->setDragEnabled(false);
+    kitMapListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kitMapListBox->setFrameShape(QFrame::Box);
+    kitMapListBox->setLineWidth(1);
+    kitMapListBox->setAttribute(Qt::WA_MacShowFocusRect, false);
+    kitMapListBox->header()->setSectionsClickable(false);
+    kitMapListBox->header()->setSectionsMovable(false);
+    kitMapListBox->header()->setSectionResizeMode(QHeaderView::Fixed);
+    kitMapListBox->header()->setStretchLastSection(true);
+    kitMapListBox->setColumnWidth(0, 280 * 40 / 100);
+    kitMapListBox->setItemDelegate(new PadMapDelegate(kitMapListBox));
+    kitMapListBox->viewport()->installEventFilter(this);
+
+    pbtnConvert = new QPushButton(QStringLiteral("Convert"), this);
+    pbtnConvert->setObjectName(QStringLiteral("pbtnConvert"));
+    pbtnConvert->setGeometry(88, 345, 100, 22);
+    pbtnConvert->setDefault(true);
+
+    pbtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pbtnCancel->setObjectName(QStringLiteral("pbtnCancel"));
+    pbtnCancel->setGeometry(200, 345, 100, 22);
+    pbtnCancel->setAutoDefault(false);
+
+    chkPattern = new QCheckBox(QStringLiteral("Erase Pad Pattern Numbers"), this);
+    chkPattern->setObjectName(QStringLiteral("chkPattern"));
+    chkPattern->setGeometry(20, 315, 280, 20);
+
+    setWindowTitle(QLatin1String(kTitle));
+    ConversionMessage->setText(QLatin1String(kMessage));
+
+    connect(pbtnConvert, &QPushButton::clicked, this, [this] { pbtnConvert_Action(); });
+    connect(pbtnCancel, &QPushButton::clicked, this, [this] { pbtnCancel_Action(); });
+    connect(chkPattern, &QCheckBox::toggled, this, [this](bool on) { chkPattern_Action(on); });
+}
+
+void wndConvertKits::resetToInitial()
+{
+    m_settingUp = true;
+    chkPattern->setChecked(false);
+    chkPattern->setHidden(false);
+    m_settingUp = false;
+    setWindowTitle(QLatin1String(kTitle));
+    ConversionMessage->setText(QLatin1String(kMessage));
+    pbtnConvert->setText(QStringLiteral("Convert"));
+    kitMapListBox->clear();
+}
+
+void wndConvertKits::setup(const drumUtilities::PadMapRequest& request, QVector<qint64>* map,
+                           bool* erasePadPattern)
+{
+    m_map = map;
+    m_erase = erasePadPattern;
+    m_eraseBefore = erasePadPattern ? *erasePadPattern : false;
+    resetToInitial();
+    fromModule = request.fromModule;
+    toModule = request.toModule;
+    fromModuleInstruments = request.fromModuleInstruments;
+    toModuleInstruments = request.toModuleInstruments;
+    initText();
+}
+
+bool wndConvertKits::choosePadMap(const drumUtilities::PadMapRequest& request, QVector<qint64>& map,
+                                  bool& erasePadPattern)
+{
+    setup(request, &map, &erasePadPattern);
+    const bool convert = exec() == QDialog::Accepted;
+    m_map = nullptr;
+    m_erase = nullptr;
+    return convert;
+}
+
+void wndConvertKits::initText()
+{
+    QString title;
+    if (!sameModel(fromModule, toModule)) {
+        title = QLatin1String(kTitle);
+        pbtnConvert->setText(QStringLiteral("Convert"));
+    } else {
+        title = QLatin1String(kRearrangeTitle);
+        pbtnConvert->setText(QStringLiteral("Rearrange"));
+        // Models whose kits carry no pad pattern numbers.
+        for (const char* m : {"TD-9", "TD-9v2", "TD-11", "TD-15", "TD-3", "TD-50", "TD-17"}) {
+            if (sameModel(fromModule, QLatin1String(m))) {
+                m_settingUp = true;
+                chkPattern->setChecked(false);
+                m_settingUp = false;
+                chkPattern->setHidden(true);
+            }
+        }
+    }
+
+    auto fill = [this](QString text) {
+        if (text.contains(QLatin1Char('#'))) {
+            text.replace(QLatin1String("#fromModule"), fromModule);
+            text.replace(QLatin1String("#toModule"), toModule);
+        }
+        return text;
+    };
+    ConversionMessage->setText(fill(ConversionMessage->text()));
+    setWindowTitle(fill(title));
+
+    kitMapListBox->clear();
+    kitMapListBox->setHeaderLabels({toModule, fromModule + QStringLiteral(" Instruments")});
+
+    const qsizetype mapSize = m_map ? m_map->size() : 0;
+    if (toModuleInstruments.size() == mapSize) {
+        for (qsizetype i = 0; i < toModuleInstruments.size(); ++i) {
+            const qint64 source = m_map->at(i);
+            const QString sourceName = source >= 0 && source < fromModuleInstruments.size()
+                ? fromModuleInstruments.at(source)
+                : QString();
+            new QTreeWidgetItem(kitMapListBox, {toModuleInstruments.at(i), sourceName});
+        }
+    }
+    const int rows = kitMapListBox->topLevelItemCount();
+    pbtnConvert->setEnabled(rows > 0);
+
+    // One text line per row plus the heading; no scroll bars.
+    const qreal h = QFontMetricsF(kitMapListBox->font()).height();
+    const int rowHeight = static_cast<int>(h);
+    static_cast<PadMapDelegate*>(kitMapListBox->itemDelegate())->rowHeight = rowHeight;
+    kitMapListBox->header()->setFixedHeight(rowHeight);
+    const int listHeight = static_cast<int>((rows + 1) * h + 2);
+    kitMapListBox->setGeometry(20, kListTop, 280, listHeight);
+
+    const int buttonHeight = pbtnConvert->height();
+    const int height = chkPattern->isHidden()
+        ? listHeight + kListTop + 10 + buttonHeight + 25
+        : listHeight + kListTop + 5 + chkPattern->height() + 10 + buttonHeight + 25;
+    setFixedSize(kWidth, height);
+    pbtnConvert->move(pbtnConvert->x(), height - 16 - buttonHeight);
+    pbtnCancel->move(pbtnCancel->x(), height - 16 - pbtnCancel->height());
+    chkPattern->move(chkPattern->x(), height - 48 - chkPattern->height());
+}
+
+bool wndConvertKits::chooseSourceForRow(int row)
+{
+    QTreeWidgetItem* item = kitMapListBox->topLevelItem(row);
+    if (!item)
+        return false;
+    kitMapListBox->setCurrentItem(item);
+    int picked = -1;
+    if (m_prompts) {
+        picked = m_prompts->chooseFromMenu(fromModuleInstruments);
+    } else {
+        QMenu menu(this);
+        for (int i = 0; i < fromModuleInstruments.size(); ++i)
+            menu.addAction(fromModuleInstruments.at(i))->setData(i);
+        if (QAction* a = menu.exec(QCursor::pos()))
+            picked = a->data().toInt();
+    }
+    if (picked < 0 || picked >= fromModuleInstruments.size())
+        return false;
+    item->setText(1, fromModuleInstruments.at(picked));
+    if (m_map && row < m_map->size())
+        (*m_map)[row] = picked;
+    return true;
+}
+
+bool wndConvertKits::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == kitMapListBox->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = kitMapListBox->indexAt(mouse->position().toPoint());
+        if (index.isValid()) {
+            // Destination names are not choices; a source cell opens the pop-up.
+            if (index.column() == 1 && event->type() == QEvent::MouseButtonPress)
+                chooseSourceForRow(index.row());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void wndConvertKits::keyPressEvent(QKeyEvent* event)
+{
+    // Only the two buttons close the dialog: Escape presses nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void wndConvertKits::pbtnConvert_Action()
+{
+    if (m_erase)
+        *m_erase = !chkPattern->isHidden() && chkPattern->isChecked();
+    accept();
+}
+
+void wndConvertKits::pbtnCancel_Action() { reject(); }
+
+void wndConvertKits::reject()
+{
+    // A cancelled dialog changes nothing but the map's length, which is how
+    // its callers tell a cancel.
+    if (m_erase)
+        *m_erase = m_eraseBefore;
+    if (m_map && m_map->size() > 1)
+        m_map->resize(1);
+    QDialog::reject();
+}
+
+void wndConvertKits::chkPattern_Action(bool checked)
+{
+    if (!m_settingUp && m_erase)
+        *m_erase = checked;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Reading a SysEx bulk dump (.syx, .td1, or bytes received over MIDI) into a
+// kit list: DT1 messages are picked out of the bytes, the module is
+// recognised from the first message's model ID (and a conversion offered for
+// a related module), one kit is built per kit from its kit messages, and
+// every checksum is tested. Everything that is not kit data is dropped.
+//
+// The reader works on bytes and the row model only; the main window supplies
+// the per-module values, the prompts and a hook to let its event loop run.
+
+#include "kits/drumKit.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class KitRowModel;
+class UserPrompts;
+struct ModuleSettings;
+
+namespace BulkDump {
+
+// --- model recognition ---------------------------------------------------------
+
+struct ModelIdEntry {
+    QByteArray modelId;      // 2 bytes, or 3 when the first two are 00 00
+    QString module;          // the module it names
+    QStringList acceptedBy;  // selected modules that load its kits
+};
+
+// The model-ID table in the order it is tested.
+const QVector<ModelIdEntry>& modelIdTable();
+// The module a model ID names (length and every byte must match), or "Unknown".
+QString moduleForModelId(const QByteArray& modelId);
+
+QString unknownModelMessage();
+QString refusalMessage(const QString& sourceType, const QString& destType);
+QString conversionMessage(const QString& sourceType, const QString& destType);
+QString conversionExplanation(const QString& sourceType, const QString& destType);
+
+// Recognises the module of `modelId` into `sourceType` (first "Unknown"),
+// decides whether `destType` accepts it and, for a related module, offers the
+// conversion. Shows the refusal messages. True: load the kits.
+// `focusMainWindow`, when given, runs after the conversion question closes.
+bool validSysex(const QByteArray& modelId, const QString& destType, QString& sourceType,
+                UserPrompts& prompts, const std::function<void()>& focusMainWindow = {});
+
+// The "Convert"/cancel question; on Convert, the pad-map dialog through
+// drumUtilities::getMap. True when a map was confirmed (it is then in
+// drumUtilities::state().instrMap).
+bool cnvrtDialog(const QString& sourceType, const QString& destType, UserPrompts& prompts,
+                 const std::function<void()>& focusMainWindow = {});
+
+// --- the reader -------------------------------------------------------------------
+
+struct ReadSettings {
+    QString destType;              // the selected model
+    QString sourceType;            // the source list's model before the read
+    int kitBaseAddress = 0;        // first address bytes taken as kit data
+    int kitAlternateBaseAddress = 0;
+
+    static ReadSettings forModule(const ModuleSettings& module, const QString& destType,
+                                  const QString& sourceType);
+};
+
+struct Hooks {
+    // Runs after each kit row is added, so the window can repaint (and hold
+    // back user input meanwhile).
+    std::function<void()> processEvents;
+    // Gives the main window the focus after the conversion question.
+    std::function<void()> focusMainWindow;
+    // Makes the kit object of a module; drumUtilities::newDrumKit when unset.
+    std::function<DrumKitPtr(const QString&)> makeKit;
+};
+
+struct Result {
+    bool validated = false;   // the first message's module was accepted
+    QString sourceType;       // the list's model after the read (unchanged if no message was checked)
+    int kitsAdded = 0;        // kit rows this read left in the list
+    bool converted = false;   // kits were converted to destType at the end
+
+    // The file's module was accepted but it held no kit.
+    bool noKitsFound() const { return validated && kitsAdded == 0; }
+};
+
+// Reads `bytes`, appending kit rows to `list` (which the caller has emptied).
+Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
+                 UserPrompts& prompts, const Hooks& hooks = {});
+
+// The texts of the checksum questions.
+QString checksumWarning(qint64 location);
+QString kitChecksumMessage(qint64 location, int a2, int a3);
+QString kitChecksumExplanation();
+
+// "Sorry, No kits found in " + shown name.
+QString noKitsMessage(const QString& shownName);
+
+} // namespace BulkDump

@@ -1,0 +1,54 @@
+#include "formats/KitRows.h"
+
+#include "kits/Functions.h"
+#include "lists/core/KitRowModel.h"
+
+namespace KitRows {
+
+int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QString& kitNumber)
+{
+    if (!kit)
+        return -1;
+    const int r = list.addRow({kit->getName()}, true, 0);
+    CellTag tag;
+    tag.kit = kit;
+    list.setCellTag(r, 0, tag);
+    list.setCell(r, 1, kit->getComment());
+    list.setCell(r, 2, kitNumber);
+    return r;
+}
+
+int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 kitNumber)
+{
+    return appendKitRow(list, kit, QString::number(kitNumber));
+}
+
+int putSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+                const QString& caption, const QString& internalName, const QString& kind)
+{
+    if (!setup)
+        return -1;
+    if (list.rowCount() > 0 && list.cellTag(0, 1).setup) {
+        if (list.isExpanded(0))
+            list.setExpanded(0, false);
+        list.removeRow(0);
+    }
+    list.insertRow(0, {caption}, true, 0);
+    CellTag tag;
+    tag.setup = setup;
+    list.setCellTag(0, 1, tag);
+    list.setCell(0, 1, internalName);
+    list.setCell(0, 2, kind);
+    return 0;
+}
+
+QString sourceCaption(const KitRowModel& list, const QString& shownName)
+{
+    if (list.rowCount() == 0)
+        return QStringLiteral("Source Library");
+    if (list.rowCount() == 1)
+        return QStringLiteral("1 Kit: ") + shownName;
+    return QString::number(Functions::folderCount(list)) + QStringLiteral(" Kits: ") + shownName;
+}
+
+} // namespace KitRows

@@ -1,0 +1,31 @@
+#pragma once
+// Adding the top-level rows that readers put into a kit list: a kit row
+// (name, comment, kit number; the kit in the column-0 tag) and the setup row
+// of a backup (caption, internal name, file kind; the setup in the column-1
+// tag). Both are added collapsed as folder rows.
+
+#include "kits/drumKit.h"
+
+#include <QString>
+#include <memory>
+
+class KitRowModel;
+class TD0SetupInfo;
+
+namespace KitRows {
+
+// Appends a kit row at the end; returns its index (-1 without a kit).
+int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QString& kitNumber);
+int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 kitNumber);
+
+// Puts the setup row at row 0: inserted before any kit rows, or replacing a
+// setup row already there. Returns 0, or -1 without a setup.
+int putSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+                const QString& caption, const QString& internalName, const QString& kind);
+
+// The source group's caption after a file was read: "Source Library" for an
+// empty list, "1 Kit: " + name for a single row, else the kit-row count,
+// " Kits: " and the name.
+QString sourceCaption(const KitRowModel& list, const QString& shownName);
+
+} // namespace KitRows

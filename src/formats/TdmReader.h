@@ -1,0 +1,42 @@
+#pragma once
+// Reading a TD-8 text dump (.tdm): numbered lines "record,hexbytes,rest";
+// records 147 to 978 are the 13 SysEx packets of each of the 64 kits
+// (packet 0 the kit-common block, packets 1-12 the pad records). Each kit
+// becomes a first-generation kit and a kit row of the list.
+
+#include "kits/drumKit.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class KitRowModel;
+class UserPrompts;
+
+namespace Tdm {
+
+constexpr int kFirstRecord = 147;
+constexpr int kLastRecord = 978;
+constexpr int kPacketsPerKit = 13;
+
+struct Hooks {
+    // Runs after each kit row is added, so the window can repaint.
+    std::function<void()> processEvents;
+    // Makes the kit object; drumUtilities::newDrumKit("TD-8") when unset.
+    std::function<DrumKitPtr()> makeKit;
+};
+
+// The refusal shown when the selected model is not the TD-8.
+QString refusalMessage(const QString& destType);
+
+// One line's record: its number and its bytes with F7h appended; false when
+// the line does not have the form "number,hexdata,...".
+bool parseLine(const QByteArray& line, qint64& recordNumber, QByteArray& bytes);
+
+// Reads the dump into `list` (emptied by the caller); true when at least one
+// kit row was added. With a model other than the TD-8 selected it shows the
+// refusal and adds nothing.
+bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list,
+              UserPrompts& prompts, const Hooks& hooks = {});
+
+} // namespace Tdm

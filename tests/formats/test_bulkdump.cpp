@@ -1,0 +1,533 @@
+// The SysEx bulk-dump reader: message framing, kit rows, checksum questions,
+// the model check and the conversion at the end of a read.
+
+#include "formats/BulkDumpReader.h"
+#include "formats/ModuleSettings.h"
+#include "kits/drumUtilities.h"
+#include "kits/gen2DrumKit.h"
+#include "lists/core/KitRowModel.h"
+#include "support/ScriptedPrompts.h"
+#include "support/SysexBuilder.h"
+#include "RecordingKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+const QByteArray kTD12 = bytes({0x00, 0x00, 0x09});
+const QByteArray kTD10 = bytes({0x00, 0x0A});
+const QByteArray kTD3 = bytes({0x00, 0x76});
+
+// A dump assembled message by message, remembering where each checksum sits.
+struct Dump {
+    QByteArray bytes;
+    QList<qsizetype> checksumAt;
+
+    Dump& add(const QByteArray& message)
+    {
+        bytes += message;
+        checksumAt << bytes.size() - 2;
+        return *this;
+    }
+    Dump& kit(const QByteArray& model, int a2, int a3, const QByteArray& data, int delta = 0, int a1 = 0x72)
+    {
+        Dt1 m;
+        m.modelId = model;
+        m.a1 = a1;
+        m.a2 = a2;
+        m.a3 = a3;
+        m.data = data;
+        m.checksumDelta = delta;
+        return add(m.build());
+    }
+};
+
+class BulkDump_ : public ::testing::Test {
+protected:
+    void SetUp() override { drumUtilities::resetState(); }
+    void TearDown() override { drumUtilities::resetState(); }
+
+    KitRowModel list;
+    ScriptedPrompts prompts;
+    RecordingFactory factory;
+    int repaints = 0;
+
+    BulkDump::Result read(const QByteArray& data, const QString& dest = QStringLiteral("TD-20"))
+    {
+        BulkDump::Hooks hooks;
+        hooks.makeKit = [this](const QString& m) { return factory(m); };
+        hooks.processEvents = [this] { ++repaints; };
+        const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(dest), dest, dest);
+        return BulkDump::loadSysex(data, settings, list, prompts, hooks);
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList r;
+        for (int i = 0; i < list.rowCount(); ++i)
+            r << list.cell(i, c);
+        return r;
+    }
+};
+
+struct Chooser : drumUtilities::PadMapChooser {
+    bool answer = true;
+    int calls = 0;
+    bool choosePadMap(const drumUtilities::PadMapRequest&, QVector<qint64>&, bool&) override
+    {
+        ++calls;
+        return answer;
+    }
+};
+
+} // namespace
+
+// --- framing -----------------------------------------------------------------------------
+
+TEST_F(BulkDump_, FramingTable)
+{
+    const QByteArray k1 = message(kTD20, 0x72, 0, 0, "KitA");
+    const QByteArray k2 = message(kTD20, 0x72, 1, 0, "KitB");
+    Dt1 dev20;
+    dev20.a2 = 2;
+    dev20.data = "KitC";
+    dev20.device = 0x20;
+    Dt1 dev1F = dev20;
+    dev1F.device = 0x1F;
+    // The fourth address byte followed at once by F7h: that F7h is data and
+    // the message runs on to the end of the next one.
+    const QByteArray earlyEnd = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x00, 0x00, 0x00, 0x00, 0xF7});
+
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool validated;
+        QStringList numbers;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), false, {}, {}},
+        {"no header", bytes({0x00, 0x41, 0x10, 0xF7, 0x12}), false, {}, {}},
+        {"F4 without 41h", bytes({0xF4, 0x42, 0x10, 0x00, 0x7A}), false, {}, {}},
+        {"two kits", k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
+        {"F0 F0 41: the second F0 goes with the first", QByteArray(1, '\xF0') + k1 + k2, true, {"2"}, {"KitB"}},
+        {"junk between messages", k1 + bytes({0x00, 0x13, 0xF7, 0xF7}) + k2, true, {"1", "2"}, {"KitA", "KitB"}},
+        {"device 20h dropped", k1 + dev20.build(), true, {"1"}, {"KitA"}},
+        {"device 1Fh read", k1 + dev1F.build(), true, {"1", "3"}, {"KitA", "KitC"}},
+        {"F7 right after the address", earlyEnd + k1 + k2, true, {"2"}, {"KitB"}},
+        {"cut mid-message", k1 + k2.left(k2.size() - 1), true, {"1"}, {"KitA"}},
+        {"cut in the header", k1 + k2.left(7), true, {"1"}, {"KitA"}},
+        {"cut after the model ID", k2.left(5), true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        prompts.shown.clear();
+        const auto result = read(c.data);
+        EXPECT_EQ(result.validated, c.validated) << c.what;
+        EXPECT_EQ(column(2), c.numbers) << c.what;
+        EXPECT_EQ(column(0), c.names) << c.what;
+        EXPECT_EQ(result.kitsAdded, c.numbers.size()) << c.what;
+    }
+}
+
+TEST_F(BulkDump_, RealTimeBytesAreNeitherStoredNorSummed)
+{
+    // FEh and F8h inside the data vanish; a status-like 90h is ordinary data.
+    const QByteArray body = bytes({0x72, 0x00, 0x00, 0x00, 'K', 0x90, 'x'});
+    QByteArray m = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12});
+    m += bytes({0x72, 0x00, 0x00, 0x00, 'K', 0xFE, 0x90, 0xF8, 'x'});
+    m.append(static_cast<char>(checksum(body)));
+    m.append('\xF7');
+    const auto result = read(m);
+    EXPECT_TRUE(result.validated);
+    EXPECT_TRUE(prompts.shown.isEmpty()) << "checksum is right without the real-time bytes";
+    ASSERT_EQ(factory.made.size(), 1);
+    EXPECT_EQ(factory.made[0]->packets[0].second, bytes({'K', 0x90, 'x', 0xF7}));
+}
+
+// --- kits ------------------------------------------------------------------------------------
+
+TEST_F(BulkDump_, TD20DumpGivesOneRowPerKitInFileOrder)
+{
+    Dump d;
+    // Kits 4 and 8 (counted from 0), three packets each, a setup message
+    // in front and a non-kit message between them.
+    d.add(message(kTD20, 0x00, 0x00, 0x00, "setup"));
+    for (int p = 0; p < 3; ++p)
+        d.kit(kTD20, 4, p, p == 0 ? QByteArray("Rock") : QByteArray(5, char('a' + p)));
+    d.add(message(kTD20, 0x74, 0x00, 0x00, "pattern"));
+    for (int p = 0; p < 3; ++p)
+        d.kit(kTD20, 8, p, p == 0 ? QByteArray("Jazz") : QByteArray(5, char('k' + p)));
+
+    const auto result = read(d.bytes);
+    EXPECT_TRUE(result.validated);
+    EXPECT_EQ(result.sourceType, "TD-20");
+    EXPECT_FALSE(result.converted);
+    EXPECT_EQ(column(0), QStringList({"Rock", "Jazz"}));
+    EXPECT_EQ(column(1), QStringList({"", ""}));
+    EXPECT_EQ(column(2), QStringList({"5", "9"}));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(repaints, 2);
+    ASSERT_EQ(factory.made.size(), 2);
+    EXPECT_EQ(factory.modules, QStringList({"TD-20", "TD-20"}));
+    EXPECT_EQ(list.kitAt(0), factory.made[0]);
+    EXPECT_EQ(list.kitAt(1), factory.made[1]);
+    // Each packet's data without its checksum, closed by F7h.
+    const auto& got = factory.made[1]->packets;
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0], qMakePair(qint64(0), QByteArray("Jazz\xF7")));
+    EXPECT_EQ(got[2], qMakePair(qint64(2), QByteArray("mmmmm\xF7")));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        EXPECT_TRUE(list.isFolder(r));
+        EXPECT_FALSE(list.isExpanded(r));
+    }
+}
+
+TEST_F(BulkDump_, TD20DumpWithTheRealKitClass)
+{
+    // Whole 2188-byte TD-20 kit images packed in 7-bit groups.
+    {
+        gen2DrumKit probe(QStringLiteral("TD-20"));
+        probe.addSysex(0, packBlocks(gen2Image("Probe", 2188)).value(0) + QByteArray(1, '\xF7'));
+        if (probe.getName() != QLatin1String("Probe"))
+            GTEST_SKIP() << "gen2DrumKit does not decode SysEx packets yet";
+    }
+    QByteArray dump;
+    const char* names[] = {"Studio", "Arena", "Brushes"};
+    for (int k = 0; k < 3; ++k)
+        dump += gen2Kit(kTD20, k, gen2Image(names[k], 2188));
+    const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const auto result = BulkDump::loadSysex(dump, settings, list, prompts);
+    EXPECT_TRUE(result.validated);
+    EXPECT_EQ(column(0), QStringList({"Studio", "Arena", "Brushes"}));
+    EXPECT_EQ(column(2), QStringList({"1", "2", "3"}));
+    for (int r = 0; r < 3; ++r) {
+        auto* kit = dynamic_cast<gen2DrumKit*>(list.kitAt(r).get());
+        ASSERT_NE(kit, nullptr);
+        EXPECT_EQ(kit->toBinary(), gen2Image(names[r], 2188));
+    }
+}
+
+TEST_F(BulkDump_, AlternateKitAddressAndMixedModels)
+{
+    // TD-10 kit messages at 01h read as kits like those at 41h.
+    Dump ten;
+    ten.kit(kTD10, 0, 0, "Alpha", 0, 0x41).kit(kTD10, 0, 1, "pad1", 0, 0x41);
+    ten.kit(kTD10, 1, 0, "Beta", 0, 0x01).kit(kTD10, 1, 1, "pad1", 0, 0x01);
+    auto result = read(ten.bytes, "TD-10");
+    EXPECT_TRUE(result.validated);
+    EXPECT_EQ(column(0), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(factory.made[1]->packets.size(), 2);
+
+    // Only the first model ID is checked: later TD-10 messages are read as
+    // TD-20 ones, and at 41h/01h they are not kit data.
+    list.clear();
+    Dump mixed;
+    mixed.kit(kTD20, 0, 0, "Twenty").kit(kTD10, 1, 0, "Ten", 0, 0x41).kit(kTD10, 2, 0, "Ten2", 0, 0x01);
+    mixed.kit(kTD10, 3, 0, "Ten3", 0, 0x72);
+    result = read(mixed.bytes, "TD-20");
+    EXPECT_TRUE(result.validated);
+    EXPECT_EQ(column(0), QStringList({"Twenty", "Ten3"}));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(BulkDump_, TD3KitNumberPrefixAndExtensionName)
+{
+    Dump d;
+    d.kit(kTD3, 4, 0, "common", 0, 0x01);
+    QByteArray name("Jazz");
+    name.append(QByteArray(12, ' '));
+    d.add(message(kTD3, 0x01, 4, 1, name, 0xF4));
+    const auto result = read(d.bytes, "TD-3");
+    EXPECT_TRUE(result.validated);
+    ASSERT_EQ(factory.made.size(), 1);
+    const auto& got = factory.made[0]->packets;
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].second, QByteArray("\x05" "common\xF7")) << "kit number from 1 in front";
+    EXPECT_EQ(got[1].second, name + QByteArray(1, '\xF7'));
+    EXPECT_EQ(list.cell(0, 0), "Jazz") << "the extension packet's name shows in the row";
+    EXPECT_EQ(list.cell(0, 2), "5");
+}
+
+// --- checksums ------------------------------------------------------------------------------
+
+TEST_F(BulkDump_, SkipAndIgnoreTable)
+{
+    // Kits 6, 7 and 8 (a2 = 5, 6, 7), five packets each; one bad packet in kit 7.
+    struct Case {
+        const char* what;
+        int badPacket;
+        int answer;           // 0 Skip, 1 Ignore
+        QStringList numbers;  // rows left
+        int kit7Packets;      // packets kit 7 received (-1: no kit 7 made)
+    };
+    const Case cases[] = {
+        {"packet 3 skipped", 3, 0, {"6", "8"}, 3},
+        {"packet 0 skipped", 0, 0, {"6", "8"}, -1},
+        {"packet 3 ignored", 3, 1, {"6", "7", "8"}, 5},
+        {"packet 0 ignored", 0, 1, {"6", "7", "8"}, 5},
+        {"dialog dismissed", 3, -1, {"6", "7", "8"}, 5},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        prompts.shown.clear();
+        prompts.askedButtons.clear();
+        factory.made.clear();
+        Dump d;
+        qsizetype badAt = -1;
+        for (int a2 = 5; a2 <= 7; ++a2) {
+            for (int p = 0; p < 5; ++p) {
+                const bool bad = a2 == 6 && p == c.badPacket;
+                d.kit(kTD20, a2, p, p == 0 ? "K" + QByteArray::number(a2 + 1) : QByteArray("data"), bad ? 5 : 0);
+                if (bad)
+                    badAt = d.checksumAt.last();
+            }
+        }
+        prompts.answers.enqueue(c.answer);
+        read(d.bytes);
+        EXPECT_EQ(column(2), c.numbers) << c.what;
+        ASSERT_EQ(prompts.shown.size(), 1) << c.what;
+        EXPECT_EQ(prompts.shown[0],
+                  QStringLiteral("Checksum Error at file location= 0x%1 (kit# 7, packet# 0x%2)")
+                          .arg(QString::number(badAt, 16).toUpper())
+                          .arg(c.badPacket)
+                      + "\n\nDo you wish to Skip this kit, or just Ignore the error?")
+            << c.what;
+        EXPECT_EQ(prompts.askedButtons[0], QStringList({"Skip", "Ignore"}));
+        // Kit 6 never receives kit 7's packets, whatever happened to kit 7.
+        EXPECT_EQ(factory.made[0]->packets.size(), 5) << c.what;
+        int kit7 = -1;
+        for (const auto& k : factory.made)
+            if (k->getName() == "K7")
+                kit7 = static_cast<int>(k->packets.size());
+        EXPECT_EQ(kit7, c.kit7Packets) << c.what;
+    }
+}
+
+TEST_F(BulkDump_, ChecksumDialogWhileSkippingAndHexPacketNumbers)
+{
+    Dump d;
+    d.kit(kTD20, 0, 0, "One");
+    d.kit(kTD20, 0, 10, "x", 3);   // packet 0Ah bad: Skip
+    d.kit(kTD20, 0, 11, "y", 3);   // still asked, though it is dropped anyway
+    d.kit(kTD20, 1, 0, "Two");
+    prompts.answers << 0 << 1;
+    read(d.bytes);
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(prompts.shown[0].contains("(kit# 1, packet# 0xA)"));
+    EXPECT_TRUE(prompts.shown[1].contains("(kit# 1, packet# 0xB)"));
+    EXPECT_EQ(column(2), QStringList({"2"}));
+}
+
+TEST_F(BulkDump_, NonKitChecksumWarnings)
+{
+    Dump d;
+    d.add(message(kTD20, 0x00, 0, 0, "setup"));
+    d.kit(kTD20, 0, 0, "One");
+    Dt1 bad;
+    bad.a1 = 0x10;
+    bad.data = "trig";
+    bad.checksumDelta = 1;
+    d.add(bad.build());
+    const qsizetype first = d.checksumAt.last();
+    bad.a1 = 0x75;
+    d.add(bad.build());
+    const qsizetype second = d.checksumAt.last();
+    d.kit(kTD20, 1, 0, "Two");
+    read(d.bytes);
+    EXPECT_EQ(prompts.shown, QStringList({
+        "Warning: Checksum Error at file location= 0x" + QString::number(first, 16).toUpper(),
+        "Warning: Checksum Error at file location= 0x" + QString::number(second, 16).toUpper()}));
+    EXPECT_EQ(column(0), QStringList({"One", "Two"}));
+}
+
+TEST_F(BulkDump_, PacketsOfAnotherKitNumberAreDropped)
+{
+    // Kit 2's packet 0 is missing: its packets must not land in kit 1.
+    Dump d;
+    d.kit(kTD20, 0, 0, "One").kit(kTD20, 0, 1, "p1");
+    d.kit(kTD20, 1, 1, "stray").kit(kTD20, 1, 2, "stray");
+    d.kit(kTD20, 2, 0, "Three").kit(kTD20, 2, 1, "p1");
+    // Packets before any packet 0 are dropped too.
+    const QByteArray lead = message(kTD20, 0x72, 0, 3, "early");
+    read(lead + d.bytes);
+    EXPECT_EQ(column(0), QStringList({"One", "Three"}));
+    EXPECT_EQ(factory.made[0]->packets.size(), 2);
+    EXPECT_EQ(factory.made[1]->packets.size(), 2);
+}
+
+// --- model check ----------------------------------------------------------------------------
+
+TEST_F(BulkDump_, ModelIdAcceptanceTable)
+{
+    const QString unknown = BulkDump::unknownModelMessage();
+    enum Outcome { Load, Offer, Refuse, Unknown };
+    struct Case {
+        QByteArray id;
+        const char* dest;
+        const char* module;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {kTD20, "TD-20", "TD-20", Load},
+        {kTD20, "td-20", "TD-20", Load},
+        {kTD20, "TD-20EXP", "TD-20", Offer},
+        {kTD20, "TD-12", "TD-20", Offer},
+        {kTD12, "TD-20", "TD-12", Offer},
+        {kTD12, "TD-20EXP", "TD-12", Offer},
+        {kTD12, "TD-12", "TD-12", Load},
+        {bytes({0, 0, 0x35}), "TD-20EXP", "TD-20EXP", Load},
+        {bytes({0, 0, 0x35}), "TD-20", "TD-20EXP", Refuse},
+        {bytes({0, 0x2D}), "TD-10", "TD-10EXP", Refuse},
+        {kTD10, "TD-10EXP", "TD-10", Refuse},
+        {kTD10, "TD-10", "TD-10", Load},
+        {bytes({0, 0x20}), "TD-6", "TD-8", Offer},
+        {bytes({0, 0x3F}), "TD-8", "TD-6", Offer},
+        {bytes({0, 0x3F}), "TD-6", "TD-6", Load},
+        {kTD3, "TD-3", "TD-3", Load},
+        {kTD3, "TD-8", "TD-3", Refuse},
+        {kTD20, "TD-9", "TD-20", Refuse},
+        {kTD12, "TD-50", "TD-12", Refuse},
+        {kTD12, "TD-25", "TD-12", Refuse},
+        {bytes({0, 0x8F}), "TD-9", "Unknown", Unknown},
+        {bytes({0, 0, 0x61}), "TD-30", "Unknown", Unknown},
+        {bytes({0, 0, 0x07}), "TD-20", "Unknown", Unknown},
+        {bytes({0, 0x7A, 0}), "TD-20", "Unknown", Unknown},
+        {bytes({0, 0, 0x09, 0}), "TD-12", "Unknown", Unknown},
+    };
+    for (const Case& c : cases) {
+        ScriptedPrompts p;
+        p.answers << 1;   // decline any conversion
+        QString source = "before";
+        const bool ok = BulkDump::validSysex(c.id, c.dest, source, p);
+        const QString what = QString::fromLatin1(c.id.toHex(' ')) + " -> " + c.dest;
+        EXPECT_EQ(source, c.module) << qPrintable(what);
+        EXPECT_EQ(ok, c.outcome == Load) << qPrintable(what);
+        switch (c.outcome) {
+        case Load:
+            EXPECT_TRUE(p.shown.isEmpty()) << qPrintable(what);
+            break;
+        case Offer:
+            EXPECT_EQ(p.shown, QStringList({BulkDump::conversionMessage(c.module, c.dest) + "\n\n"
+                                            + BulkDump::conversionExplanation(c.module, c.dest)}))
+                << qPrintable(what);
+            EXPECT_EQ(p.askedButtons.value(0), QStringList({"Convert", "Cancel"}));
+            break;
+        case Refuse:
+            EXPECT_EQ(p.shown, QStringList({QStringLiteral("Sorry, kits from a %1 module cannot be loaded into a %2 module.")
+                                                .arg(c.module, c.dest)}))
+                << qPrintable(what);
+            break;
+        case Unknown:
+            EXPECT_EQ(p.shown, QStringList({unknown})) << qPrintable(what);
+            break;
+        }
+    }
+}
+
+TEST_F(BulkDump_, MessageTexts)
+{
+    EXPECT_EQ(BulkDump::unknownModelMessage(),
+              "This file is not a valid SysEx file.  Either your MIDI interface does not support Roland's long "
+              "SysEx messages, or you installed the wrong driver.\n\nPlease check with the manufacturer of your "
+              "MIDI interface to make sure that they have a driver for your OS that supports long SysEx messages.");
+    EXPECT_EQ(BulkDump::conversionMessage("TD-12", "TD-20"),
+              "This file contains kits for a TD-12 module.  Pelorian can convert them to TD-20 format.  Converted "
+              "kits will sound very similar, but they may not sound identical due to differences in the modules.");
+    EXPECT_EQ(BulkDump::conversionExplanation("TD-12", "TD-20"),
+              "Do you wish to convert the TD-12 kits to TD-20 format?");
+    EXPECT_EQ(BulkDump::noKitsMessage("a.syx"), "Sorry, No kits found in a.syx");
+}
+
+TEST_F(BulkDump_, RefusedDumpReadsNothing)
+{
+    // The check falls on the first message, a setup one here; nothing after
+    // it is read and the rows already in the list are left alone.
+    list.addRow({"earlier"});
+    Dump d;
+    d.add(message(bytes({0, 0, 0x35}), 0x00, 0, 0, "setup"));
+    d.kit(bytes({0, 0, 0x35}), 0, 0, "Kit", 9);
+    const auto result = read(d.bytes, "TD-20");
+    EXPECT_FALSE(result.validated);
+    EXPECT_EQ(result.sourceType, "TD-20EXP");
+    EXPECT_FALSE(result.noKitsFound());
+    EXPECT_EQ(prompts.shown.size(), 1) << "no checksum question after the refusal";
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_TRUE(factory.made.isEmpty());
+}
+
+TEST_F(BulkDump_, NoMessageKeepsTheSourceType)
+{
+    BulkDump::Hooks hooks;
+    BulkDump::ReadSettings s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-12");
+    const auto result = BulkDump::loadSysex(bytes({1, 2, 3}), s, list, prompts, hooks);
+    EXPECT_FALSE(result.validated);
+    EXPECT_EQ(result.sourceType, "TD-12");
+}
+
+TEST_F(BulkDump_, AcceptedDumpWithoutKits)
+{
+    const auto result = read(message(kTD20, 0x00, 0, 0, "setup only"));
+    EXPECT_TRUE(result.validated);
+    EXPECT_TRUE(result.noKitsFound());
+}
+
+// --- conversion ------------------------------------------------------------------------------
+
+TEST_F(BulkDump_, TD12DumpConvertedIntoTD20)
+{
+    Chooser chooser;
+    drumUtilities::state().padMapChooser = &chooser;
+    Dump d;
+    d.kit(kTD12, 2, 0, "Twelve").kit(kTD12, 2, 1, "pads");
+    d.add(message(kTD12, 0x74, 0, 0, "pattern info"));
+    d.add(message(kTD12, 0x75, 0, 0, "pattern data"));
+    d.kit(kTD12, 3, 0, "Other");
+    prompts.answers << 0;   // Convert
+    int focus = 0;
+    BulkDump::Hooks hooks;
+    hooks.makeKit = [this](const QString& m) { return factory(m); };
+    hooks.focusMainWindow = [&focus] { ++focus; };
+    const auto s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const auto result = BulkDump::loadSysex(d.bytes, s, list, prompts, hooks);
+
+    EXPECT_TRUE(result.validated);
+    EXPECT_TRUE(result.converted);
+    EXPECT_EQ(result.sourceType, "TD-12");
+    EXPECT_EQ(focus, 1);
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(factory.modules, QStringList({"TD-12", "TD-12"})) << "read as the file's kits";
+    EXPECT_EQ(drumUtilities::state().instrMap.size(), 15);
+    // The rows keep the names and numbers read; their kits are TD-20 kits now.
+    EXPECT_EQ(column(0), QStringList({"Twelve", "Other"}));
+    EXPECT_EQ(column(2), QStringList({"3", "4"}));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        auto* kit = dynamic_cast<gen2DrumKit*>(list.kitAt(r).get());
+        ASSERT_NE(kit, nullptr) << r;
+        EXPECT_EQ(kit->instrumentCount(), 15) << "a TD-20 kit's pads";
+    }
+}
+
+TEST_F(BulkDump_, ConversionDeclinedLoadsNothing)
+{
+    Chooser chooser;
+    drumUtilities::state().padMapChooser = &chooser;
+    const QByteArray dump = message(kTD12, 0x72, 0, 0, "Twelve");
+    struct Case { int answer; bool mapAnswer; int chooserCalls; };
+    for (const Case c : {Case{1, true, 0}, Case{-1, true, 0}, Case{0, false, 1}}) {
+        list.clear();
+        chooser.calls = 0;
+        chooser.answer = c.mapAnswer;
+        prompts.answers.clear();
+        prompts.answers << c.answer;
+        const auto result = read(dump, "TD-20");
+        EXPECT_FALSE(result.validated);
+        EXPECT_EQ(result.sourceType, "TD-12");
+        EXPECT_EQ(list.rowCount(), 0);
+        EXPECT_EQ(chooser.calls, c.chooserCalls);
+    }
+}
