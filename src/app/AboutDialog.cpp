@@ -1,7 +1,7 @@
 #include "app/AboutDialog.h"
 
 #include "app/App.h"
-#include "backup/Resources.h"
+#include "app/ResourcePictures.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +14,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setModal(true);
     setFixedSize(418, 172);
-    m_picture.load(Resources::path(QStringLiteral("Pelorian.jpg")));
+    m_picture = ResourcePictures::Pelorian();
 
     verString = new QLabel(initialVersionLine(), this);
     verString->setObjectName(QStringLiteral("verString"));

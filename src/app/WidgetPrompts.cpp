@@ -38,7 +38,7 @@ int WidgetPrompts::ask(const QString& text, const QStringList& buttons)
     return showBox(QMessageBox::Question, text, QString(), buttons);
 }
 
-int WidgetPrompts::askCaution(const QString& text, const QString& explanation, const QStringList& buttons)
+int WidgetPrompts::askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons)
 {
     return showBox(QMessageBox::Warning, text, explanation, buttons);
 }

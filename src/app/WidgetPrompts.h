@@ -14,7 +14,7 @@ public:
 
     void showMessage(const QString& text) override;
     int ask(const QString& text, const QStringList& buttons) override;
-    int askCaution(const QString& text, const QString& explanation, const QStringList& buttons) override;
+    int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons) override;
     QString openFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& startFolder, const QString& suggestedName,
                          const QString& filter, QString* selectedFilter = nullptr) override;

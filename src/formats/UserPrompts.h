@@ -16,13 +16,6 @@ public:
     // A message with buttons (the first is the default); returns the index of
     // the button chosen, or -1 when the box was dismissed.
     virtual int ask(const QString& text, const QStringList& buttons) = 0;
-    // The same as a caution box with an explanation under the message.
-    virtual int askCaution(const QString& text, const QString& explanation, const QStringList& buttons)
-    {
-        (void)explanation;
-        return ask(text, buttons);
-    }
-
     // The same with a secondary explanation under the message (a caution
     // dialog's informative text). By default both go into one text, the
     // explanation after an empty line.

@@ -4,8 +4,9 @@
 #include "mainwindow/Window1.h"
 
 #include "app/App.h"
+#include "app/ResourcePictures.h"
 #include "backup/Resources.h"
-#include "mainwindow/ModuleSettings.h"
+#include "formats/ModuleSettings.h"
 #include "mainwindow/Preferences.h"
 
 #include <QApplication>
@@ -35,10 +36,9 @@ QToolButton* bevel(QWidget* parent, const QString& name, const QString& caption,
     b->setFocusPolicy(Qt::NoFocus);
     if (!picture.isEmpty()) {
         // A picture that cannot be loaded leaves the button without an icon.
-        const QString file = Resources::path(picture);
-        const QIcon icon = QFile::exists(file) ? QIcon(file) : QIcon();
-        if (!icon.isNull()) {
-            b->setIcon(icon);
+        const QPixmap pixmap = ResourcePictures::picture(picture, true);
+        if (!pixmap.isNull()) {
+            b->setIcon(QIcon(pixmap));
             b->setIconSize(QSize(24, 24));
             b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         } else {
@@ -186,7 +186,7 @@ void Window1::CreateControls()
 
     ModuleSelection = new QComboBox(c);
     ModuleSelection->setObjectName(QStringLiteral("ModuleSelection"));
-    ModuleSelection->addItems(moduleMenuEntries());
+    ModuleSelection->addItems(ModuleSettingsTable::moduleMenu());
     ModuleSelection->setCurrentIndex(0);
     place(ModuleSelection, 196, 10, 125, 22, false, false, false, false);
 

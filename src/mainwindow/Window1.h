@@ -249,5 +249,5 @@ private:
     void wireControls();
     void AddMenuHandlers();
     void setOpenButtonMenu(bool on);
-    void applyChangeOnlySettings(bool mainSub, bool midiTransfer);
+    void applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer);
 };

@@ -8,8 +8,8 @@
 #include "formats/UserPrompts.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
+#include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
-#include "mainwindow/ModuleSettings.h"
 #include "mainwindow/Preferences.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ int Window1::readPreferences()
     p.pasteMap = pasteMap;
     QString text;
     if (readPreferencesFile(preferencesFolder(), &text))
-        parsePreferences(text, moduleMenuEntries(), p);
+        parsePreferences(text, ModuleSettingsTable::moduleMenu(), p);
     MidiInDevice = p.midiInDevice;
     MidiOutDevice = p.midiOutDevice;
     m_app.midiInterMessageDelay = p.midiIMDelay;
@@ -85,7 +85,7 @@ bool Window1::Event_Close()
 {
     const int kits = Functions::folderCount(NewKitList->rows());
     if (kits > 0) {
-        const int answer = m_prompts.askCaution(
+        const int answer = m_prompts.askWithExplanation(
             QStringLiteral("The New Library list contains ") + QString::number(kits)
                 + QStringLiteral(" kits.  Do you want to save the new library before closing?"),
             QStringLiteral("If you don't save, your changes will be lost."),

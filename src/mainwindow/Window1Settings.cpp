@@ -7,7 +7,8 @@
 #include "formats/UserPrompts.h"
 #include "kits/Functions.h"
 #include "kits/drumUtilities.h"
-#include "mainwindow/ModuleSettings.h"
+#include "formats/ModuleSettings.h"
+#include "mainwindow/PasteMapDefaults.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,7 +34,7 @@ void Window1::ModuleSelection_Change()
 {
     const QString model = ModuleSelection->currentText();
     const int index = ModuleSelection->currentIndex();
-    const ModuleSettings s = moduleSettingsFor(model);
+    const ModuleSettings& s = ModuleSettingsTable::forModel(model);
 
     // Everything the new model needs is read before any setting changes, so
     // that a failure leaves the old model in effect and the window usable.
@@ -44,12 +45,12 @@ void Window1::ModuleSelection_Change()
     DrumKitPtr newBlank;
     QString failure;
     try {
-        const QString xml = instrumentListSource(s.instrumentListModel);
+        const QString xml = instrumentListSource(model);
         // First-generation kits read their bytes by the selected model.
         drumUtilities::setSelectedModel(model);
-        if (!s.kitClassModel.isEmpty()) {
-            const QByteArray blank = blankKitSource(s.blankKitModel);
-            newBlank = drumUtilities::newDrumKit(model);
+        if (!s.blankKitModel.isEmpty()) {
+            const QByteArray blank = blankKitSource(model);
+            newBlank = drumUtilities::newDrumKit(s.blankKitModel);
             if (newBlank)
                 newBlank->initBlankKit(blank);
         }
@@ -79,7 +80,7 @@ void Window1::ModuleSelection_Change()
     kitNameLen = s.kitNameLen;
     moduleID = s.moduleID;
     bvlEditCosm->setEnabled(s.editEnabled);
-    padNames = drumUtilities::padNameList(s.padNamesModel);
+    padNames = s.padNames();
     blankKit = newBlank;
 
     // Applied only when another entry than the last one was chosen.
@@ -90,19 +91,16 @@ void Window1::ModuleSelection_Change()
         sourceType = model;
         destType = sourceType;
         initPasteMap(destType);
-        applyChangeOnlySettings(s.mainSubLayers, s.midiTransfer);
+        applyChangeOnlySettings(s.layerCaptions(), s.hasMidiTransfer);
     }
     UpdateNewGroup();
 }
 
-void Window1::applyChangeOnlySettings(bool mainSub, bool midiTransfer)
+void Window1::applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer)
 {
-    menu->item(QStringLiteral("EditPasteHead"))
-        ->setText(mainSub ? QStringLiteral("Paste Main Only") : QStringLiteral("Paste Head Only"));
-    menu->item(QStringLiteral("EditPasteRim"))
-        ->setText(mainSub ? QStringLiteral("Paste Sub  Only") : QStringLiteral("Paste Rim Only"));
-    menu->item(QStringLiteral("EditSwapHeadandRim"))
-        ->setText(mainSub ? QStringLiteral("Swap Main/Sub") : QStringLiteral("Swap Head/Rim"));
+    const char* const items[] = {"EditPasteHead", "EditPasteRim", "EditSwapHeadandRim"};
+    for (int i = 0; i < 3 && i < layerCaptions.size(); ++i)
+        menu->item(QLatin1String(items[i]))->setText(layerCaptions[i]);
 
     bvlSendMidi->setEnabled(midiTransfer);
     bvlOpenFile->setEnabled(false);
@@ -114,9 +112,9 @@ void Window1::initPasteMap(const QString& model)
 {
     // A map that holds usable codes for every pad of the model stays, also
     // one made for another model of the same pad count.
-    if (pasteMapFits(pasteMap, padNames.size()))
+    if (PasteMapDefaults::fits(pasteMap, padNames.size()))
         return;
-    pasteMap = defaultPasteMap(model, padNames.size());
+    pasteMap = PasteMapDefaults::forModel(model, padNames.size());
 }
 
 void Window1::clearNewKits()

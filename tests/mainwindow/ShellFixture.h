@@ -4,6 +4,7 @@
 // points of later work replaced by recorders.
 
 #include "app/App.h"
+#include "backup/Resources.h"
 #include "kits/drumUtilities.h"
 #include "mainwindow/Window1.h"
 #include "support/ScriptedPrompts.h"
@@ -78,8 +79,8 @@ struct Shell {
     App app{prompts};
     TestWindow w{app, prompts, prefsDir.path()};
     RecordingDialogs dialogs;
-    QStringList xmlModels;      // models whose instrument list was read
-    QStringList blankModels;    // models whose blank kit was read
+    QStringList xmlModels;      // the instrument-list files read
+    QStringList blankModels;    // the blank-kit files read
 
     Shell()
     {
@@ -87,11 +88,11 @@ struct Shell {
         app.setMainWindow(&w);
         w.setDialogs(&dialogs);
         w.instrumentListSource = [this](const QString& m) {
-            xmlModels << m;
+            xmlModels << Resources::instrumentListFileName(m);
             return QString();
         };
         w.blankKitSource = [this](const QString& m) {
-            blankModels << m;
+            blankModels << Resources::blankKitFileName(m);
             return QByteArray();
         };
     }

@@ -45,9 +45,9 @@ struct ModuleCase {
     const char* model;
     qint64 kits, base, alt, nameLen;
     const char* id;          // hex bytes
-    const char* xml;         // instrument list read
+    const char* xml;         // instrument-list file read
     Kit kit;
-    const char* blank;       // blank kit read ("" none)
+    const char* blank;       // blank-kit file read ("" none)
     bool edit;
     int pads;
     bool midi;               // Send Via MIDI enabled, Open with its menu
@@ -55,22 +55,22 @@ struct ModuleCase {
 };
 
 const ModuleCase kModules[] = {
-    {"TD-50", 100, 4, 4, 12, "00000024", "TD-50", Kit::TD50, "TD-50", false, 14, false, true},
-    {"TD-30", 100, 0x72, 0x72, 12, "000061", "TD-30", Kit::TD30, "TD-30", false, 15, false, false},
-    {"TD-25", 50, 0x72, 0x72, 12, "000009", "TD-12", Kit::None, "", false, 12, true, false},
-    {"TD-20EXP", 100, 0x72, 0x72, 12, "000035", "TD-20EXP", Kit::Gen2, "TD-20", true, 15, true, false},
-    {"TD-20", 50, 0x72, 0x72, 12, "007a", "TD-12", Kit::Gen2, "TD-20", true, 15, true, false},
-    {"TD-17", 100, 4, 4, 12, "00000024", "TD-17", Kit::TD17, "TD-17", false, 10, false, true},
-    {"TD-12", 50, 0x72, 0x72, 12, "000009", "TD-12", Kit::Gen2, "TD-12", true, 12, true, false},
-    {"TD-15", 100, 0x72, 0x72, 12, "00", "TD-15", Kit::TD15, "TD-15", false, 11, false, false},
-    {"TD-11", 50, 0x72, 0x72, 12, "00", "TD-11", Kit::TD15, "TD-11", false, 11, false, false},
-    {"TD-10EXP", 50, 0x41, 0x01, 8, "002d", "TD-10EXP", Kit::Gen1, "TD-10EXP", false, 12, true, false},
-    {"TD-10", 50, 0x41, 0x01, 8, "000a", "TD-10", Kit::Gen1, "TD-10", false, 12, true, false},
-    {"TD-9", 50, 0x41, 0x01, 8, "008f", "TD-9", Kit::TD9, "TD-9", true, 11, false, false},
-    {"TD-9v2", 99, 0x41, 0x01, 8, "008f", "TD-9v2", Kit::TD9, "TD-9", true, 11, false, false},
-    {"TD-8", 64, 0x41, 0x01, 8, "0020", "TD-8", Kit::Gen1, "TD-8", true, 12, true, false},
-    {"TD-6", 99, 0x41, 0x01, 8, "003f", "TD-6", Kit::Gen1, "TD-6", true, 12, true, false},
-    {"TD-3", 32, 0x01, 0x01, 16, "0076", "TD-3", Kit::TD3, "TD-3", true, 9, true, false},
+    {"TD-50", 100, 4, 4, 12, "00000024", "XML_TD50.txt", Kit::TD50, "UserKit_TD50.bin", false, 14, false, true},
+    {"TD-30", 100, 0x72, 0x72, 12, "000061", "XML_TD30.txt", Kit::TD30, "UserKit_TD30.bin", false, 15, false, false},
+    {"TD-25", 50, 0x72, 0x72, 12, "000009", "XML_TD12.txt", Kit::None, "", false, 12, true, false},
+    {"TD-20EXP", 100, 0x72, 0x72, 12, "000035", "XML_TD20EXP.txt", Kit::Gen2, "UserKit_TD20.bin", true, 15, true, false},
+    {"TD-20", 50, 0x72, 0x72, 12, "007a", "XML_TD12.txt", Kit::Gen2, "UserKit_TD20.bin", true, 15, true, false},
+    {"TD-17", 100, 4, 4, 12, "00000024", "XML_TD17.txt", Kit::TD17, "UserKit_TD17.bin", false, 10, false, true},
+    {"TD-12", 50, 0x72, 0x72, 12, "000009", "XML_TD12.txt", Kit::Gen2, "UserKit_TD12.bin", true, 12, true, false},
+    {"TD-15", 100, 0x72, 0x72, 12, "00", "XML_TD15.txt", Kit::TD15, "UserKit_TD15.bin", false, 11, false, false},
+    {"TD-11", 50, 0x72, 0x72, 12, "00", "XML_TD11.txt", Kit::TD15, "UserKit_TD11.bin", false, 11, false, false},
+    {"TD-10EXP", 50, 0x41, 0x01, 8, "002d", "XML_TD10EXP.txt", Kit::Gen1, "UserKit_TD10exp.bin", false, 12, true, false},
+    {"TD-10", 50, 0x41, 0x01, 8, "000a", "XML_TD10.txt", Kit::Gen1, "UserKit_TD10.bin", false, 12, true, false},
+    {"TD-9", 50, 0x41, 0x01, 8, "008f", "XML_TD9.txt", Kit::TD9, "UserKit_TD9.bin", true, 11, false, false},
+    {"TD-9v2", 99, 0x41, 0x01, 8, "008f", "XML_TD9v2.txt", Kit::TD9, "UserKit_TD9.bin", true, 11, false, false},
+    {"TD-8", 64, 0x41, 0x01, 8, "0020", "XML_TD8.txt", Kit::Gen1, "UserKit_TD8.bin", true, 12, true, false},
+    {"TD-6", 99, 0x41, 0x01, 8, "003f", "XML_TD6.txt", Kit::Gen1, "UserKit_TD6.bin", true, 12, true, false},
+    {"TD-3", 32, 0x01, 0x01, 16, "0076", "XML_TD3.txt", Kit::TD3, "UserKit_TD3.bin", true, 9, true, false},
 };
 
 } // namespace
@@ -293,7 +293,7 @@ TEST(ModuleSelection, UserChoiceRunsTheSelectionOnce)
     s.w.ModuleSelection->setFocus();
     QTest::keyClick(s.w.ModuleSelection, Qt::Key_Down);   // the next entry, "TD-15"
     EXPECT_EQ(s.w.destType, QStringLiteral("TD-15"));
-    EXPECT_EQ(s.xmlModels, QStringList{QStringLiteral("TD-15")});
+    EXPECT_EQ(s.xmlModels, QStringList{QStringLiteral("XML_TD15.txt")});
     // Choosing the entry shown reloads its files.
     emit s.w.ModuleSelection->activated(s.w.ModuleSelection->currentIndex());
     EXPECT_EQ(s.xmlModels.size(), 2);

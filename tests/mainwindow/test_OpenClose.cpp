@@ -91,7 +91,7 @@ TEST(WindowClose, SaveQuestionAndOutcomes)
             ASSERT_EQ(s.prompts.shown.size(), 1);
             EXPECT_EQ(s.prompts.shown[0],
                       QStringLiteral("The New Library list contains %1 kits.  Do you want to save the new library "
-                                     "before closing?")
+                                     "before closing?\n\nIf you don't save, your changes will be lost.")
                           .arg(c.newKits));
             EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save")}));
         } else {
