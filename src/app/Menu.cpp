@@ -4,30 +4,30 @@
 
 namespace {
 
-MenuItemSpec entry(const char* name, const char* caption)
+MenuItemDef entry(const char* name, const char* caption)
 {
     return {QString::fromLatin1(name), QString::fromLatin1(name), QString::fromLatin1(caption), QString(),
-            true, MenuItemSpec::Entry};
+            true, MenuItemDef::Entry};
 }
 
-MenuItemSpec item(const char* menu, const char* name, const char* caption, const char* shortcut, bool autoOn,
-                  MenuItemSpec::Kind kind = MenuItemSpec::Ordinary)
+MenuItemDef item(const char* menu, const char* name, const char* caption, const char* shortcut, bool autoOn,
+                  MenuItemDef::Kind kind = MenuItemDef::Ordinary)
 {
     return {QString::fromLatin1(menu), QString::fromLatin1(name), QString::fromLatin1(caption),
             QString::fromLatin1(shortcut), autoOn, kind};
 }
 
-MenuItemSpec separator(const char* menu, const char* name)
+MenuItemDef separator(const char* menu, const char* name)
 {
     return {QString::fromLatin1(menu), QString::fromLatin1(name), QStringLiteral("-"), QString(), true,
-            MenuItemSpec::Separator};
+            MenuItemDef::Separator};
 }
 
 } // namespace
 
-const QVector<MenuItemSpec>& menuTable()
+const QVector<MenuItemDef>& menuTable()
 {
-    static const QVector<MenuItemSpec> table = {
+    static const QVector<MenuItemDef> table = {
         entry("FileMenu", "&File"),
         item("FileMenu", "FileOpen", "&Open", "Cmd+O", true),
         item("FileMenu", "FileSave", "&Save", "Cmd+S", false),
@@ -36,7 +36,7 @@ const QVector<MenuItemSpec>& menuTable()
         item("FileMenu", "FileSplitBulkDump", "Split Bulk Dump", "", true),
         item("FileMenu", "FileTestBulkDump", "Test Bulk Dump", "", true),
         separator("FileMenu", "UntitledSeparator3"),
-        item("FileMenu", "FileQuit", "&Quit", "Cmd+Q", true, MenuItemSpec::Quit),
+        item("FileMenu", "FileQuit", "&Quit", "Cmd+Q", true, MenuItemDef::Quit),
         item("FileMenu", "UntitledMenu4", "", "", true),
 
         entry("UntitledMenu3", ""),
@@ -63,7 +63,7 @@ const QVector<MenuItemSpec>& menuTable()
         item("EditMenu", "EditSwapHeadandRim", "S&wap Head/Rim", "Cmd+W", false),
         item("EditMenu", "EditChangeRideBell", "Change Ride &Bell", "Cmd+B", false),
         item("EditMenu", "UntitledMenu2", "", "", true),
-        item("EditMenu", "UntitledMenu1", "", "", true, MenuItemSpec::AppMenu),
+        item("EditMenu", "UntitledMenu1", "", "", true, MenuItemDef::AppMenu),
 
         entry("MIDIMenu", "&MIDI"),
         item("MIDIMenu", "MIDISendSysex", "Send Sysex File", "", true),
@@ -75,7 +75,7 @@ const QVector<MenuItemSpec>& menuTable()
         entry("HelpMenu", "&Help"),
         item("HelpMenu", "HelpInstructions", "&Users Guide", "", true),
         separator("HelpMenu", "UntitledItem"),
-        item("HelpMenu", "HelpAbout", "About Pelorian", "", true, MenuItemSpec::AppMenu),
+        item("HelpMenu", "HelpAbout", "About Pelorian", "", true, MenuItemDef::AppMenu),
 
         entry("UntitledMenu0", ""),
     };
@@ -99,8 +99,8 @@ QKeySequence shortcutFromText(const QString& text)
 MenuState MenuState::fromAutoEnable()
 {
     MenuState s;
-    for (const MenuItemSpec& spec : menuTable())
-        s.set(spec.name, spec.autoEnabled);
+    for (const MenuItemDef& def : menuTable())
+        s.set(def.name, def.autoEnabled);
     return s;
 }
 
@@ -118,43 +118,43 @@ bool dispatchMenuItem(const QString& name, const QVector<MenuCommandTarget*>& ch
 Menu::Menu(QWidget* parent) : QMenuBar(parent)
 {
     QHash<QString, QMenu*> menus;
-    for (const MenuItemSpec& spec : menuTable()) {
-        if (spec.kind == MenuItemSpec::Entry) {
-            QMenu* m = addMenu(spec.caption);
-            m->setObjectName(spec.name);
+    for (const MenuItemDef& def : menuTable()) {
+        if (def.kind == MenuItemDef::Entry) {
+            QMenu* m = addMenu(def.caption);
+            m->setObjectName(def.name);
             QAction* a = m->menuAction();
-            a->setObjectName(spec.name);
+            a->setObjectName(def.name);
             // Entries without a caption carry no command and are not shown.
-            a->setVisible(!spec.caption.isEmpty());
-            menus.insert(spec.name, m);
-            m_items.insert(spec.name.toLower(), a);
+            a->setVisible(!def.caption.isEmpty());
+            menus.insert(def.name, m);
+            m_items.insert(def.name.toLower(), a);
             m_all << a;
-            m_allNames << spec.name;
+            m_allNames << def.name;
             connect(m, &QMenu::aboutToShow, this, &Menu::updateNeeded);
             continue;
         }
-        QMenu* m = menus.value(spec.menu);
+        QMenu* m = menus.value(def.menu);
         QAction* a = nullptr;
-        if (spec.kind == MenuItemSpec::Separator) {
+        if (def.kind == MenuItemDef::Separator) {
             a = m->addSeparator();
         } else {
-            a = m->addAction(spec.caption);
-            a->setShortcut(shortcutFromText(spec.shortcut));
-            if (spec.kind == MenuItemSpec::Quit)
+            a = m->addAction(def.caption);
+            a->setShortcut(shortcutFromText(def.shortcut));
+            if (def.kind == MenuItemDef::Quit)
                 a->setMenuRole(QAction::QuitRole);
-            else if (spec.kind == MenuItemSpec::AppMenu)
+            else if (def.kind == MenuItemDef::AppMenu)
                 a->setMenuRole(QAction::ApplicationSpecificRole);
             else
                 a->setMenuRole(QAction::NoRole);
-            a->setVisible(!spec.caption.isEmpty());
-            const QString name = spec.name;
+            a->setVisible(!def.caption.isEmpty());
+            const QString name = def.name;
             connect(a, &QAction::triggered, this, [this, name] { emit itemChosen(name); });
         }
-        a->setObjectName(spec.name);
-        if (!m_items.contains(spec.name.toLower()))
-            m_items.insert(spec.name.toLower(), a);
+        a->setObjectName(def.name);
+        if (!m_items.contains(def.name.toLower()))
+            m_items.insert(def.name.toLower(), a);
         m_all << a;
-        m_allNames << spec.name;
+        m_allNames << def.name;
     }
     applyState(MenuState::fromAutoEnable());
 }

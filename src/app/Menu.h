@@ -12,7 +12,7 @@
 #include <QVector>
 #include <functional>
 
-struct MenuItemSpec {
+struct MenuItemDef {
     enum Kind { Entry, Ordinary, Separator, Quit, AppMenu };
     QString menu;       // name of the top-level entry the item belongs to
     QString name;
@@ -24,7 +24,7 @@ struct MenuItemSpec {
 
 // Every entry and item of the bar, in building order: each top-level entry
 // (kind Entry) is followed by its items.
-const QVector<MenuItemSpec>& menuTable();
+const QVector<MenuItemDef>& menuTable();
 // "Cmd" is the Control key here and "Option" the Alt key.
 QKeySequence shortcutFromText(const QString& text);
 

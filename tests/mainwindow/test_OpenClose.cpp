@@ -147,3 +147,15 @@ TEST(WindowDrop, OnlyDocumentTypesAreTaken)
     EXPECT_EQ(s.w.loaded, (QStringList{QStringLiteral("/x/lib.syx"), QStringLiteral("/x/LIB.TD0"),
                                        QStringLiteral("/x/dump.tdm")}));
 }
+
+TEST(WindowClose, OtherWindowsCloseToo)
+{
+    Shell s;
+    s.w.show();
+    QWidget editor;
+    editor.show();
+    EXPECT_TRUE(s.w.close());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(s.w.isVisible());
+    EXPECT_FALSE(s.readPrefs().isEmpty());
+}
