@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace drumUtilities {
+struct InstrumentMenuItem;
+}
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
@@ -37,4 +41,13 @@ public:
 
     // A pop-up menu of `items` at the pointer; the index chosen, or -1.
     virtual int chooseFromMenu(const QStringList& items) { (void)items; return -1; }
+
+    // The hierarchical instrument chooser at the pointer: the tag (the
+    // instrument ID as text) of the item chosen, or an empty text when the
+    // menu was dismissed.
+    virtual QString chooseInstrument(const drumUtilities::InstrumentMenuItem& menu)
+    {
+        (void)menu;
+        return QString();
+    }
 };

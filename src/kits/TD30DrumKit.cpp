@@ -41,6 +41,8 @@ DrumKitPtr TD30DrumKit::clone()
         if (erase)
             copy->erasePattern(pad);
     }
+    // The common block has no comment field: the comment lives only here.
+    copy->changeComment(getComment());
     return copy;
 }
 

@@ -1,0 +1,150 @@
+#include "formats/BackupWriter.h"
+
+#include "backup/BackupLayouts.h"
+#include "backup/Resources.h"
+#include "backup/TD0SetupInfo.h"
+#include "kits/KitText.h"
+#include "lists/core/KitRowModel.h"
+
+namespace LibraryWriter {
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The shortest file that holds every chunk of the layout that has a fixed
+// length, the kit block and the digest.
+qint64 minimumLength(const BackupLayouts::Layout& layout)
+{
+    qint64 n = layout.kitStart() + layout.slotsLength() + layout.extraAfterSlots;
+    for (const BackupLayouts::Chunk& c : layout.afterKits)
+        n += c.length > 0 ? c.length : 0;
+    return n + (layout.hashNeeded ? BackupLayouts::DigestLength : 0);
+}
+
+// A template of the TD-20 must have the 50-slot layout, one of the TD-20EXP
+// the 100-slot layout; every other model has one layout.
+bool layoutFitsModel(const BackupLayouts::Layout& layout, const QString& model)
+{
+    if (same(model, "TD-20") || same(model, "TD-20EXP"))
+        return layout.format.compare(model, Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+qint64 lastSlotOf(qint64 slotCount, const WriterContext& context)
+{
+    return context.maxKitCount > 0 ? qMin<qint64>(slotCount, context.maxKitCount) : slotCount;
+}
+
+// Checks one kit row for slots of `length` bytes; an
+// empty string when the kit fits.
+QString kitProblem(const drumKit& kit, const QByteArray& image, qint64 number, qint64 length,
+                   qint64 lastSlot, const QString& model)
+{
+    if (image.size() != length)
+        return kitImageDoesNotFit(number, kit.getName(), image.size(), length);
+    if (number < 1 || number > lastSlot)
+        return kitNumberOutOfRange(number, kit.getName(), model, lastSlot);
+    return QString();
+}
+
+} // namespace
+
+bool hasModuleBackup(const QString& model)
+{
+    for (const char* m : {"TD-20", "TD-20EXP", "TD-50", "TD-30", "TD-17", "TD-15", "TD-11"})
+        if (same(model, m))
+            return true;
+    return false;
+}
+
+WriteResult saveTD0New(const KitRowModel& list, const QString& fileName, const WriterContext& context)
+{
+    // A copy: the list's record (shared with the source list) keeps its own
+    // kits and name, and a kit deleted from the library does not come back
+    // from an earlier save.
+    TD0SetupInfo record;
+    if (const auto setup = setupOf(list)) {
+        record = *setup;
+    } else {
+        if (!hasModuleBackup(context.model))
+            return WriteResult::refused(damagedSetup(context.model));
+        const QByteArray backupTemplate = Resources::backupTemplate(context.model);
+        if (backupTemplate.isEmpty())
+            return WriteResult::refused(noBackupSetup(context.model));
+        const BackupLayouts::Layout* layout = BackupLayouts::forModel(context.model, backupTemplate);
+        if (!layout || !layoutFitsModel(*layout, context.model)
+            || backupTemplate.size() < minimumLength(*layout))
+            return WriteResult::refused(damagedSetup(context.model));
+        record.readBackup(context.model, backupTemplate, context.blankKit);
+    }
+    if (record.itemCount() == 0 || record.kitCount < 1
+        || record.drumKits.size() < record.kitCount * record.kitLength)
+        return WriteResult::refused(damagedSetup(context.model));
+
+    const qint64 lastSlot = lastSlotOf(record.kitCount, context);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const DrumKitPtr kit = list.kitAt(r);
+        if (!kit)
+            continue;
+        const QByteArray image = kit->toBinary();
+        if (image.isEmpty())
+            continue;
+        const qint64 n = kitNumberOf(list, r);
+        const QString problem = kitProblem(*kit, image, n, record.kitLength, lastSlot, context.model);
+        if (!problem.isEmpty())
+            return WriteResult::refused(problem);
+        record.setKit(image, n);
+    }
+    record.setInternalName(withoutExtension(baseName(fileName), QStringLiteral(".td0")));
+    return {record.toString(), QString()};
+}
+
+WriteResult saveTD0(const KitRowModel& list, const QString& fileName, const WriterContext& context)
+{
+    constexpr qint64 kitLength = 2188;
+    constexpr qint64 nameLength = 12;
+    constexpr qint64 nameCopyOffset = 1080;
+
+    QByteArray image;
+    bool exp = false;
+    if (const auto setup = setupOf(list)) {
+        TD0SetupInfo record = *setup;
+        image = record.toString();
+        exp = record.getVersion().startsWith(QLatin1String("2."));
+    } else {
+        exp = !same(context.model, "TD-20");
+        image = Resources::backupTemplate(exp ? QStringLiteral("TD-20EXP") : QStringLiteral("TD-20"));
+        if (image.isEmpty())
+            return WriteResult::refused(noBackupSetup(context.model));
+    }
+    const BackupLayouts::Layout& layout = exp ? BackupLayouts::td20exp() : BackupLayouts::td20();
+    const qint64 kitStart = layout.kitStart();
+    if (image.size() < kitStart + layout.slotsLength())
+        return WriteResult::refused(damagedSetup(context.model));
+
+    const qint64 lastSlot = lastSlotOf(layout.kitCount, context);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const DrumKitPtr kit = list.kitAt(r);
+        if (!kit)
+            continue;
+        const QByteArray kitImage = kit->toBinary();
+        if (kitImage.isEmpty())
+            continue;
+        const qint64 n = kitNumberOf(list, r);
+        const QString problem = kitProblem(*kit, kitImage, n, kitLength, lastSlot, context.model);
+        if (!problem.isEmpty())
+            return WriteResult::refused(problem);
+        image.replace(kitStart + (n - 1) * kitLength, kitLength, kitImage);
+    }
+    const QByteArray name = KitText::fixedWidth(withoutExtension(baseName(fileName), QStringLiteral(".td0")),
+                                                nameLength);
+    image.replace(0, nameLength, name);
+    image.replace(nameCopyOffset, nameLength, name);
+    return {image, QString()};
+}
+
+} // namespace LibraryWriter

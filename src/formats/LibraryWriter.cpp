@@ -1,0 +1,226 @@
+#include "formats/LibraryWriter.h"
+
+#include "backup/TD0SetupInfo.h"
+#include "formats/BackupWriter.h"
+#include "formats/InsWriter.h"
+#include "formats/ListingWriter.h"
+#include "formats/SysexWriter.h"
+#include "formats/TD9Writer.h"
+#include "kits/Functions.h"
+#include "lists/core/KitRowModel.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace LibraryWriter {
+
+namespace {
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool isOneOf(const QString& model, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (same(model, n))
+            return true;
+    return false;
+}
+
+} // namespace
+
+SaveFormat chooseWriter(const QString& model, const QString& fileName)
+{
+    const QString e = baseName(fileName).right(4).toLower();
+    const bool ownWriter = e == QLatin1String(".syx") || e == QLatin1String(".txt")
+        || e == QLatin1String(".ins") || e == QLatin1String(".bin");
+    if (hasModuleBackup(model) && !ownWriter)
+        return SaveFormat::ModuleBackup;
+    if (isOneOf(model, {"TD-9", "TD-9v2"}) && e == QLatin1String(".td9"))
+        return SaveFormat::TD9Backup;
+    if (e == QLatin1String(".txt"))
+        return SaveFormat::TextListing;
+    if (e == QLatin1String(".ins"))
+        return SaveFormat::CakeWalkINS;
+    if (e == QLatin1String(".bin"))
+        return SaveFormat::RawKitImages;
+    return SaveFormat::SysexDump;
+}
+
+QList<const FileType*> saveFileTypes(const QString& model)
+{
+    using namespace FileTypes;
+    if (isOneOf(model, {"TD-20", "TD-20EXP"}))
+        return {&Td0(), &syx(), &TextFile(), &CakeWalkINS()};
+    if (isOneOf(model, {"TD-9", "TD-9v2"}))
+        return {&TD9(), &TextFile(), &CakeWalkINS()};
+    if (isOneOf(model, {"TD-30", "TD-15", "TD-11"}))
+        return {&Td0(), &TextFile(), &CakeWalkINS()};
+    if (isOneOf(model, {"TD-50", "TD-17"}))
+        return {&Td0()};
+    return {&syx(), &TextFile(), &CakeWalkINS()};
+}
+
+QString saveFilter(const QString& model)
+{
+    return FileTypes::filterFor(saveFileTypes(model));
+}
+
+QString withChosenExtension(const QString& path, const QString& selectedFilter)
+{
+    if (!QFileInfo(baseName(path)).suffix().isEmpty() || baseName(path).isEmpty())
+        return path;
+    for (const FileType* t : FileTypes::allTypes()) {
+        if (t->extensions.isEmpty())
+            continue;
+        if (selectedFilter == t->filter() || selectedFilter == t->name
+            || selectedFilter.startsWith(t->name + QLatin1String(" ("))) {
+            // "Kits." has no extension either; it must not become "Kits..td0".
+            const QString stem = path.endsWith(QLatin1Char('.')) ? path.chopped(1) : path;
+            return stem + t->extensions.first();
+        }
+    }
+    return path;
+}
+
+WriteResult render(SaveFormat format, const KitRowModel& list, const WriterContext& context,
+                   const QString& fileName)
+{
+    switch (format) {
+    case SaveFormat::ModuleBackup:
+        return saveTD0New(list, fileName, context);
+    case SaveFormat::TD9Backup:
+        return saveTD9(list, fileName, context);
+    case SaveFormat::TextListing:
+        return saveText(list, context);
+    case SaveFormat::CakeWalkINS:
+        return saveCakeWalkINS(list, context);
+    case SaveFormat::RawKitImages:
+        return saveBin(list, context);
+    case SaveFormat::SysexDump:
+        return saveSysex(list, context);
+    }
+    return WriteResult::refused(noKitsToSave());
+}
+
+QString writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotSaveFile(baseName(path));
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return cannotSaveFile(baseName(path));
+    }
+    if (!file.commit())
+        return cannotSaveFile(baseName(path));
+    return QString();
+}
+
+SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path)
+{
+    const QString name = baseName(path);
+    const WriteResult result = render(chooseWriter(context.model, name), list, context, name);
+    if (!result.ok())
+        return {false, result.refusal};
+    const QString failure = writeWholeFile(path, result.bytes);
+    if (!failure.isEmpty())
+        return {false, failure};
+    return {true, QString()};
+}
+
+// --- shared ---------------------------------------------------------------------
+
+std::shared_ptr<TD0SetupInfo> setupOf(const KitRowModel& list)
+{
+    if (list.rowCount() == 0)
+        return nullptr;
+    return list.cellTag(0, 1).setup;
+}
+
+qint64 kitNumberOf(const KitRowModel& list, int row)
+{
+    return Functions::parseLeadingNumber(list.cell(row, 2));
+}
+
+QByteArray textBytes(const QString& text, const QString& model)
+{
+    QByteArray bytes = text.toLatin1();
+    if (same(model, "TD-3")) {
+        for (char& c : bytes)
+            if (static_cast<quint8>(c) >= 0x80)
+                c = ' ';
+    }
+    return bytes;
+}
+
+QString baseName(const QString& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? fileName : fileName.mid(slash + 1);
+}
+
+QString withoutExtension(const QString& name, const QString& extension)
+{
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        return name.left(name.size() - extension.size());
+    return name;
+}
+
+// --- messages -------------------------------------------------------------------
+
+QString cannotSaveFile(const QString& fileName)
+{
+    return QStringLiteral("Cannot Save File: ") + fileName;
+}
+
+QString noBackupSetup(const QString& model)
+{
+    return QStringLiteral("A ") + model
+        + QStringLiteral(" backup needs the setup of a backup from your module. Open a backup "
+                         "saved by the module first, copy its setup row into the New Library, "
+                         "then save again.");
+}
+
+QString damagedSetup(const QString& model)
+{
+    return QStringLiteral("Cannot save a ") + model
+        + QStringLiteral(" backup: its setup data is incomplete or from another model. Nothing "
+                         "was saved.");
+}
+
+QString kitImageDoesNotFit(qint64 kitNumber, const QString& kitName, qint64 length, qint64 expected)
+{
+    return QStringLiteral("Kit ") + QString::number(kitNumber) + QStringLiteral(" (") + kitName
+        + QStringLiteral(") cannot be saved in this file: its data are ") + QString::number(length)
+        + QStringLiteral(" bytes long instead of ") + QString::number(expected)
+        + QStringLiteral(". Nothing was saved.");
+}
+
+QString kitNumberOutOfRange(qint64 kitNumber, const QString& kitName, const QString& model,
+                            qint64 lastSlot)
+{
+    return QStringLiteral("Kit ") + QString::number(kitNumber) + QStringLiteral(" (") + kitName
+        + QStringLiteral(") cannot be saved in a ") + model
+        + QStringLiteral(" backup, which holds kits 1 to ") + QString::number(lastSlot)
+        + QStringLiteral(". Nothing was saved.");
+}
+
+QString nothingToSaveAsSysex(const QString& model, bool hasKits)
+{
+    if (hasKits)
+        return QStringLiteral("There is nothing to save as SysEx: ") + model
+            + QStringLiteral(" kits have no SysEx form.");
+    return QStringLiteral("There is nothing to save as SysEx: the library holds no kits and no "
+                          "pattern data for the ")
+        + model + QStringLiteral(".");
+}
+
+QString noKitsToSave()
+{
+    return QStringLiteral("There are no kits to save.");
+}
+
+} // namespace LibraryWriter

@@ -1,0 +1,120 @@
+#pragma once
+// Saving a kit library: which writer a file gets, what every writer shares
+// (the settings it reads, its result, its messages), and the one place where
+// bytes reach the disk.
+//
+// Every writer renders the whole file in memory and either gives its bytes
+// or refuses with the message to show; nothing is written until a writer has
+// succeeded, and then through QSaveFile, so a failed or refused save leaves
+// an existing file as it was. No writer changes the list it is given or the
+// setup records its rows hold.
+
+#include "kits/FileTypes.h"
+#include "kits/drumKit.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class KitRowModel;
+class TD0SetupInfo;
+
+namespace LibraryWriter {
+
+// What the writers read of the selected model's settings. The main window
+// fills it from its module settings.
+struct WriterContext {
+    QString model;               // the selected model ("TD-20EXP", "TD-9v2", ...)
+    QByteArray moduleID;         // SysEx model-ID bytes
+    int kitBaseAddress = 0;      // first address byte of kit messages
+    int maxKitCount = 0;         // user kits of the model
+    bool sysexTransfer = false;  // the model's kits travel as SysEx
+    DrumKitPtr blankKit;         // the model's blank kit, or null
+};
+
+// A rendered file, or the reason there is none.
+struct WriteResult {
+    QByteArray bytes;
+    QString refusal;   // not empty: write nothing and show this
+
+    bool ok() const { return refusal.isEmpty(); }
+    static WriteResult refused(const QString& why) { return {QByteArray(), why}; }
+};
+
+// The writers the Save command chooses from.
+enum class SaveFormat {
+    ModuleBackup,    // .td0 backup of the TD-11, TD-15, TD-17, TD-20, TD-20EXP, TD-30, TD-50
+    TD9Backup,       // .td9
+    TextListing,     // .txt
+    CakeWalkINS,     // .ins
+    RawKitImages,    // .bin
+    SysexDump,       // .syx, and every name no other writer takes
+};
+
+// The writer for a file name (with or without folder) saved while `model` is
+// selected, by the last four characters of the name, letter case ignored:
+//  - TD-20, TD-20EXP, TD-50, TD-30, TD-17, TD-15, TD-11: a module backup for
+//    any ending but ".syx", ".txt", ".ins" and ".bin";
+//  - TD-9, TD-9v2: a TD-9 backup for ".td9";
+//  - then ".txt", ".ins", ".bin" for any model;
+//  - a SysEx bulk dump for everything else.
+SaveFormat chooseWriter(const QString& model, const QString& fileName);
+
+// The document types the Save dialog offers for a model, in order.
+QList<const FileType*> saveFileTypes(const QString& model);
+// The Save dialog's filter string for a model (both letter cases of each
+// extension).
+QString saveFilter(const QString& model);
+// A path whose file name has no extension gets the first extension of the
+// document type chosen in the dialog (`selectedFilter` is that type's filter
+// string or its label); any other path comes back unchanged.
+QString withChosenExtension(const QString& path, const QString& selectedFilter);
+
+// Renders the new library in `format`. `fileName` names the file being saved
+// (the backups take their internal name from it).
+WriteResult render(SaveFormat format, const KitRowModel& list, const WriterContext& context,
+                   const QString& fileName);
+
+// Writes `bytes` as the whole file at `path` through QSaveFile. Returns an
+// empty string on success, else the message to show, which names the file;
+// the file that was there before is then left as it was.
+QString writeWholeFile(const QString& path, const QByteArray& bytes);
+
+struct SaveOutcome {
+    bool written = false;
+    QString message;   // shown to the user when not empty
+};
+
+// The Save command after its dialog: picks the writer by model and file name,
+// renders the whole library (every kit row) and writes the file. A refusal
+// or a failure writes nothing and comes back as the message.
+SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path);
+
+// --- shared by the writers ----------------------------------------------------
+
+// The setup record of the list's setup row (column-1 tag of row 0), or null.
+std::shared_ptr<TD0SetupInfo> setupOf(const KitRowModel& list);
+// The kit number shown in column 2 of a row (its leading number; 0 when none).
+qint64 kitNumberOf(const KitRowModel& list, int row);
+// Text as bytes, one per character (Latin-1). For the TD-3, whose kit names
+// travel as 7-bit SysEx, a byte of 80h or more becomes a space.
+QByteArray textBytes(const QString& text, const QString& model);
+// The file name without its folder.
+QString baseName(const QString& fileName);
+// `name` without a final `extension` (letter case ignored).
+QString withoutExtension(const QString& name, const QString& extension);
+// Line end of the text files written (listing, instrument definition).
+inline constexpr char lineEnd[] = "\n";
+
+// --- messages -----------------------------------------------------------------
+
+QString cannotSaveFile(const QString& fileName);
+QString noBackupSetup(const QString& model);
+QString damagedSetup(const QString& model);
+QString kitImageDoesNotFit(qint64 kitNumber, const QString& kitName, qint64 length, qint64 expected);
+QString kitNumberOutOfRange(qint64 kitNumber, const QString& kitName, const QString& model, qint64 lastSlot);
+QString nothingToSaveAsSysex(const QString& model, bool hasKits);
+QString noKitsToSave();
+
+} // namespace LibraryWriter

@@ -1,0 +1,93 @@
+#include "formats/SysexWriter.h"
+
+#include <algorithm>
+
+#include "backup/TD0SetupInfo.h"
+#include "formats/SysexCodec.h"
+#include "lists/core/KitRowModel.h"
+
+namespace LibraryWriter {
+
+namespace {
+
+// Kit numbers an address byte can carry (a2 = number - 1 must be 7-bit).
+constexpr qint64 lastAddressableKit = 128;
+
+// The list holds the setup row and nothing else but its own item rows.
+bool onlySetupRow(const KitRowModel& list)
+{
+    if (!setupOf(list))
+        return false;
+    for (int r = 1; r < list.rowCount(); ++r) {
+        if (list.isKitRow(r) || list.depth(r) == 0)
+            return false;
+    }
+    return true;
+}
+
+QByteArray patternMessages(const TD0SetupInfo& setup, const QByteArray& moduleID)
+{
+    QByteArray out;
+    const QByteArray info = setup.toSysexString(QStringLiteral("patternInfo"));
+    const QByteArray data = setup.toSysexString(QStringLiteral("patternData"));
+    if (!info.isEmpty()) {
+        for (const QByteArray& m : Sysex::messagesFor(moduleID, info, Sysex::patternInfoAddress))
+            out += m;
+    }
+    if (!data.isEmpty()) {
+        for (const QByteArray& m : Sysex::messagesFor(moduleID, data, Sysex::patternDataAddress))
+            out += m;
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context)
+{
+    QByteArray out;
+    const quint8 base = static_cast<quint8>(context.kitBaseAddress & 0x7F);
+    const int rows = list.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const DrumKitPtr kit = list.kitAt(r);
+        if (!kit || (!all && !list.isSelected(r)))
+            continue;
+        // Each block keeps the packet number its kit gives it: a first-
+        // generation kit leaves an empty pad out without moving later pads.
+        const QList<SysexBlock> blocks = kit->toSysexBlocks();
+        if (blocks.isEmpty())
+            continue;
+        const qint64 number = kitNumberOf(list, r);
+        if (number < 1 || number > lastAddressableKit)
+            continue;
+        qint64 nextPacket = 0;
+        for (const SysexBlock& block : blocks) {
+            for (const QByteArray& m : Sysex::kitMessages(context.moduleID, base, number, block.data, block.part))
+                out += m;
+            nextPacket = std::max(nextPacket, block.part + 1);
+        }
+        const QByteArray extra = kit->toSysexExtra();
+        if (!extra.isEmpty()) {
+            for (const QByteArray& m : Sysex::kitMessages(context.moduleID, base, number, extra,
+                                                          nextPacket, Sysex::kExtensionStatus))
+                out += m;
+        }
+    }
+    if (context.sysexTransfer && onlySetupRow(list))
+        out += patternMessages(*setupOf(list), context.moduleID);
+    return out;
+}
+
+WriteResult saveSysex(const KitRowModel& list, const WriterContext& context)
+{
+    const QByteArray bytes = renderSysex(list, true, context);
+    if (bytes.isEmpty()) {
+        bool hasKits = false;
+        for (int r = 0; r < list.rowCount() && !hasKits; ++r)
+            hasKits = list.isKitRow(r);
+        return WriteResult::refused(nothingToSaveAsSysex(context.model, hasKits));
+    }
+    return {bytes, QString()};
+}
+
+} // namespace LibraryWriter
