@@ -8,7 +8,7 @@
 #include "kits/Functions.h"
 #include "kits/drumUtilities.h"
 #include "formats/ModuleSettings.h"
-#include "mainwindow/PasteMapDefaults.h"
+#include "lists/core/KitListOps.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -112,9 +112,10 @@ void Window1::initPasteMap(const QString& model)
 {
     // A map that holds usable codes for every pad of the model stays, also
     // one made for another model of the same pad count.
-    if (PasteMapDefaults::fits(pasteMap, padNames.size()))
+    const int pads = static_cast<int>(padNames.size());
+    if (KitListOps::pasteMapFits(pasteMap, pads))
         return;
-    pasteMap = PasteMapDefaults::forModel(model, padNames.size());
+    pasteMap = KitListOps::defaultPasteMap(model, pads);
 }
 
 void Window1::clearNewKits()

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include "formats/ModuleSettings.h"
-#include "mainwindow/PasteMapDefaults.h"
+#include "lists/core/KitListOps.h"
 #include "mainwindow/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ TEST(PreferencesFile, MapOfAnotherModelIsReplacedAtOpen)
     s.writePrefs("ModuleName,TD-12\npasteMap,1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17:18:19:20:21:22:23:24:25:26\n");
     s.w.Event_Open();
     ASSERT_EQ(s.w.pasteMap.size(), 24);
-    EXPECT_EQ(s.w.pasteMap, PasteMapDefaults::forModel(QStringLiteral("TD-12"), 12));
+    EXPECT_EQ(s.w.pasteMap, KitListOps::defaultPasteMap(QStringLiteral("TD-12"), 12));
 }
 
 TEST(PreferencesFile, NoFileGivesTheDefaults)
@@ -125,7 +125,7 @@ TEST(PreferencesFile, NoFileGivesTheDefaults)
     EXPECT_TRUE(s.w.MidiInDevice.isEmpty());
     EXPECT_TRUE(s.w.MidiOutDevice.isEmpty());
     EXPECT_EQ(s.app.midiInterMessageDelay, 50);
-    EXPECT_EQ(s.w.pasteMap, PasteMapDefaults::forModel(QStringLiteral("TD-50"), 14));
+    EXPECT_EQ(s.w.pasteMap, KitListOps::defaultPasteMap(QStringLiteral("TD-50"), 14));
 }
 
 TEST(PreferencesFile, FolderIsCreatedWhenMissing)
