@@ -20,6 +20,7 @@ public:
     // A message with buttons (the first is the default); returns the index of
     // the button chosen, or -1 when the box was dismissed.
     virtual int ask(const QString& text, const QStringList& buttons) = 0;
+
     // The same with a secondary explanation under the message (a caution
     // dialog's informative text). By default both go into one text, the
     // explanation after an empty line.
