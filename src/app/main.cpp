@@ -1,13 +1,33 @@
+#include "app/App.h"
+#include "app/WidgetPrompts.h"
 #include "mainwindow/Window1.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorian"));
-    QApplication::setApplicationVersion(QStringLiteral("1.3.2"));
-    Window1 window;
+    QApplication::setApplicationVersion(App::versionText());
+
+    WidgetPrompts prompts;
+    App app(prompts);
+    Window1 window(app, prompts);
+    prompts.setParent(&window);
+    app.setMainWindow(&window);
+
+    // Documents opened from the desktop: the paths on the command line,
+    // parked until the main window is ready.
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        app.Event_OpenDocument(args[i]);
+
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        QRect r = window.frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        window.move(r.topLeft());
+    }
     window.show();
-    return app.exec();
+    return qapp.exec();
 }

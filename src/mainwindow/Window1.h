@@ -1,9 +1,253 @@
 #pragma once
+// The main window: the toolbar with the module pop-up, the source list and
+// the new library, and the state the whole program shares (the selected
+// model's settings, the clipboard, the paste map, the working folder).
+//
+// Its source is split by concern:
+//   Window1.cpp           building the window, layout and resizing
+//   Window1Settings.cpp   module selection, clearing the lists, captions
+//   Window1OpenClose.cpp  open, close, preferences, Escape, file drops
+//   Window1Commands.cpp   menu bindings, menu enabling, toolbar Open/Save
+//   Window1Reading.cpp    opening library files        (filled in later)
+//   Window1ListOps.cpp    work on the two kit lists     (filled in later)
+//   Window1Writing.cpp    saving and sending libraries  (filled in later)
 
+#include "app/Menu.h"
+#include "kits/drumKit.h"
+#include "lists/KitListView.h"
+#include "mainwindow/ShellDialogs.h"
+
+#include <QByteArray>
 #include <QMainWindow>
+#include <QStringList>
+#include <QVector>
+#include <functional>
 
-class Window1 : public QMainWindow {
+class App;
+class UserPrompts;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// What the main window's enabling rules look at.
+struct MainWindowMenuInputs {
+    int newRowCount = 0;          // rows of any kind in the new library
+    int newKitRows = 0;
+    bool newRow0HasSetup = false; // row 0 of the new library carries backup setup information
+    int sourceKitRows = 0;
+    QString destType;
+    bool sendMidiEnabled = false;
+};
+// The main window's enabling rules: sets FileSave, FileSaveIndividualKits and
+// the four MIDI items; leaves every other item as it is.
+void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state);
+
+class Window1 : public QMainWindow, public MenuCommandTarget {
     Q_OBJECT
 public:
-    explicit Window1(QWidget* parent = nullptr);
+    // `preferencesFolder` empty: the user's application-data folder.
+    Window1(App& app, UserPrompts& prompts, const QString& preferencesFolder = QString(),
+            QWidget* parent = nullptr);
+    ~Window1() override;
+
+    // --- state shared with the rest of the program ---------------------------
+    QByteArray moduleID;
+    qint64 maxKitCount = 0;
+    qint64 kitBaseAddress = 0;
+    qint64 kitNameLen = 0;
+    QString workDirectory;
+    qint64 previousModuleSelection = -1;
+    qint64 kitAlternateBaseAddress = 0;
+    QString MidiOutDevice;
+    QString MidiInDevice;
+    QString sourceType;
+    QString destType;
+    QByteArray instrClip;
+    DrumKitPtr kitClip;
+    KitListView* lastSelectedList = nullptr;
+    qint64 td0Clip = -1;
+    DrumKitPtr blankKit;
+    QStringList padNames;
+    QVector<qint64> pasteMap;
+    QString defaultBackupFile;
+
+    // --- controls, in order of creation -------------------------------------
+    QGroupBox* OldLib = nullptr;
+    KitListView* OldKitList = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QComboBox* whatToCopy = nullptr;
+    QToolButton* bvlSelectAllNewKits1 = nullptr;
+    QGroupBox* NewLib = nullptr;
+    KitListView* NewKitList = nullptr;
+    QToolButton* bvlSelectAllNewKits = nullptr;
+    QToolButton* bvlSelectNoneNewKits = nullptr;
+    QToolButton* DeleteButton = nullptr;
+    QLabel* lblKitNumber = nullptr;
+    QLineEdit* kitNumber = nullptr;
+    QToolButton* bvlOpenFile = nullptr;
+    QToolButton* bvlSaveFile = nullptr;
+    QComboBox* ModuleSelection = nullptr;
+    QToolButton* bvlCut = nullptr;
+    QToolButton* bvlCopy = nullptr;
+    QToolButton* bvlPaste = nullptr;
+    QToolButton* bvlDelete = nullptr;
+    QToolButton* bvlEditCosm = nullptr;
+    QFrame* Separator1 = nullptr;
+    QFrame* Separator2 = nullptr;
+    QFrame* Separator3 = nullptr;
+    QFrame* Separator5 = nullptr;
+    QToolButton* bvlSendMidi = nullptr;
+    QToolButton* bvlSwapRim = nullptr;
+    Menu* menu = nullptr;
+
+    // Whether the toolbar Open button carries its drop-down menu.
+    bool bvlOpenFileHasMenu() const;
+
+    // Where the per-module resource files come from (tests replace these).
+    std::function<QString(const QString& model)> instrumentListSource;
+    std::function<QByteArray(const QString& model)> blankKitSource;
+    // The dialogs of later work (send, receive, split); not owned, never null.
+    void setDialogs(ShellDialogs* dialogs);
+    ShellDialogs& dialogs() { return *m_dialogs; }
+    UserPrompts& prompts() { return m_prompts; }
+    App& app() { return m_app; }
+    QString preferencesFolder() const;
+
+    // --- layout (Window1.cpp) -------------------------------------------------
+    // Width of the content area shared between the two groups.
+    void changeWidth();
+    // Content area size (the window without its menu bar).
+    QSize contentSize() const;
+
+    // --- module selection and lists (Window1Settings.cpp) ---------------------
+    void ModuleSelection_Change();
+    // Selects an entry of the module pop-up and runs the module selection
+    // once, also when that entry is already shown.
+    void selectModuleEntry(int index);
+    void clearNewKits();
+    void clearOldKits();
+    void UpdateNewGroup();
+    void initPasteMap(const QString& model);
+
+    // --- open and close (Window1OpenClose.cpp) --------------------------------
+    void Event_Open();
+    // Returns false when the window stays open (a save chosen at the close
+    // question did not happen).
+    bool Event_Close();
+    void Event_DropObject(const QString& file);
+    // Reads the preferences; returns the index of the module entry to select.
+    int readPreferences();
+    void writePreferences();
+
+    // --- commands and enabling (Window1Commands.cpp) --------------------------
+    MenuHandlers& menuHandlers() override { return m_handlers; }
+    void enableMenuItems(MenuState& state) override { Event_EnableMenuItems(state); }
+    void Event_EnableMenuItems(MenuState& state);
+    // Recomputes every item's enabled state (before a menu opens and before
+    // a shortcut is matched).
+    void updateMenuEnabling();
+    // Runs a menu item as if it were chosen: focused list, this window, then
+    // the application.
+    bool chooseMenuItem(const QString& name);
+    // The list that has the keyboard focus, or null.
+    KitListView* focusedList() const;
+
+    bool _FileSave_Action();
+    bool _MIDISendKit_Action();
+    bool _MIDISendAll_Action();
+    bool _FileOpen_Action();
+    bool _FileSplitBulkDump_Action();
+    bool _EditChangeInstrument_Action();
+    bool _EditRename_Action();
+    bool _filesaveIndividualKits_Action();
+    // The drop-down rows of the Open button, rebuilt at every press.
+    void bvlOpenFile_MouseDown();
+    // `menuValue`: the row chosen in the Open button's menu (-1: none).
+    void bvlOpenFile_Action(int menuValue);
+    void bvlSaveFile_Action();
+    // The folder a file dialog starts in for `workDirectory`.
+    static QString startFolder(const QString& workDirectory);
+
+    // --- library file reading (Window1Reading.cpp) ----------------------------
+    virtual void loadFile(const QString& file);
+    virtual void OpenFromFile();
+    // Reads a module backup into the source list; the backup's name, or empty.
+    virtual QString loadTD0(const QByteArray& data);
+
+    // --- library file writing (Window1Writing.cpp) ----------------------------
+    // Returns true when the new library was written to a file.
+    virtual bool SaveToFile();
+    // The kits of `list` as SysEx for the selected model (every kit row when
+    // `all`, else the selected ones).
+    virtual QByteArray saveSysex(KitListView* list, bool all);
+    virtual void sendMIDI(KitListView* list, bool all);
+    virtual void SaveIndividualKits();
+    void bvlSendMidi_MouseDown();
+    void bvlSendMidi_Action(int menuValue);
+
+    // --- kit list operations (Window1ListOps.cpp) -----------------------------
+    void OldKitList_ExpandRow(int row);
+    bool OldKitList_CellClick(int row, int column, int x, int y);
+    void OldKitList_CollapseRow(int row);
+    void CopyButton_Action();
+    void bvlSelectAllNewKits1_Action();
+    void NewKitList_DoubleClick();
+    bool NewKitList_CellKeyDown(int row, int column, int key);
+    void NewKitList_Change();
+    void NewKitList_ExpandRow(int row);
+    bool NewKitList_DragReorderRows(int newPosition, int parentRow);
+    bool NewKitList_DragRow(int row);
+    bool NewKitList_CellClick(int row, int column, int x, int y);
+    void NewKitList_CollapseRow(int row);
+    void NewKitList_CellAction(int row, int column);
+    void bvlSelectAllNewKits_Action();
+    void bvlSelectNoneNewKits_Action();
+    void DeleteButton_Action();
+    void kitNumber_TextChange();
+    void bvlCut_Action();
+    void bvlCopy_Action();
+    void bvlPaste_Action();
+    void bvlDelete_MouseDown();
+    void bvlDelete_Action(int menuValue);
+    void bvlEditCosm_Action();
+    void bvlSwapRim_Action();
+    virtual void changeInstrument(KitListView* list);
+    virtual void RenameSelectedKit(KitListView* list);
+    virtual void ShowBackupNameInstructions();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    App& m_app;
+    UserPrompts& m_prompts;
+    QString m_preferencesFolder;
+    ShellDialogs m_noDialogs;
+    ShellDialogs* m_dialogs = &m_noDialogs;
+    MenuHandlers m_handlers;
+    QWidget* m_content = nullptr;
+    bool m_opened = false;
+
+    struct Placement {
+        QWidget* widget;
+        QRect design;     // at the design size 800 x 540
+        bool left, top, right, bottom;
+    };
+    QVector<Placement> m_placements;
+
+    void CreateControls();
+    void place(QWidget* w, int x, int y, int width, int height, bool left, bool top, bool right, bool bottom);
+    void layoutControls();
+    void wireControls();
+    void AddMenuHandlers();
+    void setOpenButtonMenu(bool on);
+    void applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer);
 };

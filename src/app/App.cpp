@@ -1,0 +1,136 @@
+#include "app/App.h"
+
+#include "app/AboutDialog.h"
+#include "backup/Resources.h"
+#include "formats/UserPrompts.h"
+#include "kits/FileTypes.h"
+#include "kits/Functions.h"
+#include "mainwindow/Window1.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+
+App::App(UserPrompts& prompts, QObject* parent) : QObject(parent), m_prompts(prompts)
+{
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_handlers.bind(QStringLiteral("HelpInstructions"), [this] { return _HelpInstructions_Action(); });
+    m_handlers.bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+    m_handlers.bind(QStringLiteral("MIDIGetSysex"), [this] { return _MIDIGetSysex_Action(); });
+    m_handlers.bind(QStringLiteral("MIDISendSysex"), [this] { return _MIDISendSysex_Action(); });
+}
+
+AboutDialog* App::aboutDialog() const { return m_about.data(); }
+
+App::~App()
+{
+    delete m_about.data();
+}
+
+QString App::versionText()
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(kMajor).arg(kMinor).arg(kBug).arg(kNonRelease);
+}
+
+void App::Event_OpenDocument(const QString& file)
+{
+    if (mainWindowInitialized && m_window)
+        m_window->loadFile(file);
+    else
+        launchDoc = file;   // the last one handed over wins
+}
+
+ShellDialogs& App::dialogs()
+{
+    static ShellDialogs none;
+    if (m_dialogs)
+        return *m_dialogs;
+    return m_window ? m_window->dialogs() : none;
+}
+
+void App::focusMainWindow()
+{
+    if (m_window) {
+        m_window->raise();
+        m_window->activateWindow();
+    }
+}
+
+// --- Help ------------------------------------------------------------------------
+
+QString App::localHelpFile() { return Resources::path(QStringLiteral("help/help.html")); }
+
+QString App::onlineHelpAddress() { return QStringLiteral("https://pelorian.sourceforge.io/help.html"); }
+
+bool App::_HelpInstructions_Action()
+{
+    const QString local = localHelpFile();
+    const QUrl url = QFile::exists(local) ? QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath())
+                                          : QUrl(onlineHelpAddress());
+    // Without a browser to show it, the address is given to the user instead.
+    if (url.isEmpty() || !openUrl(url))
+        m_prompts.showMessage(QStringLiteral("Online help is available at:\n") + onlineHelpAddress());
+    return false;
+}
+
+bool App::_HelpAbout_Action()
+{
+    if (!m_about) {
+        m_about = new AboutDialog(m_window);
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // Shown modally without waiting here: the command has nothing more to do.
+    m_about->open();
+    return false;
+}
+
+// --- SysEx files -------------------------------------------------------------------
+
+bool App::_MIDISendSysex_Action()
+{
+    if (!m_window)
+        return false;
+    Window1& w = *m_window;
+    const QString model = w.ModuleSelection->currentText();
+    const bool backups = model.compare(QLatin1String("TD-20"), Qt::CaseInsensitive) == 0
+                         || model.compare(QLatin1String("TD-20EXP"), Qt::CaseInsensitive) == 0
+                         || model.compare(QLatin1String("TD-12"), Qt::CaseInsensitive) == 0;
+    const FileType& type = backups ? FileTypes::TD20() : FileTypes::syx();
+    const QString file = m_prompts.openFileName(QStringLiteral("Send Sysex File"),
+                                                Window1::startFolder(w.workDirectory),
+                                                FileTypes::filterFor({&type}));
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + info.fileName());
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    f.close();
+    w.workDirectory = info.absolutePath();
+
+    if (info.fileName().right(4).toLower() == QLatin1String(".td0")) {
+        // A backup is loaded into the source list and sent as SysEx.
+        w.clearOldKits();
+        w.OldKitList->repaint();
+        const QString name = w.loadTD0(bytes);
+        w.OldLib->setTitle(QString::number(Functions::folderCount(w.OldKitList->rows())) + QStringLiteral(" Kits: ")
+                           + name);
+        bytes = w.saveSysex(w.OldKitList, true);
+    }
+    dialogs().sendSysex(info.fileName(), bytes, nullptr);
+    focusMainWindow();
+    return false;
+}
+
+bool App::_MIDIGetSysex_Action()
+{
+    dialogs().receiveSysex(true, nullptr);
+    focusMainWindow();
+    return false;
+}

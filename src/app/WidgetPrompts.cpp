@@ -1,0 +1,72 @@
+#include "app/WidgetPrompts.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+int WidgetPrompts::showBox(int icon, const QString& text, const QString& explanation, const QStringList& buttons)
+{
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString(), text, QMessageBox::NoButton, m_parent);
+    box.setInformativeText(explanation);
+    if (m_parent)
+        box.setWindowModality(Qt::WindowModal);
+    QList<QAbstractButton*> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        // Only a "Cancel" button answers Escape; otherwise the user has to
+        // choose (Escape must never pick "Don't Save").
+        const QMessageBox::ButtonRole role = buttons[i] == QLatin1String("Cancel") ? QMessageBox::RejectRole
+                                             : i == 0                              ? QMessageBox::AcceptRole
+                                                                                   : QMessageBox::ActionRole;
+        QPushButton* b = box.addButton(buttons[i], role);
+        made << b;
+        if (i == 0)
+            box.setDefaultButton(b);
+    }
+    if (buttons.isEmpty())
+        box.addButton(QMessageBox::Ok);
+    box.exec();
+    return static_cast<int>(made.indexOf(box.clickedButton()));
+}
+
+void WidgetPrompts::showMessage(const QString& text) { showBox(QMessageBox::NoIcon, text, QString(), {}); }
+
+int WidgetPrompts::ask(const QString& text, const QStringList& buttons)
+{
+    return showBox(QMessageBox::Question, text, QString(), buttons);
+}
+
+int WidgetPrompts::askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons)
+{
+    return showBox(QMessageBox::Warning, text, explanation, buttons);
+}
+
+QString WidgetPrompts::openFileName(const QString& caption, const QString& startFolder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, caption, startFolder, filter);
+}
+
+QString WidgetPrompts::saveFileName(const QString& caption, const QString& startFolder,
+                                    const QString& suggestedName, const QString& filter, QString* selectedFilter)
+{
+    const QString start = suggestedName.isEmpty() ? startFolder
+                          : startFolder.isEmpty() ? suggestedName
+                                                  : QDir(startFolder).filePath(suggestedName);
+    return QFileDialog::getSaveFileName(m_parent, caption, start, filter, selectedFilter);
+}
+
+QString WidgetPrompts::folderName(const QString& caption, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption, startFolder);
+}
+
+int WidgetPrompts::chooseFromMenu(const QStringList& items)
+{
+    QMenu menu(m_parent);
+    for (const QString& item : items)
+        menu.addAction(item);
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? static_cast<int>(menu.actions().indexOf(chosen)) : -1;
+}

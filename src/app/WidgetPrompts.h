@@ -1,0 +1,28 @@
+#pragma once
+// The program's questions to the user as Qt dialogs, shown over the main
+// window (window-modal, like sheets).
+
+#include "formats/UserPrompts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class WidgetPrompts : public UserPrompts {
+public:
+    explicit WidgetPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void showMessage(const QString& text) override;
+    int ask(const QString& text, const QStringList& buttons) override;
+    int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons) override;
+    QString openFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& startFolder, const QString& suggestedName,
+                         const QString& filter, QString* selectedFilter = nullptr) override;
+    QString folderName(const QString& caption, const QString& startFolder) override;
+    int chooseFromMenu(const QStringList& items) override;
+
+private:
+    QPointer<QWidget> m_parent;
+
+    int showBox(int icon, const QString& text, const QString& explanation, const QStringList& buttons);
+};

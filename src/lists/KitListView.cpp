@@ -1,0 +1,380 @@
+#include "lists/KitListView.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kIndent = 16;   // width of the triangle and of one level of depth
+const char* const kRowsMime = "application/x-pelorian-kit-rows";
+
+// Draws the open/closed triangle of kit rows and indents pad rows.
+class KitRowDelegate : public QStyledItemDelegate {
+public:
+    KitRowDelegate(const KitRowModel* rows, QObject* parent) : QStyledItemDelegate(parent), m_rows(rows) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != 0)
+            return QStyledItemDelegate::paint(p, option, index);
+        const int row = index.row();
+        QStyleOptionViewItem o(option);
+        const int indent = kIndent * (1 + m_rows->depth(row));
+        if (m_rows->isFolder(row)) {
+            QStyleOption branch;
+            branch.rect = QRect(o.rect.left() + kIndent * m_rows->depth(row), o.rect.top(), kIndent, o.rect.height());
+            branch.palette = o.palette;
+            branch.state = QStyle::State_Children | QStyle::State_Item;
+            if (m_rows->isExpanded(row))
+                branch.state |= QStyle::State_Open;
+            const QWidget* w = o.widget;
+            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, p, w);
+        }
+        o.rect.setLeft(o.rect.left() + indent);
+        QStyledItemDelegate::paint(p, o, index);
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (index.column() == 0) {
+            QRect r = editor->geometry();
+            r.setLeft(r.left() + kIndent * (1 + m_rows->depth(index.row())));
+            editor->setGeometry(r);
+        }
+    }
+
+private:
+    const KitRowModel* m_rows;
+};
+
+} // namespace
+
+// --- adapter ------------------------------------------------------------------------
+
+KitListAdapter::KitListAdapter(KitRowModel* rows, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_count(rows->rowCount())
+{
+    // The row model tells of a change after making it; the count seen by Qt
+    // is kept here so that the begin/end pairs stay consistent.
+    connect(rows, &KitRowModel::rowsInserted, this, [this](int first, int count) {
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        m_count += count;
+        endInsertRows();
+    });
+    connect(rows, &KitRowModel::rowsRemoved, this, [this](int first, int count) {
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+        m_count -= count;
+        endRemoveRows();
+    });
+    connect(rows, &KitRowModel::modelReset, this, [this] {
+        beginResetModel();
+        m_count = m_rows->rowCount();
+        endResetModel();
+    });
+    connect(rows, &KitRowModel::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_count)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+int KitListAdapter::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
+int KitListAdapter::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows->columnCount();
+}
+
+QVariant KitListAdapter::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_rows->isValidRow(index.row()))
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_rows->cell(index.row(), index.column());
+    return QVariant();
+}
+
+bool KitListAdapter::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !m_rows->isValidRow(index.row()))
+        return false;
+    m_editRow = m_editColumn = -1;
+    m_rows->setCell(index.row(), index.column(), value.toString());
+    emit cellEdited(index.row(), index.column());
+    return true;
+}
+
+Qt::ItemFlags KitListAdapter::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return m_draggable ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if ((index.row() == m_editRow && index.column() == m_editColumn)
+        || (m_editable && m_editable(index.row(), index.column())))
+        f |= Qt::ItemIsEditable;
+    if (m_draggable)
+        f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return f;
+}
+
+// --- view ---------------------------------------------------------------------------
+
+KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adapter(&m_rows)
+{
+    setModel(&m_adapter);
+    setItemDelegate(new KitRowDelegate(&m_rows, this));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDropIndicatorShown(false);
+    setDragReorder(false);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_syncing)
+            pushSelection();
+    });
+    connect(&m_rows, &KitRowModel::selectionChanged, this, [this] {
+        if (!m_syncing) {
+            pullSelection();
+            emit selectionChange();
+        }
+    });
+    connect(&m_rows, &KitRowModel::rowsInserted, this, [this] { pullSelection(); });
+    connect(&m_rows, &KitRowModel::modelReset, this, [this] { pullSelection(); });
+    connect(&m_adapter, &KitListAdapter::cellEdited, this, &KitListView::cellAction);
+}
+
+void KitListView::setDragReorder(bool on)
+{
+    m_adapter.setDraggable(on);
+    setDragEnabled(on);
+    setAcceptDrops(on);
+    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDropIndicatorShown(false);
+}
+
+void KitListView::editCell(int row, int column)
+{
+    if (!m_rows.isValidRow(row) || column < 0 || column >= m_rows.columnCount())
+        return;
+    m_adapter.setEditingCell(row, column);
+    const QModelIndex idx = m_adapter.index(row, column);
+    scrollTo(idx);
+    edit(idx);
+}
+
+void KitListView::toggleExpanded(int row)
+{
+    if (!m_rows.isFolder(row))
+        return;
+    const bool open = !m_rows.isExpanded(row);
+    m_rows.setExpanded(row, open);
+    if (!open)
+        emit collapseRow(row);
+}
+
+void KitListView::pullSelection()
+{
+    m_syncing = true;
+    QItemSelection sel;
+    for (int r = 0; r < m_rows.rowCount(); ++r)
+        if (m_rows.isSelected(r))
+            sel.select(m_adapter.index(r, 0), m_adapter.index(r, m_adapter.columnCount() - 1));
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void KitListView::pushSelection()
+{
+    m_syncing = true;
+    bool changed = false;
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        const bool on = selectionModel()->isRowSelected(r, QModelIndex());
+        if (m_rows.isSelected(r) != on) {
+            m_rows.setSelected(r, on);
+            changed = true;
+        }
+    }
+    m_syncing = false;
+    if (changed)
+        emit selectionChange();
+}
+
+bool KitListView::onTriangle(const QModelIndex& index, const QPoint& pos) const
+{
+    if (!index.isValid() || index.column() != 0 || !m_rows.isFolder(index.row()))
+        return false;
+    const QRect r = visualRect(index);
+    const int left = r.left() + kIndent * m_rows.depth(index.row());
+    return pos.x() >= left && pos.x() < left + kIndent;
+}
+
+void KitListView::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    if (idx.isValid() && e->button() == Qt::LeftButton && onTriangle(idx, pos)) {
+        toggleExpanded(idx.row());
+        e->accept();
+        return;
+    }
+    if (idx.isValid() && cellClickHandler) {
+        const QRect r = visualRect(idx);
+        if (cellClickHandler(idx.row(), idx.column(), pos.x() - r.left(), pos.y() - r.top())) {
+            e->accept();
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(e);
+}
+
+void KitListView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    if (idx.isValid() && onTriangle(idx, pos)) {
+        e->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(e);
+    emit rowDoubleClicked();
+}
+
+void KitListView::keyPressEvent(QKeyEvent* e)
+{
+    const QModelIndex cur = currentIndex();
+    if (cellKeyDownHandler && cellKeyDownHandler(cur.isValid() ? cur.row() : -1, cur.isValid() ? cur.column() : -1,
+                                                 e->key())) {
+        e->accept();
+        return;
+    }
+    if (cur.isValid() && m_rows.isFolder(cur.row())
+        && ((e->key() == Qt::Key_Right && !m_rows.isExpanded(cur.row()))
+            || (e->key() == Qt::Key_Left && m_rows.isExpanded(cur.row())))) {
+        toggleExpanded(cur.row());
+        e->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(e);
+}
+
+void KitListView::resizeEvent(QResizeEvent* e)
+{
+    QTreeView::resizeEvent(e);
+    sizeColumns();
+}
+
+void KitListView::sizeColumns()
+{
+    // Kit name, comment and kit number share the width 45 : 45 : 10.
+    const int w = viewport()->width();
+    const int a = w * 45 / 100;
+    setColumnWidth(0, a);
+    setColumnWidth(1, a);
+    setColumnWidth(2, w - 2 * a);
+}
+
+void KitListView::startDrag(Qt::DropActions actions)
+{
+    const QModelIndex cur = currentIndex();
+    if (dragRowHandler && cur.isValid() && !dragRowHandler(cur.row()))
+        return;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kRowsMime), QByteArray());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(actions & Qt::MoveAction ? Qt::MoveAction : actions, Qt::MoveAction);
+}
+
+void KitListView::dragEnterEvent(QDragEnterEvent* e)
+{
+    // Only rows of this very list; anything else (a file) is left to the window.
+    if (e->source() == this && e->mimeData()->hasFormat(QString::fromLatin1(kRowsMime)))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void KitListView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (e->source() == this && e->mimeData()->hasFormat(QString::fromLatin1(kRowsMime)))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void KitListView::dropEvent(QDropEvent* e)
+{
+    if (e->source() != this || !e->mimeData()->hasFormat(QString::fromLatin1(kRowsMime))) {
+        e->ignore();
+        return;
+    }
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    const int newPosition = idx.isValid() ? idx.row() : m_rows.rowCount();
+    int parentRow = -1;
+    if (idx.isValid() && m_rows.depth(idx.row()) > 0) {
+        parentRow = idx.row();
+        while (parentRow > 0 && m_rows.depth(parentRow) > 0)
+            --parentRow;
+    }
+    if (!(dragReorderHandler && dragReorderHandler(newPosition, parentRow)))
+        moveSelectedRows(newPosition);
+    // The rows were moved here; the drag must not remove anything afterwards.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void KitListView::moveSelectedRows(int newPosition)
+{
+    // The selected top-level rows, each with the rows under it.
+    struct Block { int start, end; };
+    QVector<Block> blocks;
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_rows.depth(r) != 0 || !m_rows.isSelected(r))
+            continue;
+        int end = r + 1;
+        while (end < m_rows.rowCount() && m_rows.depth(end) > 0)
+            ++end;
+        if (newPosition > r && newPosition < end)
+            return;   // dropped inside a block that moves
+        blocks.append({r, end});
+    }
+    if (blocks.isEmpty())
+        return;
+    // Never between a kit and its pad rows.
+    int pos = qBound(0, newPosition, m_rows.rowCount());
+    while (pos < m_rows.rowCount() && m_rows.depth(pos) > 0)
+        ++pos;
+    int before = 0;
+    for (const Block& b : blocks)
+        if (b.end <= pos)
+            before += b.end - b.start;
+
+    m_syncing = true;
+    QVector<KitRow> moving;
+    for (qsizetype i = blocks.size() - 1; i >= 0; --i)
+        for (int r = blocks[i].end - 1; r >= blocks[i].start; --r)
+            moving.prepend(m_rows.takeRow(r));
+    int at = pos - before;
+    for (KitRow& row : moving)
+        m_rows.insertRow(at++, std::move(row));
+    m_syncing = false;
+    pullSelection();
+}

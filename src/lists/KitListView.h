@@ -1,0 +1,110 @@
+#pragma once
+// A kit list on screen: a view over the flat KitRowModel. The view only turns
+// clicks, key presses, edits and drags into calls on the row model and into
+// events for the window; every list operation works on the row model.
+
+#include "app/Menu.h"
+#include "lists/core/KitRowModel.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTreeView>
+#include <functional>
+
+// Presents the rows of a KitRowModel to Qt's item views, one Qt row per row.
+class KitListAdapter : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit KitListAdapter(KitRowModel* rows, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Which cells may be edited in place (none unless set).
+    void setEditable(std::function<bool(int row, int column)> f) { m_editable = std::move(f); }
+    // The one cell that editCell() opens, whatever setEditable says.
+    void setEditingCell(int row, int column) { m_editRow = row; m_editColumn = column; }
+    void setDraggable(bool on) { m_draggable = on; }
+
+signals:
+    // A cell's text was changed by an in-place edit (already stored).
+    void cellEdited(int row, int column);
+
+private:
+    KitRowModel* m_rows;
+    int m_count = 0;
+    std::function<bool(int, int)> m_editable;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    bool m_draggable = false;
+};
+
+class KitListView : public QTreeView, public MenuCommandTarget {
+    Q_OBJECT
+public:
+    explicit KitListView(QWidget* parent = nullptr);
+
+    KitRowModel& rows() { return m_rows; }
+    const KitRowModel& rows() const { return m_rows; }
+    KitListAdapter& adapter() { return m_adapter; }
+
+    // Rows may be dragged and reordered by dragging (the new library).
+    void setDragReorder(bool on);
+    void setCellEditable(std::function<bool(int row, int column)> f) { m_adapter.setEditable(std::move(f)); }
+    // Starts editing one cell in place; the result arrives as cellAction.
+    void editCell(int row, int column);
+
+    // Toggles a kit row open or closed as a click on its triangle does.
+    void toggleExpanded(int row);
+
+    // Events that answer something: each returns whether it handled the
+    // event (for dragRow: whether the drag may start). Unset: not handled.
+    std::function<bool(int row, int column, int x, int y)> cellClickHandler;
+    std::function<bool(int row, int column, int key)> cellKeyDownHandler;
+    std::function<bool(int newPosition, int parentRow)> dragReorderHandler;
+    std::function<bool(int row)> dragRowHandler;
+
+    // Menu items this list answers itself and its enabling rules, set by the
+    // list controls.
+    MenuHandlers& menuHandlers() override { return m_handlers; }
+    std::function<void(MenuState&)> enableRules;
+    void enableMenuItems(MenuState& state) override
+    {
+        if (enableRules)
+            enableRules(state);
+    }
+
+    // Moves the selected top-level rows (with the rows under them) so that
+    // they stand before `newPosition`; the default reorder of a drag.
+    void moveSelectedRows(int newPosition);
+
+signals:
+    void collapseRow(int row);
+    void rowDoubleClicked();
+    void selectionChange();
+    void cellAction(int row, int column);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void startDrag(Qt::DropActions actions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    KitRowModel m_rows;
+    KitListAdapter m_adapter;
+    MenuHandlers m_handlers;
+    bool m_syncing = false;
+
+    void pullSelection();   // row model -> view
+    void pushSelection();   // view -> row model
+    void sizeColumns();
+    bool onTriangle(const QModelIndex& index, const QPoint& pos) const;
+};

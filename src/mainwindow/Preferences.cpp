@@ -1,0 +1,99 @@
+#include "mainwindow/Preferences.h"
+
+#include "kits/Functions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kFileName = QStringLiteral("pref.txt");
+
+bool isKey(const QString& key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+void parsePreferences(const QString& text, const QStringList& moduleEntries, Preferences& prefs)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& line : text.split(lineEnd)) {
+        // Split at the first comma only: a device name may hold commas itself.
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            continue;
+        const QString key = line.left(comma);
+        const QString value = line.mid(comma + 1);
+        if (isKey(key, "ModuleName")) {
+            for (qsizetype i = 0; i < moduleEntries.size(); ++i) {
+                if (moduleEntries[i].compare(value, Qt::CaseInsensitive) == 0) {
+                    prefs.moduleIndex = static_cast<int>(i);
+                    break;
+                }
+            }
+        } else if (isKey(key, "MidiInDevice")) {
+            prefs.midiInDevice = value;
+        } else if (isKey(key, "MidiOutDevice")) {
+            prefs.midiOutDevice = value;
+        } else if (isKey(key, "MidiIMDelay")) {
+            prefs.midiIMDelay = Functions::parseLeadingNumber(value);
+        } else if (isKey(key, "defaultBackupFile")) {
+            prefs.defaultBackupFile = value;
+        } else if (isKey(key, "pasteMap")) {
+            if (value.isEmpty())
+                continue;
+            prefs.pasteMap.clear();
+            for (const QString& field : value.split(QLatin1Char(':')))
+                prefs.pasteMap.append(Functions::parseLeadingNumber(field));
+        }
+    }
+}
+
+QString formatPreferences(const QString& moduleName, const Preferences& prefs, qsizetype padCount)
+{
+    QStringList lines;
+    lines << QStringLiteral("ModuleName,") + moduleName;
+    if (!prefs.midiInDevice.isEmpty())
+        lines << QStringLiteral("MidiInDevice,") + prefs.midiInDevice;
+    if (!prefs.midiOutDevice.isEmpty())
+        lines << QStringLiteral("MidiOutDevice,") + prefs.midiOutDevice;
+    lines << QStringLiteral("MidiIMDelay,") + QString::number(prefs.midiIMDelay);
+    if (!prefs.defaultBackupFile.isEmpty())
+        lines << QStringLiteral("defaultBackupFile,") + prefs.defaultBackupFile;
+    if (padCount > 0 && prefs.pasteMap.size() == 2 * padCount) {
+        QStringList codes;
+        for (qint64 c : prefs.pasteMap)
+            codes << QString::number(c);
+        lines << QStringLiteral("pasteMap,") + codes.join(QLatin1Char(':'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString defaultPreferencesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Pelorian");
+}
+
+bool readPreferencesFile(const QString& folder, QString* text)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile f(QDir(folder).filePath(kFileName));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return false;
+    *text = QString::fromUtf8(f.readAll());
+    return true;
+}
+
+bool writePreferencesFile(const QString& folder, const QString& text)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QSaveFile f(QDir(folder).filePath(kFileName));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}

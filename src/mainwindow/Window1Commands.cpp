@@ -1,0 +1,204 @@
+// The main window's menu commands, its menu enabling, and the toolbar Open
+// and Save buttons.
+
+#include "mainwindow/Window1.h"
+
+#include "app/App.h"
+#include "formats/UserPrompts.h"
+#include "kits/FileTypes.h"
+#include "kits/Functions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace {
+
+bool isModel(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state)
+{
+    if (in.newRowCount > 0) {
+        state.set(QStringLiteral("FileSave"), true);
+        // Single-kit files are written from the setup row of a backup.
+        const bool singleKitModel = isModel(in.destType, "TD-17") || isModel(in.destType, "TD-50");
+        state.set(QStringLiteral("FileSaveIndividualKits"), singleKitModel && in.newRow0HasSetup);
+    }
+    if (in.sendMidiEnabled) {
+        state.set(QStringLiteral("MIDISendSysex"), true);
+        state.set(QStringLiteral("MIDIGetSysex"), true);
+        if (in.newKitRows > 0 || in.sourceKitRows > 0)
+            state.set(QStringLiteral("MIDISendAll"), true);
+    } else {
+        state.set(QStringLiteral("MIDISendAll"), false);
+        state.set(QStringLiteral("MIDISendKit"), false);
+        state.set(QStringLiteral("MIDISendSysex"), false);
+        state.set(QStringLiteral("MIDIGetSysex"), false);
+    }
+}
+
+void Window1::AddMenuHandlers()
+{
+    m_handlers.bind(QStringLiteral("FileSave"), [this] { return _FileSave_Action(); });
+    m_handlers.bind(QStringLiteral("MIDISendKit"), [this] { return _MIDISendKit_Action(); });
+    m_handlers.bind(QStringLiteral("MIDISendAll"), [this] { return _MIDISendAll_Action(); });
+    m_handlers.bind(QStringLiteral("FileOpen"), [this] { return _FileOpen_Action(); });
+    m_handlers.bind(QStringLiteral("FileSplitBulkDump"), [this] { return _FileSplitBulkDump_Action(); });
+    m_handlers.bind(QStringLiteral("EditChangeInstrument"), [this] { return _EditChangeInstrument_Action(); });
+    m_handlers.bind(QStringLiteral("EditRename"), [this] { return _EditRename_Action(); });
+    m_handlers.bind(QStringLiteral("filesaveIndividualKits"), [this] { return _filesaveIndividualKits_Action(); });
+}
+
+void Window1::Event_EnableMenuItems(MenuState& state)
+{
+    const KitRowModel& newRows = NewKitList->rows();
+    MainWindowMenuInputs in;
+    in.newRowCount = newRows.rowCount();
+    in.newKitRows = Functions::folderCount(newRows);
+    in.newRow0HasSetup = newRows.rowCount() > 0 && newRows.cellTag(0, 1).isSet();
+    in.sourceKitRows = Functions::folderCount(OldKitList->rows());
+    in.destType = destType;
+    in.sendMidiEnabled = bvlSendMidi->isEnabled();
+    mainWindowMenuRules(in, state);
+}
+
+KitListView* Window1::focusedList() const
+{
+    // The window's own focus widget: the one that has the keyboard focus
+    // while the window is active.
+    for (QWidget* w = focusWidget(); w; w = w->parentWidget()) {
+        if (w == OldKitList || w == NewKitList)
+            return static_cast<KitListView*>(w);
+    }
+    return nullptr;
+}
+
+void Window1::updateMenuEnabling()
+{
+    // Auto-enable flags, then the focused list's rules, then the window's:
+    // the window's rules come last so that the MIDI items stay off for the
+    // models without MIDI transfer whatever the lists say.
+    MenuState state = MenuState::fromAutoEnable();
+    if (KitListView* list = focusedList())
+        list->enableMenuItems(state);
+    Event_EnableMenuItems(state);
+    menu->applyState(state);
+}
+
+bool Window1::chooseMenuItem(const QString& name)
+{
+    if (name.compare(QLatin1String("FileQuit"), Qt::CaseInsensitive) == 0) {
+        close();
+        return true;
+    }
+    QWidget* active = QApplication::activeWindow();
+    MenuCommandTarget* window = (active == nullptr || active == this) ? this : nullptr;
+    return dispatchMenuItem(name, {focusedList(), window, &m_app});
+}
+
+QString Window1::startFolder(const QString& dir)
+{
+    if (dir.isEmpty())
+        return QString();
+    if (QDir(dir).exists())
+        return dir;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+bool Window1::_FileSave_Action()
+{
+    SaveToFile();
+    return true;
+}
+
+bool Window1::_MIDISendKit_Action()
+{
+    if (lastSelectedList == NewKitList && Functions::SelectedFolderCount(NewKitList->rows()) > 0)
+        sendMIDI(NewKitList, false);
+    else if (lastSelectedList == OldKitList && Functions::SelectedFolderCount(OldKitList->rows()) > 0)
+        sendMIDI(OldKitList, false);
+    return true;
+}
+
+bool Window1::_MIDISendAll_Action()
+{
+    if (lastSelectedList == NewKitList) {
+        if (Functions::SelectedFolderCount(NewKitList->rows()) > 0)
+            sendMIDI(NewKitList, true);
+    } else if (lastSelectedList == OldKitList) {
+        if (Functions::SelectedFolderCount(OldKitList->rows()) > 0)
+            sendMIDI(OldKitList, true);
+    } else if (Functions::folderCount(OldKitList->rows()) > 0) {
+        sendMIDI(OldKitList, true);
+    } else if (Functions::folderCount(NewKitList->rows()) > 0) {
+        sendMIDI(NewKitList, true);
+    }
+    return true;
+}
+
+bool Window1::_FileOpen_Action()
+{
+    OpenFromFile();
+    return true;
+}
+
+bool Window1::_FileSplitBulkDump_Action()
+{
+    const QString file = m_prompts.openFileName(QStringLiteral("Split Bulk Dump"), startFolder(workDirectory),
+                                                FileTypes::filterFor({&FileTypes::syx()}));
+    m_dialogs->splitBulkDump(file);
+    return true;
+}
+
+bool Window1::_EditChangeInstrument_Action()
+{
+    changeInstrument(NewKitList);
+    return true;
+}
+
+bool Window1::_EditRename_Action()
+{
+    const int row = NewKitList->rows().selectedRow();
+    if (NewKitList->rows().cellTag(row, 1).isSet())
+        ShowBackupNameInstructions();
+    else
+        RenameSelectedKit(NewKitList);
+    return true;
+}
+
+bool Window1::_filesaveIndividualKits_Action()
+{
+    SaveIndividualKits();
+    return true;
+}
+
+void Window1::bvlOpenFile_MouseDown()
+{
+    QMenu* m = bvlOpenFile->menu();
+    if (!m)
+        return;
+    m->clear();
+    m->addAction(QStringLiteral("File From Computer"));
+    m->addAction(QStringLiteral("MIDI From Module"));
+}
+
+void Window1::bvlOpenFile_Action(int menuValue)
+{
+    if (!bvlOpenFileHasMenu()) {
+        OpenFromFile();
+        return;
+    }
+    if (menuValue == 0) {
+        OpenFromFile();
+    } else if (menuValue == 1) {
+        m_dialogs->receiveSysex(false, this);
+        activateWindow();
+    }
+}
+
+void Window1::bvlSaveFile_Action() { SaveToFile(); }

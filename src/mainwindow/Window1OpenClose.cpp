@@ -1,0 +1,166 @@
+// Opening and closing the main window: the preferences, the remembered
+// model, a document parked before the window was ready, the save question
+// at the close, the Escape key and dropped files.
+
+#include "mainwindow/Window1.h"
+
+#include "app/App.h"
+#include "formats/UserPrompts.h"
+#include "kits/FileTypes.h"
+#include "kits/Functions.h"
+#include "formats/ModuleSettings.h"
+#include "kits/drumUtilities.h"
+#include "mainwindow/Preferences.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QToolButton>
+#include <QUrl>
+
+void Window1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_opened)
+        Event_Open();
+}
+
+void Window1::Event_Open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    workDirectory.clear();
+    MidiInDevice.clear();
+    MidiOutDevice.clear();
+    const int index = readPreferences();
+    selectModuleEntry(index);
+    // One common look for every bevel button.
+    for (QToolButton* b : findChildren<QToolButton*>())
+        b->setAutoRaise(false);
+    drumUtilities::state().erasePadPattern = false;
+    m_app.mainWindowInitialized = true;
+    if (!m_app.launchDoc.isEmpty())
+        loadFile(m_app.launchDoc);
+    setAcceptDrops(true);
+}
+
+int Window1::readPreferences()
+{
+    Preferences p;
+    p.midiInDevice = MidiInDevice;
+    p.midiOutDevice = MidiOutDevice;
+    p.midiIMDelay = m_app.midiInterMessageDelay;
+    p.defaultBackupFile = defaultBackupFile;
+    p.pasteMap = pasteMap;
+    QString text;
+    if (readPreferencesFile(preferencesFolder(), &text))
+        parsePreferences(text, ModuleSettingsTable::moduleMenu(), p);
+    MidiInDevice = p.midiInDevice;
+    MidiOutDevice = p.midiOutDevice;
+    m_app.midiInterMessageDelay = p.midiIMDelay;
+    defaultBackupFile = p.defaultBackupFile;
+    pasteMap = p.pasteMap;
+    return p.moduleIndex;
+}
+
+void Window1::writePreferences()
+{
+    Preferences p;
+    p.midiInDevice = MidiInDevice;
+    p.midiOutDevice = MidiOutDevice;
+    p.midiIMDelay = m_app.midiInterMessageDelay;
+    p.defaultBackupFile = defaultBackupFile;
+    p.pasteMap = pasteMap;
+    // Nothing is reported when the file cannot be written.
+    writePreferencesFile(preferencesFolder(), formatPreferences(ModuleSelection->currentText(), p, padNames.size()));
+}
+
+bool Window1::Event_Close()
+{
+    const int kits = Functions::folderCount(NewKitList->rows());
+    if (kits > 0) {
+        const int answer = m_prompts.askWithExplanation(
+            QStringLiteral("The New Library list contains ") + QString::number(kits)
+                + QStringLiteral(" kits.  Do you want to save the new library before closing?"),
+            QStringLiteral("If you don't save, your changes will be lost."),
+            {QStringLiteral("Save"), QStringLiteral("Don't Save")});
+        // A save that did not happen keeps the window and its library; so
+        // does a box dismissed without an answer.
+        if (answer == 0) {
+            if (!SaveToFile())
+                return false;
+        } else if (answer != 1) {
+            return false;
+        }
+    }
+    writePreferences();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QWidget* w = windows[i];
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    return true;
+}
+
+void Window1::closeEvent(QCloseEvent* e)
+{
+    if (Event_Close())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void Window1::keyPressEvent(QKeyEvent* e)
+{
+    // A key no control has taken; Escape closes the window. No key counts as
+    // handled here.
+    if (e->key() == Qt::Key_Escape)
+        close();
+    QMainWindow::keyPressEvent(e);
+}
+
+namespace {
+
+// The first dropped item's file, or empty.
+QString firstDroppedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().isEmpty())
+        return QString();
+    const QUrl url = mime->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+} // namespace
+
+void Window1::dragEnterEvent(QDragEnterEvent* e)
+{
+    const QString file = firstDroppedFile(e->mimeData());
+    if (!file.isEmpty() && FileTypes::isDocument(file))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void Window1::dropEvent(QDropEvent* e)
+{
+    const QString file = firstDroppedFile(e->mimeData());
+    if (file.isEmpty() || !FileTypes::isDocument(file)) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    Event_DropObject(file);
+}
+
+void Window1::Event_DropObject(const QString& file)
+{
+    if (!file.isEmpty())
+        loadFile(file);
+}

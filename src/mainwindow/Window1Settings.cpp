@@ -1,0 +1,153 @@
+// Module selection: the per-module settings of the chosen model, and the
+// three operations that keep the two kit lists, their captions and the
+// clipboard consistent.
+
+#include "mainwindow/Window1.h"
+
+#include "formats/UserPrompts.h"
+#include "kits/Functions.h"
+#include "kits/drumUtilities.h"
+#include "formats/ModuleSettings.h"
+#include "lists/core/KitListOps.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <exception>
+
+void Window1::selectModuleEntry(int index)
+{
+    if (index < 0 || index >= ModuleSelection->count())
+        index = 0;
+    // The selection runs once whether or not the entry is already shown.
+    {
+        const QSignalBlocker block(ModuleSelection);
+        ModuleSelection->setCurrentIndex(index);
+    }
+    ModuleSelection_Change();
+}
+
+void Window1::ModuleSelection_Change()
+{
+    const QString model = ModuleSelection->currentText();
+    const int index = ModuleSelection->currentIndex();
+    const ModuleSettings& s = ModuleSettingsTable::forModel(model);
+
+    // Everything the new model needs is read before any setting changes, so
+    // that a failure leaves the old model in effect and the window usable.
+    drumUtilities::KitModelState& st = drumUtilities::state();
+    const auto oldInstruments = st.instruments;
+    const auto oldXml = st.instrXML;
+    const QString oldModel = drumUtilities::selectedModel();
+    DrumKitPtr newBlank;
+    QString failure;
+    try {
+        const QString xml = instrumentListSource(model);
+        // First-generation kits read their bytes by the selected model.
+        drumUtilities::setSelectedModel(model);
+        if (!s.blankKitModel.isEmpty()) {
+            const QByteArray blank = blankKitSource(model);
+            newBlank = drumUtilities::newDrumKit(s.blankKitModel);
+            if (newBlank)
+                newBlank->initBlankKit(blank);
+        }
+        drumUtilities::initInstruments(xml);
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    if (!failure.isNull()) {
+        st.instruments = oldInstruments;
+        st.instrXML = oldXml;
+        drumUtilities::setSelectedModel(oldModel);
+        if (previousModuleSelection >= 0 && previousModuleSelection < ModuleSelection->count()) {
+            const QSignalBlocker block(ModuleSelection);
+            ModuleSelection->setCurrentIndex(static_cast<int>(previousModuleSelection));
+        }
+        m_prompts.showMessage(QStringLiteral("The files of the ") + model
+                              + QStringLiteral(" module could not be read: ") + failure);
+        return;
+    }
+
+    // Applied on every selection.
+    maxKitCount = s.maxKitCount;
+    kitAlternateBaseAddress = s.kitAlternateBaseAddress;
+    kitBaseAddress = s.kitBaseAddress;
+    kitNameLen = s.kitNameLen;
+    moduleID = s.moduleID;
+    bvlEditCosm->setEnabled(s.editEnabled);
+    padNames = s.padNames();
+    blankKit = newBlank;
+
+    // Applied only when another entry than the last one was chosen.
+    if (index != previousModuleSelection) {
+        clearNewKits();
+        clearOldKits();
+        previousModuleSelection = index;
+        sourceType = model;
+        destType = sourceType;
+        initPasteMap(destType);
+        applyChangeOnlySettings(s.layerCaptions(), s.hasMidiTransfer);
+    }
+    UpdateNewGroup();
+}
+
+void Window1::applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer)
+{
+    const char* const items[] = {"EditPasteHead", "EditPasteRim", "EditSwapHeadandRim"};
+    for (int i = 0; i < 3 && i < layerCaptions.size(); ++i)
+        menu->item(QLatin1String(items[i]))->setText(layerCaptions[i]);
+
+    bvlSendMidi->setEnabled(midiTransfer);
+    bvlOpenFile->setEnabled(false);
+    setOpenButtonMenu(midiTransfer);
+    bvlOpenFile->setEnabled(true);
+}
+
+void Window1::initPasteMap(const QString& model)
+{
+    // A map that holds usable codes for every pad of the model stays, also
+    // one made for another model of the same pad count.
+    const int pads = static_cast<int>(padNames.size());
+    if (KitListOps::pasteMapFits(pasteMap, pads))
+        return;
+    pasteMap = KitListOps::defaultPasteMap(model, pads);
+}
+
+void Window1::clearNewKits()
+{
+    NewKitList->rows().clear();
+    {
+        // Setting the field from here is no edit of the user's.
+        const QSignalBlocker block(kitNumber);
+        kitNumber->setText(QStringLiteral("1"));
+    }
+    if (lastSelectedList == NewKitList)
+        lastSelectedList = nullptr;
+    NewKitList->viewport()->update();
+}
+
+void Window1::clearOldKits()
+{
+    OldKitList->rows().clear();
+    OldLib->setTitle(QStringLiteral("Source Library"));
+    instrClip.clear();
+    kitClip.reset();
+    td0Clip = -1;
+    if (lastSelectedList == OldKitList)
+        lastSelectedList = nullptr;
+    OldKitList->viewport()->update();
+}
+
+void Window1::UpdateNewGroup()
+{
+    const qint64 n = Functions::folderCount(NewKitList->rows());
+    const qint64 v = Functions::parseLeadingNumber(kitNumber->text());
+    const qint64 m = (maxKitCount + 1) - (n + v);
+    NewLib->setTitle(QStringLiteral("New Library (") + QString::number(n) + QStringLiteral(" kits, ")
+                     + QString::number(m) + QStringLiteral(" slots remaining)"));
+}

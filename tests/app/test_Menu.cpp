@@ -1,0 +1,98 @@
+// The menu bar built from its table: items found by name, captions,
+// shortcuts and auto-enable flags.
+
+#include "app/Menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+TEST(MenuBar, ItemsByName)
+{
+    struct Case { const char* name; const char* caption; const char* shortcut; bool enabled; };
+    const Case cases[] = {
+        {"FileOpen", "&Open", "Ctrl+O", true},
+        {"filesave", "&Save", "Ctrl+S", false},
+        {"FileSaveIndividualKits", "Save Individual Kits", "", false},
+        {"FileTestBulkDump", "Test Bulk Dump", "", true},
+        {"FileQuit", "&Quit", "Ctrl+Q", true},
+        {"EditRename", "Rename", "Ctrl+N", true},
+        {"EditPasteSpecial", "Paste Special", "Ctrl+Alt+V", true},
+        {"EditPaste", "&Paste", "Ctrl+V", true},
+        {"EditPasteToAllKits", "Paste To All &Kits", "Ctrl+K", false},
+        {"EditSelectNone", "Select &None", "", true},
+        {"EditKit", "&Edit COSM", "Ctrl+E", false},
+        {"EditChangeRideBell", "Change Ride &Bell", "Ctrl+B", false},
+        {"MIDISendSysex", "Send Sysex File", "", true},
+        {"MIDISendKit", "Send &Selected Kits", "Ctrl+M", false},
+        {"MIDISendAll", "Send &All Kits", "", false},
+        {"HelpInstructions", "&Users Guide", "", true},
+        {"HelpAbout", "About Pelorian", "", true},
+    };
+    Menu bar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* a = bar.item(QLatin1String(c.name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QLatin1String(c.caption));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QLatin1String(c.shortcut)));
+        EXPECT_EQ(a->isEnabled(), c.enabled);
+    }
+    EXPECT_EQ(bar.item(QStringLiteral("NoSuchItem")), nullptr);
+    EXPECT_EQ(bar.item(QStringLiteral("FileQuit"))->menuRole(), QAction::QuitRole);
+}
+
+TEST(MenuBar, EntriesAndOrder)
+{
+    Menu bar;
+    QStringList shown;
+    for (QAction* a : bar.actions())
+        if (a->isVisible())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&MIDI"),
+                                  QStringLiteral("&Help")}));
+    QStringList edit;
+    for (QAction* a : bar.item(QStringLiteral("EditMenu"))->menu()->actions())
+        edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(edit.size(), 22);
+    EXPECT_EQ(edit.first(), QStringLiteral("EditChangeInstrument"));
+    EXPECT_EQ(edit[11], QStringLiteral("-"));
+    EXPECT_EQ(edit[12], QStringLiteral("EditSelectAll"));
+}
+
+TEST(MenuBar, ChosenItemIsReportedByName)
+{
+    Menu bar;
+    QStringList chosen;
+    QObject::connect(&bar, &Menu::itemChosen, [&](const QString& n) { chosen << n; });
+    bar.item(QStringLiteral("FileOpen"))->trigger();
+    bar.item(QStringLiteral("FileSave"))->trigger();   // disabled: nothing
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("FileOpen")});
+}
+
+TEST(MenuDispatch, FirstTargetThatBindsTheName)
+{
+    struct Target : MenuCommandTarget {
+        MenuHandlers h;
+        QStringList ran;
+        MenuHandlers& menuHandlers() override { return h; }
+        void bind(const char* n)
+        {
+            const QString name = QLatin1String(n);
+            h.bind(name, [this, name] { ran << name; return true; });
+        }
+    };
+    Target list, window, app;
+    list.bind("EditCopy");
+    window.bind("EditCopy");
+    window.bind("filesaveIndividualKits");
+    app.bind("HelpAbout");
+    EXPECT_TRUE(dispatchMenuItem(QStringLiteral("EditCopy"), {&list, &window, &app}));
+    EXPECT_TRUE(dispatchMenuItem(QStringLiteral("EditCopy"), {nullptr, &window, &app}));
+    EXPECT_TRUE(dispatchMenuItem(QStringLiteral("FileSaveIndividualKits"), {&list, &window, &app}));
+    EXPECT_TRUE(dispatchMenuItem(QStringLiteral("HelpAbout"), {&list, nullptr, &app}));
+    EXPECT_FALSE(dispatchMenuItem(QStringLiteral("FileTestBulkDump"), {&list, &window, &app}));
+    EXPECT_EQ(list.ran, QStringList{QStringLiteral("EditCopy")});
+    EXPECT_EQ(window.ran, (QStringList{QStringLiteral("EditCopy"), QStringLiteral("filesaveIndividualKits")}));
+    EXPECT_EQ(app.ran, QStringList{QStringLiteral("HelpAbout")});
+}

@@ -1,0 +1,115 @@
+// The list view over the flat row model: rows, selection both ways,
+// expanding through the model's handler, in-place edits and reordering.
+
+#include "lists/KitListView.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void addKits(KitListView& v, const QStringList& names)
+{
+    for (const QString& n : names)
+        v.rows().addRow({n, QString(), QString()}, true);
+}
+
+QStringList names(const KitListView& v)
+{
+    QStringList r;
+    for (int i = 0; i < v.rows().rowCount(); ++i)
+        r << v.rows().cell(i, 0);
+    return r;
+}
+
+} // namespace
+
+TEST(KitListView, ShowsTheRowsOfTheModel)
+{
+    KitListView v;
+    addKits(v, {"A", "B", "C"});
+    EXPECT_EQ(v.model()->rowCount(), 3);
+    EXPECT_EQ(v.model()->columnCount(), 3);
+    EXPECT_EQ(v.model()->index(1, 0).data().toString(), QStringLiteral("B"));
+    v.rows().removeRow(0);
+    EXPECT_EQ(v.model()->rowCount(), 2);
+    v.rows().setCell(0, 2, QStringLiteral("7"));
+    EXPECT_EQ(v.model()->index(0, 2).data().toString(), QStringLiteral("7"));
+    v.rows().clear();
+    EXPECT_EQ(v.model()->rowCount(), 0);
+}
+
+TEST(KitListView, SelectionBothWays)
+{
+    KitListView v;
+    addKits(v, {"A", "B", "C"});
+    int changes = 0;
+    QObject::connect(&v, &KitListView::selectionChange, [&] { ++changes; });
+    v.rows().setSelected(1, true);
+    EXPECT_TRUE(v.selectionModel()->isRowSelected(1, QModelIndex()));
+    EXPECT_FALSE(v.selectionModel()->isRowSelected(0, QModelIndex()));
+    v.selectionModel()->select(v.model()->index(2, 0),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(v.rows().isSelected(2));
+    EXPECT_EQ(v.rows().selectedCount(), 2);
+    v.rows().selectNone();
+    EXPECT_FALSE(v.selectionModel()->hasSelection());
+    EXPECT_GE(changes, 3);
+}
+
+TEST(KitListView, ExpandingInsertsPadRowsThroughTheHandler)
+{
+    KitListView v;
+    addKits(v, {"A", "B"});
+    v.rows().setExpandHandler([](KitRowModel& m, int row) {
+        m.insertRow(row + 1, {QStringLiteral("1-Kick")}, false, 1);
+        m.insertRow(row + 2, {QStringLiteral("2-Snare")}, false, 1);
+    });
+    int collapsed = -1;
+    QObject::connect(&v, &KitListView::collapseRow, [&](int r) { collapsed = r; });
+    v.toggleExpanded(0);
+    EXPECT_EQ(names(v), (QStringList{"A", "1-Kick", "2-Snare", "B"}));
+    EXPECT_EQ(v.model()->rowCount(), 4);
+    v.toggleExpanded(1);   // a pad row: nothing
+    EXPECT_EQ(v.model()->rowCount(), 4);
+    v.toggleExpanded(0);
+    EXPECT_EQ(names(v), (QStringList{"A", "B"}));
+    EXPECT_EQ(collapsed, 0);
+}
+
+TEST(KitListView, EditingACellStoresTheTextAndReports)
+{
+    KitListView v;
+    addKits(v, {"Old"});
+    QList<QPair<int, int>> actions;
+    QObject::connect(&v, &KitListView::cellAction, [&](int r, int c) { actions.append({r, c}); });
+    EXPECT_FALSE(v.model()->flags(v.model()->index(0, 0)) & Qt::ItemIsEditable);
+    v.setCellEditable([](int, int column) { return column == 0; });
+    EXPECT_TRUE(v.model()->flags(v.model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(v.model()->setData(v.model()->index(0, 0), QStringLiteral("New"), Qt::EditRole));
+    EXPECT_EQ(v.rows().cell(0, 0), QStringLiteral("New"));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0], qMakePair(0, 0));
+}
+
+TEST(KitListView, MovingSelectedRowsKeepsPadRowsWithTheirKit)
+{
+    struct Case { QVector<int> selected; int to; QStringList expect; };
+    const Case cases[] = {
+        {{0}, 4, {"B", "C", "A", "a1"}},                // to the end, with its pad row
+        {{3}, 0, {"C", "A", "a1", "B"}},
+        {{0, 3}, 2, {"A", "a1", "C", "B"}},
+        {{0}, 1, {"A", "a1", "B", "C"}},                // inside its own block: no move
+        {{2}, 1, {"A", "a1", "B", "C"}},                // never between a kit and its pads
+    };
+    for (const Case& c : cases) {
+        KitListView v;
+        addKits(v, {"A", "B", "C"});
+        v.rows().insertRow(1, {QStringLiteral("a1")}, false, 1);   // A, a1, B, C
+        for (int r : c.selected)
+            v.rows().setSelected(r, true);
+        v.moveSelectedRows(c.to);
+        EXPECT_EQ(names(v), c.expect) << c.to;
+        EXPECT_EQ(v.model()->rowCount(), 4);
+    }
+}

@@ -1,0 +1,196 @@
+// The main window's menu enabling, as a table over its inputs, and the
+// order in which the focused list's rules and the window's meet.
+
+#include "ShellFixture.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Tri-state expectation: on, off, or left as the starting state says.
+enum E { Off, On, Untouched };
+
+} // namespace
+
+TEST(MenuEnabling, WindowRulesTable)
+{
+    struct Case {
+        const char* name;
+        MainWindowMenuInputs in;
+        E save, individual, sysex, all, kit;
+    };
+    auto in = [](int rows, int newKits, bool setup, int srcKits, const char* model, bool midi) {
+        MainWindowMenuInputs i;
+        i.newRowCount = rows;
+        i.newKitRows = newKits;
+        i.newRow0HasSetup = setup;
+        i.sourceKitRows = srcKits;
+        i.destType = QLatin1String(model);
+        i.sendMidiEnabled = midi;
+        return i;
+    };
+    const Case cases[] = {
+        {"empty lists, MIDI model", in(0, 0, false, 0, "TD-12", true), Untouched, Untouched, On, Untouched, Untouched},
+        {"empty lists, no MIDI", in(0, 0, false, 0, "TD-30", false), Untouched, Untouched, Off, Off, Off},
+        {"kits in new library", in(2, 2, false, 0, "TD-12", true), On, Off, On, On, Untouched},
+        {"kits in source only", in(0, 0, false, 3, "TD-8", true), Untouched, Untouched, On, On, Untouched},
+        {"TD-17 setup row", in(1, 0, true, 0, "TD-17", false), On, On, Off, Off, Off},
+        {"TD-17 kits without setup", in(2, 2, false, 0, "td-17", false), On, Off, Off, Off, Off},
+        {"TD-50 setup row", in(3, 2, true, 0, "TD-50", false), On, On, Off, Off, Off},
+        {"TD-50 kits without setup", in(2, 2, false, 0, "TD-50", false), On, Off, Off, Off, Off},
+        {"TD-30 setup row", in(2, 1, true, 0, "TD-30", false), On, Off, Off, Off, Off},
+    };
+    for (const Case& c : cases) {
+        for (bool start : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, items starting %2").arg(QLatin1String(c.name)).arg(start).toStdString());
+            MenuState st;
+            for (const char* n : {"FileSave", "FileSaveIndividualKits", "MIDISendSysex", "MIDIGetSysex",
+                                  "MIDISendAll", "MIDISendKit", "EditCopy"})
+                st.set(QLatin1String(n), start);
+            mainWindowMenuRules(c.in, st);
+            auto expect = [start](E e) { return e == Untouched ? start : e == On; };
+            EXPECT_EQ(st.isEnabled(QStringLiteral("FileSave")), expect(c.save));
+            EXPECT_EQ(st.isEnabled(QStringLiteral("FileSaveIndividualKits")), expect(c.individual));
+            EXPECT_EQ(st.isEnabled(QStringLiteral("MIDISendSysex")), expect(c.sysex));
+            EXPECT_EQ(st.isEnabled(QStringLiteral("MIDIGetSysex")), expect(c.sysex));
+            EXPECT_EQ(st.isEnabled(QStringLiteral("MIDISendAll")), expect(c.all));
+            EXPECT_EQ(st.isEnabled(QStringLiteral("MIDISendKit")), expect(c.kit));
+            EXPECT_EQ(st.isEnabled(QStringLiteral("EditCopy")), start);   // not the window's item
+        }
+    }
+}
+
+TEST(MenuEnabling, FocusedListCannotTurnOnMidiForModelsWithout)
+{
+    Shell s;
+    s.w.show();
+    s.w.activateWindow();
+    s.select(QStringLiteral("TD-30"));
+    s.w.NewKitList->enableRules = [](MenuState& st) {
+        st.set(QStringLiteral("MIDISendKit"), true);
+        st.set(QStringLiteral("MIDISendAll"), true);
+        st.set(QStringLiteral("EditPasteToAllKits"), true);
+    };
+    s.w.NewKitList->setFocus();
+    ASSERT_EQ(s.w.focusedList(), s.w.NewKitList);
+    s.w.updateMenuEnabling();
+    EXPECT_FALSE(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled());
+    EXPECT_FALSE(s.w.menu->item(QStringLiteral("MIDISendAll"))->isEnabled());
+    EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditPasteToAllKits"))->isEnabled());
+    // With MIDI transfer the list's word stands.
+    s.select(QStringLiteral("TD-20"));
+    s.w.updateMenuEnabling();
+    EXPECT_TRUE(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled());
+    // Without focus on a list only the flags and the window's rules count.
+    s.w.ModuleSelection->setFocus();
+    s.w.updateMenuEnabling();
+    EXPECT_FALSE(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled());
+    EXPECT_FALSE(s.w.menu->item(QStringLiteral("EditPasteToAllKits"))->isEnabled());
+    EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled());
+    EXPECT_FALSE(s.w.menu->item(QStringLiteral("FileSave"))->isEnabled());
+}
+
+TEST(MenuCommands, DispatchByNameToListWindowOrApplication)
+{
+    Shell s;
+    s.w.show();
+    s.w.activateWindow();
+    int listCopies = 0;
+    s.w.NewKitList->menuHandlers().bind(QStringLiteral("EditCopy"), [&] { ++listCopies; return true; });
+    s.w.NewKitList->setFocus();
+    EXPECT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
+    EXPECT_EQ(listCopies, 1);
+    s.w.OldKitList->setFocus();   // binds nothing
+    EXPECT_FALSE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
+    EXPECT_EQ(listCopies, 1);
+    // Bound by the window under another letter case.
+    EXPECT_TRUE(s.w.chooseMenuItem(QStringLiteral("FileSaveIndividualKits")));
+    // Nobody binds Test Bulk Dump.
+    EXPECT_FALSE(s.w.chooseMenuItem(QStringLiteral("FileTestBulkDump")));
+    // The application's: Receive Sysex Data always saves to a file.
+    EXPECT_TRUE(s.w.chooseMenuItem(QStringLiteral("MIDIGetSysex")));
+    ASSERT_EQ(s.dialogs.receives.size(), 1);
+    EXPECT_TRUE(s.dialogs.receives[0].first);
+    EXPECT_EQ(s.dialogs.receives[0].second, nullptr);
+}
+
+TEST(MenuCommands, OpenButtonWithAndWithoutMenu)
+{
+    Shell s;
+    s.select(QStringLiteral("TD-12"));
+    ASSERT_TRUE(s.w.bvlOpenFileHasMenu());
+    s.w.bvlOpenFile_MouseDown();
+    s.w.bvlOpenFile_MouseDown();   // rebuilt, not added to
+    QStringList rows;
+    for (QAction* a : s.w.bvlOpenFile->menu()->actions())
+        rows << a->text();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("File From Computer"), QStringLiteral("MIDI From Module")}));
+    s.w.bvlOpenFile_Action(1);
+    ASSERT_EQ(s.dialogs.receives.size(), 1);
+    EXPECT_FALSE(s.dialogs.receives[0].first);
+    EXPECT_EQ(s.dialogs.receives[0].second, &s.w);
+    s.select(QStringLiteral("TD-30"));
+    EXPECT_FALSE(s.w.bvlOpenFileHasMenu());
+}
+
+TEST(MenuCommands, SplitBulkDumpHandsOverTheChosenFile)
+{
+    Shell s;
+    s.prompts.openAnswers.enqueue(QStringLiteral("/d/dump.syx"));
+    EXPECT_TRUE(s.w._FileSplitBulkDump_Action());
+    EXPECT_TRUE(s.w._FileSplitBulkDump_Action());   // cancelled
+    EXPECT_EQ(s.dialogs.splits, (QStringList{QStringLiteral("/d/dump.syx"), QString()}));
+    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("Sysex File (*.syx *.SYX)"));
+}
+
+TEST(MenuCommands, SendAllTakesTheListThatHasKits)
+{
+    struct Recorder : TestWindow {
+        using TestWindow::TestWindow;
+        QStringList sent;
+        void sendMIDI(KitListView* list, bool all) override
+        {
+            sent << list->objectName() + (all ? QStringLiteral(":all") : QStringLiteral(":sel"));
+        }
+    };
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    App app(prompts);
+    Recorder w(app, prompts, dir.path());
+    w._MIDISendAll_Action();
+    EXPECT_TRUE(w.sent.isEmpty());
+    TestWindow::addKitRow(w.NewKitList, QStringLiteral("N"));
+    w._MIDISendAll_Action();
+    TestWindow::addKitRow(w.OldKitList, QStringLiteral("O"));
+    w._MIDISendAll_Action();
+    w.lastSelectedList = w.NewKitList;
+    w._MIDISendAll_Action();   // nothing selected there
+    w._MIDISendKit_Action();
+    w.NewKitList->rows().setSelected(0, true);
+    w._MIDISendAll_Action();
+    w._MIDISendKit_Action();
+    EXPECT_EQ(w.sent, (QStringList{QStringLiteral("NewKitList:all"), QStringLiteral("OldKitList:all"),
+                                   QStringLiteral("NewKitList:all"), QStringLiteral("NewKitList:sel")}));
+}
+
+TEST(MenuCommands, ShortcutSeesTheStateOfThisMoment)
+{
+    Shell s;
+    s.w.show();
+    s.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    s.w.updateMenuEnabling();
+    ASSERT_FALSE(s.w.menu->item(QStringLiteral("FileSave"))->isEnabled());
+    // A kit arrives after the last update; Save's shortcut must find the item on.
+    TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("N"));
+    s.w.NewKitList->setFocus();
+    QTest::keyClick(s.w.NewKitList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(s.w.saveCalls, 1);
+    // And the other way round: with the library emptied the shortcut does nothing.
+    s.w.clearNewKits();
+    QTest::keyClick(s.w.NewKitList, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(s.w.saveCalls, 1);
+}

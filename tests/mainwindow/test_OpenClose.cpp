@@ -1,0 +1,161 @@
+// Opening the main window (the remembered model, parked documents) and
+// closing it (the save question and its outcomes, Escape).
+
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+TEST(WindowOpen, SelectionRunsOnceWhateverTheEntry)
+{
+    struct Case { const char* prefs; const char* model; };
+    const Case cases[] = {
+        {"", "TD-50"},                       // the entry already shown
+        {"ModuleName,TD-12\n", "TD-12"},     // another entry
+        {"ModuleName,TD-99\n", "TD-50"},     // a name the menu lacks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Shell s;
+        s.writePrefs(c.prefs);
+        s.w.show();   // the Open event
+        EXPECT_EQ(s.xmlModels.size(), 1);
+        EXPECT_EQ(s.w.destType, QLatin1String(c.model));
+        EXPECT_TRUE(s.app.mainWindowInitialized);
+        EXPECT_TRUE(s.w.acceptDrops());
+        s.w.Event_Open();   // runs once only
+        EXPECT_EQ(s.xmlModels.size(), 1);
+    }
+}
+
+TEST(WindowOpen, ParkedDocumentLoadsAfterTheRememberedModel)
+{
+    Shell s;
+    s.writePrefs("ModuleName,TD-8\n");
+    s.app.Event_OpenDocument(QStringLiteral("/a.syx"));
+    s.app.Event_OpenDocument(QStringLiteral("/b.syx"));
+    EXPECT_TRUE(s.w.loaded.isEmpty());
+    s.w.Event_Open();
+    EXPECT_EQ(s.w.loaded, QStringList{QStringLiteral("/b.syx")});
+    EXPECT_EQ(s.w.modelAtLoad, QStringList{QStringLiteral("TD-8")});
+    // Once ready a document loads at once; the parked one is not loaded again.
+    s.app.Event_OpenDocument(QStringLiteral("/c.td0"));
+    EXPECT_EQ(s.w.loaded, (QStringList{QStringLiteral("/b.syx"), QStringLiteral("/c.td0")}));
+}
+
+TEST(WindowOpen, WorkingFolderAndDeviceNamesStartEmpty)
+{
+    Shell s;
+    s.w.workDirectory = QStringLiteral("/tmp");
+    s.w.MidiOutDevice = QStringLiteral("stale");
+    s.w.Event_Open();
+    EXPECT_TRUE(s.w.workDirectory.isEmpty());
+    EXPECT_TRUE(s.w.MidiOutDevice.isEmpty());
+}
+
+TEST(WindowClose, SaveQuestionAndOutcomes)
+{
+    struct Case {
+        const char* name;
+        int newKits;
+        int sourceKits;
+        QVector<int> answers;
+        bool saveResult;
+        bool closes;
+        int saveCalls;
+    };
+    const Case cases[] = {
+        {"empty new library: no question", 0, 2, {}, false, true, 0},
+        {"don't save", 1, 0, {1}, false, true, 0},
+        {"save done", 3, 0, {0}, true, true, 1},
+        {"save cancelled or failed keeps the window", 1, 0, {0}, false, false, 1},
+        {"box dismissed keeps the window", 2, 0, {-1}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        s.w.Event_Open();
+        for (int k = 0; k < c.newKits; ++k)
+            TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("N"));
+        for (int k = 0; k < c.sourceKits; ++k)
+            TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("O"));
+        for (int a : c.answers)
+            s.prompts.answers.enqueue(a);
+        s.w.saveResult = c.saveResult;
+        EXPECT_EQ(s.w.Event_Close(), c.closes);
+        EXPECT_EQ(s.w.saveCalls, c.saveCalls);
+        if (c.newKits > 0) {
+            ASSERT_EQ(s.prompts.shown.size(), 1);
+            EXPECT_EQ(s.prompts.shown[0],
+                      QStringLiteral("The New Library list contains %1 kits.  Do you want to save the new library "
+                                     "before closing?\n\nIf you don't save, your changes will be lost.")
+                          .arg(c.newKits));
+            EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save")}));
+        } else {
+            EXPECT_TRUE(s.prompts.shown.isEmpty());
+        }
+        // The preferences are written only when the window really closes,
+        // and the library stays when it does not.
+        EXPECT_EQ(!s.readPrefs().isEmpty(), c.closes);
+        EXPECT_EQ(s.w.NewKitList->rows().rowCount(), c.newKits);
+    }
+}
+
+TEST(WindowClose, EscapeClosesTheWindow)
+{
+    for (int kits : {0, 1}) {
+        SCOPED_TRACE(kits);
+        Shell s;
+        s.w.show();
+        if (kits)
+            TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("N"));
+        s.prompts.answers.enqueue(1);   // Don't Save
+        QTest::keyClick(&s.w, Qt::Key_Escape);
+        EXPECT_FALSE(s.w.isVisible());
+        EXPECT_EQ(s.prompts.shown.size(), kits);
+    }
+}
+
+TEST(WindowDrop, FirstFileIsLoaded)
+{
+    Shell s;
+    s.w.Event_DropObject(QStringLiteral("/x/lib.td0"));
+    s.w.Event_DropObject(QString());
+    EXPECT_EQ(s.w.loaded, QStringList{QStringLiteral("/x/lib.td0")});
+}
+
+TEST(WindowDrop, OnlyDocumentTypesAreTaken)
+{
+    struct Case { const char* file; bool taken; };
+    const Case cases[] = {{"/x/lib.syx", true}, {"/x/LIB.TD0", true}, {"/x/dump.tdm", true},
+                          {"/x/notes.pdf", false}, {"/x/noext", false}};
+    Shell s;
+    s.w.Event_Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QLatin1String(c.file))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.w, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.w, &drop);
+    }
+    EXPECT_EQ(s.w.loaded, (QStringList{QStringLiteral("/x/lib.syx"), QStringLiteral("/x/LIB.TD0"),
+                                       QStringLiteral("/x/dump.tdm")}));
+}
+
+TEST(WindowClose, OtherWindowsCloseToo)
+{
+    Shell s;
+    s.w.show();
+    QWidget editor;
+    editor.show();
+    EXPECT_TRUE(s.w.close());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(s.w.isVisible());
+    EXPECT_FALSE(s.readPrefs().isEmpty());
+}
