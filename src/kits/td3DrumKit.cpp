@@ -98,6 +98,10 @@ void td3DrumKit::addSysex(qint64 part, const QByteArray& message)
             setInstrument(pad, head + rim);
         }
     } else if (part == 1) {
+        // A name message carries the whole 16-character name and its F7; a
+        // shorter one is not a name message of this kit and is ignored.
+        if (message.size() < nameLength)
+            return;
         // Only the bytes before the F7 are the name.
         qsizetype end = message.indexOf(endOfExclusive);
         if (end < 0)

@@ -106,7 +106,11 @@ TEST_F(Td3Kit, NameMessageKeepsOnlyTheBytesBeforeF7)
         {"Sixteen chars ok" + QByteArray(1, F7), "Sixteen chars ok"},
         // A 15-byte name: the F7 must not become part of it.
         {"Fifteen chars x" + QByteArray(1, F7), "Fifteen chars x "},
-        {"Short" + QByteArray(1, F7), "Short           "},
+        // Under 16 bytes with the F7: not a name message, the name stays.
+        {"Short" + QByteArray(1, F7), "Ballad          "},
+        {"Fifteen byte" + QByteArray(3, ' '), "Ballad          "},
+        // 16 bytes without an F7: all 16 are the name.
+        {"No end byte here", "No end byte here"},
         // More than 16 before the F7: the first 16 are the name.
         {"Twenty characters!!" + QByteArray(1, F7), "Twenty character"},
     };
