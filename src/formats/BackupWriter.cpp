@@ -34,6 +34,39 @@ bool layoutFitsModel(const BackupLayouts::Layout& layout, const QString& model)
     return true;
 }
 
+// The record holds every chunk of `layout` at its full length, the kit block
+// with its extra bytes, and the layout's kit slots. A record read from a
+// truncated backup, or one whose item was replaced by an item of another
+// layout, would otherwise give a file that neither a module nor a reader
+// takes as it was meant.
+bool recordFitsLayout(const TD0SetupInfo& record, const BackupLayouts::Layout& layout)
+{
+    if (record.kitCount != layout.kitCount || record.kitLength != layout.kitLength
+        || record.kitCommon != layout.kitCommon)
+        return false;
+    const qsizetype before = layout.beforeKits.size();
+    const qsizetype after = layout.afterKits.size();
+    const qsizetype count = record.items.size();
+    const bool extraItem = !layout.afterDigestItem.isEmpty() && count == before + after + 1;
+    if (record.kitItem != before - 1 || (count != before + after && !extraItem)
+        || record.itemNames.size() != count)
+        return false;
+    for (qsizetype i = 0; i < before; ++i) {
+        const BackupLayouts::Chunk& c = layout.beforeKits[i];
+        if (record.itemNames[i] != c.itemName || record.items[i].size() != c.length)
+            return false;
+    }
+    for (qsizetype i = 0; i < after; ++i) {
+        const BackupLayouts::Chunk& c = layout.afterKits[i];
+        if (record.itemNames[before + i] != c.itemName
+            || (c.length > 0 && record.items[before + i].size() != c.length))
+            return false;
+    }
+    if (extraItem && record.itemNames.last() != layout.afterDigestItem)
+        return false;
+    return record.drumKits.size() == layout.slotsLength() + layout.extraAfterSlots;
+}
+
 qint64 lastSlotOf(qint64 slotCount, const WriterContext& context)
 {
     return context.maxKitCount > 0 ? qMin<qint64>(slotCount, context.maxKitCount) : slotCount;
@@ -81,8 +114,9 @@ WriteResult saveTD0New(const KitRowModel& list, const QString& fileName, const W
             return WriteResult::refused(damagedSetup(context.model));
         record.readBackup(context.model, backupTemplate, context.blankKit);
     }
-    if (record.itemCount() == 0 || record.kitCount < 1
-        || record.drumKits.size() < record.kitCount * record.kitLength)
+    // The header's version tells a TD-20 record from a TD-20EXP one.
+    const BackupLayouts::Layout* layout = BackupLayouts::forModel(context.model, record.getItem(1));
+    if (!layout || !recordFitsLayout(record, *layout))
         return WriteResult::refused(damagedSetup(context.model));
 
     const qint64 lastSlot = lastSlotOf(record.kitCount, context);
@@ -113,8 +147,10 @@ WriteResult saveTD0(const KitRowModel& list, const QString& fileName, const Writ
     bool exp = false;
     if (const auto setup = setupOf(list)) {
         TD0SetupInfo record = *setup;
+        exp = BackupLayouts::isTD20ExpVersion(record.getItem(1).mid(12, 4));
+        if (!recordFitsLayout(record, exp ? BackupLayouts::td20exp() : BackupLayouts::td20()))
+            return WriteResult::refused(damagedSetup(context.model));
         image = record.toString();
-        exp = record.getVersion().startsWith(QLatin1String("2."));
     } else {
         exp = !same(context.model, "TD-20");
         image = Resources::backupTemplate(exp ? QStringLiteral("TD-20EXP") : QStringLiteral("TD-20"));

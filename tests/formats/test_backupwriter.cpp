@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <functional>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -203,6 +204,60 @@ TEST(BackupWriter, RefusesKitsThatDoNotFitTheirSlot)
         EXPECT_FALSE(r.ok()) << f.model << " " << c.number;
         EXPECT_TRUE(r.bytes.isEmpty());
         EXPECT_EQ(r.refusal, c.message);
+    }
+}
+
+// A setup row whose record lacks part of its layout (read from a cut-off
+// backup, or given an item of another layout) would be written as a file of
+// the wrong shape; the save is refused before anything is written.
+TEST(BackupWriter, RefusesASetupThatDoesNotHoldItsWholeLayout)
+{
+    const auto exp = readSetup(formats[1], backupOf(formats[1]), false);
+    const struct {
+        const char* what;
+        int format;
+        std::function<QByteArray(const QByteArray&)> cut;       // applied to the backup before reading
+        std::function<void(TD0SetupInfo&)> change;               // applied to the record after reading
+        const char* model;                                       // selected model; empty: the format's
+    } cases[] = {
+        {"TD-20 cut inside Perc", 0, [](const QByteArray& b) { return b.left(116940 + 1000); }, {}, ""},
+        {"TD-30 cut inside Perc", 2, [](const QByteArray& b) { return b.left(401012 + 10); }, {}, ""},
+        {"TD-50 cut inside the block after the slots", 5,
+         [](const QByteArray& b) { return b.left(464152 + 100); }, {}, ""},
+        {"TD-17 cut right after the slots", 6, [](const QByteArray& b) { return b.left(261936); }, {}, ""},
+        {"TD-20 with the TD-20EXP header", 0, {},
+         [&](TD0SetupInfo& s) { s.setItem(1, exp->getItem(1), QStringLiteral("Other")); }, ""},
+        {"TD-30 with a short Trig", 2, {},
+         [](TD0SetupInfo& s) { s.setItem(2, s.getItem(2).left(100), QStringLiteral("Other")); }, ""},
+        {"TD-17 setup with the TD-50 selected", 6, {}, {}, "TD-50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Format& f = formats[c.format];
+        QByteArray file = backupOf(f);
+        if (c.cut)
+            file = c.cut(file);
+        auto setup = readSetup(f, file, false);
+        if (c.change)
+            c.change(*setup);
+        KitRowModel list;
+        addSetupRow(list, setup);
+        const QString model = QString::fromLatin1(*c.model ? c.model : f.model);
+        for (auto writer : {&saveTD0New, &saveTD0}) {
+            if (writer == &saveTD0 && c.format != 0)
+                continue;
+            const WriteResult r = writer(list, QStringLiteral("X.td0"), context(model));
+            EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.bytes.isEmpty());
+            EXPECT_EQ(r.refusal, damagedSetup(model));
+        }
+    }
+    // The whole record of every format, with and without "Smpl", saves.
+    for (const Format& f : formats) {
+        KitRowModel list;
+        addSetupRow(list, readSetup(f, backupOf(f), false));
+        EXPECT_TRUE(saveTD0New(list, QStringLiteral("X.td0"), context(QString::fromLatin1(f.model))).ok())
+            << f.model;
     }
 }
 
