@@ -392,18 +392,22 @@ QByteArray convertToTD6(qint64 part, const QByteArray& data)
     if (data.isEmpty())
         return data;
     const char last = data.back();
+    // Fields are read from the bytes before the closing one: a block too short
+    // for them gets zeros there, never its F7 in the middle of the result
+    // (which would cut it into two SysEx messages).
+    const QByteArray body = data.chopped(1);
     QByteArray r;
     if (part == 0) {
-        r = bytes(data, 1, 12);
+        r = bytes(body, 1, 12);
         r.append('\0');
-        r.append(bytes(data, 14, 14));
+        r.append(bytes(body, 14, 14));
         r.append('\0');
-        r.append(bytes(data, 16, 18));
+        r.append(bytes(body, 16, 18));
         r.append('\0');
-        r.append(bytes(data, 20, 22));
+        r.append(bytes(body, 20, 22));
         r.append(QByteArray(3, char(127)));
     } else {
-        r = bytes(data, 1, 39);
+        r = bytes(body, 1, 39);
         r.append(char(0));
         r.append(char(1));
         r.append(char(0));

@@ -157,6 +157,11 @@ void gen2DrumKit::pasteInstrument(qint64 pad, const QByteArray& source, qint64 m
     ensureComplete();
     if (!validPad(pad))
         return;
+    // A source without the layers the mode takes is no pad record of these
+    // modules; pasting it would leave a record shorter than 136 bytes.
+    const qsizetype needed = mode == 1 ? kLayerLength : kRecordLength;
+    if ((mode == 0 || mode == 1 || mode == 2) && source.size() < needed)
+        return;
     const QByteArray dest = getInstrument(pad);
     // 1-based, inclusive ranges; the ends of a range past the data give less.
     auto src = [&](qsizetype first, qsizetype last) { return source.mid(first - 1, last - first + 1); };

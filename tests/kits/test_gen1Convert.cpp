@@ -142,3 +142,25 @@ TEST_F(Gen1Convert, ErasePadPatternClearsEveryPadsPatterns)
         EXPECT_NE(kept->getPadPatternNumber(3, true), 0);
     }
 }
+
+TEST_F(Gen1Convert, ShortBlocksKeepTheirOnlyF7AtTheEnd)
+{
+    // Blocks shorter than the positions the TD-6 layout takes: the missing
+    // bytes become 0 and the closing F7 stays the last byte, so the block
+    // still travels as one SysEx message.
+    struct Case {
+        qint64 part;
+        int dataLength;
+        int resultLength;
+    };
+    const Case cases[] = {{0, 9, 26}, {0, 21, 26}, {0, 0, 26}, {4, 30, 44}, {4, 38, 44}, {4, 0, 44}};
+    for (const Case& c : cases) {
+        const QByteArray src = block(c.dataLength, 5);
+        const QByteArray r = drumUtilities::convertToTD6(c.part, src);
+        ASSERT_EQ(r.size(), c.resultLength) << c.part << " " << c.dataLength;
+        EXPECT_EQ(r.indexOf(char(0xF7)), r.size() - 1) << c.part << " " << c.dataLength;
+        // Data bytes the block has are kept where the layout keeps them.
+        for (int pos = 1; pos <= std::min(c.dataLength, 12); ++pos)
+            EXPECT_EQ(at(r, pos), at(src, pos)) << c.part << " " << pos;
+    }
+}

@@ -407,6 +407,31 @@ TEST_F(Gen2Kit, PasteKeepsTheDestinationsBytes25To28And93To96)
     }
 }
 
+TEST_F(Gen2Kit, PasteOfASourceTooShortForItsLayersChangesNothing)
+{
+    // A head paste takes bytes 1-68 of the source, the others all 136; a
+    // shorter source would shrink the pad's record.
+    struct Case {
+        qint64 mode;
+        int sourceLength;
+        bool pasted;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {0, 68, false}, {0, 135, false}, {0, 136, true},
+        {1, 0, false}, {1, 67, false}, {1, 68, true},
+        {2, 68, false}, {2, 135, false}, {2, 136, true},
+    };
+    for (const Case& c : cases) {
+        auto kit = patternedKit("TD-20");
+        const QByteArray before = kit->getInstrument(4);
+        kit->pasteInstrument(4, padRecord(9).left(c.sourceLength), c.mode);
+        const QByteArray after = kit->getInstrument(4);
+        EXPECT_EQ(after.size(), 136) << c.mode << " " << c.sourceLength;
+        EXPECT_EQ(after != before, c.pasted) << c.mode << " " << c.sourceLength;
+        EXPECT_EQ(kit->toBinary().size(), 2188) << c.mode << " " << c.sourceLength;
+    }
+}
+
 TEST_F(Gen2Kit, PasteSpecialGoesThroughTheHalves)
 {
     auto source = patternedKit("TD-20");
