@@ -10,7 +10,7 @@
 //   Window1Commands.cpp   menu bindings, menu enabling, toolbar Open/Save
 //   Window1Reading.cpp    opening library files        (filled in later)
 //   Window1ListOps.cpp    work on the two kit lists     (filled in later)
-//   Window1Writing.cpp    saving and sending libraries
+//   Window1Writing.cpp    saving and sending libraries  (filled in later)
 
 #include "app/Menu.h"
 #include "kits/drumKit.h"
