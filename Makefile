@@ -23,6 +23,7 @@ bench: deps
 	cmake -S . -B $(BUILD) -G Ninja -DPELORIAN_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target pelorian_bench
 	$(BUILD)/bin/pelorian_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -25,6 +25,9 @@
 
 class App;
 class UserPrompts;
+namespace LibraryWriter {
+struct WriterContext;
+}
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -187,6 +190,13 @@ public:
     virtual void SaveIndividualKits();
     void bvlSendMidi_MouseDown();
     void bvlSendMidi_Action(int menuValue);
+    // (_MIDISendKit_Action and _MIDISendAll_Action are defined there too.)
+
+    // --- saving and sending: what the writers read (Window1Writing.cpp) -------
+    // The selected model's settings as the writers take them.
+    LibraryWriter::WriterContext writerContext() const;
+    // The rows the Send Via MIDI drop-down offers now, in order.
+    QStringList sendMidiMenuRows() const;
 
     // --- kit list operations (Window1ListOps.cpp) -----------------------------
     void OldKitList_ExpandRow(int row);

@@ -116,31 +116,6 @@ bool Window1::_FileSave_Action()
     return true;
 }
 
-bool Window1::_MIDISendKit_Action()
-{
-    if (lastSelectedList == NewKitList && Functions::SelectedFolderCount(NewKitList->rows()) > 0)
-        sendMIDI(NewKitList, false);
-    else if (lastSelectedList == OldKitList && Functions::SelectedFolderCount(OldKitList->rows()) > 0)
-        sendMIDI(OldKitList, false);
-    return true;
-}
-
-bool Window1::_MIDISendAll_Action()
-{
-    if (lastSelectedList == NewKitList) {
-        if (Functions::SelectedFolderCount(NewKitList->rows()) > 0)
-            sendMIDI(NewKitList, true);
-    } else if (lastSelectedList == OldKitList) {
-        if (Functions::SelectedFolderCount(OldKitList->rows()) > 0)
-            sendMIDI(OldKitList, true);
-    } else if (Functions::folderCount(OldKitList->rows()) > 0) {
-        sendMIDI(OldKitList, true);
-    } else if (Functions::folderCount(NewKitList->rows()) > 0) {
-        sendMIDI(NewKitList, true);
-    }
-    return true;
-}
-
 bool Window1::_FileOpen_Action()
 {
     OpenFromFile();

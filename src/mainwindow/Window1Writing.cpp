@@ -1,38 +1,182 @@
-// Saving the new library and sending kits over MIDI. The writers come later;
-// until then these entry points are bound and do nothing visible.
+// Saving the new library and sending kits over MIDI. The byte work lives in
+// the writers (formats/); here the window picks the file, the folder or the
+// list, hands its module settings to the writers and shows what they report.
+//
+// Every file is rendered whole in memory and written through QSaveFile, so a
+// refused, cancelled or failed save leaves a file of that name as it was and
+// the library as it is.
 
 #include "mainwindow/Window1.h"
 
+#include "formats/LibraryWriter.h"
+#include "formats/ModuleSettings.h"
+#include "formats/SingleKitWriter.h"
+#include "formats/SysexWriter.h"
+#include "formats/UserPrompts.h"
+#include "kits/Functions.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QToolButton>
 
+namespace {
+
+const char* const kSendKitItem = "MIDISendKit";
+const char* const kSendAllItem = "MIDISendAll";
+
+// The folder chooser for single-kit files starts in the application's own
+// folder when no working folder is known or it cannot be opened.
+QString individualKitsStartFolder(const QString& workDirectory)
+{
+    if (!workDirectory.isEmpty() && QDir(workDirectory).exists())
+        return workDirectory;
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace
+
+LibraryWriter::WriterContext Window1::writerContext() const
+{
+    LibraryWriter::WriterContext c;
+    c.model = destType;
+    c.moduleID = moduleID;
+    c.kitBaseAddress = static_cast<int>(kitBaseAddress);
+    c.maxKitCount = static_cast<int>(maxKitCount);
+    c.sysexTransfer = ModuleSettingsTable::forModel(destType).hasMidiTransfer;
+    c.blankKit = blankKit;
+    return c;
+}
+
 bool Window1::SaveToFile()
 {
-    return false;
+    const KitRowModel& rows = NewKitList->rows();
+    if (rows.rowCount() == 0)
+        return false;
+    QString chosenFilter;
+    QString path = m_prompts.saveFileName(QString(), startFolder(workDirectory), QString(),
+                                          LibraryWriter::saveFilter(destType), &chosenFilter);
+    if (path.isEmpty())
+        return false;
+    // A name typed without an extension takes the one of the type left
+    // chosen in the dialog; the writer is then picked by that name.
+    path = LibraryWriter::withChosenExtension(path, chosenFilter);
+    const LibraryWriter::SaveOutcome outcome = LibraryWriter::saveLibrary(rows, writerContext(), path);
+    if (!outcome.message.isEmpty())
+        m_prompts.showMessage(outcome.message);
+    return outcome.written;
 }
 
 QByteArray Window1::saveSysex(KitListView* list, bool all)
 {
-    (void)list;
-    (void)all;
-    return QByteArray();
+    if (!list)
+        return QByteArray();
+    return LibraryWriter::renderSysex(list->rows(), all, writerContext());
 }
 
 void Window1::sendMIDI(KitListView* list, bool all)
 {
-    (void)list;
-    (void)all;
+    if (!list)
+        return;
+    const QByteArray bytes = saveSysex(list, all);
+    if (bytes.isEmpty()) {
+        activateWindow();
+        return;
+    }
+    // The label counts the list's kit rows, not what was rendered.
+    const QString name = all
+        ? QStringLiteral("All ") + QString::number(Functions::folderCount(list->rows())) + QStringLiteral(" Kits")
+        : QString::number(Functions::SelectedFolderCount(list->rows())) + QStringLiteral(" Selected Kits");
+    m_dialogs->sendSysex(name, bytes, this);
+    activateWindow();
 }
 
-void Window1::SaveIndividualKits() {}
+void Window1::SaveIndividualKits()
+{
+    const KitRowModel& rows = NewKitList->rows();
+    if (!LibraryWriter::canSaveIndividualKits(rows))
+        return;
+    const QString folder = m_prompts.folderName(QStringLiteral("Save Kits To Individual Backup Files"),
+                                                individualKitsStartFolder(workDirectory));
+    if (folder.isEmpty())
+        return;
+    const LibraryWriter::IndividualKits kits = LibraryWriter::renderIndividualKits(rows, writerContext());
+    if (!kits.ok()) {
+        m_prompts.showMessage(kits.refusal);
+        return;
+    }
+    // A setup row with nothing but its own item rows gives no file.
+    if (kits.files.isEmpty()) {
+        m_prompts.showMessage(LibraryWriter::noKitsToSave());
+        return;
+    }
+    const QString failure = LibraryWriter::writeIndividualKits(folder, kits.files);
+    if (!failure.isEmpty())
+        m_prompts.showMessage(failure);
+}
 
-// The rows of the Send Via MIDI button are put in as it is pressed.
+bool Window1::_MIDISendKit_Action()
+{
+    // Only the list worked in last, and only its selected kits.
+    if ((lastSelectedList == NewKitList || lastSelectedList == OldKitList)
+        && Functions::SelectedFolderCount(lastSelectedList->rows()) > 0)
+        sendMIDI(lastSelectedList, false);
+    return true;
+}
+
+bool Window1::_MIDISendAll_Action()
+{
+    if (lastSelectedList == NewKitList || lastSelectedList == OldKitList) {
+        // Every kit of that list, selected or not.
+        if (Functions::folderCount(lastSelectedList->rows()) > 0)
+            sendMIDI(lastSelectedList, true);
+    } else if (Functions::folderCount(OldKitList->rows()) > 0) {
+        sendMIDI(OldKitList, true);
+    } else if (Functions::folderCount(NewKitList->rows()) > 0) {
+        sendMIDI(NewKitList, true);
+    }
+    return true;
+}
+
+QStringList Window1::sendMidiMenuRows() const
+{
+    const QString sendKit = menu->item(QLatin1String(kSendKitItem))->text();
+    const QString sendAll = menu->item(QLatin1String(kSendAllItem))->text();
+    QStringList rows;
+    if (lastSelectedList == NewKitList || lastSelectedList == OldKitList) {
+        if (Functions::SelectedFolderCount(lastSelectedList->rows()) > 0)
+            rows << sendKit;
+        rows << sendAll;
+    } else if (Functions::folderCount(OldKitList->rows()) > 0 || Functions::folderCount(NewKitList->rows()) > 0) {
+        rows << sendAll;
+    }
+    return rows;
+}
+
+// The drop-down is rebuilt each time, just before it opens.
 void Window1::bvlSendMidi_MouseDown()
 {
-    bvlSendMidi->menu()->clear();
+    QMenu* m = bvlSendMidi->menu();
+    m->clear();
+    for (const QString& row : sendMidiMenuRows())
+        m->addAction(row);
 }
 
 void Window1::bvlSendMidi_Action(int menuValue)
 {
-    (void)menuValue;
+    bool all = true;
+    const QList<QAction*> rows = bvlSendMidi->menu()->actions();
+    if (menuValue >= 0 && menuValue < rows.size()
+        && rows[menuValue]->text() == menu->item(QLatin1String(kSendKitItem))->text())
+        all = false;
+    if (lastSelectedList == NewKitList) {
+        sendMIDI(NewKitList, all);
+    } else if (lastSelectedList == OldKitList) {
+        sendMIDI(OldKitList, all);
+    } else if (Functions::folderCount(OldKitList->rows()) > 0) {
+        sendMIDI(OldKitList, true);
+    } else if (Functions::folderCount(NewKitList->rows()) > 0) {
+        sendMIDI(NewKitList, true);
+    }
 }

@@ -167,13 +167,18 @@ TEST(MenuCommands, SendAllTakesTheListThatHasKits)
     TestWindow::addKitRow(w.OldKitList, QStringLiteral("O"));
     w._MIDISendAll_Action();
     w.lastSelectedList = w.NewKitList;
-    w._MIDISendAll_Action();   // nothing selected there
-    w._MIDISendKit_Action();
+    w._MIDISendAll_Action();   // nothing selected there: still every kit of that list
+    w._MIDISendKit_Action();   // nothing selected: nothing, and no other list
     w.NewKitList->rows().setSelected(0, true);
     w._MIDISendAll_Action();
     w._MIDISendKit_Action();
+    w.lastSelectedList = w.OldKitList;
+    w._MIDISendKit_Action();   // the list clicked last has no selection
+    w.OldKitList->rows().clear();
+    w._MIDISendAll_Action();   // the list clicked last has no kits: no fallback
     EXPECT_EQ(w.sent, (QStringList{QStringLiteral("NewKitList:all"), QStringLiteral("OldKitList:all"),
-                                   QStringLiteral("NewKitList:all"), QStringLiteral("NewKitList:sel")}));
+                                   QStringLiteral("NewKitList:all"), QStringLiteral("NewKitList:all"),
+                                   QStringLiteral("NewKitList:sel")}));
 }
 
 TEST(MenuCommands, ShortcutSeesTheStateOfThisMoment)

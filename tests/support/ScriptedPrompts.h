@@ -17,6 +17,8 @@ public:
     QQueue<int> menuAnswers;            // results of chooseFromMenu()
     QList<QStringList> askedButtons;    // the buttons of each ask()
     QStringList filtersOffered;         // the filter of each file dialog
+    QStringList dialogCaptions;         // the caption of each file or folder dialog
+    QStringList startFolders;           // the start folder of each file or folder dialog
 
     void showMessage(const QString& text) override { shown << text; }
     int ask(const QString& text, const QStringList& buttons) override
@@ -25,21 +27,27 @@ public:
         askedButtons << buttons;
         return answers.isEmpty() ? -1 : answers.dequeue();
     }
-    QString openFileName(const QString&, const QString&, const QString& filter) override
+    QString openFileName(const QString& caption, const QString& start, const QString& filter) override
     {
+        dialogCaptions << caption;
+        startFolders << start;
         filtersOffered << filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
     }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString& filter,
+    QString saveFileName(const QString& caption, const QString& start, const QString&, const QString& filter,
                          QString* selectedFilter) override
     {
+        dialogCaptions << caption;
+        startFolders << start;
         filtersOffered << filter;
         if (selectedFilter && !saveFilterAnswers.isEmpty())
             *selectedFilter = saveFilterAnswers.dequeue();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
     }
-    QString folderName(const QString&, const QString&) override
+    QString folderName(const QString& caption, const QString& start) override
     {
+        dialogCaptions << caption;
+        startFolders << start;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
     }
     int chooseFromMenu(const QStringList& items) override
