@@ -111,6 +111,11 @@ bool Window1::Event_Close()
 
 void Window1::closeEvent(QCloseEvent* e)
 {
+    // Not while a file is being read into the lists.
+    if (isBusy()) {
+        e->ignore();
+        return;
+    }
     if (Event_Close())
         e->accept();
     else
