@@ -390,12 +390,17 @@ void KitListView::dropEvent(QDropEvent* e)
         const QRect r = visualRect(idx);
         gap = pos.y() < r.center().y() ? idx.row() : idx.row() + 1;
     }
-    const DropTarget target = dropTarget(m_rows, gap);
-    if (!(dragReorderHandler && dragReorderHandler(target.index, target.parent)))
-        moveSelectedRows(gap);
+    dropRowsAtGap(gap);
     // The rows were moved here; the drag must not remove anything afterwards.
     e->setDropAction(Qt::CopyAction);
     e->accept();
+}
+
+void KitListView::dropRowsAtGap(int gap)
+{
+    const DropTarget target = dropTarget(m_rows, gap);
+    if (!(dragReorderHandler && dragReorderHandler(target.index, target.parent)))
+        moveSelectedRows(gap);
 }
 
 KitListView::DropTarget KitListView::dropTarget(const KitRowModel& rows, int gap)

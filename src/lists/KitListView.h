@@ -74,6 +74,9 @@ public:
         int parent = -1;
     };
     static DropTarget dropTarget(const KitRowModel& rows, int gap);
+    // What a drop of this list's own rows into that gap does: the drag
+    // reorder handler with the drop target, else the list's own move.
+    void dropRowsAtGap(int gap);
 
     // Toggles a kit row open or closed as a click on its triangle does.
     void toggleExpanded(int row);
