@@ -11,6 +11,7 @@
 #include "support/SysexBuilder.h"
 
 #include <QGroupBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace SysexBuilder;
@@ -307,4 +308,48 @@ TEST(OpeningFiles, TD8TextDump)
                   QStringList({"Sorry, kits from a TD-8 module cannot be loaded into a TD-10 module."}));
         EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("Source Library"));
     }
+}
+
+TEST(OpeningFiles, NothingStartsWhileAReadLetsTheWindowRepaint)
+{
+    ReadingShell<> s(QStringLiteral("TD-20"));
+    s.w.show();
+    s.select(QStringLiteral("TD-20"));
+    QByteArray dump;
+    for (int k = 0; k < 3; ++k)
+        dump += gen2Kit(kTD20, k, gen2Image("Kit", 2188));
+    const QString first = s.write(QStringLiteral("first.syx"), dump);
+    const QString second = s.write(QStringLiteral("second.syx"), gen2Kit(kTD20, 9, gen2Image("Other", 2188)));
+
+    // Runs from inside the read, when the reader lets the event loop run
+    // after its first kit: every way in is refused.
+    bool ran = false;
+    bool busy = false;
+    QTimer::singleShot(0, &s.w, [&] {
+        ran = true;
+        busy = s.w.isBusy();
+        s.w.loadFile(second);
+        s.w.OpenFromFile();
+        s.w.whatToCopy->setCurrentIndex(2);
+        s.w.CopyButton_Action();
+        s.w.ModuleSelection->setCurrentIndex(s.w.ModuleSelection->findText(QStringLiteral("TD-12")));
+        s.w.ModuleSelection_Change();
+        s.w.close();
+    });
+    s.w.loadFile(first);
+
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(s.w.isBusy());
+    EXPECT_EQ(s.column(s.w.OldKitList->rows(), 2), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("3 Kits: first.syx"));
+    EXPECT_TRUE(s.prompts.filtersOffered.isEmpty());
+    EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
+    EXPECT_EQ(s.w.destType, QStringLiteral("TD-20"));
+    EXPECT_EQ(s.w.ModuleSelection->currentText(), QStringLiteral("TD-20"));
+    EXPECT_TRUE(s.w.isVisible());
+
+    // Once the read is over the same ways in work again.
+    s.w.CopyButton_Action();
+    EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 1);
 }
