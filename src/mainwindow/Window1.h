@@ -21,6 +21,7 @@
 #include "lists/core/KitListOps.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QVector>
@@ -289,6 +290,7 @@ private:
     std::unique_ptr<wndConvertKits> m_convertKits;
     int m_busy = 0;
     QString m_shownName;   // the file being read, as the user sees its name
+    QElapsedTimer m_repaintClock;  // since the read last let the window repaint
     // Connects the list operations to the two lists (after wireControls).
     void wireListOps();
     // Lets the window repaint during a long read without taking user input.

@@ -109,9 +109,16 @@ void Window1::OpenFromFile()
 
 void Window1::letEventsRun()
 {
+    // A repaint after each of a hundred kits would take longer than the read
+    // itself: the window is brought up to date at the first kit and then a
+    // few times a second.
+    constexpr qint64 kRepaintIntervalMs = 40;
+    if (m_repaintClock.isValid() && m_repaintClock.elapsed() < kRepaintIntervalMs)
+        return;
     OldKitList->viewport()->update();
     // Only repaints and the like: clicks and keys wait until the read is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_repaintClock.restart();
 }
 
 void Window1::loadFile(const QString& file)
@@ -163,6 +170,7 @@ void Window1::loadFile(const QString& file)
 
 bool Window1::loadSysex(const QByteArray& data)
 {
+    m_repaintClock.invalidate();   // the first kit shows at once
     BulkDump::ReadSettings settings;
     settings.destType = destType;
     settings.sourceType = sourceType;
@@ -183,6 +191,7 @@ bool Window1::loadSysex(const QByteArray& data)
 
 QString Window1::loadTD0(const QByteArray& data)
 {
+    m_repaintClock.invalidate();   // the first kit shows at once
     BackupReader::Settings settings;
     settings.destType = destType;
     settings.blankKit = blankKit;
@@ -205,6 +214,7 @@ QString Window1::loadTD0(const QByteArray& data)
 
 QString Window1::loadTD9(const QByteArray& data)
 {
+    m_repaintClock.invalidate();   // the first kit shows at once
     TD9Reader::Settings settings;
     settings.destType = destType;
     settings.maxKitCount = maxKitCount;
@@ -218,6 +228,7 @@ QString Window1::loadTD9(const QByteArray& data)
 
 bool Window1::loadTDM8(const QByteArray& data)
 {
+    m_repaintClock.invalidate();   // the first kit shows at once
     Tdm::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
     const BusyScope busy(m_busy);
