@@ -1,5 +1,7 @@
 #include "app/WidgetPrompts.h"
 
+#include "kits/drumUtilities.h"
+
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -69,4 +71,37 @@ int WidgetPrompts::chooseFromMenu(const QStringList& items)
         menu.addAction(item);
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? static_cast<int>(menu.actions().indexOf(chosen)) : -1;
+}
+
+namespace {
+
+// One menu level: an entry with entries of its own becomes a submenu; an
+// entry with a tag is an instrument, carrying the tag as its data; an entry
+// with neither is shown but cannot be chosen.
+void fillInstrumentMenu(QMenu& menu, const drumUtilities::InstrumentMenuItem& item)
+{
+    for (const drumUtilities::InstrumentMenuItem& child : item.children) {
+        if (!child.children.isEmpty()) {
+            QMenu* sub = menu.addMenu(child.caption);
+            fillInstrumentMenu(*sub, child);
+        } else {
+            QAction* a = menu.addAction(child.caption);
+            if (child.tag)
+                a->setData(*child.tag);
+            else
+                a->setEnabled(false);
+        }
+    }
+}
+
+} // namespace
+
+QString WidgetPrompts::chooseInstrument(const drumUtilities::InstrumentMenuItem& menu)
+{
+    QMenu popup(m_parent);
+    fillInstrumentMenu(popup, menu);
+    if (popup.isEmpty())
+        return QString();
+    QAction* chosen = popup.exec(QCursor::pos());
+    return chosen && chosen->data().isValid() ? chosen->data().toString() : QString();
 }

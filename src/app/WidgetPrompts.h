@@ -20,6 +20,7 @@ public:
                          const QString& filter, QString* selectedFilter = nullptr) override;
     QString folderName(const QString& caption, const QString& startFolder) override;
     int chooseFromMenu(const QStringList& items) override;
+    QString chooseInstrument(const drumUtilities::InstrumentMenuItem& menu) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -6,21 +6,74 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIndent = 16;   // width of the triangle and of one level of depth
 const char* const kRowsMime = "application/x-pelorian-kit-rows";
 
-// Draws the open/closed triangle of kit rows and indents pad rows.
+// Names are bytes of printable ASCII: whatever else is typed or pasted is
+// dropped as it comes in.
+class PrintableAsciiValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        int newPos = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const ushort c = input.at(i).unicode();
+            if (c >= 0x20 && c <= 0x7E)
+                kept.append(input.at(i));
+            else if (i < pos)
+                --newPos;
+        }
+        input = kept;
+        pos = qBound(0, newPos, static_cast<int>(input.size()));
+        return Acceptable;
+    }
+};
+
+// Draws the open/closed triangle of kit rows and indents pad rows; makes the
+// in-place editor of a cell.
 class KitRowDelegate : public QStyledItemDelegate {
 public:
-    KitRowDelegate(const KitRowModel* rows, QObject* parent) : QStyledItemDelegate(parent), m_rows(rows) {}
+    KitRowDelegate(const KitRowModel* rows, KitListView* view)
+        : QStyledItemDelegate(view), m_rows(rows), m_view(view)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        if (m_view->editMaxLength() > 0)
+            e->setMaxLength(m_view->editMaxLength());
+        e->setValidator(new PrintableAsciiValidator(e));
+        m_editRow = index.row();
+        m_editColumn = index.column();
+        return e;
+    }
+
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_view->cellKeyDownHandler) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            const int code = k->text().isEmpty() ? 0 : k->text().at(0).unicode();
+            if (code != 0 && m_view->cellKeyDownHandler(m_editRow, m_editColumn, code))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -56,6 +109,9 @@ public:
 
 private:
     const KitRowModel* m_rows;
+    KitListView* m_view;
+    mutable int m_editRow = -1;
+    mutable int m_editColumn = -1;
 };
 
 } // namespace
@@ -170,10 +226,11 @@ void KitListView::setDragReorder(bool on)
     setDropIndicatorShown(false);
 }
 
-void KitListView::editCell(int row, int column)
+void KitListView::editCell(int row, int column, int maxLength)
 {
     if (!m_rows.isValidRow(row) || column < 0 || column >= m_rows.columnCount())
         return;
+    m_editMaxLength = maxLength;
     m_adapter.setEditingCell(row, column);
     const QModelIndex idx = m_adapter.index(row, column);
     scrollTo(idx);
@@ -230,6 +287,9 @@ void KitListView::mousePressEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
     const QModelIndex idx = indexAt(pos);
+    // The Control key of a Mac keyboard arrives as Meta.
+    m_contextual = e->button() == Qt::RightButton
+        || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::MetaModifier));
     if (idx.isValid() && e->button() == Qt::LeftButton && onTriangle(idx, pos)) {
         toggleExpanded(idx.row());
         e->accept();
@@ -260,11 +320,6 @@ void KitListView::mouseDoubleClickEvent(QMouseEvent* e)
 void KitListView::keyPressEvent(QKeyEvent* e)
 {
     const QModelIndex cur = currentIndex();
-    if (cellKeyDownHandler && cellKeyDownHandler(cur.isValid() ? cur.row() : -1, cur.isValid() ? cur.column() : -1,
-                                                 e->key())) {
-        e->accept();
-        return;
-    }
     if (cur.isValid() && m_rows.isFolder(cur.row())
         && ((e->key() == Qt::Key_Right && !m_rows.isExpanded(cur.row()))
             || (e->key() == Qt::Key_Left && m_rows.isExpanded(cur.row())))) {
@@ -326,19 +381,66 @@ void KitListView::dropEvent(QDropEvent* e)
         e->ignore();
         return;
     }
-    const QModelIndex idx = indexAt(e->position().toPoint());
-    const int newPosition = idx.isValid() ? idx.row() : m_rows.rowCount();
-    int parentRow = -1;
-    if (idx.isValid() && m_rows.depth(idx.row()) > 0) {
-        parentRow = idx.row();
-        while (parentRow > 0 && m_rows.depth(parentRow) > 0)
-            --parentRow;
+    // The gap the pointer is at: before the row under it when in the row's
+    // upper half, after it when in the lower half.
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    int gap = m_rows.rowCount();
+    if (idx.isValid()) {
+        const QRect r = visualRect(idx);
+        gap = pos.y() < r.center().y() ? idx.row() : idx.row() + 1;
     }
-    if (!(dragReorderHandler && dragReorderHandler(newPosition, parentRow)))
-        moveSelectedRows(newPosition);
+    dropRowsAtGap(gap);
     // The rows were moved here; the drag must not remove anything afterwards.
     e->setDropAction(Qt::CopyAction);
     e->accept();
+}
+
+void KitListView::dropRowsAtGap(int gap)
+{
+    const DropTarget target = dropTarget(m_rows, gap);
+    if (!(dragReorderHandler && dragReorderHandler(target.index, target.parent)))
+        moveSelectedRows(gap);
+}
+
+KitListView::DropTarget KitListView::dropTarget(const KitRowModel& rows, int gap)
+{
+    const int count = rows.rowCount();
+    gap = qBound(0, gap, count);
+    auto topOf = [&rows](int r) {
+        while (r > 0 && rows.depth(r) > 0)
+            --r;
+        return r;
+    };
+    bool kits = false;
+    for (int r = 0; r < count && !kits; ++r)
+        kits = rows.isKitRow(r) && rows.isSelected(r);
+
+    DropTarget t;
+    if (gap < count && rows.depth(gap) > 0)
+        t.parent = topOf(gap);
+    else if (!kits && gap > 0 && rows.depth(gap - 1) > 0)
+        t.parent = topOf(gap - 1);   // after the last child: still among them
+
+    if (kits) {
+        // The moved kits (with any rows under them) that stand above the gap
+        // are gone once they are taken out.
+        int above = 0;
+        for (int r = 0; r < gap; ++r) {
+            if (rows.isKitRow(r) && rows.isSelected(r)) {
+                int end = r + 1;
+                while (end < count && rows.depth(end) > rows.depth(r))
+                    ++end;
+                above += std::min(end, gap) - r;
+                r = end - 1;
+            }
+        }
+        t.index = gap - above;
+    } else {
+        const int selected = rows.selectedRow();
+        t.index = (selected >= 0 && gap > selected) ? gap - 1 : gap;
+    }
+    return t;
 }
 
 void KitListView::moveSelectedRows(int newPosition)

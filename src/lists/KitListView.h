@@ -55,13 +55,36 @@ public:
     void setDragReorder(bool on);
     void setCellEditable(std::function<bool(int row, int column)> f) { m_adapter.setEditable(std::move(f)); }
     // Starts editing one cell in place; the result arrives as cellAction.
-    void editCell(int row, int column);
+    // The editor takes printable ASCII only (typed or pasted), at most
+    // `maxLength` characters when it is above 0.
+    void editCell(int row, int column, int maxLength = 0);
+    int editMaxLength() const { return m_editMaxLength; }
+
+    // Whether the last press on a cell was a contextual click (the secondary
+    // button, or the primary one with the Control key of a Mac keyboard).
+    bool lastClickContextual() const { return m_contextual; }
+
+    // Where rows dropped into the gap before row `gap` (rowCount: after the
+    // last row) land: `index` is the row the first moved row takes once the
+    // move is done, `parent` the folder among whose children the drop falls
+    // (-1 at top level). Selected kit rows move when there are any; else the
+    // one selected row (a pad) does.
+    struct DropTarget {
+        int index = -1;
+        int parent = -1;
+    };
+    static DropTarget dropTarget(const KitRowModel& rows, int gap);
+    // What a drop of this list's own rows into that gap does: the drag
+    // reorder handler with the drop target, else the list's own move.
+    void dropRowsAtGap(int gap);
 
     // Toggles a kit row open or closed as a click on its triangle does.
     void toggleExpanded(int row);
 
     // Events that answer something: each returns whether it handled the
     // event (for dragRow: whether the drag may start). Unset: not handled.
+    // cellKeyDown runs for each key typed into a cell editor, with the code
+    // of the key's first character (0 when it types none); true refuses it.
     std::function<bool(int row, int column, int x, int y)> cellClickHandler;
     std::function<bool(int row, int column, int key)> cellKeyDownHandler;
     std::function<bool(int newPosition, int parentRow)> dragReorderHandler;
@@ -102,6 +125,8 @@ private:
     KitListAdapter m_adapter;
     MenuHandlers m_handlers;
     bool m_syncing = false;
+    bool m_contextual = false;
+    int m_editMaxLength = 0;
 
     void pullSelection();   // row model -> view
     void pushSelection();   // view -> row model

@@ -7,6 +7,7 @@
 #include "app/ResourcePictures.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
+#include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ Window1::Window1(App& app, UserPrompts& prompts, const QString& preferencesFolde
 
     CreateControls();
     wireControls();
+    wireListOps();
     AddMenuHandlers();
 
     connect(menu, &Menu::updateNeeded, this, &Window1::updateMenuEnabling);
@@ -101,6 +103,8 @@ Window1::Window1(App& app, UserPrompts& prompts, const QString& preferencesFolde
 Window1::~Window1()
 {
     qApp->removeEventFilter(this);
+    if (drumUtilities::state().padMapChooser == m_convertKits.get())
+        drumUtilities::state().padMapChooser = nullptr;
 }
 
 void Window1::setDialogs(ShellDialogs* dialogs) { m_dialogs = dialogs ? dialogs : &m_noDialogs; }

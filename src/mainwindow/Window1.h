@@ -17,13 +17,20 @@
 #include "lists/KitListView.h"
 #include "mainwindow/ShellDialogs.h"
 
+#include "dialogs/wndConvertKits.h"
+#include "lists/core/KitListOps.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class App;
+struct FileType;
 class UserPrompts;
 namespace LibraryWriter {
 struct WriterContext;
@@ -228,6 +235,33 @@ public:
     virtual void RenameSelectedKit(KitListView* list);
     virtual void ShowBackupNameInstructions();
 
+    // --- opening files and the list wiring (Window1Reading.cpp, Window1ListOps.cpp) ---
+    // The readers of the other file kinds: each fills the emptied source list.
+    // A bulk dump: true when its module was recognised and accepted.
+    virtual bool loadSysex(const QByteArray& data);
+    // A TD-9 backup: the backup's name, or empty when it was refused.
+    virtual QString loadTD9(const QByteArray& data);
+    // A TD-8 text dump: true when a kit row was added.
+    virtual bool loadTDM8(const QByteArray& data);
+    // How a file is read, from the end of its name or else its first bytes
+    // and its length.
+    enum class ReadRoad { SysEx, Backup, TD9, TDM, Unrecognized };
+    static ReadRoad readRoad(const QString& fileName, const QByteArray& firstBytes, qint64 size);
+    // The document type the Open dialog offers for a model.
+    static const FileType& openFileType(const QString& model);
+    // While a reader lets the event loop run, nothing of the user's may start
+    // another read, change the model, copy or close.
+    bool isBusy() const { return m_busy > 0; }
+    // The list operations with their settings brought up to date from the
+    // window (selected model, paste map, First Kit # text).
+    KitListOps& listOps();
+    // The pad-map dialog of conversions and custom pad arrangements.
+    wndConvertKits* convertKitsDialog() const { return m_convertKits.get(); }
+    // The Edit menu's Delete Selection / Delete All captions (the Delete
+    // button's menu rows).
+    QString deleteSelectionCaption() const;
+    QString deleteAllCaption() const;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -260,4 +294,19 @@ private:
     void AddMenuHandlers();
     void setOpenButtonMenu(bool on);
     void applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer);
+
+    // --- opening files and the list wiring ---------------------------------------
+    std::unique_ptr<KitListOps> m_listOps;
+    std::unique_ptr<wndConvertKits> m_convertKits;
+    int m_busy = 0;
+    QString m_shownName;   // the file being read, as the user sees its name
+    QElapsedTimer m_repaintClock;  // since the read last let the window repaint
+    // Connects the list operations to the two lists (after wireControls).
+    void wireListOps();
+    // Lets the window repaint during a long read without taking user input.
+    void letEventsRun();
+    // The window's last-worked-in list as the list operations see it.
+    void syncLastSelected();
+    void applySelectionModes();
+    void openCellEditor(const std::optional<KitListOps::CellEdit>& edit);
 };

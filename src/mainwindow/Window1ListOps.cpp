@@ -1,81 +1,253 @@
-// The main window's work on the two kit lists: expanding kits, clicks,
-// copying into the new library, the toolbar list buttons. Most of it comes
-// later; these handlers are bound to their controls already.
+// The main window's work on the two kit lists: expanding kits, clicks and
+// selection, dragging in the new library, copying into it, numbering,
+// renaming and changing instruments, and the toolbar's list buttons. The
+// operations themselves are KitListOps, on the row models; this file hands
+// them the window's settings and turns their results into widget changes.
+//
+// The toolbar buttons that act through the list controls (cut, copy, paste,
+// delete selection, swap, edit) run the list's own Edit-menu handler of that
+// name; a list control that binds none makes the button do nothing.
 
 #include "mainwindow/Window1.h"
 
+#include "formats/UserPrompts.h"
+#include "kits/drumUtilities.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolButton>
 
-void Window1::OldKitList_ExpandRow(int row) { (void)row; }
+namespace {
+
+QAbstractItemView::SelectionMode viewMode(KitListOps::SelectionMode m)
+{
+    return m == KitListOps::SelectionMode::Single ? QAbstractItemView::SingleSelection
+                                                  : QAbstractItemView::ExtendedSelection;
+}
+
+} // namespace
+
+void Window1::wireListOps()
+{
+    m_convertKits = std::make_unique<wndConvertKits>(&m_prompts, this);
+    drumUtilities::state().padMapChooser = m_convertKits.get();
+
+    // The list operations build the child rows of both lists when a row is
+    // expanded; they replace the expand handlers set with the other controls.
+    m_listOps = std::make_unique<KitListOps>(OldKitList->rows(), NewKitList->rows(), m_prompts);
+    ListHooks& h = m_listOps->hooks;
+    h.updateNewGroup = [this] { UpdateNewGroup(); };
+    h.setKitNumberField = [this](const QString& text) {
+        const QSignalBlocker block(kitNumber);
+        kitNumber->setText(text);
+    };
+    h.cutToClip = [this] { return NewKitList->menuHandlers().run(QStringLiteral("EditCut")); };
+    h.copyToClip = [this](bool newLibrary) {
+        return (newLibrary ? NewKitList : OldKitList)->menuHandlers().run(QStringLiteral("EditCopy"));
+    };
+    h.pasteFromClip = [this] { return NewKitList->menuHandlers().run(QStringLiteral("EditPaste")); };
+    h.deleteSelection = [this] { NewKitList->menuHandlers().run(QStringLiteral("EditDeleteSelection")); };
+    h.clearNewKits = [this] {
+        clearNewKits();
+        kitNumber_TextChange();
+    };
+    h.swapHeadRim = [this] { return NewKitList->menuHandlers().run(QStringLiteral("EditSwapHeadandRim")); };
+    h.editKits = [this](bool newLibrary) {
+        (newLibrary ? NewKitList : OldKitList)->menuHandlers().run(QStringLiteral("EditKit"));
+    };
+}
+
+KitListOps& Window1::listOps()
+{
+    ListSettings& s = m_listOps->settings;
+    s.destType = destType;
+    s.sourceType = sourceType;
+    s.maxKitCount = maxKitCount;
+    s.kitNameLen = kitNameLen;
+    s.padNames = padNames;
+    s.pasteMap = pasteMap;
+    s.blankKit = blankKit;
+    s.kitNumberText = kitNumber->text();
+    // A test or another owner may have put its own chooser in place.
+    if (!drumUtilities::state().padMapChooser)
+        drumUtilities::state().padMapChooser = m_convertKits.get();
+    syncLastSelected();
+    return *m_listOps;
+}
+
+void Window1::syncLastSelected()
+{
+    // Emptying a list forgets it as the list worked in last.
+    if (lastSelectedList != OldKitList)
+        m_listOps->listCleared(KitListOps::ListId::Source);
+    if (lastSelectedList != NewKitList)
+        m_listOps->listCleared(KitListOps::ListId::New);
+}
+
+void Window1::applySelectionModes()
+{
+    OldKitList->setSelectionMode(viewMode(m_listOps->oldSelectionMode()));
+    NewKitList->setSelectionMode(viewMode(m_listOps->newSelectionMode()));
+}
+
+void Window1::openCellEditor(const std::optional<KitListOps::CellEdit>& edit)
+{
+    if (edit)
+        NewKitList->editCell(edit->row, edit->column, edit->maxLength);
+}
+
+QString Window1::deleteSelectionCaption() const
+{
+    const QAction* a = menu->item(QStringLiteral("EditDeleteSelection"));
+    return a ? a->text() : QStringLiteral("De&lete Selection");
+}
+
+QString Window1::deleteAllCaption() const
+{
+    const QAction* a = menu->item(QStringLiteral("EditDeleteAll"));
+    return a ? a->text() : QStringLiteral("&Delete All");
+}
+
+// --- expanding and collapsing ---------------------------------------------------------
+
+// The list operations build the child rows as the row model expands a row;
+// these open a row as a click on its triangle does.
+void Window1::OldKitList_ExpandRow(int row) { OldKitList->rows().setExpanded(row, true); }
+void Window1::NewKitList_ExpandRow(int row) { NewKitList->rows().setExpanded(row, true); }
+// The pad rows go with their selection when the row model removes them.
+void Window1::OldKitList_CollapseRow(int row) { (void)row; }
+void Window1::NewKitList_CollapseRow(int row) { (void)row; }
+
+// --- clicks and selection -------------------------------------------------------------
 
 bool Window1::OldKitList_CellClick(int row, int column, int x, int y)
 {
-    (void)row; (void)column; (void)x; (void)y;
+    (void)column; (void)x; (void)y;
+    listOps().oldKitListCellClick(row);
     lastSelectedList = OldKitList;
+    applySelectionModes();
     return false;
-}
-
-void Window1::OldKitList_CollapseRow(int row) { (void)row; }
-void Window1::CopyButton_Action() {}
-
-void Window1::bvlSelectAllNewKits1_Action()
-{
-    OldKitList->rows().selectAll();
-    lastSelectedList = OldKitList;
-}
-
-void Window1::NewKitList_DoubleClick() {}
-
-bool Window1::NewKitList_CellKeyDown(int row, int column, int key)
-{
-    (void)row; (void)column; (void)key;
-    return false;
-}
-
-void Window1::NewKitList_Change() {}
-void Window1::NewKitList_ExpandRow(int row) { (void)row; }
-
-bool Window1::NewKitList_DragReorderRows(int newPosition, int parentRow)
-{
-    (void)newPosition; (void)parentRow;
-    return false;
-}
-
-bool Window1::NewKitList_DragRow(int row)
-{
-    (void)row;
-    return true;
 }
 
 bool Window1::NewKitList_CellClick(int row, int column, int x, int y)
 {
-    (void)row; (void)column; (void)x; (void)y;
+    (void)x; (void)y;
+    listOps().newKitListCellClick(row, column, NewKitList->lastClickContextual());
     lastSelectedList = NewKitList;
+    applySelectionModes();
     return false;
 }
 
-void Window1::NewKitList_CollapseRow(int row) { (void)row; }
-void Window1::NewKitList_CellAction(int row, int column) { (void)row; (void)column; }
+// The list operations follow the new library's selection themselves (they
+// collapse selected kit rows as the selection changes).
+void Window1::NewKitList_Change() {}
+
+bool Window1::NewKitList_CellKeyDown(int row, int column, int key)
+{
+    return listOps().newKitListCellKeyDown(row, column, key > 0 ? QString(QChar(key)) : QString());
+}
+
+void Window1::bvlSelectAllNewKits1_Action()
+{
+    OldKitList->setFocus();
+    listOps().selectAllOld();
+    lastSelectedList = OldKitList;
+}
 
 void Window1::bvlSelectAllNewKits_Action()
 {
-    NewKitList->rows().selectAll();
+    NewKitList->setFocus();
+    listOps().selectAllNew();
     lastSelectedList = NewKitList;
 }
 
-void Window1::bvlSelectNoneNewKits_Action() { NewKitList->rows().selectNone(); }
-void Window1::DeleteButton_Action() {}
-void Window1::kitNumber_TextChange() { UpdateNewGroup(); }
-void Window1::bvlCut_Action() {}
-void Window1::bvlCopy_Action() {}
-void Window1::bvlPaste_Action() {}
+void Window1::bvlSelectNoneNewKits_Action()
+{
+    NewKitList->setFocus();
+    listOps().selectNoneNew();
+}
+
+// --- dragging -------------------------------------------------------------------------
+
+bool Window1::NewKitList_DragRow(int row)
+{
+    KitListOps& ops = listOps();
+    return ops.newRowReorderEnabled() && ops.newKitListDragRow(row);
+}
+
+bool Window1::NewKitList_DragReorderRows(int newPosition, int parentRow)
+{
+    return listOps().newKitListDragReorderRows(newPosition, parentRow);
+}
+
+// --- copying and numbering --------------------------------------------------------------
+
+void Window1::CopyButton_Action()
+{
+    if (isBusy())
+        return;
+    listOps().copyButtonAction(whatToCopy->currentIndex());
+    // A cancelled pad-map dialog hands the focus back to the window.
+    activateWindow();
+}
+
+void Window1::kitNumber_TextChange()
+{
+    listOps().kitNumberTextChange(kitNumber->text());
+    // Before a model is selected the list operations leave the caption alone.
+    UpdateNewGroup();
+}
+
+// --- renaming and instruments ---------------------------------------------------------------
+
+void Window1::NewKitList_DoubleClick() { openCellEditor(listOps().newKitListDoubleClick()); }
+
+void Window1::NewKitList_CellAction(int row, int column)
+{
+    listOps().newKitListCellAction(row, column, NewKitList->rows().cell(row, column));
+}
+
+void Window1::changeInstrument(KitListView* list)
+{
+    if (list == NewKitList)
+        listOps().changeInstrument();
+}
+
+void Window1::RenameSelectedKit(KitListView* list)
+{
+    if (list == NewKitList)
+        openCellEditor(listOps().renameSelectedKit());
+}
+
+void Window1::ShowBackupNameInstructions() { listOps().showBackupNameInstructions(); }
+
+// --- toolbar list buttons -------------------------------------------------------------------
+
+void Window1::DeleteButton_Action() { listOps().deleteButtonAction(); }
+void Window1::bvlCut_Action() { listOps().bvlCutAction(); }
+void Window1::bvlCopy_Action() { listOps().bvlCopyAction(); }
+void Window1::bvlPaste_Action() { listOps().bvlPasteAction(); }
 
 // The rows of the Delete button are put in as it is pressed.
-void Window1::bvlDelete_MouseDown() { bvlDelete->menu()->clear(); }
-void Window1::bvlDelete_Action(int menuValue) { (void)menuValue; }
-void Window1::bvlEditCosm_Action() {}
-void Window1::bvlSwapRim_Action() {}
-void Window1::changeInstrument(KitListView* list) { (void)list; }
-void Window1::RenameSelectedKit(KitListView* list) { (void)list; }
-void Window1::ShowBackupNameInstructions() {}
+void Window1::bvlDelete_MouseDown()
+{
+    QMenu* m = bvlDelete->menu();
+    m->clear();
+    for (const QString& row : listOps().bvlDeleteMenuRows(deleteSelectionCaption(), deleteAllCaption()))
+        m->addAction(row);
+}
+
+void Window1::bvlDelete_Action(int menuValue)
+{
+    const QList<QAction*> rows = bvlDelete->menu()->actions();
+    // A press reported without a row at the menu's value ends quietly.
+    if (menuValue < 0 || menuValue >= rows.size())
+        return;
+    listOps().bvlDeleteAction(rows[menuValue]->text(), deleteSelectionCaption(), deleteAllCaption());
+}
+
+void Window1::bvlEditCosm_Action() { listOps().bvlEditAction(); }
+void Window1::bvlSwapRim_Action() { listOps().bvlSwapRimAction(); }

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -45,8 +46,15 @@ void Window1::Event_Open()
         b->setAutoRaise(false);
     drumUtilities::state().erasePadPattern = false;
     m_app.mainWindowInitialized = true;
-    if (!m_app.launchDoc.isEmpty())
-        loadFile(m_app.launchDoc);
+    if (!m_app.launchDoc.isEmpty()) {
+        // Shown on screen first: a question the reader asks must not stand
+        // over a window that is not there yet.
+        const QString doc = m_app.launchDoc;
+        if (isVisible())
+            QTimer::singleShot(0, this, [this, doc] { loadFile(doc); });
+        else
+            loadFile(doc);
+    }
     setAcceptDrops(true);
 }
 
@@ -111,6 +119,11 @@ bool Window1::Event_Close()
 
 void Window1::closeEvent(QCloseEvent* e)
 {
+    // Not while a file is being read into the lists.
+    if (isBusy()) {
+        e->ignore();
+        return;
+    }
     if (Event_Close())
         e->accept();
     else

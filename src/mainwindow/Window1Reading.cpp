@@ -1,17 +1,237 @@
-// Opening library files into the source list. The readers themselves come
-// later; until then these entry points are bound and do nothing visible.
+// Opening library files into the source list: the Open dialog, the choice
+// of reader by the file's name or content, and the source group's caption.
+// The readers themselves work on bytes and the row model (src/formats).
 
 #include "mainwindow/Window1.h"
 
-void Window1::loadFile(const QString& file)
+#include "formats/BackupReader.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/KitRows.h"
+#include "formats/TD9Reader.h"
+#include "formats/TdmReader.h"
+#include "formats/UserPrompts.h"
+#include "kits/FileTypes.h"
+#include "kits/drumUtilities.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+
+namespace {
+
+// A backup's module bytes, exactly this long, with no telling extension.
+constexpr qint64 kBareBackupSize = 288772;
+
+bool oneOf(const QString& model, std::initializer_list<const char*> names)
 {
-    (void)file;
+    for (const char* n : names) {
+        if (model.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
-void Window1::OpenFromFile() {}
+// Holds user input back for as long as a read runs.
+class BusyScope {
+public:
+    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
+    ~BusyScope() { --m_counter; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int& m_counter;
+};
+
+// A name read from a file may hold NULs or other control bytes (a single-kit
+// file's name runs into the kit image); the caption shows them as blanks.
+QString printable(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
+} // namespace
+
+Window1::ReadRoad Window1::readRoad(const QString& fileName, const QByteArray& firstBytes, qint64 size)
+{
+    const QString end = fileName.right(4).toLower();
+    if (end == QLatin1String(".syx") || end == QLatin1String(".td1"))
+        return ReadRoad::SysEx;
+    if (end == QLatin1String(".td0"))
+        return ReadRoad::Backup;
+    if (end == QLatin1String(".td9"))
+        return ReadRoad::TD9;
+    if (end == QLatin1String(".tdm"))
+        return ReadRoad::TDM;
+    // By content: a dump starts with a Roland SysEx header; a backup without
+    // its extension is known by its exact length only.
+    if (!firstBytes.isEmpty() && static_cast<quint8>(firstBytes.at(0)) == 0xF0) {
+        if (firstBytes.size() > 1 && static_cast<quint8>(firstBytes.at(1)) == 0x41)
+            return ReadRoad::SysEx;
+        return ReadRoad::Unrecognized;
+    }
+    if (size == kBareBackupSize)
+        return ReadRoad::Backup;
+    return ReadRoad::Unrecognized;
+}
+
+const FileType& Window1::openFileType(const QString& model)
+{
+    if (oneOf(model, {"TD-10", "TD-10EXP"}))
+        return FileTypes::TD10();
+    if (oneOf(model, {"TD-20", "TD-20EXP", "TD-12"}))
+        return FileTypes::TD20();
+    if (oneOf(model, {"TD-8"}))
+        return FileTypes::TD8();
+    if (oneOf(model, {"TD-9", "TD-9v2"}))
+        return FileTypes::TD9();
+    if (oneOf(model, {"TD-30", "TD-15", "TD-11", "TD-50", "TD-25", "TD-17"}))
+        return FileTypes::Td0();
+    return FileTypes::syx();
+}
+
+void Window1::OpenFromFile()
+{
+    if (isBusy())
+        return;
+    const QString file = m_prompts.openFileName(QStringLiteral("Open"), startFolder(workDirectory),
+                                                FileTypes::filterFor({&openFileType(ModuleSelection->currentText())}));
+    repaint();
+    loadFile(file);
+}
+
+void Window1::letEventsRun()
+{
+    // A repaint after each of a hundred kits would take longer than the read
+    // itself: the window is brought up to date at the first kit and then a
+    // few times a second.
+    constexpr qint64 kRepaintIntervalMs = 40;
+    if (m_repaintClock.isValid() && m_repaintClock.elapsed() < kRepaintIntervalMs)
+        return;
+    OldKitList->viewport()->update();
+    // Only repaints and the like: clicks and keys wait until the read is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_repaintClock.restart();
+}
+
+void Window1::loadFile(const QString& file)
+{
+    if (file.isEmpty() || isBusy())
+        return;
+    const BusyScope busy(m_busy);
+
+    QFile f(file);
+    const bool opened = f.open(QIODevice::ReadOnly);
+    const QFileInfo info(file);
+    // Remembered also for a file that then cannot be opened.
+    workDirectory = info.absolutePath();
+    QString shownName = info.fileName();
+    if (!opened) {
+        m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + shownName);
+        return;
+    }
+
+    clearOldKits();
+    OldKitList->repaint();
+    m_shownName = shownName;
+
+    const ReadRoad road = readRoad(info.fileName(), f.peek(2), f.size());
+    const QByteArray data = road == ReadRoad::Unrecognized ? QByteArray() : f.readAll();
+    f.close();
+
+    switch (road) {
+    case ReadRoad::SysEx:
+        if (loadSysex(data) && OldKitList->rows().rowCount() == 0)
+            m_prompts.showMessage(BulkDump::noKitsMessage(shownName));
+        break;
+    case ReadRoad::Backup:
+        shownName += QStringLiteral(" (") + loadTD0(data) + QStringLiteral(")");
+        break;
+    case ReadRoad::TD9:
+        shownName += QStringLiteral(" (") + loadTD9(data) + QStringLiteral(")");
+        break;
+    case ReadRoad::TDM:
+        loadTDM8(data);
+        break;
+    case ReadRoad::Unrecognized:
+        m_prompts.showMessage(QStringLiteral("Sorry, ") + shownName + QStringLiteral(" is not a recognized file type"));
+        break;
+    }
+    m_shownName.clear();
+    OldLib->setTitle(KitRows::sourceCaption(OldKitList->rows(), printable(shownName)));
+}
+
+bool Window1::loadSysex(const QByteArray& data)
+{
+    m_repaintClock.invalidate();   // the first kit shows at once
+    BulkDump::ReadSettings settings;
+    settings.destType = destType;
+    settings.sourceType = sourceType;
+    settings.kitBaseAddress = static_cast<int>(kitBaseAddress);
+    settings.kitAlternateBaseAddress = static_cast<int>(kitAlternateBaseAddress);
+    BulkDump::Hooks hooks;
+    hooks.processEvents = [this] { letEventsRun(); };
+    hooks.focusMainWindow = [this] {
+        raise();
+        activateWindow();
+    };
+    listOps();  // the pad-map dialog is in place for a conversion
+    const BusyScope busy(m_busy);
+    const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), m_prompts, hooks);
+    sourceType = r.sourceType;
+    return r.validated;
+}
 
 QString Window1::loadTD0(const QByteArray& data)
 {
-    (void)data;
-    return QString();
+    m_repaintClock.invalidate();   // the first kit shows at once
+    BackupReader::Settings settings;
+    settings.destType = destType;
+    settings.blankKit = blankKit;
+    settings.shownName = m_shownName;
+    BackupReader::Hooks hooks;
+    hooks.processEvents = [this] { letEventsRun(); };
+    hooks.offerConversion = [this](const QString& source, const QString& dest) {
+        return BulkDump::cnvrtDialog(source, dest, m_prompts, [this] {
+            raise();
+            activateWindow();
+        });
+    };
+    listOps();
+    const BusyScope busy(m_busy);
+    const BackupReader::Result r = BackupReader::loadTD0(data, settings, OldKitList->rows(), m_prompts, hooks);
+    if (!r.sourceType.isEmpty())
+        sourceType = r.sourceType;
+    return r.backupName;
+}
+
+QString Window1::loadTD9(const QByteArray& data)
+{
+    m_repaintClock.invalidate();   // the first kit shows at once
+    TD9Reader::Settings settings;
+    settings.destType = destType;
+    settings.maxKitCount = maxKitCount;
+    settings.blankKit = blankKit;
+    settings.shownName = m_shownName;
+    const BusyScope busy(m_busy);
+    const TD9Reader::Result r =
+        TD9Reader::loadTD9(data, settings, OldKitList->rows(), m_prompts, [this] { letEventsRun(); });
+    return r.backupName;
+}
+
+bool Window1::loadTDM8(const QByteArray& data)
+{
+    m_repaintClock.invalidate();   // the first kit shows at once
+    Tdm::Hooks hooks;
+    hooks.processEvents = [this] { letEventsRun(); };
+    const BusyScope busy(m_busy);
+    // The TD-8 check reads the module pop-up, as the text dump's own rule says.
+    return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks);
 }

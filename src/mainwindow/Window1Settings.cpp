@@ -32,6 +32,14 @@ void Window1::selectModuleEntry(int index)
 
 void Window1::ModuleSelection_Change()
 {
+    // No model change while a file is being read into the lists.
+    if (isBusy()) {
+        if (previousModuleSelection >= 0 && previousModuleSelection < ModuleSelection->count()) {
+            const QSignalBlocker block(ModuleSelection);
+            ModuleSelection->setCurrentIndex(static_cast<int>(previousModuleSelection));
+        }
+        return;
+    }
     const QString model = ModuleSelection->currentText();
     const int index = ModuleSelection->currentIndex();
     const ModuleSettings& s = ModuleSettingsTable::forModel(model);

@@ -3,6 +3,8 @@
 
 #include "lists/KitListView.h"
 
+#include "kits/drumUtilities.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -111,5 +113,54 @@ TEST(KitListView, MovingSelectedRowsKeepsPadRowsWithTheirKit)
         v.moveSelectedRows(c.to);
         EXPECT_EQ(names(v), c.expect) << c.to;
         EXPECT_EQ(v.model()->rowCount(), 4);
+    }
+}
+
+// Where a drop lands, from the gap the pointer is at: the row the first moved
+// row takes once the move is done, and the folder the drop falls into.
+TEST(KitListView, DropTargetFromTheGap)
+{
+    // Rows: 0 setup row, 1 kit A with its pads at 2-5, 6 B, 7 C, 8 D.
+    auto build = [](KitRowModel& rows) {
+        rows.addRow({"Setup"}, true);
+        CellTag setupTag;
+        setupTag.value = 1;
+        rows.setCellTag(0, 1, setupTag);
+        for (const char* name : {"A", "p1", "p2", "p3", "p4", "B", "C", "D"}) {
+            const bool pad = name[0] == 'p';
+            const int r = rows.addRow({QLatin1String(name)}, !pad, pad ? 1 : 0);
+            if (!pad) {
+                CellTag tag;
+                tag.kit = drumUtilities::newDrumKit(QStringLiteral("TD-20"));
+                rows.setCellTag(r, 0, tag);
+            }
+        }
+    };
+    struct Case {
+        QList<int> selected;
+        int gap, index, parent;
+    };
+    const Case cases[] = {
+        {{6}, 8, 7, -1},      // B to stand between C and D
+        {{6, 8}, 1, 1, -1},   // B and D (not adjacent) to the top kit place
+        {{7}, 0, 0, -1},      // before the setup row (the operation refuses it)
+        {{6}, 9, 8, -1},      // after the last row
+        {{6}, 3, 3, 1},       // kits among A's pads: the folder is A
+        {{6}, 6, 6, -1},      // after A's last pad: top level for kits
+        {{3}, 5, 4, 1},       // pad 2 to stand between pads 3 and 4
+        {{4}, 2, 2, 1},       // pad 3 to the first place
+        {{3}, 6, 5, 1},       // pad 2 after the last pad: still A's
+        {{3}, 7, 6, -1},      // pad 2 between B and C: top level
+        {{}, 4, 4, 1},        // nothing selected
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap);
+        KitRowModel rows(3);
+        build(rows);
+        for (int r : c.selected)
+            rows.setSelected(r, true);
+        const KitListView::DropTarget t = KitListView::dropTarget(rows, c.gap);
+        EXPECT_EQ(t.index, c.index);
+        EXPECT_EQ(t.parent, c.parent);
     }
 }

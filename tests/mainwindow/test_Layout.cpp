@@ -80,7 +80,9 @@ TEST(WindowLayout, FirstKitFieldTakesTwoDigits)
 {
     Shell s;
     s.w.show();
-    s.w.kitNumber->clear();
+    // Typed over the selected text: an empty field would be put back to "1"
+    // at once by the field's own correction.
+    s.w.kitNumber->selectAll();
     QTest::keyClicks(s.w.kitNumber, QStringLiteral("1a23"));
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("12"));
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -241,7 +242,11 @@ TEST(NewLibraryCaption, CountsKitsAndFreeSlots)
         s.w.maxKitCount = c.max;
         for (int k = 0; k < c.kits; ++k)
             TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("K"));
-        s.w.kitNumber->setText(QLatin1String(c.first));
+        {
+            // The caption of any field text, without the field's own correction.
+            const QSignalBlocker block(s.w.kitNumber);
+            s.w.kitNumber->setText(QLatin1String(c.first));
+        }
         s.w.UpdateNewGroup();
         EXPECT_EQ(s.w.NewLib->title(), QLatin1String(c.caption));
     }

@@ -1,0 +1,256 @@
+// The kit lists as the user works them in the shown main window: a dump
+// opened into the source list, copied with Add >>, then kits expanded,
+// dragged, renamed and given other instruments in the new library.
+
+#include "ReadingFixture.h"
+
+#include "support/SysexBuilder.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+
+// A point inside column `column` of `row` (column 0: past the triangle);
+// with `triangle`, on the row's disclosure triangle.
+QPoint cellPoint(KitListView* v, int row, int column, bool triangle = false)
+{
+    const QRect r = v->visualRect(v->model()->index(row, column));
+    const int indent = 16 * (1 + v->rows().depth(row));
+    if (triangle)
+        return QPoint(r.left() + 8, r.center().y());
+    return QPoint(column == 0 ? r.left() + indent + 10 : r.center().x(), r.center().y());
+}
+
+void click(KitListView* v, int row, int column, bool triangle = false)
+{
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, row, column, triangle));
+}
+
+// Types every character as a key press carrying that text (also characters
+// that no ASCII key gives).
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QList<int> selectedRows(const KitRowModel& rows)
+{
+    QList<int> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.isSelected(r))
+            out << r;
+    return out;
+}
+
+struct ShownWindow : ReadingShell<> {
+    ShownWindow() : ReadingShell<>(QStringLiteral("TD-20"))
+    {
+        w.show();
+        // The window's open selects the remembered model; take the TD-20 again.
+        select(QStringLiteral("TD-20"));
+        QByteArray dump;
+        const char* names[] = {"Studio", "Arena", "Brushes"};
+        for (int k = 0; k < 3; ++k)
+            dump += gen2Kit(kTD20, k, gen2Image(names[k], 2188));
+        w.loadFile(write(QStringLiteral("kits.syx"), dump));
+    }
+    KitRowModel& fresh() { return w.NewKitList->rows(); }
+};
+
+} // namespace
+
+TEST(ListWiring, CopyExpandDragAndRenameInTheNewLibrary)
+{
+    ShownWindow s;
+    KitListView* v = s.w.NewKitList;
+    KitRowModel& rows = s.fresh();
+    ASSERT_EQ(s.w.OldKitList->rows().rowCount(), 3);
+
+    // Select All in the source list, Add >> with "Selected Items".
+    s.w.bvlSelectAllNewKits1->click();
+    EXPECT_EQ(s.w.lastSelectedList, s.w.OldKitList);
+    s.w.whatToCopy->setCurrentIndex(0);
+    s.w.CopyButton->click();
+    EXPECT_EQ(s.column(rows, 0), QStringList({"Studio", "Arena", "Brushes"}));
+    EXPECT_EQ(s.column(rows, 2), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (3 kits, 47 slots remaining)"));
+    // Copies, not the source's own kits.
+    EXPECT_NE(rows.kitAt(0), s.w.OldKitList->rows().kitAt(0));
+    const DrumKitPtr studio = rows.kitAt(0);
+    const DrumKitPtr brushes = rows.kitAt(2);
+
+    // The triangle of the first kit opens its 15 pads.
+    click(v, 0, 0, true);
+    ASSERT_EQ(rows.rowCount(), 3 + 15);
+    EXPECT_TRUE(rows.isExpanded(0));
+    EXPECT_EQ(rows.cell(2, 0), studio->getInstrName(2, true));
+    EXPECT_EQ(rows.cell(2, 2), QString());
+
+    // Pad 2 dragged to stand between pads 3 and 4 (the gap before row 4).
+    const QByteArray pad2 = studio->getInstrument(2);
+    const QByteArray pad3 = studio->getInstrument(3);
+    ASSERT_NE(pad2, pad3);
+    click(v, 2, 0);
+    EXPECT_EQ(selectedRows(rows), QList<int>({2}));
+    EXPECT_EQ(v->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(s.w.NewKitList_DragRow(2));
+    v->dropRowsAtGap(4);
+    EXPECT_EQ(studio->getInstrument(2), pad3);
+    EXPECT_EQ(studio->getInstrument(3), pad2);
+    EXPECT_EQ(rows.cell(3, 0), studio->getInstrName(3, true));
+    EXPECT_EQ(selectedRows(rows), QList<int>({3}));
+    EXPECT_EQ(rows.rowCount(), 3 + 15);
+
+    // A pad dropped among another kit's rows or at top level moves nothing.
+    v->dropRowsAtGap(rows.rowCount());
+    EXPECT_EQ(studio->getInstrument(2), pad3);
+
+    // Close the kit again, then drag "Brushes" to the top.
+    click(v, 0, 0, true);
+    ASSERT_EQ(rows.rowCount(), 3);
+    click(v, 2, 1);
+    EXPECT_EQ(selectedRows(rows), QList<int>({2}));
+    EXPECT_EQ(v->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(s.w.NewKitList_DragRow(2));
+    v->dropRowsAtGap(0);
+    EXPECT_EQ(s.column(rows, 0), QStringList({"Brushes", "Studio", "Arena"}));
+    EXPECT_EQ(s.column(rows, 2), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(rows.kitAt(0), brushes);   // the same kit object, moved
+    EXPECT_EQ(rows.kitAt(1), studio);
+    EXPECT_EQ(selectedRows(rows), QList<int>({0}));
+
+    // Double-click on Studio's name: typed text keeps printable ASCII and
+    // the model's 12 characters.
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 1, 0));
+    auto* editor = v->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 12);
+    editor->selectAll();
+    typeText(editor, QString::fromUtf8("Caf\u00e9 Kit Long Name"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Caf Kit Long"));
+    // Pasted text is cleaned the same way.
+    editor->selectAll();
+    editor->insert(QString::fromUtf8("R\u00f6ck\tHall"));
+    EXPECT_EQ(editor->text(), QStringLiteral("RckHall"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Caf Kit Long"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the editor commits from the event loop
+    EXPECT_EQ(rows.cell(1, 0), QStringLiteral("Caf Kit Long"));
+    EXPECT_EQ(studio->getName(), QStringLiteral("Caf Kit Long"));
+    EXPECT_EQ(studio->toBinary().left(12), QByteArray("Caf Kit Long"));
+    // The source list's kit is untouched.
+    EXPECT_EQ(s.w.OldKitList->rows().kitAt(0)->getName(), QStringLiteral("Studio"));
+}
+
+TEST(ListWiring, ChangeInstrumentFromAPadRow)
+{
+    ShownWindow s;
+    KitListView* v = s.w.NewKitList;
+    KitRowModel& rows = s.fresh();
+    s.w.bvlSelectAllNewKits1->click();
+    s.w.CopyButton->click();
+    ASSERT_EQ(rows.rowCount(), 3);
+    const DrumKitPtr kit = rows.kitAt(1);
+    click(v, 1, 0, true);
+    ASSERT_EQ(rows.rowCount(), 18);
+
+    // Double-click on pad 3's head: the chooser's pick goes into the kit and
+    // the pad rows are rebuilt; a dismissed chooser changes nothing.
+    s.prompts.instrumentAnswers << QStringLiteral("5");
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 4, 0));
+    ASSERT_EQ(s.prompts.instrumentMenus, 1);
+    EXPECT_EQ(kit->getInstrName(3, true), drumUtilities::getInstrName(5));
+    EXPECT_EQ(rows.cell(4, 0), drumUtilities::getInstrName(5));
+    EXPECT_TRUE(rows.isExpanded(1));
+
+    const QByteArray before = kit->toBinary();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 5, 1));
+    EXPECT_EQ(s.prompts.instrumentMenus, 2);
+    EXPECT_EQ(kit->toBinary(), before);
+    // Column 2 of a pad row opens no chooser.
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 5, 2));
+    EXPECT_EQ(s.prompts.instrumentMenus, 2);
+}
+
+TEST(ListWiring, AddBlankKitsAndTheLibraryLimit)
+{
+    ShownWindow s;
+    KitRowModel& rows = s.fresh();
+    // With First Kit # 49 the TD-20's 50 kits leave room for two.
+    s.w.kitNumber->selectAll();
+    QTest::keyClicks(s.w.kitNumber, QStringLiteral("49"));
+    s.w.whatToCopy->setCurrentIndex(2);
+    for (int i = 0; i < 3; ++i)
+        s.w.CopyButton->click();
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(s.column(rows, 2), QStringList({"49", "50"}));
+    EXPECT_EQ(s.prompts.shown, QStringList({"Your new kit library is full.  No kits were copied."}));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (2 kits, 0 slots remaining)"));
+
+    // A First Kit # beyond the kit count is corrected, and the kits that no
+    // longer fit go from the end.
+    s.w.kitNumber->selectAll();
+    QTest::keyClicks(s.w.kitNumber, QStringLiteral("75"));
+    EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("50"));
+    EXPECT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(s.column(rows, 2), QStringList({"50"}));
+    EXPECT_EQ(s.prompts.shown.last(),
+              QStringLiteral("The maximum kit number supported by your module is 50.  1 kit was deleted from the "
+                             "end of your kit library."));
+}
+
+TEST(ListWiring, ToolbarCopyAndDeleteMenu)
+{
+    ShownWindow s;
+    KitRowModel& rows = s.fresh();
+    // The Delete button offers nothing for an empty library.
+    s.w.bvlDelete_MouseDown();
+    EXPECT_TRUE(s.w.bvlDelete->menu()->actions().isEmpty());
+
+    s.w.bvlSelectAllNewKits1->click();
+    s.w.CopyButton->click();
+    // The toolbar Copy acts on the list worked in last, through that list's
+    // own Edit > Copy.
+    QStringList copied;
+    s.w.OldKitList->menuHandlers().bind(QStringLiteral("EditCopy"), [&] { copied << "source"; return true; });
+    s.w.NewKitList->menuHandlers().bind(QStringLiteral("EditCopy"), [&] { copied << "new"; return true; });
+    s.w.bvlCopy->click();
+    click(s.w.NewKitList, 0, 0);
+    s.w.bvlCopy->click();
+    EXPECT_EQ(copied, QStringList({"source", "new"}));
+    // Emptying the new library forgets it as the list worked in last.
+    s.w.clearNewKits();
+    s.w.bvlCopy->click();
+    EXPECT_EQ(copied.size(), 2);
+
+    s.w.CopyButton->click();
+    s.w.NewKitList->rows().selectNone();
+    s.w.bvlDelete_MouseDown();
+    ASSERT_EQ(s.w.bvlDelete->menu()->actions().size(), 1);
+    s.w.NewKitList->rows().setSelected(0, true);
+    s.w.bvlDelete_MouseDown();
+    ASSERT_EQ(s.w.bvlDelete->menu()->actions().size(), 2);
+    s.w.bvlDelete_Action(7);   // no such row: nothing
+    EXPECT_EQ(rows.rowCount(), 3);
+    s.w.kitNumber->setText(QStringLiteral("5"));
+    s.w.bvlDelete_Action(1);   // Delete All
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("1"));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
+}
