@@ -1,18 +1,15 @@
-// Opening a 100-kit TD-50 backup into the main window's source list, timed
-// from reading the file to the moment the list's view has taken in every row
-// (the event loop has run once the rows are in). The window is real and
-// shown, on the offscreen platform.
-//
-// Two ways of filling the list are measured: the rows added in one go with
-// the event loop run at the end, and the event loop run after every row (as a
-// reader does that lets the window repaint while it works).
+// Opening a 100-kit library into the main window's source list through the
+// window's own open path (Window1::loadFile), timed from reading the file to
+// the moment the list's view has taken in every row. The window is real and
+// shown, on the offscreen platform. Two libraries: a TD-50 backup, and a
+// TD-20EXP bulk dump, whose reader lets the window repaint as it goes.
 
 #include "app/App.h"
-#include "formats/BackupReader.h"
 #include "formats/UserPrompts.h"
 #include "lists/KitListView.h"
 #include "mainwindow/Window1.h"
 #include "support/BackupBuilders.h"
+#include "support/SysexBuilder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +39,8 @@ struct Bench {
     SilentPrompts prompts;
     App app{prompts};
     std::unique_ptr<Window1> w;
-    QString file;
+    QString file;      // the TD-50 backup
+    QString dumpFile;  // the TD-20EXP bulk dump
 
     Bench()
     {
@@ -55,6 +53,13 @@ struct Bench {
         QFile f(file);
         if (f.open(QIODevice::WriteOnly))
             f.write(BackupBuilders::td50());
+        dumpFile = QDir(dir.path()).filePath(QStringLiteral("Library.syx"));
+        QFile d(dumpFile);
+        if (d.open(QIODevice::WriteOnly)) {
+            const QByteArray id("\x00\x00\x35", 3);
+            for (int k = 0; k < 100; ++k)
+                d.write(SysexBuilder::gen2Kit(id, k, SysexBuilder::gen2Image("Kit " + QByteArray::number(k), 2188)));
+        }
     }
     ~Bench() { w->hide(); }
 };
@@ -64,36 +69,27 @@ Bench* g_bench = nullptr;
 
 Bench& bench() { return *g_bench; }
 
-// Returns the rows the view holds afterwards.
-int openIntoSourceList(Bench& b, bool eventLoopPerRow)
+// Opens the file as the user would and returns the rows the view holds.
+int openIntoSourceList(Bench& b, const QString& model, const QString& file)
 {
     Window1& w = *b.w;
-    w.clearOldKits();
-    QFile f(b.file);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = f.readAll();
-    BackupReader::Settings settings;
-    settings.destType = w.destType;
-    settings.blankKit = w.blankKit;
-    settings.shownName = QStringLiteral("Library.TD0");
-    BackupReader::Hooks hooks;
-    if (eventLoopPerRow)
-        hooks.processEvents = [] { QCoreApplication::processEvents(); };
-    BackupReader::loadTD0(bytes, settings, w.OldKitList->rows(), b.prompts, hooks);
-    w.OldKitList->viewport()->update();
+    if (w.destType != model)
+        w.selectModuleEntry(w.ModuleSelection->findText(model));
+    w.loadFile(file);
     QCoreApplication::processEvents();
     return w.OldKitList->model()->rowCount();
 }
 
-void BM_OpenLibraryIntoList(benchmark::State& state, bool eventLoopPerRow)
+void BM_OpenLibraryIntoList(benchmark::State& state, bool bulkDump)
 {
     Bench& b = bench();
+    const QString model = bulkDump ? QStringLiteral("TD-20EXP") : QStringLiteral("TD-50");
+    const QString file = bulkDump ? b.dumpFile : b.file;
     int rows = 0;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        rows = openIntoSourceList(b, eventLoopPerRow);
+        rows = openIntoSourceList(b, model, file);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         total += s;
         state.SetIterationTime(s);
@@ -105,10 +101,8 @@ void BM_OpenLibraryIntoList(benchmark::State& state, bool eventLoopPerRow)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_OpenLibraryIntoList, TD50_100_kits, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenLibraryIntoList, TD50_100_kits_event_loop_per_row, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenLibraryIntoList, TD50_backup_100_kits, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenLibraryIntoList, TD20EXP_bulk_dump_100_kits, true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
