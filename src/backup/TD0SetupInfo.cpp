@@ -225,13 +225,13 @@ void TD0SetupInfo::setKit(const QByteArray& image, qint64 n)
     if (image.isEmpty() || n < 1 || n > kitCount)
         return;
     if (kitCommon > 0 && kitCommon < kitLength) {
-        drumKits = Functions::replaceString(drumKits, image.left(kitCommon), (n - 1) * kitCommon + 1);
+        Functions::replaceStringInPlace(drumKits, image.left(kitCommon), (n - 1) * kitCommon + 1);
         const QByteArray rest = image.mid(kitCommon);
         if (!rest.isEmpty())
-            drumKits = Functions::replaceString(
+            Functions::replaceStringInPlace(
                 drumKits, rest, kitCount * kitCommon + (n - 1) * (kitLength - kitCommon) + 1);
     } else {
-        drumKits = Functions::replaceString(drumKits, image, (n - 1) * kitLength + 1);
+        Functions::replaceStringInPlace(drumKits, image, (n - 1) * kitLength + 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "lists/core/KitRowModel.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Functions {
@@ -17,11 +18,17 @@ QByteArray replaceByte(const QByteArray& s, quint8 value, qint64 pos)
 
 QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos)
 {
-    if (pos < 1 || part.isEmpty() || pos + part.size() - 1 > s.size())
-        return s;
     QByteArray r = s;
-    r.replace(static_cast<qsizetype>(pos - 1), part.size(), part);
+    replaceStringInPlace(r, part, pos);
     return r;
+}
+
+bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos)
+{
+    if (pos < 1 || part.isEmpty() || pos + part.size() - 1 > s.size())
+        return false;
+    std::copy(part.cbegin(), part.cend(), s.begin() + (pos - 1));
+    return true;
 }
 
 int getParentRow(const KitRowModel& list, int row)

@@ -14,6 +14,9 @@ QByteArray replaceByte(const QByteArray& s, quint8 value, qint64 pos);
 // Overwrites bytes from 1-based position `pos` with `part`, only when the whole
 // part fits inside `s`; otherwise `s` comes back unchanged.
 QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos);
+// The same rule applied to `s` itself, for large images written piece by
+// piece (no copy of the whole image per piece); false when nothing fits.
+bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
 
 // The nearest kit row at or above `row` (a row whose column-0 tag holds a
 // kit), or -1.
