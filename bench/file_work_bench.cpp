@@ -10,9 +10,9 @@
 #include "formats/LibraryWriter.h"
 #include "formats/ModuleSettings.h"
 #include "formats/SysexWriter.h"
-#include "formats/UserPrompts.h"
 #include "kits/drumUtilities.h"
 #include "lists/core/KitRowModel.h"
+#include "SilentPrompts.h"
 #include "support/BackupBuilders.h"
 #include "support/SysexBuilder.h"
 
@@ -25,15 +25,6 @@
 
 namespace {
 
-// Answers every question with its default; the benchmark never asks.
-class SilentPrompts : public UserPrompts {
-public:
-    void showMessage(const QString&) override {}
-    int ask(const QString&, const QStringList&) override { return 0; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-};
 
 struct Library {
     QString model;

@@ -5,9 +5,9 @@
 // TD-20EXP bulk dump, whose reader lets the window repaint as it goes.
 
 #include "app/App.h"
-#include "formats/UserPrompts.h"
 #include "lists/KitListView.h"
 #include "mainwindow/Window1.h"
+#include "SilentPrompts.h"
 #include "support/BackupBuilders.h"
 #include "support/SysexBuilder.h"
 
@@ -23,16 +23,6 @@
 
 namespace {
 
-// Answers every question with its default; opening a backup of the
-// selected model asks nothing.
-class SilentPrompts : public UserPrompts {
-public:
-    void showMessage(const QString&) override {}
-    int ask(const QString&, const QStringList&) override { return 0; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-};
 
 struct Bench {
     QTemporaryDir dir;
