@@ -25,7 +25,6 @@
 
 namespace {
 
-
 struct Library {
     QString model;
     QByteArray bytes;

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 struct Bench {
     QTemporaryDir dir;
     SilentPrompts prompts;
