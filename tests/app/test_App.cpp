@@ -103,6 +103,33 @@ TEST(SendSysexFile, UnreadableFileIsReported)
     EXPECT_EQ(s.w.workDirectory, QStringLiteral("/kept"));
 }
 
+TEST(SendSysexFile, RefusedBackupNamesTheChosenFile)
+{
+    // The real backup reader: a backup that ends before its kits is refused
+    // with a message that names the file the user chose.
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("short.td0"), "TOO SHORT");
+    QTemporaryDir prefs;
+    ScriptedPrompts prompts;
+    App app(prompts);
+    Window1 w(app, prompts, prefs.path());
+    RecordingDialogs dialogs;
+    drumUtilities::resetState();
+    app.setMainWindow(&w);
+    w.setDialogs(&dialogs);
+    w.instrumentListSource = [](const QString&) { return QString(); };
+    w.blankKitSource = [](const QString&) { return QByteArray(); };
+    w.selectModuleEntry(w.ModuleSelection->findText(QStringLiteral("TD-20")));
+    prompts.openAnswers.enqueue(file);
+    app._MIDISendSysex_Action();
+    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Cannot Open File: short.td0")});
+    EXPECT_EQ(w.OldKitList->rows().rowCount(), 0);
+    EXPECT_EQ(w.OldLib->title(), QStringLiteral("0 Kits: "));
+    ASSERT_EQ(dialogs.sends.size(), 1);
+    EXPECT_EQ(dialogs.sends[0].name, QStringLiteral("short.td0"));
+    EXPECT_TRUE(dialogs.sends[0].bytes.isEmpty());
+}
+
 TEST(Help, LocalPageElseOnline)
 {
     QTemporaryDir res;
