@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,8 @@ TEST(Help, LocalPageElseOnline)
 TEST(AboutBox, VersionLineAndClosing)
 {
     Shell s;
+    s.w.move(300, 200);
+    s.w.show();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         s.app._HelpAbout_Action();
@@ -161,6 +164,10 @@ TEST(AboutBox, VersionLineAndClosing)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("About"));
         EXPECT_EQ(box->size(), QSize(418, 172));
+        // Centred on the main screen, wherever the main window stands.
+        // (A few pixels of leeway for the window frame.)
+        const QPoint off = box->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4);
         EXPECT_EQ(box->verString->text(), QStringLiteral("Version 1.3.2.5 for ") + AboutDialog::platformName());
         // A release outside the box, on any side, leaves it open; other keys too.
         for (const QPoint p : {QPoint(418, 50), QPoint(-1, 50), QPoint(50, -1), QPoint(50, 172)}) {
