@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
@@ -31,6 +33,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     QPalette pal = verString->palette();
     pal.setColor(QPalette::WindowText, QColor(0xCC, 0xCC, 0xCC));
     verString->setPalette(pal);
+    centreOnMainScreen();
 }
 
 QString AboutDialog::platformName()
@@ -49,6 +52,16 @@ QString AboutDialog::platformName()
 QString AboutDialog::initialVersionLine()
 {
     return QStringLiteral("Version #version for ") + platformName();
+}
+
+void AboutDialog::centreOnMainScreen()
+{
+    // Centred on the main screen, not over the window it belongs to.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
 }
 
 void AboutDialog::showEvent(QShowEvent* e)

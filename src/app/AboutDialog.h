@@ -16,6 +16,8 @@ public:
     // The initial text of the version line, with the platform's name.
     static QString initialVersionLine();
     static QString platformName();
+    // Puts the box in the middle of the main screen's free area.
+    void centreOnMainScreen();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -118,7 +118,10 @@ bool App::_MIDISendSysex_Action()
         // A backup is loaded into the source list and sent as SysEx.
         w.clearOldKits();
         w.OldKitList->repaint();
+        // The reader's messages name the file the user chose.
+        w.setShownName(info.fileName());
         const QString name = w.loadTD0(bytes);
+        w.setShownName(QString());
         w.OldLib->setTitle(QString::number(Functions::folderCount(w.OldKitList->rows())) + QStringLiteral(" Kits: ")
                            + name);
         bytes = w.saveSysex(w.OldKitList, true);

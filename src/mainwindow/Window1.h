@@ -186,6 +186,10 @@ public:
     virtual void OpenFromFile();
     // Reads a module backup into the source list; the backup's name, or empty.
     virtual QString loadTD0(const QByteArray& data);
+    // The name under which the file being read is shown in the readers'
+    // messages (loadFile sets it itself; other callers of the readers set it
+    // around their read and clear it afterwards).
+    void setShownName(const QString& name) { m_shownName = name; }
 
     // --- library file writing (Window1Writing.cpp) ----------------------------
     // Returns true when the new library was written to a file.

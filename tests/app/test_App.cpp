@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,33 @@ TEST(SendSysexFile, UnreadableFileIsReported)
     EXPECT_EQ(s.w.workDirectory, QStringLiteral("/kept"));
 }
 
+TEST(SendSysexFile, RefusedBackupNamesTheChosenFile)
+{
+    // The real backup reader: a backup that ends before its kits is refused
+    // with a message that names the file the user chose.
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("short.td0"), "TOO SHORT");
+    QTemporaryDir prefs;
+    ScriptedPrompts prompts;
+    App app(prompts);
+    Window1 w(app, prompts, prefs.path());
+    RecordingDialogs dialogs;
+    drumUtilities::resetState();
+    app.setMainWindow(&w);
+    w.setDialogs(&dialogs);
+    w.instrumentListSource = [](const QString&) { return QString(); };
+    w.blankKitSource = [](const QString&) { return QByteArray(); };
+    w.selectModuleEntry(w.ModuleSelection->findText(QStringLiteral("TD-20")));
+    prompts.openAnswers.enqueue(file);
+    app._MIDISendSysex_Action();
+    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Cannot Open File: short.td0")});
+    EXPECT_EQ(w.OldKitList->rows().rowCount(), 0);
+    EXPECT_EQ(w.OldLib->title(), QStringLiteral("0 Kits: "));
+    ASSERT_EQ(dialogs.sends.size(), 1);
+    EXPECT_EQ(dialogs.sends[0].name, QStringLiteral("short.td0"));
+    EXPECT_TRUE(dialogs.sends[0].bytes.isEmpty());
+}
+
 TEST(Help, LocalPageElseOnline)
 {
     QTemporaryDir res;
@@ -127,6 +155,8 @@ TEST(Help, LocalPageElseOnline)
 TEST(AboutBox, VersionLineAndClosing)
 {
     Shell s;
+    s.w.move(300, 200);
+    s.w.show();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         s.app._HelpAbout_Action();
@@ -134,6 +164,10 @@ TEST(AboutBox, VersionLineAndClosing)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("About"));
         EXPECT_EQ(box->size(), QSize(418, 172));
+        // Centred on the main screen, wherever the main window stands.
+        // (A few pixels of leeway for the window frame.)
+        const QPoint off = box->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4);
         EXPECT_EQ(box->verString->text(), QStringLiteral("Version 1.3.2.5 for ") + AboutDialog::platformName());
         // A release outside the box, on any side, leaves it open; other keys too.
         for (const QPoint p : {QPoint(418, 50), QPoint(-1, 50), QPoint(50, -1), QPoint(50, 172)}) {
