@@ -203,7 +203,7 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
     setDragReorder(false);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_syncing)
+        if (!m_syncing && !m_removing)
             pushSelection();
     });
     connect(&m_rows, &KitRowModel::selectionChanged, this, [this] {
@@ -213,6 +213,12 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
         }
     });
     connect(&m_rows, &KitRowModel::rowsInserted, this, [this] { pullSelection(); });
+    // Connected after the adapter, so this runs once the view has let the
+    // removed rows go: the row model's selection is the one that counts.
+    connect(&m_rows, &KitRowModel::rowsRemoved, this, [this] {
+        m_removing = false;
+        pullSelection();
+    });
     connect(&m_rows, &KitRowModel::modelReset, this, [this] { pullSelection(); });
     connect(&m_adapter, &KitListAdapter::cellEdited, this, &KitListView::cellAction);
 }
@@ -245,6 +251,19 @@ void KitListView::toggleExpanded(int row)
     m_rows.setExpanded(row, open);
     if (!open)
         emit collapseRow(row);
+}
+
+void KitListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // The row model has already removed these rows, so the view's selection
+    // no longer lines up with it until the removal is over. And a list in
+    // single selection would select the row after a removed current row:
+    // removing rows (collapsing a kit) selects nothing of its own accord.
+    m_removing = true;
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && !cur.parent().isValid() && cur.row() >= start && cur.row() <= end)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void KitListView::pullSelection()

@@ -119,12 +119,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     KitRowModel m_rows;
     KitListAdapter m_adapter;
     MenuHandlers m_handlers;
     bool m_syncing = false;
+    bool m_removing = false;  // the row model has removed rows the view still shows
     bool m_contextual = false;
     int m_editMaxLength = 0;
 

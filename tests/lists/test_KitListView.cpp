@@ -164,3 +164,49 @@ TEST(KitListView, DropTargetFromTheGap)
         EXPECT_EQ(t.parent, c.parent);
     }
 }
+
+// Removing rows never selects a row of its own accord, nor hands one row's
+// selection to another: the row model stays what the lists were told.
+TEST(KitListView, RemovingRowsLeavesTheOtherRowsSelectionAlone)
+{
+    struct Case {
+        const char* what;
+        QAbstractItemView::SelectionMode mode;
+        QList<int> selected;   // rows of A, 1, 2, 3, B, C (A expanded)
+        int current;           // the view's current row
+        QStringList expect;     // selected names once A is collapsed
+    };
+    const Case cases[] = {
+        {"a pad alone, single selection", QAbstractItemView::SingleSelection, {2}, 2, {}},
+        {"the last pad, single selection", QAbstractItemView::SingleSelection, {3}, 3, {}},
+        {"a pad and a kit below", QAbstractItemView::ExtendedSelection, {2, 5}, 2, {"C"}},
+        {"a kit below, pad current", QAbstractItemView::ExtendedSelection, {5}, 1, {"C"}},
+        {"kits above and below", QAbstractItemView::ExtendedSelection, {0, 3, 4}, 3, {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        KitListView v;
+        v.setSelectionMode(c.mode);
+        addKits(v, {"A", "B", "C"});
+        v.rows().setExpandHandler([](KitRowModel& m, int row) {
+            for (int p = 1; p <= 3; ++p)
+                m.insertRow(row + p, {QString::number(p)}, false, 1);
+        });
+        v.toggleExpanded(0);
+        ASSERT_EQ(names(v), (QStringList{"A", "1", "2", "3", "B", "C"})) << c.what;
+        v.selectionModel()->setCurrentIndex(v.model()->index(c.current, 0), QItemSelectionModel::NoUpdate);
+        for (int r : c.selected)
+            v.rows().setSelected(r, true);
+
+        v.toggleExpanded(0);
+        ASSERT_EQ(names(v), (QStringList{"A", "B", "C"})) << c.what;
+        QStringList model, view;
+        for (int r = 0; r < 3; ++r) {
+            if (v.rows().isSelected(r))
+                model << v.rows().cell(r, 0);
+            if (v.selectionModel()->isRowSelected(r, QModelIndex()))
+                view << v.rows().cell(r, 0);
+        }
+        EXPECT_EQ(model, c.expect) << c.what;
+        EXPECT_EQ(view, c.expect) << c.what;
+    }
+}

@@ -178,6 +178,9 @@ TEST(ListWiring, ChangeInstrumentFromAPadRow)
     EXPECT_EQ(kit->getInstrName(3, true), drumUtilities::getInstrName(5));
     EXPECT_EQ(rows.cell(4, 0), drumUtilities::getInstrName(5));
     EXPECT_TRUE(rows.isExpanded(1));
+    // Rebuilding the pad rows selects nothing, the next kit included.
+    EXPECT_EQ(selectedRows(rows), QList<int>());
+    EXPECT_FALSE(v->selectionModel()->hasSelection());
 
     const QByteArray before = kit->toBinary();
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 5, 1));
