@@ -2,7 +2,26 @@
 
 #include "kits/Functions.h"
 #include "kits/KitText.h"
+#include "kits/KitField.h"
 #include "kits/drumUtilities.h"
+
+namespace {
+
+// The instrument ID of a half (high byte first) at `headPos`, the rim's copy
+// a half on. A byte past the end of a short record reads as 0 and is not
+// written.
+constexpr KitField idAt(const char* name, int headPos)
+{
+    return KitField{name, KitField::Block::Pad, headPos, static_cast<int>(headPos + TD30DrumKit::halfLength),
+                    KitField::Encoding::U16BE, 0, 0, 65535, KitField::OutOfRange::LowBits}
+        .withShortData(KitField::ShortData::Bytewise);
+}
+
+constexpr KitField idField = idAt("Instrument", 13);
+// The copy the names are read from.
+constexpr KitField idCopyField = idAt("Instrument (copy)", 17);
+
+} // namespace
 
 TD30DrumKit::TD30DrumKit() { sizeInstruments(padCount); }
 
@@ -50,7 +69,7 @@ qint64 TD30DrumKit::instrumentId(qint64 pad, bool head) const
 {
     if (!validPad(pad))
         return 0;
-    return (head ? headIdCopy : rimIdCopy).get(getInstrument(pad));
+    return idCopyField.read(getInstrument(pad), head);
 }
 
 QString TD30DrumKit::getInstrName(qint64 pad, bool head)
@@ -100,7 +119,7 @@ void TD30DrumKit::changeInstrument(qint64 pad, bool head, qint64 instrumentId)
         KitText::fixedWidth(drumUtilities::getInstrName(instrumentId), instrNameLength);
     record = Functions::replaceString(record, nameField,
                                       (head ? 0 : halfLength) + instrNamePos);
-    record = (head ? headId : rimId).set(record, instrumentId);
-    record = (head ? headIdCopy : rimIdCopy).set(record, instrumentId);
+    record = idField.write(record, head, instrumentId);
+    record = idCopyField.write(record, head, instrumentId);
     setInstrument(pad, record);
 }

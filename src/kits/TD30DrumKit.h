@@ -4,7 +4,6 @@
 // that carry the instrument's name and ID. Every pad has a rim; the kit has no
 // comment field.
 
-#include "kits/KitRecordField.h"
 #include "kits/drumKit.h"
 
 class TD30DrumKit : public drumKit {
@@ -35,14 +34,10 @@ public:
     qint64 bytesWritten = 0;
 
 private:
-    // Per half (offsets 1-based within the half): the instrument's name, its ID
-    // (high byte first) and the copy of the ID that the names are read from.
+    // Per half (1-based within the half): the instrument's name. The ID and
+    // its copy are fields of the table in TD30DrumKit.cpp.
     static constexpr qsizetype instrNamePos = 1;
     static constexpr qsizetype instrNameLength = 12;
-    static constexpr KitRecordField headId{13, 2, false};
-    static constexpr KitRecordField headIdCopy{17, 2, false};
-    static constexpr KitRecordField rimId{13 + halfLength, 2, false};
-    static constexpr KitRecordField rimIdCopy{17 + halfLength, 2, false};
     // Bytes 49-52 of each half stay with the pad through paste and swap.
     static constexpr qsizetype padBoundStart = 48;   // 0-based within a half
     static constexpr qsizetype padBoundLength = 4;

@@ -4,7 +4,6 @@
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"
 
-using gen1Fields::Encoding;
 using gen1Fields::Field;
 using gen1Fields::Id;
 
@@ -18,49 +17,17 @@ bool selected(const char* model)
     return drumUtilities::selectedModel().compare(QLatin1String(model), Qt::CaseInsensitive) == 0;
 }
 
-// The byte at 1-based `pos`; 0 past the end of the data.
-quint8 byteAt(const QByteArray& data, qint64 pos)
-{
-    return pos >= 1 && pos <= data.size() ? static_cast<quint8>(data[pos - 1]) : 0;
-}
+// The instrument number of a pad half (the half's first bytes), or any other
+// nibble field: a field the data cannot hold reads as 0.
+constexpr KitField kInstrument{"instrument", KitField::Block::Pad, 1, 0, KitField::Encoding::Nibbles4,
+                               0, 0, 4095, KitField::OutOfRange::LowBits};
 
-// The nibble field starting at 1-based `pos`; 0 when the data cannot hold it.
-qint64 nibblesAt(const QByteArray& data, qint64 pos)
-{
-    if (pos < 1 || pos + 3 > data.size())
-        return 0;
-    return gen1DrumKit::unpackNibbles(data.mid(pos - 1, 4));
-}
+qint64 nibblesAt(const QByteArray& data, qint64 pos) { return kInstrument.readAt(data, pos); }
 
 // value + offset, wrapping instead of overflowing.
 qint64 plusOffset(qint64 value, int offset)
 {
     return static_cast<qint64>(static_cast<quint64>(value) + static_cast<quint64>(static_cast<qint64>(offset)));
-}
-
-qint64 readField(const QByteArray& data, qint64 pos, Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Byte:
-        return byteAt(data, pos);
-    case Encoding::Switch:
-        return byteAt(data, pos) & 1;
-    case Encoding::Nibbles:
-        return nibblesAt(data, pos);
-    }
-    return 0;
-}
-
-// The data with the field at `pos` rewritten; unchanged when the value is
-// refused or the data is too short to hold the field.
-QByteArray writeField(const QByteArray& data, const Field& f, qint64 pos, qint64 value)
-{
-    if (f.outOfRange == gen1Fields::OutOfRange::Refuse && (value < f.minValue || value > f.maxValue))
-        return data;
-    const qint64 stored = plusOffset(value, f.offset);
-    if (f.encoding == Encoding::Nibbles)
-        return Functions::replaceString(data, gen1DrumKit::packNibbles(stored), pos);
-    return Functions::replaceByte(data, static_cast<quint8>(stored & 0xFF), pos);
 }
 
 // Positions inside one pad half (1-based) that belong to the pad itself and
@@ -170,8 +137,7 @@ void gen1DrumKit::changeInstrument(qint64 pad, bool head, qint64 instrumentId)
 {
     if (!validPad(pad))
         return;
-    const qint64 pos = head ? 1 : halfLength() + 1;
-    setInstrument(pad, Functions::replaceString(getInstrument(pad), packNibbles(instrumentId), pos));
+    setInstrument(pad, kInstrument.writeAt(getInstrument(pad), head ? 1 : halfLength() + 1, instrumentId));
 }
 
 QByteArray gen1DrumKit::packNibbles(qint64 value)
@@ -285,8 +251,8 @@ void gen1DrumKit::changeRideBell(qint64 pad)
     qint64 head = nibblesAt(record, 1) + 1;
     if (const qint64 partner = rideBellPartner(head))
         head = partner;
-    record = Functions::replaceString(record, packNibbles(head - 1), 1);
-    record = Functions::replaceString(record, packNibbles(rim - 1), 20);
+    record = kInstrument.writeAt(record, 1, head - 1);
+    record = kInstrument.writeAt(record, 20, rim - 1);
     setInstrument(pad, record);
 }
 
@@ -309,39 +275,33 @@ bool gen1DrumKit::honours(Id id) const
     return ((models & gen1Fields::TD6) && selected("TD-6")) || ((models & gen1Fields::TD8) && selected("TD-8"));
 }
 
+// A field not honoured reads as an empty block: 0 - offset.
 qint64 gen1DrumKit::getPadField(Id id, qint64 pad, bool head) const
 {
     const Field& f = gen1Fields::field(id);
-    qint64 stored = 0;
-    if (f.block == gen1Fields::Block::Pad && honours(id) && validPad(pad))
-        stored = readField(kitInstrument[pad - 1], head || !f.perHalf() ? f.headPos : f.rimPos, f.encoding);
-    return stored - f.offset;
+    const bool ok = f.block == gen1Fields::Block::Pad && honours(id) && validPad(pad);
+    return f.read(ok ? kitInstrument[pad - 1] : QByteArray(), head);
 }
 
 void gen1DrumKit::setPadField(Id id, qint64 pad, bool head, qint64 value)
 {
     const Field& f = gen1Fields::field(id);
-    if (f.block != gen1Fields::Block::Pad || !honours(id) || !validPad(pad))
-        return;
-    const qint64 pos = head || !f.perHalf() ? f.headPos : f.rimPos;
-    setInstrument(pad, writeField(getInstrument(pad), f, pos, value));
+    if (f.block == gen1Fields::Block::Pad && honours(id) && validPad(pad))
+        setInstrument(pad, f.write(getInstrument(pad), head, value));
 }
 
 qint64 gen1DrumKit::getCommonField(Id id) const
 {
     const Field& f = gen1Fields::field(id);
-    qint64 stored = 0;
-    if (f.block == gen1Fields::Block::Common && honours(id))
-        stored = readField(kitCommon, f.headPos, f.encoding);
-    return stored - f.offset;
+    const bool ok = f.block == gen1Fields::Block::Common && honours(id);
+    return f.read(ok ? kitCommon : QByteArray());
 }
 
 void gen1DrumKit::setCommonField(Id id, qint64 value)
 {
     const Field& f = gen1Fields::field(id);
-    if (f.block != gen1Fields::Block::Common || !honours(id))
-        return;
-    kitCommon = writeField(kitCommon, f, f.headPos, value);
+    if (f.block == gen1Fields::Block::Common && honours(id))
+        kitCommon = f.write(kitCommon, true, value);
 }
 
 QString gen1DrumKit::getInstrPanning(qint64 pad) const

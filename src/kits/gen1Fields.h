@@ -5,25 +5,13 @@
 // value outside it. gen1DrumKit's named accessors are one line each over this
 // table, and an editor can build its grids from the same entries.
 
-#include <QtGlobal>
+#include "kits/KitField.h"
 
 namespace gen1Fields {
 
-enum class Block {
-    Common,   // the kit's common block
-    Pad,      // a pad record (head half, rim half, tail)
-};
-
-enum class Encoding {
-    Byte,     // one byte holding value + offset
-    Switch,   // one byte; only bit 0 is read
-    Nibbles,  // four bytes: 0, then bits 8-11, 4-7 and 0-3 of value + offset
-};
-
-enum class OutOfRange {
-    StoreLowBits,  // value + offset is stored as the encoding can hold it (8 bits, or nibbles)
-    Refuse,        // a value outside min..max leaves the field unchanged
-};
+using Block = KitField::Block;
+using Encoding = KitField::Encoding;
+using OutOfRange = KitField::OutOfRange;
 
 // Which modules keep the field.
 enum Models : unsigned { TD6 = 1u, TD8 = 2u, TD6TD8 = 3u };
@@ -66,21 +54,9 @@ enum class Id {
     Count
 };
 
-struct Field {
+// A generic descriptor tagged with its Id.
+struct Field : KitField {
     Id id;
-    const char* name;
-    Block block;
-    int headPos;      // 1-based position of the field (of its head half on a pad)
-    int rimPos;       // 1-based position in the rim half; 0 when the field is the pad's own
-    Encoding encoding;
-    int offset;       // stored = value + offset
-    int minValue;     // the range the module accepts, as values (not stored forms)
-    int maxValue;
-    OutOfRange outOfRange;
-    unsigned models;  // Models bits
-
-    int width() const { return encoding == Encoding::Nibbles ? 4 : 1; }
-    bool perHalf() const { return rimPos != 0; }
 };
 
 // The entry of `id`; every Id below Count has one.

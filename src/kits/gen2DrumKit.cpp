@@ -94,19 +94,16 @@ void gen2DrumKit::changeName(const QString& newName)
 
 // --- pads --------------------------------------------------------------------------------
 
-qint64 gen2DrumKit::padField(qint64 pad, bool head, const Field& field) const
+qint64 gen2DrumKit::padField(qint64 pad, bool head, const KitField& field) const
 {
-    if (!validPad(pad))
-        return 0;
-    return read(getInstrument(pad), field, head);
+    return validPad(pad) ? field.read(getInstrument(pad), head) : 0;
 }
 
-void gen2DrumKit::setPadField(qint64 pad, bool head, const Field& field, qint64 value)
+void gen2DrumKit::setPadField(qint64 pad, bool head, const KitField& field, qint64 value)
 {
     ensureComplete();
-    if (!validPad(pad))
-        return;
-    setInstrument(pad, write(getInstrument(pad), field, head, value));
+    if (validPad(pad))
+        setInstrument(pad, field.write(getInstrument(pad), head, value));
 }
 
 QString gen2DrumKit::getInstrName(qint64 pad, bool head)
@@ -149,7 +146,7 @@ void gen2DrumKit::setPadCompressorType(qint64 pad, bool head, qint64 code)
 void gen2DrumKit::setPadMasterSwitch(quint8 on)
 {
     ensureComplete();
-    setCommon(Functions::replaceByte(kitCommon, on ? 1 : 0, padMasterSwitch.position));
+    setCommon(padMasterSwitch.write(kitCommon, true, on ? 1 : 0));
 }
 
 void gen2DrumKit::pasteInstrument(qint64 pad, const QByteArray& source, qint64 mode)
@@ -224,7 +221,7 @@ void gen2DrumKit::convertToExpandedTD20()
         QByteArray r = getInstrument(n);
         for (const bool head : {true, false}) {
             const QByteArray label = KitText::fixedWidth(getInstrName(n, head), kNameLength);
-            r = Functions::replaceString(r, label, layerPosition(instrumentName, head));
+            r = Functions::replaceString(r, label, instrumentName.position(head));
         }
         setInstrument(n, r);
         for (const bool head : {true, false}) {

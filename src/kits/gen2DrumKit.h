@@ -60,8 +60,8 @@ public:
 
     // Any pad-record field through its descriptor; a pad outside the kit
     // reads 0 and is never written.
-    qint64 padField(qint64 pad, bool head, const gen2Layout::Field& field) const;
-    void setPadField(qint64 pad, bool head, const gen2Layout::Field& field, qint64 value);
+    qint64 padField(qint64 pad, bool head, const KitField& field) const;
+    void setPadField(qint64 pad, bool head, const KitField& field, qint64 value);
 
     // --- COSM --------------------------------------------------------------------
     // 0..11 from the layer's instrument (gen2Layout::cosmType).

@@ -1,64 +1,14 @@
 #include "kits/gen2Layout.h"
 
-#include "kits/Functions.h"
 
 namespace gen2Layout {
 
-const QList<Field>& padFields()
+const QList<KitField>& padFields()
 {
-    static const QList<Field> fields = {instrumentName, instrumentId,  padPattern, compressorType,
-                                        headTuning,     headType,      micPosition, mufflingEtc,
-                                        shellDepth,     snareBuzz,     beaterStrainer};
+    static const QList<KitField> fields = {instrumentName, instrumentId,  padPattern, compressorType,
+                                           headTuning,     headType,      micPosition, mufflingEtc,
+                                           shellDepth,     snareBuzz,     beaterStrainer};
     return fields;
-}
-
-namespace {
-
-qsizetype widthOf(Encoding e) { return e == Encoding::Unsigned8 ? 1 : 2; }
-
-quint8 byteAt(const QByteArray& b, qsizetype pos1) { return static_cast<quint8>(b[pos1 - 1]); }
-
-} // namespace
-
-qint64 readAt(const QByteArray& bytes, const Field& f, qsizetype position)
-{
-    const qsizetype width = widthOf(f.encoding);
-    if (position < 1 || position + width - 1 > bytes.size())
-        return 0;
-    switch (f.encoding) {
-    case Encoding::Unsigned8:
-        return byteAt(bytes, position);
-    case Encoding::Unsigned16LE:
-        return byteAt(bytes, position) + 256 * byteAt(bytes, position + 1);
-    case Encoding::Signed16LE: {
-        const qint64 v = byteAt(bytes, position) + 256 * byteAt(bytes, position + 1);
-        return v >= 32768 ? v - 65536 : v;
-    }
-    }
-    return 0;
-}
-
-QByteArray writeAt(const QByteArray& bytes, const Field& f, qsizetype position, qint64 value)
-{
-    const qsizetype width = widthOf(f.encoding);
-    if (position < 1 || position + width - 1 > bytes.size())
-        return bytes;
-    if (value < f.minimum || value > f.maximum) {
-        switch (f.outOfRange) {
-        case OutOfRange::StoreLowBits:
-            break;
-        case OutOfRange::Clamp:
-            value = value < f.minimum ? f.minimum : f.maximum;
-            break;
-        case OutOfRange::Refuse:
-            return bytes;
-        }
-    }
-    const quint64 bits = static_cast<quint64>(value);
-    QByteArray r = Functions::replaceByte(bytes, static_cast<quint8>(bits & 0xFF), position);
-    if (width == 2)
-        r = Functions::replaceByte(r, static_cast<quint8>((bits >> 8) & 0xFF), position + 1);
-    return r;
 }
 
 // --- COSM --------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // parameters with their choice lists. The kit class reads and writes through
 // these descriptors, and editors build their grids from the same tables.
 
+#include "kits/KitField.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,80 +24,42 @@ constexpr int kTD12Pads = 12;
 constexpr qsizetype kTD20ImageSize = kCommonLength + kTD20Pads * kRecordLength; // 2188
 constexpr qsizetype kTD12ImageSize = kCommonLength + kTD12Pads * kRecordLength; // 1780
 
-enum class Encoding {
-    Unsigned8,     // one byte, 0..255
-    Unsigned16LE,  // two bytes, low byte first
-    Signed16LE,    // two bytes, two's complement, low byte first
-};
-
-// What a setter does with a value outside [minimum, maximum].
-enum class OutOfRange {
-    StoreLowBits,  // the value's low 8 or 16 bits are stored
-    Clamp,         // the nearest bound is stored
-    Refuse,        // nothing changes
-};
-
-struct Field {
-    const char* key;
-    qsizetype position;  // 1-based byte; in a pad record, the head layer's byte
-    Encoding encoding;
-    qint64 minimum;
-    qint64 maximum;
-    OutOfRange outOfRange;
-};
+constexpr KitField::Block kCommon = KitField::Block::Common;
+constexpr KitField::Block kPad = KitField::Block::Pad;
+constexpr KitField::Encoding kU8 = KitField::Encoding::U8;
+constexpr KitField::OutOfRange kLowBits = KitField::OutOfRange::LowBits;
+constexpr KitField::OutOfRange kRefuse = KitField::OutOfRange::Refuse;
 
 // Common block.
-inline constexpr Field kitName{"name", 1, Encoding::Unsigned8, 0, 255, OutOfRange::StoreLowBits};
-inline constexpr Field padMasterSwitch{"padPatternSwitch", 22, Encoding::Unsigned8, 0, 1,
-                                       OutOfRange::StoreLowBits};
+inline constexpr KitField kitName{"name", kCommon, 1, 0, kU8, 0, 0, 255, kLowBits};
+inline constexpr KitField padMasterSwitch{"padPatternSwitch", kCommon, 22, 0, kU8, 0, 0, 1, kLowBits};
 
-// Pad record, head layer positions (the rim adds kLayerLength).
-inline constexpr Field instrumentName{"instrumentName", 1, Encoding::Unsigned8, 0, 255,
-                                      OutOfRange::StoreLowBits};
-inline constexpr Field instrumentId{"instrument", 13, Encoding::Unsigned16LE, 0, 65535,
-                                    OutOfRange::StoreLowBits};
-inline constexpr Field padPattern{"padPattern", 29, Encoding::Unsigned8, 0, 255,
-                                  OutOfRange::StoreLowBits};
-inline constexpr Field compressorType{"compressor", 39, Encoding::Unsigned8, 0, 255,
-                                      OutOfRange::StoreLowBits};
+// Pad record: the rim's copy of a field lies kLayerLength bytes after the head's.
+constexpr KitField layerField(const char* name, int headPos, KitField::Encoding encoding,
+                              qint64 minValue, qint64 maxValue, KitField::OutOfRange outOfRange)
+{
+    return {name, kPad, headPos, static_cast<int>(headPos + kLayerLength), encoding, 0, minValue, maxValue,
+            outOfRange};
+}
+
+inline constexpr KitField instrumentName = layerField("instrumentName", 1, kU8, 0, 255, kLowBits);
+inline constexpr KitField instrumentId = layerField("instrument", 13, KitField::Encoding::U16LE, 0, 65535, kLowBits);
+inline constexpr KitField padPattern = layerField("padPattern", 29, kU8, 0, 255, kLowBits);
+inline constexpr KitField compressorType = layerField("compressor", 39, kU8, 0, 255, kLowBits);
 // The editor keeps tuning within -480..480; stored values are not checked.
-inline constexpr Field headTuning{"tuning", 57, Encoding::Signed16LE, -480, 480,
-                                  OutOfRange::StoreLowBits};
-inline constexpr Field headType{"head", 59, Encoding::Unsigned8, 0, 2, OutOfRange::Refuse};
-inline constexpr Field micPosition{"micPosition", 60, Encoding::Unsigned8, 0, 8, OutOfRange::Refuse};
+inline constexpr KitField headTuning = layerField("tuning", 57, KitField::Encoding::S16LE, -480, 480, kLowBits);
+inline constexpr KitField headType = layerField("head", 59, kU8, 0, 2, kRefuse);
+inline constexpr KitField micPosition = layerField("micPosition", 60, kU8, 0, 8, kRefuse);
 // Muffling (kick, snare, tom), tambourine (hi-hat) or sizzle (cymbal).
-inline constexpr Field mufflingEtc{"muffling", 61, Encoding::Unsigned8, 0, 4, OutOfRange::Refuse};
+inline constexpr KitField mufflingEtc = layerField("muffling", 61, kU8, 0, 4, kRefuse);
 // Shell depth: a choice on kick and tom, a number 1.0..10.0 on a snare.
-inline constexpr Field shellDepth{"depth", 62, Encoding::Unsigned8, 0, 18, OutOfRange::Refuse};
-inline constexpr Field snareBuzz{"snareBuzz", 63, Encoding::Unsigned8, 0, 8, OutOfRange::Refuse};
+inline constexpr KitField shellDepth = layerField("depth", 62, kU8, 0, 18, kRefuse);
+inline constexpr KitField snareBuzz = layerField("snareBuzz", 63, kU8, 0, 8, kRefuse);
 // Beater (kick) or strainer (snare).
-inline constexpr Field beaterStrainer{"beater", 64, Encoding::Unsigned8, 0, 3, OutOfRange::Refuse};
+inline constexpr KitField beaterStrainer = layerField("beater", 64, kU8, 0, 3, kRefuse);
 
 // Every pad-record field, in record order.
-const QList<Field>& padFields();
-
-// 1-based byte position of a pad-record field on the given layer.
-constexpr qsizetype layerPosition(const Field& f, bool head)
-{
-    return head ? f.position : f.position + kLayerLength;
-}
-
-// The field's value in `bytes` at `position` (1-based); 0 when the bytes are
-// too short to hold it.
-qint64 readAt(const QByteArray& bytes, const Field& f, qsizetype position);
-// A copy of `bytes` with the field at `position` set to `value`, following
-// the field's out-of-range rule. Bytes too short for the field come back
-// unchanged; the length never changes.
-QByteArray writeAt(const QByteArray& bytes, const Field& f, qsizetype position, qint64 value);
-
-inline qint64 read(const QByteArray& record, const Field& f, bool head)
-{
-    return readAt(record, f, layerPosition(f, head));
-}
-inline QByteArray write(const QByteArray& record, const Field& f, bool head, qint64 value)
-{
-    return writeAt(record, f, layerPosition(f, head), value);
-}
+const QList<KitField>& padFields();
 
 // --- COSM --------------------------------------------------------------------------
 
@@ -111,7 +75,7 @@ int cosmType(qint64 instrumentId, bool expanded);
 // stands for code k - 1.
 struct CosmParameter {
     const char* key;
-    const Field* field;
+    const KitField* field;
     quint16 typesRead;     // bit t: read on type t
     quint16 typesOffered;  // bit t: a list is offered on type t
     QString (*codeList)(int type);    // in code order: read and written through it

@@ -67,7 +67,7 @@ qint64 td15DrumKit::instrumentId(qint64 pad, bool head) const
 {
     if (!validPad(pad))
         return 0;
-    return idField(head).get(getInstrument(pad));
+    return instrumentIdField.read(getInstrument(pad), head);
 }
 
 QString td15DrumKit::getInstrName(qint64 pad, bool head)
@@ -105,7 +105,7 @@ void td15DrumKit::changeInstrument(qint64 pad, bool head, qint64 instrumentId)
 {
     if (!validPad(pad))
         return;
-    setInstrument(pad, idField(head).set(getInstrument(pad), instrumentId));
+    setInstrument(pad, instrumentIdField.write(getInstrument(pad), head, instrumentId));
 }
 
 bool td15DrumKit::hasRim(qint64 pad) { return pad != 1 && pad != 10; }

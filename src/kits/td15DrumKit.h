@@ -5,7 +5,7 @@
 // (pad 1) and the bell (pad 10) have no rim; the kit image carries only their
 // head half.
 
-#include "kits/KitRecordField.h"
+#include "kits/KitField.h"
 #include "kits/drumKit.h"
 
 class td15DrumKit : public drumKit {
@@ -37,14 +37,16 @@ public:
     virtual qint64 getInstrNumber(qint64 pad, bool head);
 
 private:
-    // Instrument ID of the head and of the rim half, high byte first.
-    static constexpr KitRecordField headId{3, 2, false};
-    static constexpr KitRecordField rimId{23, 2, false};
+    // Instrument ID of the head and of the rim half, high byte first; a byte
+    // past the end of a short record reads as 0 and is not written.
+    static constexpr KitField instrumentIdField =
+        KitField{"Instrument", KitField::Block::Pad, 3, 3 + halfLength, KitField::Encoding::U16BE, 0, 0, 65535,
+                 KitField::OutOfRange::LowBits}
+            .withShortData(KitField::ShortData::Bytewise);
     // The last four bytes of each half stay with the pad when an instrument
     // is pasted onto it.
     static constexpr qsizetype padBoundOffset = 16;
 
-    static const KitRecordField& idField(bool head) { return head ? headId : rimId; }
     // Instrument ID of a pad's head or rim; 0 for a pad outside the kit.
     qint64 instrumentId(qint64 pad, bool head) const;
     bool validPad(qint64 pad) const { return pad >= 1 && pad <= padCount; }

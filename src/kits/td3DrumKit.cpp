@@ -5,23 +5,36 @@
 
 #include <array>
 
-using td3td9::Encoding;
-using td3td9::Field;
-using td3td9::OutOfRange;
-
 namespace {
 
-const std::array<Field, static_cast<size_t>(td3DrumKit::PadParam::Count)> padFields{{
-    {"Instrument", 1, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse},
+constexpr KitField::Encoding U8 = KitField::Encoding::U8;
+constexpr KitField::OutOfRange Refuse = KitField::OutOfRange::Refuse;
+constexpr KitField::ShortData ReadBytewise = KitField::ShortData::ReadBytewise;
+
+// A pad-half field; the rim's copy sits halfLength bytes on. Bytes missing
+// from a short record read as 0.
+constexpr KitField padHalf(const char* name, int headPos, KitField::Encoding encoding, qint64 maxValue,
+                           KitField::OutOfRange outOfRange)
+{
+    return KitField{name, KitField::Block::Pad, headPos, static_cast<int>(headPos + td3DrumKit::halfLength),
+                    encoding, 0, 0, maxValue, outOfRange}
+        .withShortData(ReadBytewise);
+}
+
+const std::array<KitField, static_cast<size_t>(td3DrumKit::PadParam::Count)> padFields{{
+    padHalf("Instrument", 1, U8, 127, Refuse),
     // The module's volumes are 0-15; larger bytes are kept as found.
-    {"Volume", 2, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse, 0, false, 0, 15},
+    padHalf("Volume", 2, U8, 127, Refuse).offering(0, 15),
     // The editor offers 1-127.
-    {"MIDI Note", 3, Encoding::Nibbles, 0, 127, OutOfRange::Clamp, 0, false, 1, 127},
+    padHalf("MIDI Note", 3, KitField::Encoding::Nibbles2, 127, KitField::OutOfRange::Clamp).offering(1, 127),
 }};
 
-const Field ambience{"Ambience", 1, Encoding::Unsigned8, 0, 14, OutOfRange::Refuse, 0, true};
-// The module's pan codes are 0-30; larger bytes are kept as found.
-const Field pan{"Pan", 2, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse, 0, false, 0, 30};
+constexpr KitField ambience =
+    KitField{"Ambience", KitField::Block::Common, 1, 0, U8, 0, 0, 14, Refuse}.cappedOnRead().withShortData(ReadBytewise);
+// The module's pan codes are 0-30; larger bytes are kept as found. Pad p's
+// pan sits p - 1 bytes on.
+constexpr KitField pan =
+    KitField{"Pan", KitField::Block::Common, 2, 0, U8, 0, 0, 127, Refuse}.offering(0, 30).withShortData(ReadBytewise);
 
 const char* const presetNames[32] = {
     "Acoustic",  "Groove",      "Oldies",       "2 Step",        "Ballad",         "Electronic",
@@ -55,13 +68,13 @@ td3DrumKit::td3DrumKit() { sizeInstruments(padCount); }
 
 DrumKitPtr td3DrumKit::emptyKit() const { return std::make_shared<td3DrumKit>(); }
 
-const Field& td3DrumKit::padField(PadParam param)
+const KitField& td3DrumKit::padField(PadParam param)
 {
     return padFields.at(static_cast<size_t>(param));
 }
 
-const Field& td3DrumKit::ambienceField() { return ambience; }
-const Field& td3DrumKit::panField() { return pan; }
+const KitField& td3DrumKit::ambienceField() { return ambience; }
+const KitField& td3DrumKit::panField() { return pan; }
 
 QString td3DrumKit::kitNameForNumber(qint64 number)
 {
@@ -202,24 +215,18 @@ bool td3DrumKit::supportsPasteSpecial() { return false; }
 
 qint64 td3DrumKit::padValue(qint64 pad, bool head, PadParam param) const
 {
-    if (!validPad(pad))
-        return 0;
-    return td3td9::read(getInstrument(pad), padField(param), head ? 0 : halfLength);
+    return validPad(pad) ? padField(param).read(getInstrument(pad), head) : 0;
 }
 
 void td3DrumKit::setPadValue(qint64 pad, bool head, PadParam param, qint64 value)
 {
-    if (!validPad(pad))
-        return;
-    setInstrument(pad, td3td9::write(getInstrument(pad), padField(param), value,
-                                     head ? 0 : halfLength));
+    if (validPad(pad))
+        setInstrument(pad, padField(param).write(getInstrument(pad), head, value));
 }
 
 qint64 td3DrumKit::getPanCode(qint64 pad) const
 {
-    if (!validPad(pad))
-        return 0;
-    return td3td9::read(kitCommon, pan, pad - 1);
+    return validPad(pad) ? pan.readAt(kitCommon, pan.headPos + pad - 1) : 0;
 }
 
 QString td3DrumKit::getInstrPanning(qint64 pad) const
@@ -236,11 +243,10 @@ QString td3DrumKit::getInstrPanning(qint64 pad) const
 
 void td3DrumKit::setInstrPanning(qint64 pad, qint64 code)
 {
-    if (!validPad(pad))
-        return;
-    kitCommon = td3td9::write(kitCommon, pan, code, pad - 1);
+    if (validPad(pad))
+        kitCommon = pan.writeAt(kitCommon, pan.headPos + pad - 1, code);
 }
 
-qint64 td3DrumKit::getKitAmbience() const { return td3td9::read(kitCommon, ambience); }
+qint64 td3DrumKit::getKitAmbience() const { return ambience.read(kitCommon); }
 
-void td3DrumKit::setKitAmbience(qint64 value) { kitCommon = td3td9::write(kitCommon, ambience, value); }
+void td3DrumKit::setKitAmbience(qint64 value) { kitCommon = ambience.write(kitCommon, true, value); }

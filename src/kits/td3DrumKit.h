@@ -9,7 +9,7 @@
 // store a byte above 7Fh: they refuse or limit such values.
 
 #include "kits/drumKit.h"
-#include "kits/td3td9KitField.h"
+#include "kits/KitField.h"
 
 #include <QString>
 
@@ -56,12 +56,12 @@ public:
 
     // --- parameters as data -----------------------------------------------
     enum class PadParam { Instrument, Volume, MidiNote, Count };
-    // Head positions in the pad record; the rim's are 4 bytes on.
-    static const td3td9::Field& padField(PadParam param);
+    // Head and rim positions in the pad record (the rim's are 4 bytes on).
+    static const KitField& padField(PadParam param);
     // Common byte 1.
-    static const td3td9::Field& ambienceField();
+    static const KitField& ambienceField();
     // Pan of pad 1 (common byte 2); pad p sits p - 1 bytes on.
-    static const td3td9::Field& panField();
+    static const KitField& panField();
 
     // A pad outside 1..9 reads as 0 and is never written.
     qint64 padValue(qint64 pad, bool head, PadParam param) const;

@@ -6,50 +6,66 @@
 
 #include <array>
 
-using td3td9::Encoding;
-using td3td9::Field;
-using td3td9::OutOfRange;
-
 namespace {
+
+using Encoding = KitField::Encoding;
+using OutOfRange = KitField::OutOfRange;
+
+// A pad-half field; the rim's copy sits halfLength bytes on. Bytes missing
+// from a short record read as 0. The value is the stored number - offset.
+constexpr KitField padHalf(const char* name, int headPos, Encoding encoding, qint64 minValue, qint64 maxValue,
+                           OutOfRange outOfRange, qint64 offset = 0)
+{
+    return KitField{name, KitField::Block::Pad, headPos, static_cast<int>(headPos + td9DrumKit::halfLength),
+                    encoding, offset, minValue, maxValue, outOfRange}
+        .withShortData(KitField::ShortData::ReadBytewise);
+}
+
+constexpr KitField common(const char* name, int pos, Encoding encoding, qint64 minValue, qint64 maxValue,
+                          OutOfRange outOfRange)
+{
+    return KitField{name, KitField::Block::Common, pos, 0, encoding, 0, minValue, maxValue, outOfRange}
+        .withShortData(KitField::ShortData::ReadBytewise);
+}
 
 // Pad-half parameters, head positions (the rim's are 48 bytes on). Only the
 // MIDI note is limited by its setter; the others keep their low bits, and
 // their range is what the editor offers.
-const std::array<Field, static_cast<size_t>(td9DrumKit::PadParam::Count)> padFields{{
-    {"Volume", 1, Encoding::Unsigned8, 0, 100, OutOfRange::LowBits},
-    {"Ambience Send", 2, Encoding::Unsigned8, 0, 100, OutOfRange::LowBits},
-    {"Tuning", 7, Encoding::Signed16BigEndian, -240, 240, OutOfRange::LowBits},
-    {"Cymbal Size", 9, Encoding::Unsigned8, 1, 40, OutOfRange::LowBits},
-    {"Decay/Sustain", 10, Encoding::Unsigned8, 1, 100, OutOfRange::LowBits},
-    {"Muffling", 11, Encoding::Unsigned8, 0, 4, OutOfRange::LowBits},
-    {"Pan", 12, Encoding::Signed8, 0, 30, OutOfRange::LowBits, 15},
-    {"Fixed Hi-Hat", 13, Encoding::Unsigned8, 0, 4, OutOfRange::LowBits},
-    {"MIDI Note", 16, Encoding::Unsigned8, 0, 128, OutOfRange::Clamp},
+const std::array<KitField, static_cast<size_t>(td9DrumKit::PadParam::Count)> padFields{{
+    padHalf("Volume", 1, Encoding::U8, 0, 100, OutOfRange::LowBits),
+    padHalf("Ambience Send", 2, Encoding::U8, 0, 100, OutOfRange::LowBits),
+    padHalf("Tuning", 7, Encoding::S16BE, -240, 240, OutOfRange::LowBits),
+    padHalf("Cymbal Size", 9, Encoding::U8, 1, 40, OutOfRange::LowBits),
+    padHalf("Decay/Sustain", 10, Encoding::U8, 1, 100, OutOfRange::LowBits),
+    padHalf("Muffling", 11, Encoding::U8, 0, 4, OutOfRange::LowBits),
+    padHalf("Pan", 12, Encoding::S8, 0, 30, OutOfRange::LowBits, -15),
+    padHalf("Fixed Hi-Hat", 13, Encoding::U8, 0, 4, OutOfRange::LowBits),
+    padHalf("MIDI Note", 16, Encoding::U8, 0, 128, OutOfRange::Clamp),
 }};
 
 // Kit-common parameters: a value outside the range leaves the kit unchanged,
 // except the MIDI notes, which are limited to 0-128.
-const std::array<Field, static_cast<size_t>(td9DrumKit::CommonParam::Count)> commonFields{{
-    {"Kit Volume", 25, Encoding::Unsigned8, 0, 100, OutOfRange::Refuse},
-    {"Hi-Hat Pedal Volume", 26, Encoding::Unsigned8, 0, 100, OutOfRange::Refuse},
-    {"Cross-Stick Volume", 27, Encoding::Unsigned8, 0, 100, OutOfRange::Refuse},
-    {"Cross-Stick Threshold", 28, Encoding::Unsigned8, 0, 127, OutOfRange::Refuse},
-    {"Cross-Stick Switch", 29, Encoding::Unsigned8, 0, 1, OutOfRange::Refuse},
-    {"Room Type", 30, Encoding::Unsigned8, 0, 9, OutOfRange::Refuse},
-    {"Room Size", 31, Encoding::Unsigned8, 0, 4, OutOfRange::Refuse},
-    {"Wall Type", 32, Encoding::Unsigned8, 0, 2, OutOfRange::Refuse},
-    {"Mic Position", 33, Encoding::Unsigned8, 0, 1, OutOfRange::Refuse},
-    {"Room Shape", 34, Encoding::Unsigned8, 0, 100, OutOfRange::Refuse},
-    {"Studio Level", 35, Encoding::Unsigned8, 0, 100, OutOfRange::Refuse},
-    {"EQ Switch", 36, Encoding::Unsigned8, 0, 1, OutOfRange::Refuse},
-    {"EQ Low Frequency", 37, Encoding::Unsigned8, 0, 17, OutOfRange::Refuse},
-    {"EQ Low Gain", 38, Encoding::Signed8, -12, 12, OutOfRange::Refuse},
-    {"EQ High Frequency", 39, Encoding::Unsigned8, 0, 9, OutOfRange::Refuse},
-    {"EQ High Gain", 40, Encoding::Signed8, -12, 12, OutOfRange::Refuse},
-    {"Hi-Hat Closed Bow Note", 42, Encoding::Unsigned8, 0, 128, OutOfRange::Clamp},
-    {"Hi-Hat Closed Edge Note", 44, Encoding::Unsigned8, 0, 128, OutOfRange::Clamp},
-    {"Hi-Hat Pedal Note", 46, Encoding::Unsigned8, 0, 128, OutOfRange::Clamp},
-    {"Cross-Stick Note", 48, Encoding::Unsigned8, 0, 128, OutOfRange::Clamp},
+const std::array<KitField, static_cast<size_t>(td9DrumKit::CommonParam::Count)> commonFields{{
+    common("Kit Volume", 25, Encoding::U8, 0, 100, OutOfRange::Refuse),
+    common("Hi-Hat Pedal Volume", 26, Encoding::U8, 0, 100, OutOfRange::Refuse),
+    common("Cross-Stick Volume", 27, Encoding::U8, 0, 100, OutOfRange::Refuse),
+    common("Cross-Stick Threshold", 28, Encoding::U8, 0, 127, OutOfRange::Refuse),
+    common("Cross-Stick Switch", 29, Encoding::U8, 0, 1, OutOfRange::Refuse),
+    common("Room Type", 30, Encoding::U8, 0, 9, OutOfRange::Refuse),
+    common("Room Size", 31, Encoding::U8, 0, 4, OutOfRange::Refuse),
+    common("Wall Type", 32, Encoding::U8, 0, 2, OutOfRange::Refuse),
+    common("Mic Position", 33, Encoding::U8, 0, 1, OutOfRange::Refuse),
+    common("Room Shape", 34, Encoding::U8, 0, 100, OutOfRange::Refuse),
+    common("Studio Level", 35, Encoding::U8, 0, 100, OutOfRange::Refuse),
+    common("EQ Switch", 36, Encoding::U8, 0, 1, OutOfRange::Refuse),
+    common("EQ Low Frequency", 37, Encoding::U8, 0, 17, OutOfRange::Refuse),
+    common("EQ Low Gain", 38, Encoding::S8, -12, 12, OutOfRange::Refuse),
+    common("EQ High Frequency", 39, Encoding::U8, 0, 9, OutOfRange::Refuse),
+    common("EQ High Gain", 40, Encoding::S8, -12, 12, OutOfRange::Refuse),
+    common("Hi-Hat Closed Bow Note", 42, Encoding::U8, 0, 128, OutOfRange::Clamp),
+    common("Hi-Hat Closed Edge Note", 44, Encoding::U8, 0, 128, OutOfRange::Clamp),
+    common("Hi-Hat Pedal Note", 46, Encoding::U8, 0, 128, OutOfRange::Clamp),
+    common("Cross-Stick Note", 48, Encoding::U8, 0, 128, OutOfRange::Clamp),
 }};
 
 constexpr qint64 instrumentIdPosition = 3; // bytes 3-4 of a half, high byte first
@@ -61,12 +77,12 @@ td9DrumKit::td9DrumKit() { sizeInstruments(padCount); }
 
 DrumKitPtr td9DrumKit::emptyKit() const { return std::make_shared<td9DrumKit>(); }
 
-const Field& td9DrumKit::padField(PadParam param)
+const KitField& td9DrumKit::padField(PadParam param)
 {
     return padFields.at(static_cast<size_t>(param));
 }
 
-const Field& td9DrumKit::commonField(CommonParam param)
+const KitField& td9DrumKit::commonField(CommonParam param)
 {
     return commonFields.at(static_cast<size_t>(param));
 }
@@ -212,31 +228,28 @@ void td9DrumKit::pasteInstrument(qint64 pad, const QByteArray& record, qint64 mo
 
 qint64 td9DrumKit::padValue(qint64 pad, bool head, PadParam param) const
 {
-    const QByteArray record = validPad(pad) ? getInstrument(pad) : QByteArray();
-    return td3td9::read(record, padField(param), head ? 0 : halfLength);
+    return padField(param).read(validPad(pad) ? getInstrument(pad) : QByteArray(), head);
 }
 
 void td9DrumKit::setPadValue(qint64 pad, bool head, PadParam param, qint64 value)
 {
-    if (!validPad(pad))
-        return;
-    setInstrument(pad, td3td9::write(getInstrument(pad), padField(param), value,
-                                     head ? 0 : halfLength));
+    if (validPad(pad))
+        setInstrument(pad, padField(param).write(getInstrument(pad), head, value));
 }
 
 qint64 td9DrumKit::commonValue(CommonParam param) const
 {
-    return td3td9::read(kitCommon, commonField(param));
+    return commonField(param).read(kitCommon);
 }
 
 void td9DrumKit::setCommonValue(CommonParam param, qint64 value)
 {
-    kitCommon = td3td9::write(kitCommon, commonField(param), value);
+    kitCommon = commonField(param).write(kitCommon, true, value);
 }
 
 QString td9DrumKit::getInstrPanning(qint64 pad, bool head) const
 {
-    const qint64 pan = padValue(pad, head, PadParam::Pan) - padField(PadParam::Pan).bias;
+    const qint64 pan = padValue(pad, head, PadParam::Pan) + padField(PadParam::Pan).offset;
     if (pan < 0)
         return QStringLiteral("L") + QString::number(-pan);
     if (pan == 0)

@@ -5,7 +5,7 @@
 // live in .td9 backups only; they have no SysEx form.
 
 #include "kits/drumKit.h"
-#include "kits/td3td9KitField.h"
+#include "kits/KitField.h"
 
 #include <QString>
 
@@ -80,8 +80,8 @@ public:
         Count
     };
     // Pad fields give the head position; the rim field sits halfLength bytes on.
-    static const td3td9::Field& padField(PadParam param);
-    static const td3td9::Field& commonField(CommonParam param);
+    static const KitField& padField(PadParam param);
+    static const KitField& commonField(CommonParam param);
 
     // A pad outside 1..11 reads as a record of zero bytes and is never written.
     qint64 padValue(qint64 pad, bool head, PadParam param) const;

@@ -119,24 +119,40 @@ bool zoneLayerDrumKit::isChangeableRide(qint64) { return false; }
 
 // --- layers -------------------------------------------------------------------
 
-KitRecordField zoneLayerDrumKit::indexField(bool main) const
+namespace {
+
+KitField zoneField(const char* name, qint64 pos, KitField::Encoding encoding)
 {
-    return {layout().fieldStart(main ? 2 : 3), 2, true};
+    return KitField{name, KitField::Block::Pad, static_cast<int>(pos), 0, encoding, 0, 0, 65535,
+                    KitField::OutOfRange::LowBits}
+        .withShortData(KitField::ShortData::Bytewise);
 }
 
-KitRecordField zoneLayerDrumKit::sampleFlagField(bool main) const
+} // namespace
+
+KitField zoneLayerDrumKit::indexField(bool main) const
 {
-    return {layout().fieldStart(main ? 2 : 3) + 4, 1, true};
+    return zoneField("Instrument", layout().fieldStart(main ? 2 : 3), KitField::Encoding::U16LE);
+}
+
+KitField zoneLayerDrumKit::sampleFlagField(bool main) const
+{
+    return zoneField("Sample", layout().fieldStart(main ? 2 : 3) + 4, KitField::Encoding::U8);
+}
+
+KitField zoneLayerDrumKit::subSwitchField() const
+{
+    return zoneField("Sub Instrument Switch", layout().subSwitchPos, KitField::Encoding::U8);
 }
 
 qint64 zoneLayerDrumKit::getInstrIndex(qint64 zone, bool main)
 {
-    return validZone(zone) ? indexField(main).get(getInstrument(zone)) : 0;
+    return validZone(zone) ? indexField(main).read(getInstrument(zone)) : 0;
 }
 
 bool zoneLayerDrumKit::useSubInstrument(qint64 zone)
 {
-    return subSwitchField().get(getInstrument(zone)) != 0;
+    return subSwitchField().read(getInstrument(zone)) != 0;
 }
 
 QString zoneLayerDrumKit::getInstrName(qint64 zone, bool main)
@@ -144,7 +160,7 @@ QString zoneLayerDrumKit::getInstrName(qint64 zone, bool main)
     if (!main && !useSubInstrument(zone))
         return QStringLiteral("OFF");
     const qint64 index = getInstrIndex(zone, main);
-    if (sampleFlagField(main).get(getInstrument(zone)) != 0)
+    if (sampleFlagField(main).read(getInstrument(zone)) != 0)
         return QStringLiteral("Sample #") + QString::number(index);
     return drumUtilities::getInstrName(index);
 }
@@ -158,7 +174,7 @@ void zoneLayerDrumKit::changeInstrument(qint64 zone, bool main, qint64 instrumen
 {
     if (!validZone(zone))
         return;
-    setInstrument(zone, indexField(main).set(getInstrument(zone), instrumentId));
+    setInstrument(zone, indexField(main).write(getInstrument(zone), true, instrumentId));
 }
 
 void zoneLayerDrumKit::pasteInstrument(qint64 zone, const QByteArray& record, qint64 mode)

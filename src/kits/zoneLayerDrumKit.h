@@ -8,7 +8,7 @@
 // Every pad owns a run of consecutive zones: the kick one, the ride three,
 // every other pad two. A pad's head zone is its first, its rim zone its last.
 
-#include "kits/KitRecordField.h"
+#include "kits/KitField.h"
 #include "kits/drumKit.h"
 
 #include <array>
@@ -91,9 +91,11 @@ private:
     bool validZone(qint64 zone) const { return zone >= 1 && zone <= layout().zoneCount; }
     bool validPad(qint64 pad) const { return pad >= 1 && pad <= layout().padCount; }
     // A layer's instrument index (low byte first) and its sample flag.
-    KitRecordField indexField(bool main) const;
-    KitRecordField sampleFlagField(bool main) const;
-    KitRecordField subSwitchField() const { return {layout().subSwitchPos, 1, true}; }
+    // Their positions depend on the layout; a byte past the end of a short
+    // record reads as 0 and is not written.
+    KitField indexField(bool main) const;
+    KitField sampleFlagField(bool main) const;
+    KitField subSwitchField() const;
     QByteArray field(const QByteArray& record, int f) const;
     // The zone a paste-map code names, or 0.
     qint64 zoneOfCode(qint64 code) const;
