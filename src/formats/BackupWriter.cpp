@@ -72,18 +72,6 @@ qint64 lastSlotOf(qint64 slotCount, const WriterContext& context)
     return context.maxKitCount > 0 ? qMin<qint64>(slotCount, context.maxKitCount) : slotCount;
 }
 
-// Checks one kit row for slots of `length` bytes; an
-// empty string when the kit fits.
-QString kitProblem(const drumKit& kit, const QByteArray& image, qint64 number, qint64 length,
-                   qint64 lastSlot, const QString& model)
-{
-    if (image.size() != length)
-        return kitImageDoesNotFit(number, kit.getName(), image.size(), length);
-    if (number < 1 || number > lastSlot)
-        return kitNumberOutOfRange(number, kit.getName(), model, lastSlot);
-    return QString();
-}
-
 } // namespace
 
 bool hasModuleBackup(const QString& model)
@@ -120,18 +108,11 @@ WriteResult saveTD0New(const KitRowModel& list, const QString& fileName, const W
         return WriteResult::refused(damagedSetup(context.model));
 
     const qint64 lastSlot = lastSlotOf(record.kitCount, context);
-    for (int r = 0; r < list.rowCount(); ++r) {
-        const DrumKitPtr kit = list.kitAt(r);
-        if (!kit)
-            continue;
-        const QByteArray image = kit->toBinary();
-        if (image.isEmpty())
-            continue;
-        const qint64 n = kitNumberOf(list, r);
-        const QString problem = kitProblem(*kit, image, n, record.kitLength, lastSlot, context.model);
+    for (const KitImage& k : kitImages(list)) {
+        const QString problem = slotProblem(k, record.kitLength, lastSlot, context.model);
         if (!problem.isEmpty())
             return WriteResult::refused(problem);
-        record.setKit(image, n);
+        record.setKit(k.image, k.number);
     }
     record.setInternalName(withoutExtension(baseName(fileName), QStringLiteral(".td0")));
     return {record.toString(), QString()};
@@ -163,18 +144,11 @@ WriteResult saveTD0(const KitRowModel& list, const QString& fileName, const Writ
         return WriteResult::refused(damagedSetup(context.model));
 
     const qint64 lastSlot = lastSlotOf(layout.kitCount, context);
-    for (int r = 0; r < list.rowCount(); ++r) {
-        const DrumKitPtr kit = list.kitAt(r);
-        if (!kit)
-            continue;
-        const QByteArray kitImage = kit->toBinary();
-        if (kitImage.isEmpty())
-            continue;
-        const qint64 n = kitNumberOf(list, r);
-        const QString problem = kitProblem(*kit, kitImage, n, kitLength, lastSlot, context.model);
+    for (const KitImage& k : kitImages(list)) {
+        const QString problem = slotProblem(k, kitLength, lastSlot, context.model);
         if (!problem.isEmpty())
             return WriteResult::refused(problem);
-        image.replace(kitStart + (n - 1) * kitLength, kitLength, kitImage);
+        image.replace(kitStart + (k.number - 1) * kitLength, kitLength, k.image);
     }
     const QByteArray name = KitText::fixedWidth(withoutExtension(baseName(fileName), QStringLiteral(".td0")),
                                                 nameLength);

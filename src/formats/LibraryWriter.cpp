@@ -145,6 +145,29 @@ qint64 kitNumberOf(const KitRowModel& list, int row)
     return Functions::parseLeadingNumber(list.cell(row, 2));
 }
 
+QList<KitImage> kitImages(const KitRowModel& list)
+{
+    QList<KitImage> images;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const DrumKitPtr kit = list.kitAt(r);
+        if (!kit)
+            continue;
+        QByteArray image = kit->toBinary();
+        if (!image.isEmpty())
+            images.append({r, kit, std::move(image), kitNumberOf(list, r)});
+    }
+    return images;
+}
+
+QString slotProblem(const KitImage& k, qint64 length, qint64 lastSlot, const QString& model)
+{
+    if (k.image.size() != length)
+        return kitImageDoesNotFit(k.number, k.kit->getName(), k.image.size(), length);
+    if (k.number < 1 || k.number > lastSlot)
+        return kitNumberOutOfRange(k.number, k.kit->getName(), model, lastSlot);
+    return QString();
+}
+
 QByteArray textBytes(const QString& text, const QString& model)
 {
     QByteArray bytes = text.toLatin1();

@@ -97,6 +97,20 @@ SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, c
 std::shared_ptr<TD0SetupInfo> setupOf(const KitRowModel& list);
 // The kit number shown in column 2 of a row (its leading number; 0 when none).
 qint64 kitNumberOf(const KitRowModel& list, int row);
+
+// One kit row's binary image, as the image-writing formats take it.
+struct KitImage {
+    int row = -1;
+    DrumKitPtr kit;
+    QByteArray image;
+    qint64 number = 0;   // the kit number of its row
+};
+// The images of the list's kit rows, top to bottom; kits without an image
+// are left out.
+QList<KitImage> kitImages(const KitRowModel& list);
+// Why `k` cannot go into a slot of `length` bytes numbered 1..lastSlot of a
+// `model` file; empty when it fits.
+QString slotProblem(const KitImage& k, qint64 length, qint64 lastSlot, const QString& model);
 // Text as bytes, one per character (Latin-1). For the TD-3, whose kit names
 // travel as 7-bit SysEx, a byte of 80h or more becomes a space.
 QByteArray textBytes(const QString& text, const QString& model);

@@ -82,19 +82,13 @@ IndividualKits renderIndividualKits(const KitRowModel& list, const WriterContext
     }
     const QString model = context.model.toUpper();
     const qint64 length = singleKitImageLength(model);
-    for (int r = 0; r < list.rowCount(); ++r) {
-        const DrumKitPtr kit = list.kitAt(r);
-        if (!kit)
-            continue;
-        const QByteArray image = kit->toBinary();
-        if (image.isEmpty())
-            continue;
-        if (image.size() != length) {
+    for (const KitImage& k : kitImages(list)) {
+        if (k.image.size() != length) {
             result.files.clear();
-            result.refusal = kitImageDoesNotFit(kitNumberOf(list, r), kit->getName(), image.size(), length);
+            result.refusal = kitImageDoesNotFit(k.number, k.kit->getName(), k.image.size(), length);
             return result;
         }
-        result.files.append({singleKitFileName(list, r), singleKitFile(model, image, info)});
+        result.files.append({singleKitFileName(list, k.row), singleKitFile(model, k.image, info)});
     }
     return result;
 }

@@ -61,21 +61,12 @@ WriteResult saveTD9(const KitRowModel& list, const QString& fileName, const Writ
     const qint64 lastSlot = qMin<qint64>(context.maxKitCount > 0 ? context.maxKitCount : layout.kitCount,
                                          layout.kitCount);
 
-    for (int r = 0; r < list.rowCount(); ++r) {
-        const DrumKitPtr kit = list.kitAt(r);
-        if (!kit)
-            continue;
-        const QByteArray kitImage = kit->toBinary();
-        if (kitImage.isEmpty())
-            continue;
-        const qint64 k = kitNumberOf(list, r);
-        if (kitImage.size() != td9KitImageLength)
-            return WriteResult::refused(
-                kitImageDoesNotFit(k, kit->getName(), kitImage.size(), td9KitImageLength));
-        if (k < 1 || k > lastSlot)
-            return WriteResult::refused(kitNumberOutOfRange(k, kit->getName(), context.model, lastSlot));
-        put(image, kitStart + layout.commonOffset(k), kitImage.left(layout.kitCommon));
-        put(image, kitStart + layout.restOffset(k), kitImage.mid(layout.kitCommon));
+    for (const KitImage& k : kitImages(list)) {
+        const QString problem = slotProblem(k, td9KitImageLength, lastSlot, context.model);
+        if (!problem.isEmpty())
+            return WriteResult::refused(problem);
+        put(image, kitStart + layout.commonOffset(k.number), k.image.left(layout.kitCommon));
+        put(image, kitStart + layout.restOffset(k.number), k.image.mid(layout.kitCommon));
     }
 
     const QByteArray name = KitText::fixedWidth(withoutExtension(baseName(fileName), QStringLiteral(".td9")),
