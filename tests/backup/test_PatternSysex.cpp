@@ -1,9 +1,12 @@
 #include "backup/TD0SetupInfo.h"
 #include "support/BackupBuilders.h"
+#include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using SysexBuilder::bytes;
 
 // A record whose fourth item is the pattern item.
 TD0SetupInfo withPattern(const QByteArray& pattern, const QString& fourthName = QStringLiteral("Patt"))
@@ -16,13 +19,6 @@ TD0SetupInfo withPattern(const QByteArray& pattern, const QString& fourthName = 
     return s;
 }
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
 
 QList<QByteArray> bodies(const QByteArray& sysex)
 {

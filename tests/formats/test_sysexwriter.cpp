@@ -8,6 +8,7 @@
 #include "kits/td3DrumKit.h"
 #include "support/BackupBuilders.h"
 #include "test_writer_kits.h"
+#include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,8 @@ using namespace WriterTest;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
+using SysexBuilder::bytes;
+
 
 // Splits a dump into its messages (each F0/F4 ... F7).
 QList<QByteArray> messagesOf(const QByteArray& dump)

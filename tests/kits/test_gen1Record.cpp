@@ -4,18 +4,14 @@
 
 #include "kits/Functions.h"
 #include "kits/KitText.h"
+#include "support/SysexBuilder.h"
 
 using namespace gen1test;
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(static_cast<char>(v));
-    return b;
-}
+using SysexBuilder::bytes;
+
 
 } // namespace
 

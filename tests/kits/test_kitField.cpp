@@ -1,4 +1,5 @@
 #include "kits/KitField.h"
+#include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@ using E = KitField::Encoding;
 using O = KitField::OutOfRange;
 using S = KitField::ShortData;
 
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray b;
-    for (int v : list)
-        b.append(static_cast<char>(v));
-    return b;
-}
+using SysexBuilder::bytes;
 
 KitField make(E encoding, qint64 offset = 0, qint64 lo = -100000, qint64 hi = 100000, O rule = O::LowBits,
               S shortData = S::Whole)
