@@ -140,11 +140,8 @@ TEST(DrumKitPasteSpecial, CodesPickSourceHalves)
         dest.setInstrument(2, "....");
         dest.pasteSpecial(source, c.codes);
         EXPECT_EQ(dest.pastes.size(), c.pastes);
-        // Odd rim: the destination keeps its own length handling; compare by prefix.
         EXPECT_EQ(dest.getInstrument(1), c.expect[0]);
-        if (c.expect[1].size() == 4) {
-            EXPECT_EQ(dest.getInstrument(2), c.expect[1]);
-        }
+        EXPECT_EQ(dest.getInstrument(2), c.expect[1]);
         for (const auto& p : dest.pastes) {
             // The half is doubled so it stands in both positions.
             const qsizetype h = p.record.size() / 2;
