@@ -2,7 +2,7 @@
 // Answers every question with its first button and cancels every file
 // dialog; the benchmarks never need a user.
 
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 
 class SilentPrompts : public UserPrompts {
 public:

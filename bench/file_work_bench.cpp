@@ -11,7 +11,7 @@
 #include "formats/ModuleSettings.h"
 #include "formats/SysexWriter.h"
 #include "kits/drumUtilities.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 #include "SilentPrompts.h"
 #include "support/BackupBuilders.h"
 #include "support/SysexBuilder.h"

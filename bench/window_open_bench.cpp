@@ -5,7 +5,7 @@
 // TD-20EXP bulk dump, whose reader lets the window repaint as it goes.
 
 #include "app/App.h"
-#include "lists/KitListView.h"
+#include "widgets/KitListView.h"
 #include "mainwindow/Window1.h"
 #include "SilentPrompts.h"
 #include "support/BackupBuilders.h"

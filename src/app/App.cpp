@@ -1,10 +1,11 @@
 #include "app/App.h"
 
-#include "app/AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 #include "backup/Resources.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 #include "mainwindow/Window1.h"
 
 #include <QComboBox>
@@ -79,7 +80,7 @@ bool App::_HelpInstructions_Action()
 bool App::_HelpAbout_Action()
 {
     if (!m_about) {
-        m_about = new AboutDialog(m_window);
+        m_about = new AboutDialog(versionText(), m_window);
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
     // Shown modally without waiting here: the command has nothing more to do.

@@ -4,7 +4,7 @@
 // desktop (the paths given on the command line), and the application-level
 // commands: the help page, the about box, sending and receiving SysEx files.
 
-#include "app/Menu.h"
+#include "widgets/ApplicationContext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,19 +17,13 @@ class ShellDialogs;
 class UserPrompts;
 class Window1;
 
-class App : public QObject, public MenuCommandTarget {
+class App : public QObject, public ApplicationContext {
     Q_OBJECT
 public:
     static constexpr int kMajor = 1, kMinor = 3, kBug = 2, kNonRelease = 5;
 
     explicit App(UserPrompts& prompts, QObject* parent = nullptr);
     ~App() override;
-
-    // A document handed over before the main window was ready.
-    QString launchDoc;
-    bool mainWindowInitialized = false;
-    // Milliseconds between two SysEx messages sent over MIDI.
-    qint64 midiInterMessageDelay = 50;
 
     void setMainWindow(Window1* window) { m_window = window; }
     Window1* mainWindow() const { return m_window; }

@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "app/WidgetPrompts.h"
+#include "widgets/WidgetPrompts.h"
 #include "mainwindow/Window1.h"
 
 #include <QApplication>

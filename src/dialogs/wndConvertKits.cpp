@@ -1,6 +1,6 @@
 #include "dialogs/wndConvertKits.h"
 
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -3,12 +3,12 @@
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
 #include "formats/BulkDumpReader.h"
-#include "formats/KitRows.h"
-#include "formats/UserPrompts.h"
+#include "library/KitRows.h"
+#include "library/UserPrompts.h"
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen2DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QBuffer>
 #include <QList>

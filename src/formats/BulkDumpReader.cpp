@@ -1,10 +1,10 @@
 #include "formats/BulkDumpReader.h"
 
-#include "formats/KitRows.h"
+#include "library/KitRows.h"
 #include "formats/ModuleSettings.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/drumUtilities.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 namespace BulkDump {
 

@@ -7,7 +7,7 @@
 #include "formats/SysexWriter.h"
 #include "formats/TD9Writer.h"
 #include "kits/Functions.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "formats/ListingWriter.h"
 
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 namespace LibraryWriter {
 

@@ -2,7 +2,7 @@
 
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QDir>
 

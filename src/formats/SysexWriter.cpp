@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "backup/TD0SetupInfo.h"
-#include "formats/SysexCodec.h"
-#include "lists/core/KitRowModel.h"
+#include "sysex/SysexCodec.h"
+#include "library/KitRowModel.h"
 
 namespace LibraryWriter {
 

@@ -2,11 +2,11 @@
 
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
-#include "formats/KitRows.h"
-#include "formats/UserPrompts.h"
+#include "library/KitRows.h"
+#include "library/UserPrompts.h"
 #include "kits/KitText.h"
 #include "kits/td9DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QList>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "backup/Resources.h"
 #include "backup/TD0SetupInfo.h"
 #include "kits/KitText.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 namespace LibraryWriter {
 

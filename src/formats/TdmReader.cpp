@@ -1,10 +1,10 @@
 #include "formats/TdmReader.h"
 
-#include "formats/KitRows.h"
-#include "formats/UserPrompts.h"
+#include "library/KitRows.h"
+#include "library/UserPrompts.h"
 #include "kits/Functions.h"
 #include "kits/drumUtilities.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 namespace Tdm {
 

@@ -1,7 +1,5 @@
 #include "kits/Functions.h"
 
-#include "lists/core/KitRowModel.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -29,43 +27,6 @@ bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos)
         return false;
     std::copy(part.cbegin(), part.cend(), s.begin() + (pos - 1));
     return true;
-}
-
-int getParentRow(const KitRowModel& list, int row)
-{
-    if (row >= list.rowCount())
-        row = list.rowCount() - 1;
-    for (; row >= 0; --row) {
-        if (list.isKitRow(row))
-            return row;
-    }
-    return -1;
-}
-
-int folderCount(const KitRowModel& list)
-{
-    int n = 0;
-    for (int r = 0; r < list.rowCount(); ++r)
-        n += list.isKitRow(r) ? 1 : 0;
-    return n;
-}
-
-int SelectedFolderCount(const KitRowModel& list)
-{
-    int n = 0;
-    for (int r = 0; r < list.rowCount(); ++r)
-        n += (list.isKitRow(r) && list.isSelected(r)) ? 1 : 0;
-    return n;
-}
-
-void renumberColumn(KitRowModel& list, int column, qint64 start)
-{
-    const int rows = list.rowCount();
-    qint64 k = 0;
-    for (int r = 0; r < rows; ++r) {
-        if (list.isKitRow(r))
-            list.setCell(r, column, QString::number(start + k++));
-    }
 }
 
 qint64 parseLeadingNumber(const QString& text)

@@ -1,10 +1,8 @@
 #pragma once
-// Byte and list-row helpers shared by the whole program.
+// Byte and number helpers shared by the whole program.
 
 #include <QByteArray>
 #include <QString>
-
-class KitRowModel;
 
 namespace Functions {
 
@@ -17,16 +15,6 @@ QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos
 // The same rule applied to `s` itself, for large images written piece by
 // piece (no copy of the whole image per piece); false when nothing fits.
 bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
-
-// The nearest kit row at or above `row` (a row whose column-0 tag holds a
-// kit), or -1.
-int getParentRow(const KitRowModel& list, int row);
-// Number of kit rows.
-int folderCount(const KitRowModel& list);
-// Number of selected kit rows (pad rows and the setup row do not count).
-int SelectedFolderCount(const KitRowModel& list);
-// Writes start, start+1, ... into `column` of the kit rows, top to bottom.
-void renumberColumn(KitRowModel& list, int column, qint64 start);
 
 // The leading decimal number of `text` (after optional blanks and sign),
 // truncated toward zero; 0 when the text starts with no number.

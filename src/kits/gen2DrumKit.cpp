@@ -1,6 +1,6 @@
 #include "kits/gen2DrumKit.h"
 
-#include "formats/SysexCodec.h"
+#include "sysex/SysexCodec.h"
 #include "kits/Functions.h"
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"

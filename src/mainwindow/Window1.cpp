@@ -3,8 +3,7 @@
 
 #include "mainwindow/Window1.h"
 
-#include "app/App.h"
-#include "app/ResourcePictures.h"
+#include "widgets/ResourcePictures.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
@@ -65,7 +64,7 @@ QFrame* separator(QWidget* parent, const QString& name, bool vertical)
 
 } // namespace
 
-Window1::Window1(App& app, UserPrompts& prompts, const QString& preferencesFolder, QWidget* parent)
+Window1::Window1(ApplicationContext& app, UserPrompts& prompts, const QString& preferencesFolder, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_prompts(prompts), m_preferencesFolder(preferencesFolder)
 {
     instrumentListSource = [](const QString& model) { return Resources::instrumentListXml(model); };

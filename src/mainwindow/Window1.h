@@ -12,13 +12,14 @@
 //   Window1ListOps.cpp    work on the two kit lists     (filled in later)
 //   Window1Writing.cpp    saving and sending libraries  (filled in later)
 
-#include "app/Menu.h"
+#include "widgets/ApplicationContext.h"
+#include "widgets/Menu.h"
 #include "kits/drumKit.h"
-#include "lists/KitListView.h"
-#include "mainwindow/ShellDialogs.h"
+#include "widgets/KitListView.h"
+#include "widgets/ShellDialogs.h"
 
 #include "dialogs/wndConvertKits.h"
-#include "lists/core/KitListOps.h"
+#include "library/KitListOps.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -29,7 +30,6 @@
 #include <memory>
 #include <optional>
 
-class App;
 struct FileType;
 class UserPrompts;
 namespace LibraryWriter {
@@ -59,7 +59,7 @@ class Window1 : public QMainWindow, public MenuCommandTarget {
     Q_OBJECT
 public:
     // `preferencesFolder` empty: the user's application-data folder.
-    Window1(App& app, UserPrompts& prompts, const QString& preferencesFolder = QString(),
+    Window1(ApplicationContext& app, UserPrompts& prompts, const QString& preferencesFolder = QString(),
             QWidget* parent = nullptr);
     ~Window1() override;
 
@@ -123,7 +123,7 @@ public:
     void setDialogs(ShellDialogs* dialogs);
     ShellDialogs& dialogs() { return *m_dialogs; }
     UserPrompts& prompts() { return m_prompts; }
-    App& app() { return m_app; }
+    ApplicationContext& app() { return m_app; }
     QString preferencesFolder() const;
 
     // --- layout (Window1.cpp) -------------------------------------------------
@@ -275,7 +275,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    App& m_app;
+    ApplicationContext& m_app;
     UserPrompts& m_prompts;
     QString m_preferencesFolder;
     ShellDialogs m_noDialogs;

@@ -3,10 +3,10 @@
 
 #include "mainwindow/Window1.h"
 
-#include "app/App.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 
 #include "mainwindow/Window1.h"
 
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/drumUtilities.h"
 
 #include <QAction>

@@ -4,10 +4,10 @@
 
 #include "mainwindow/Window1.h"
 
-#include "app/App.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"

@@ -6,10 +6,10 @@
 
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
-#include "formats/KitRows.h"
+#include "library/KitRows.h"
 #include "formats/TD9Reader.h"
 #include "formats/TdmReader.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
 #include "kits/drumUtilities.h"
 

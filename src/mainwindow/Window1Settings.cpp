@@ -4,11 +4,12 @@
 
 #include "mainwindow/Window1.h"
 
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 #include "kits/drumUtilities.h"
 #include "formats/ModuleSettings.h"
-#include "lists/core/KitListOps.h"
+#include "library/KitListOps.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -12,8 +12,9 @@
 #include "formats/ModuleSettings.h"
 #include "formats/SingleKitWriter.h"
 #include "formats/SysexWriter.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 
 #include <QAction>
 #include <QCoreApplication>

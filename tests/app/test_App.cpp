@@ -3,7 +3,7 @@
 
 #include "mainwindow/ShellFixture.h"
 
-#include "app/AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 #include "backup/Resources.h"
 
 #include <QApplication>

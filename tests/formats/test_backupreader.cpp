@@ -5,7 +5,7 @@
 #include "formats/BackupReader.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen2DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QCryptographicHash>
 #include <functional>

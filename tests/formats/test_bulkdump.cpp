@@ -5,7 +5,7 @@
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen2DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
 #include "RecordingKit.h"

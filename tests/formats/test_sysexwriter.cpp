@@ -4,7 +4,7 @@
 #include "formats/SysexWriter.h"
 
 #include "backup/Resources.h"
-#include "formats/SysexCodec.h"
+#include "sysex/SysexCodec.h"
 #include "kits/td3DrumKit.h"
 #include "support/BackupBuilders.h"
 #include "test_writer_kits.h"

@@ -3,11 +3,11 @@
 
 #include "formats/LibraryWriter.h"
 #include "formats/SysexWriter.h"
-#include "formats/KitRows.h"
-#include "formats/SysexCodec.h"
+#include "library/KitRows.h"
+#include "sysex/SysexCodec.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen1DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <gtest/gtest.h>
 

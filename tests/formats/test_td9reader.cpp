@@ -4,7 +4,7 @@
 #include "backup/TD0SetupInfo.h"
 #include "formats/TD9Reader.h"
 #include "kits/td9DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "formats/TdmReader.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen1DrumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 #include "support/ScriptedPrompts.h"
 #include "RecordingKit.h"
 

@@ -6,7 +6,7 @@
 #include "backup/TD0SetupInfo.h"
 #include "formats/LibraryWriter.h"
 #include "kits/drumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QStringList>
 #include <memory>

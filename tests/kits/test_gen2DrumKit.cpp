@@ -1,7 +1,7 @@
 #include "test_gen2Builders.h"
 
 #include "kits/drumUtilities.h"
-#include "formats/SysexCodec.h"
+#include "sysex/SysexCodec.h"
 #include "kits/gen2DrumKit.h"
 
 #include <gtest/gtest.h>

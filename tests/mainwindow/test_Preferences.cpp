@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include "formats/ModuleSettings.h"
-#include "lists/core/KitListOps.h"
+#include "library/KitListOps.h"
 #include "mainwindow/Preferences.h"
 
 #include <gtest/gtest.h>

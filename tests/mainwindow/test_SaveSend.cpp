@@ -15,7 +15,8 @@
 #include "formats/TdmReader.h"
 #include "kits/KitText.h"
 #include "kits/Functions.h"
-#include "lists/core/KitListOps.h"
+#include "library/RowFunctions.h"
+#include "library/KitListOps.h"
 #include "support/BackupBuilders.h"
 #include "support/SysexBuilder.h"
 

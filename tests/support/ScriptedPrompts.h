@@ -2,7 +2,7 @@
 // UserPrompts for tests: answers come from queues set up by the test, and
 // every text shown is recorded so wording can be asserted exactly.
 
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 
 #include <QQueue>
 

@@ -3,8 +3,8 @@
 // clicks, key presses, edits and drags into calls on the row model and into
 // events for the window; every list operation works on the row model.
 
-#include "app/Menu.h"
-#include "lists/core/KitRowModel.h"
+#include "widgets/Menu.h"
+#include "library/KitRowModel.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

@@ -8,7 +8,7 @@
 // the main window keeps the field texts and captions in step through hooks.
 
 #include "kits/drumKit.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 #include <QMetaObject>
 #include <QString>

@@ -9,7 +9,8 @@ class QLabel;
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget* parent = nullptr);
+    // `versionText` replaces "#version" in the version line when the box shows.
+    explicit AboutDialog(const QString& versionText, QWidget* parent = nullptr);
 
     QLabel* verString = nullptr;
 
@@ -28,4 +29,5 @@ protected:
 
 private:
     QPixmap m_picture;
+    QString m_versionText;
 };

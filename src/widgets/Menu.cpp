@@ -1,4 +1,4 @@
-#include "app/Menu.h"
+#include "widgets/Menu.h"
 
 #include <QMenu>
 

@@ -1,7 +1,7 @@
 // The menu bar built from its table: items found by name, captions,
 // shortcuts and auto-enable flags.
 
-#include "app/Menu.h"
+#include "widgets/Menu.h"
 
 #include <QAction>
 #include <QMenu>

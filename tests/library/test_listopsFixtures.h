@@ -3,15 +3,16 @@
 // over them, scripted prompts that also answer the instrument chooser, TD-30
 // kits whose pads carry distinct instruments and bytes, and setup objects.
 
-#include "newGenKitFixtures.h"
+#include "kits/newGenKitFixtures.h"
 #include "support/ScriptedPrompts.h"
 
 #include "backup/TD0SetupInfo.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 #include "kits/TD30DrumKit.h"
 #include "kits/drumUtilities.h"
-#include "lists/core/KitListOps.h"
-#include "lists/core/KitRowModel.h"
+#include "library/KitListOps.h"
+#include "library/KitRowModel.h"
 
 #include <gtest/gtest.h>
 

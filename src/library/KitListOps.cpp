@@ -1,10 +1,11 @@
-#include "lists/core/KitListOps.h"
+#include "library/KitListOps.h"
 
-#include "formats/KitRows.h"
+#include "library/KitRows.h"
 
 #include "backup/TD0SetupInfo.h"
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 #include "kits/Functions.h"
+#include "library/RowFunctions.h"
 #include "kits/drumUtilities.h"
 
 #include <algorithm>

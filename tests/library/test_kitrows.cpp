@@ -1,8 +1,8 @@
 // Kit rows as the readers add them, and the source group's caption.
 
-#include "formats/KitRows.h"
-#include "lists/core/KitRowModel.h"
-#include "RecordingKit.h"
+#include "library/KitRows.h"
+#include "library/KitRowModel.h"
+#include "formats/RecordingKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/WidgetPrompts.h"
+#include "widgets/WidgetPrompts.h"
 
 #include "kits/drumUtilities.h"
 

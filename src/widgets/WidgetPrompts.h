@@ -2,7 +2,7 @@
 // The program's questions to the user as Qt dialogs, shown over the main
 // window (window-modal, like sheets).
 
-#include "formats/UserPrompts.h"
+#include "library/UserPrompts.h"
 
 #include <QPointer>
 #include <QWidget>

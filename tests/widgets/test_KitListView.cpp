@@ -1,7 +1,7 @@
 // The list view over the flat row model: rows, selection both ways,
 // expanding through the model's handler, in-place edits and reordering.
 
-#include "lists/KitListView.h"
+#include "widgets/KitListView.h"
 
 #include "kits/drumUtilities.h"
 

@@ -1,4 +1,4 @@
-#include "formats/SysexCodec.h"
+#include "sysex/SysexCodec.h"
 
 #include <gtest/gtest.h>
 

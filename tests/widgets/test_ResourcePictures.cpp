@@ -1,4 +1,4 @@
-#include "app/ResourcePictures.h"
+#include "widgets/ResourcePictures.h"
 #include "backup/Resources.h"
 
 #include <QColor>

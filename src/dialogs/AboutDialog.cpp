@@ -1,7 +1,6 @@
-#include "app/AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 
-#include "app/App.h"
-#include "app/ResourcePictures.h"
+#include "widgets/ResourcePictures.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(const QString& versionText, QWidget* parent)
+    : QDialog(parent), m_versionText(versionText)
 {
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -68,7 +68,7 @@ void AboutDialog::showEvent(QShowEvent* e)
 {
     QString text = verString->text();
     if (text.contains(QLatin1Char('#'))) {
-        text.replace(QStringLiteral("#version"), App::versionText());
+        text.replace(QStringLiteral("#version"), m_versionText);
         verString->setText(text);
         verString->repaint();
     }

@@ -1,4 +1,4 @@
-#include "lists/core/KitRowModel.h"
+#include "library/KitRowModel.h"
 
 KitRowModel::KitRowModel(int columns, QObject* parent)
     : QObject(parent), m_columns(columns > 0 ? columns : 1)

@@ -1,7 +1,8 @@
-#include "formats/KitRows.h"
+#include "library/KitRows.h"
 
 #include "kits/Functions.h"
-#include "lists/core/KitRowModel.h"
+#include "library/RowFunctions.h"
+#include "library/KitRowModel.h"
 
 namespace KitRows {
 

@@ -1,4 +1,4 @@
-#include "lists/KitListView.h"
+#include "widgets/KitListView.h"
 
 #include <QApplication>
 #include <QDrag>

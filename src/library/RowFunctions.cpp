@@ -1,0 +1,46 @@
+#include "library/RowFunctions.h"
+
+#include "library/KitRowModel.h"
+
+#include <QString>
+
+namespace Functions {
+
+int getParentRow(const KitRowModel& list, int row)
+{
+    if (row >= list.rowCount())
+        row = list.rowCount() - 1;
+    for (; row >= 0; --row) {
+        if (list.isKitRow(row))
+            return row;
+    }
+    return -1;
+}
+
+int folderCount(const KitRowModel& list)
+{
+    int n = 0;
+    for (int r = 0; r < list.rowCount(); ++r)
+        n += list.isKitRow(r) ? 1 : 0;
+    return n;
+}
+
+int SelectedFolderCount(const KitRowModel& list)
+{
+    int n = 0;
+    for (int r = 0; r < list.rowCount(); ++r)
+        n += (list.isKitRow(r) && list.isSelected(r)) ? 1 : 0;
+    return n;
+}
+
+void renumberColumn(KitRowModel& list, int column, qint64 start)
+{
+    const int rows = list.rowCount();
+    qint64 k = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (list.isKitRow(r))
+            list.setCell(r, column, QString::number(start + k++));
+    }
+}
+
+} // namespace Functions
