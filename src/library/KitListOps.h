@@ -6,6 +6,9 @@
 // and changing instruments, the paste map's defaults and the toolbar buttons'
 // choice of list. The Qt view turns clicks, drops and edits into calls here;
 // the main window keeps the field texts and captions in step through hooks.
+// The implementation is split by concern: KitListOps.cpp (rows, selection,
+// toolbar), KitListDrag, KitListCopy, KitListNumbering, KitListRename and
+// KitListPasteMap.
 
 #include "kits/drumKit.h"
 #include "library/KitRowModel.h"
