@@ -35,6 +35,7 @@ int KitRowModel::insertRow(int at, KitRow row)
         row.cells.append(QString());
     if (row.tags.size() < m_columns)
         row.tags.resize(m_columns);
+    emit rowsAboutToBeInserted(at, 1);
     m_rows.insert(at, std::move(row));
     emit rowsInserted(at, 1);
     return at;
@@ -44,6 +45,7 @@ void KitRowModel::removeRow(int row)
 {
     if (!isValidRow(row))
         return;
+    emit rowsAboutToBeRemoved(row, 1);
     m_rows.removeAt(row);
     emit rowsRemoved(row, 1);
 }
@@ -52,6 +54,7 @@ KitRow KitRowModel::takeRow(int row)
 {
     if (!isValidRow(row))
         return KitRow();
+    emit rowsAboutToBeRemoved(row, 1);
     KitRow r = m_rows.takeAt(row);
     emit rowsRemoved(row, 1);
     return r;
@@ -59,6 +62,7 @@ KitRow KitRowModel::takeRow(int row)
 
 void KitRowModel::clear()
 {
+    emit modelAboutToBeReset();
     m_rows.clear();
     emit modelReset();
 }
@@ -121,6 +125,7 @@ void KitRowModel::setExpanded(int row, bool expanded)
         while (end < rowCount() && m_rows[end].depth > d)
             ++end;
         if (end > row + 1) {
+            emit rowsAboutToBeRemoved(row + 1, end - row - 1);
             m_rows.remove(row + 1, end - row - 1);
             emit rowsRemoved(row + 1, end - row - 1);
         }

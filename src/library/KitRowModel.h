@@ -82,10 +82,17 @@ public:
     void selectNone();
 
 signals:
+    // Every change of the rows is announced before it is made and reported
+    // once it is done, so that a view can keep its own picture (its
+    // selection above all) attached to the rows rather than to positions.
+    // A row carries its selection with it wherever it moves.
+    void rowsAboutToBeInserted(int first, int count);
     void rowsInserted(int first, int count);
+    void rowsAboutToBeRemoved(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChanged(int row);
     void selectionChanged();
+    void modelAboutToBeReset();
     void modelReset();
 
 private:

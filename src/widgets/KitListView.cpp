@@ -119,32 +119,45 @@ private:
 // --- adapter ------------------------------------------------------------------------
 
 KitListAdapter::KitListAdapter(KitRowModel* rows, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_count(rows->rowCount())
+    : QAbstractTableModel(parent), m_rows(rows)
 {
-    // The row model tells of a change after making it; the count seen by Qt
-    // is kept here so that the begin/end pairs stay consistent.
-    connect(rows, &KitRowModel::rowsInserted, this, [this](int first, int count) {
+    // The row model announces each change before making it, so Qt's begin
+    // calls see the rows as they were and its end calls the rows as they
+    // are: the selection and the current row follow the rows they belong to.
+    connect(rows, &KitRowModel::rowsAboutToBeInserted, this, [this](int first, int count) {
+        ++m_changing;
         beginInsertRows(QModelIndex(), first, first + count - 1);
-        m_count += count;
-        endInsertRows();
     });
-    connect(rows, &KitRowModel::rowsRemoved, this, [this](int first, int count) {
+    connect(rows, &KitRowModel::rowsInserted, this, [this] {
+        endInsertRows();
+        --m_changing;
+    });
+    connect(rows, &KitRowModel::rowsAboutToBeRemoved, this, [this](int first, int count) {
+        ++m_changing;
         beginRemoveRows(QModelIndex(), first, first + count - 1);
-        m_count -= count;
+    });
+    connect(rows, &KitRowModel::rowsRemoved, this, [this] {
         endRemoveRows();
+        --m_changing;
+    });
+    connect(rows, &KitRowModel::modelAboutToBeReset, this, [this] {
+        ++m_changing;
+        beginResetModel();
     });
     connect(rows, &KitRowModel::modelReset, this, [this] {
-        beginResetModel();
-        m_count = m_rows->rowCount();
         endResetModel();
+        --m_changing;
     });
     connect(rows, &KitRowModel::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < m_count)
+        if (m_rows->isValidRow(row))
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
 
-int KitListAdapter::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_count; }
+int KitListAdapter::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows->rowCount();
+}
 int KitListAdapter::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rows->columnCount();
@@ -202,8 +215,11 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
     setDropIndicatorShown(false);
     setDragReorder(false);
 
+    // While rows come and go, Qt adjusts its selection on its own; the row
+    // model's selection travels with the rows and is the one that counts,
+    // so the view takes it over once the change is done.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_syncing && !m_removing)
+        if (!m_syncing && !m_adapter.changingRows())
             pushSelection();
     });
     connect(&m_rows, &KitRowModel::selectionChanged, this, [this] {
@@ -212,13 +228,10 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
             emit selectionChange();
         }
     });
+    // Connected after the adapter, so these run once the view has taken in
+    // the change.
     connect(&m_rows, &KitRowModel::rowsInserted, this, [this] { pullSelection(); });
-    // Connected after the adapter, so this runs once the view has let the
-    // removed rows go: the row model's selection is the one that counts.
-    connect(&m_rows, &KitRowModel::rowsRemoved, this, [this] {
-        m_removing = false;
-        pullSelection();
-    });
+    connect(&m_rows, &KitRowModel::rowsRemoved, this, [this] { pullSelection(); });
     connect(&m_rows, &KitRowModel::modelReset, this, [this] { pullSelection(); });
     connect(&m_adapter, &KitListAdapter::cellEdited, this, &KitListView::cellAction);
 }
@@ -255,11 +268,9 @@ void KitListView::toggleExpanded(int row)
 
 void KitListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {
-    // The row model has already removed these rows, so the view's selection
-    // no longer lines up with it until the removal is over. And a list in
-    // single selection would select the row after a removed current row:
-    // removing rows (collapsing a kit) selects nothing of its own accord.
-    m_removing = true;
+    // A list in single selection would select the row after a removed
+    // current row: removing rows (collapsing a kit) selects nothing of its
+    // own accord.
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && !cur.parent().isValid() && cur.row() >= start && cur.row() <= end)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);

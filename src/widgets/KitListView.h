@@ -28,6 +28,9 @@ public:
     // The one cell that editCell() opens, whatever setEditable says.
     void setEditingCell(int row, int column) { m_editRow = row; m_editColumn = column; }
     void setDraggable(bool on) { m_draggable = on; }
+    // Whether the row model is between announcing a change of its rows and
+    // reporting it done.
+    bool changingRows() const { return m_changing > 0; }
 
 signals:
     // A cell's text was changed by an in-place edit (already stored).
@@ -35,7 +38,7 @@ signals:
 
 private:
     KitRowModel* m_rows;
-    int m_count = 0;
+    int m_changing = 0;
     std::function<bool(int, int)> m_editable;
     int m_editRow = -1;
     int m_editColumn = -1;
@@ -126,7 +129,6 @@ private:
     KitListAdapter m_adapter;
     MenuHandlers m_handlers;
     bool m_syncing = false;
-    bool m_removing = false;  // the row model has removed rows the view still shows
     bool m_contextual = false;
     int m_editMaxLength = 0;
 

@@ -309,3 +309,68 @@ TEST_F(RowsTest, DragStartRules)
     newList.setSelected(4, true);  // collapses A
     EXPECT_TRUE(ops.newKitListDragRow(0));
 }
+
+// Every change of the rows is announced while the rows are as they were and
+// reported once they are as they will be (what a view needs to keep its
+// selection on the right rows), and each row keeps its own selection
+// wherever it goes.
+TEST(RowModel, ChangesAreAnnouncedAndSelectionStaysWithItsRows)
+{
+    struct Case {
+        const char* what;
+        std::function<void(KitRowModel&)> change;
+        QStringList events;     // signal, first row, count, row count at that moment
+        QStringList rows;
+        QStringList selected;
+    };
+    const Case cases[] = {
+        {"insert at the top", [](KitRowModel& m) { m.insertRow(0, {"X"}); },
+         {"insert? 0 1 5", "insert 0 1 6"}, {"X", "A", "a1", "a2", "B", "C"}, {"a2", "C"}},
+        {"insert between", [](KitRowModel& m) { m.insertRow(4, {"X"}); },
+         {"insert? 4 1 5", "insert 4 1 6"}, {"A", "a1", "a2", "B", "X", "C"}, {"a2", "C"}},
+        {"remove", [](KitRowModel& m) { m.removeRow(3); },
+         {"remove? 3 1 5", "remove 3 1 4"}, {"A", "a1", "a2", "C"}, {"a2", "C"}},
+        {"take and put back at the top",
+         [](KitRowModel& m) { m.insertRow(0, m.takeRow(4)); },
+         {"remove? 4 1 5", "remove 4 1 4", "insert? 0 1 4", "insert 0 1 5"},
+         {"C", "A", "a1", "a2", "B"}, {"C", "a2"}},
+        {"collapse", [](KitRowModel& m) { m.setExpanded(0, false); },
+         {"remove? 1 2 5", "remove 1 2 3"}, {"A", "B", "C"}, {"C"}},
+        {"clear", [](KitRowModel& m) { m.clear(); }, {"reset? 5", "reset 0"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitRowModel m;
+        m.addRow({"A"}, true);
+        m.addRow({"a1"}, false, 1);
+        m.addRow({"a2"}, false, 1);
+        m.addRow({"B"}, true);
+        m.addRow({"C"}, true);
+        m.setExpanded(0, true);   // no handler: the rows are there already
+        m.setSelected(2, true);
+        m.setSelected(4, true);
+
+        QStringList events;
+        auto record = [&](const char* name) {
+            return [&events, &m, name](int first, int count) {
+                events << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name)).arg(first).arg(count).arg(m.rowCount());
+            };
+        };
+        QObject::connect(&m, &KitRowModel::rowsAboutToBeInserted, record("insert?"));
+        QObject::connect(&m, &KitRowModel::rowsInserted, record("insert"));
+        QObject::connect(&m, &KitRowModel::rowsAboutToBeRemoved, record("remove?"));
+        QObject::connect(&m, &KitRowModel::rowsRemoved, record("remove"));
+        QObject::connect(&m, &KitRowModel::modelAboutToBeReset,
+                         [&] { events << QStringLiteral("reset? %1").arg(m.rowCount()); });
+        QObject::connect(&m, &KitRowModel::modelReset,
+                         [&] { events << QStringLiteral("reset %1").arg(m.rowCount()); });
+
+        c.change(m);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(column(m, 0), c.rows);
+        QStringList selected;
+        for (int r : selectedRows(m))
+            selected << m.cell(r, 0);
+        EXPECT_EQ(selected, c.selected);
+    }
+}

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace SysexBuilder;
 
 namespace {
@@ -31,9 +33,10 @@ QPoint cellPoint(KitListView* v, int row, int column, bool triangle = false)
     return QPoint(column == 0 ? r.left() + indent + 10 : r.center().x(), r.center().y());
 }
 
-void click(KitListView* v, int row, int column, bool triangle = false)
+void click(KitListView* v, int row, int column, bool triangle = false,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, row, column, triangle));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, modifiers, cellPoint(v, row, column, triangle));
 }
 
 // Types every character as a key press carrying that text (also characters
@@ -54,6 +57,16 @@ QList<int> selectedRows(const KitRowModel& rows)
     for (int r = 0; r < rows.rowCount(); ++r)
         if (rows.isSelected(r))
             out << r;
+    return out;
+}
+
+// The rows the view highlights.
+QList<int> shownSelection(const KitListView* v)
+{
+    QList<int> out;
+    for (const QModelIndex& i : v->selectionModel()->selectedRows())
+        out << i.row();
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -256,4 +269,78 @@ TEST(ListWiring, ToolbarCopyAndDeleteMenu)
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("1"));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
+}
+
+// Opening or closing a kit's triangle leaves the highlight on the rows the
+// user picked, wherever they stand afterwards, in both lists; "Add >>" then
+// copies what was picked.
+TEST(ListWiring, ExpandingAndCollapsingKeepTheSelectionOnItsRows)
+{
+    ShownWindow s;
+    KitListView* src = s.w.OldKitList;
+    KitListView* dst = s.w.NewKitList;
+    KitRowModel& old = src->rows();
+    KitRowModel& rows = s.fresh();
+    s.w.whatToCopy->setCurrentIndex(0);
+    auto expectSelected = [](const KitListView* v, const QList<int>& expect) {
+        EXPECT_EQ(selectedRows(v->rows()), expect);
+        EXPECT_EQ(shownSelection(v), expect);
+    };
+
+    // Source list: Brushes picked, then Studio above it opened and closed.
+    click(src, 2, 1);
+    click(src, 0, 0, true);
+    ASSERT_EQ(old.rowCount(), 3 + 15);
+    expectSelected(src, {17});
+    s.w.CopyButton->click();
+    EXPECT_EQ(s.column(rows, 0), QStringList({"Brushes"}));
+    click(src, 0, 0, true);
+    ASSERT_EQ(old.rowCount(), 3);
+    expectSelected(src, {2});
+
+    // Opening a kit below the picked one leaves it where it was.
+    click(src, 0, 1);
+    click(src, 2, 0, true);
+    expectSelected(src, {0});
+    click(src, 2, 0, true);
+
+    // Two kits picked together stay picked when a kit above them opens.
+    click(src, 1, 1);
+    click(src, 2, 1, false, Qt::ControlModifier);
+    expectSelected(src, {1, 2});
+    click(src, 0, 0, true);
+    expectSelected(src, {16, 17});
+    s.w.CopyButton->click();
+    EXPECT_EQ(s.column(rows, 0), QStringList({"Brushes", "Arena", "Brushes"}));
+
+    // A pad picked alone (single selection) follows its row both ways.
+    click(src, 0, 0, true);
+    click(src, 1, 0, true);   // Arena's pads, under Studio
+    ASSERT_EQ(old.rowCount(), 3 + 15);
+    click(src, 4, 1);
+    EXPECT_EQ(src->selectionMode(), QAbstractItemView::SingleSelection);
+    expectSelected(src, {4});
+    click(src, 0, 0, true);
+    expectSelected(src, {19});
+    click(src, 0, 0, true);
+    expectSelected(src, {4});
+
+    // New library (Brushes, Arena, Brushes): the last two picked, the first
+    // kit opened and closed above them.
+    click(dst, 1, 1);
+    click(dst, 2, 1, false, Qt::ControlModifier);
+    expectSelected(dst, {1, 2});
+    click(dst, 0, 0, true);
+    ASSERT_EQ(rows.rowCount(), 3 + 15);
+    expectSelected(dst, {16, 17});
+    click(dst, 0, 0, true);
+    expectSelected(dst, {1, 2});
+
+    // Closing a kit whose pad is picked leaves nothing picked.
+    click(dst, 0, 0, true);
+    click(dst, 4, 1);
+    expectSelected(dst, {4});
+    click(dst, 0, 0, true);
+    ASSERT_EQ(rows.rowCount(), 3);
+    expectSelected(dst, {});
 }

@@ -210,3 +210,62 @@ TEST(KitListView, RemovingRowsLeavesTheOtherRowsSelectionAlone)
         EXPECT_EQ(view, c.expect) << c.what;
     }
 }
+
+// Opening or closing a kit carries the selection and the current row with
+// the rows they belong to, above or below the kit, in single and extended
+// selection: nothing is remapped by position.
+TEST(KitListView, ExpandingAndCollapsingCarryTheSelectionWithTheRows)
+{
+    using Mode = QAbstractItemView::SelectionMode;
+    struct Case {
+        const char* what;
+        Mode mode;
+        QStringList open;       // kits opened first
+        QStringList selected;   // the first is also the current row
+        QString toggled;        // the kit opened and then closed again
+    };
+    const Case cases[] = {
+        {"a kit below, single", Mode::SingleSelection, {}, {"C"}, "A"},
+        {"a pad below, single", Mode::SingleSelection, {"B"}, {"B2"}, "A"},
+        {"a kit above, single", Mode::SingleSelection, {}, {"A"}, "C"},
+        {"two kits below", Mode::ExtendedSelection, {}, {"B", "C"}, "A"},
+        {"kits on both sides", Mode::ExtendedSelection, {}, {"A", "C"}, "B"},
+        {"a pad above, a kit below", Mode::ExtendedSelection, {"A"}, {"A2", "C"}, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitListView v;
+        v.setSelectionMode(c.mode);
+        addKits(v, {"A", "B", "C"});
+        v.rows().setExpandHandler([](KitRowModel& m, int row) {
+            for (int p = 1; p <= 3; ++p)
+                m.insertRow(row + p, {m.cell(row, 0) + QString::number(p)}, false, 1);
+        });
+        for (const QString& kit : c.open)
+            v.toggleExpanded(names(v).indexOf(kit));
+        for (const QString& name : c.selected)
+            v.rows().setSelected(names(v).indexOf(name), true);
+        v.selectionModel()->setCurrentIndex(v.model()->index(names(v).indexOf(c.selected.first()), 0),
+                                            QItemSelectionModel::NoUpdate);
+
+        auto expectKept = [&](const char* when) {
+            QStringList model, view;
+            for (int r = 0; r < v.rows().rowCount(); ++r) {
+                if (v.rows().isSelected(r))
+                    model << v.rows().cell(r, 0);
+                if (v.selectionModel()->isRowSelected(r, QModelIndex()))
+                    view << v.rows().cell(r, 0);
+            }
+            EXPECT_EQ(model, c.selected) << when;
+            EXPECT_EQ(view, c.selected) << when;
+            EXPECT_EQ(v.currentIndex().data().toString(), c.selected.first()) << when;
+        };
+        const int toggled = names(v).indexOf(c.toggled);
+        v.toggleExpanded(toggled);
+        ASSERT_TRUE(v.rows().isExpanded(toggled));
+        expectKept("opened");
+        v.toggleExpanded(toggled);
+        ASSERT_FALSE(v.rows().isExpanded(toggled));
+        expectKept("closed");
+    }
+}
