@@ -32,6 +32,7 @@ void KitListOps::renumberNewLibrary()
 
 QString KitListOps::kitNumberTextChange(const QString& text)
 {
+    const QString previous = settings.kitNumberText;
     settings.kitNumberText = text;
     // Before a model is selected there is no range to correct into.
     if (settings.maxKitCount < 1)
@@ -53,6 +54,14 @@ QString KitListOps::kitNumberTextChange(const QString& text)
     const qint64 capacity = libraryCapacity();
     qint64 kits = Functions::folderCount(m_new);
     if (capacity < kits) {
+        // Kits are never deleted on a number alone: the user confirms it, and
+        // a cancel puts the number in effect before back.
+        if (!confirmKitDeletion(kits - std::max<qint64>(capacity, 0))) {
+            settings.kitNumberText = previous;
+            if (hooks.setKitNumberField)
+                hooks.setKitNumberField(previous);
+            return previous;
+        }
         qint64 deleted = 0;
         for (int r = m_new.rowCount() - 1; r >= 0 && kits > capacity; --r) {
             if (m_new.isKitRow(r)) {
@@ -68,4 +77,16 @@ QString KitListOps::kitNumberTextChange(const QString& text)
     }
     afterNewLibraryChanged();
     return corrected;
+}
+
+bool KitListOps::confirmKitDeletion(qint64 count)
+{
+    const QString kits = count == 1 ? QStringLiteral("the last kit of your kit library does not fit.  Delete it?")
+                                    : QStringLiteral("the last ") + QString::number(count)
+                                          + QStringLiteral(" kits of your kit library do not fit.  Delete them?");
+    const int answer = m_prompts.ask(QStringLiteral("The maximum kit number supported by your module is ")
+                                         + QString::number(settings.maxKitCount) + QStringLiteral(".  Starting at kit ")
+                                         + settings.kitNumberText + QStringLiteral(", ") + kits,
+                                     {QStringLiteral("Cancel"), QStringLiteral("Delete")});
+    return answer == 1;
 }

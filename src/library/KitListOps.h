@@ -138,8 +138,11 @@ public:
     // maxKitCount + 1 - first kit number.
     qint64 libraryCapacity() const;
     void renumberNewLibrary();
-    // The "First Kit #:" field's change handler; returns the text the field
-    // holds afterwards (corrected when it was out of range).
+    // The "First Kit #:" field's handler, run when its editing ends; returns
+    // the text the field holds afterwards (corrected when it was out of
+    // range). When kits no longer fit, the user is asked before they are
+    // deleted; a cancel restores the number in effect before (the
+    // settings' kitNumberText) and deletes nothing.
     QString kitNumberTextChange(const QString& text);
 
     // --- renaming and instruments --------------------------------------------
@@ -194,6 +197,8 @@ private:
 
     void expandRow(KitRowModel& list, int row, bool sourceList);
     void afterNewLibraryChanged();
+    // Asks whether `count` kits past the library capacity may go.
+    bool confirmKitDeletion(qint64 count);
     void moveKits(int dropIndex, int dropParent);
     void movePad(int dropIndex, int dropParent);
     void copySetupRow(int sourceRow, bool keepExpandedState);

@@ -137,7 +137,7 @@ void Window1::CreateControls()
     CopyButton = bevel(c, QStringLiteral("CopyButton"), QStringLiteral("Add >>"), QString(), QString());
     place(CopyButton, 105, 71, 80, 22, true, true, false, false);
 
-    whatToCopy = new QComboBox(c);
+    whatToCopy = new PopupComboBox(c);
     whatToCopy->setObjectName(QStringLiteral("whatToCopy"));
     whatToCopy->addItems({QStringLiteral("Selected Items"), QStringLiteral("Selected Items w/Custom Pad Arrangement"),
                           QStringLiteral("Blank Kit"), QStringLiteral("Blank Kit w/Custom Pad Arrangement")});
@@ -187,7 +187,7 @@ void Window1::CreateControls()
         bevel(c, QStringLiteral("bvlSaveFile"), QStringLiteral("Save"), QString(), QStringLiteral("save_24.gif"));
     place(bvlSaveFile, 99, 5, 84, 32, false, false, false, false);
 
-    ModuleSelection = new QComboBox(c);
+    ModuleSelection = new PopupComboBox(c);
     ModuleSelection->setObjectName(QStringLiteral("ModuleSelection"));
     ModuleSelection->addItems(ModuleSettingsTable::moduleMenu());
     ModuleSelection->setCurrentIndex(0);
@@ -261,7 +261,10 @@ void Window1::wireControls()
     connect(bvlSelectAllNewKits, &QToolButton::clicked, this, &Window1::bvlSelectAllNewKits_Action);
     connect(bvlSelectNoneNewKits, &QToolButton::clicked, this, &Window1::bvlSelectNoneNewKits_Action);
     connect(DeleteButton, &QToolButton::clicked, this, &Window1::DeleteButton_Action);
-    connect(kitNumber, &QLineEdit::textChanged, this, &Window1::kitNumber_TextChange);
+    // The field is applied when its editing ends (Return, Tab, the focus
+    // leaving it), never per keystroke: a digit typed on the way to another
+    // number must not delete kits.
+    connect(kitNumber, &QLineEdit::editingFinished, this, &Window1::kitNumber_TextChange);
 
     // A button with a menu rebuilds its rows as it is pressed; the chosen row
     // arrives in its action.

@@ -17,6 +17,7 @@
 #include "kits/drumKit.h"
 #include "widgets/KitListView.h"
 #include "widgets/ShellDialogs.h"
+#include "widgets/PopupComboBox.h"
 
 #include "dialogs/wndConvertKits.h"
 #include "library/KitListOps.h"
@@ -35,7 +36,6 @@ class UserPrompts;
 namespace LibraryWriter {
 struct WriterContext;
 }
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -88,7 +88,7 @@ public:
     QGroupBox* OldLib = nullptr;
     KitListView* OldKitList = nullptr;
     QToolButton* CopyButton = nullptr;
-    QComboBox* whatToCopy = nullptr;
+    PopupComboBox* whatToCopy = nullptr;
     QToolButton* bvlSelectAllNewKits1 = nullptr;
     QGroupBox* NewLib = nullptr;
     KitListView* NewKitList = nullptr;
@@ -99,7 +99,7 @@ public:
     QLineEdit* kitNumber = nullptr;
     QToolButton* bvlOpenFile = nullptr;
     QToolButton* bvlSaveFile = nullptr;
-    QComboBox* ModuleSelection = nullptr;
+    PopupComboBox* ModuleSelection = nullptr;
     QToolButton* bvlCut = nullptr;
     QToolButton* bvlCopy = nullptr;
     QToolButton* bvlPaste = nullptr;
@@ -147,6 +147,10 @@ public:
     // Returns false when the window stays open (a save chosen at the close
     // question did not happen).
     bool Event_Close();
+    // The question asked before the new library is thrown away ("Save",
+    // "Don't Save", or dismissed); `beforeWhat` ends it ("closing").
+    // Returns true when the caller may go on: saved, or not to be saved.
+    bool askToSaveNewLibrary(const QString& beforeWhat);
     void Event_DropObject(const QString& file);
     // Reads the preferences; returns the index of the module entry to select.
     int readPreferences();
@@ -227,7 +231,11 @@ public:
     void bvlSelectAllNewKits_Action();
     void bvlSelectNoneNewKits_Action();
     void DeleteButton_Action();
+    // Applies the "First Kit #:" field when its editing ends.
     void kitNumber_TextChange();
+    // The text of the "First Kit #:" number in effect: the field's text,
+    // or while the user is still editing it, the number applied last.
+    QString firstKitText() const;
     void bvlCut_Action();
     void bvlCopy_Action();
     void bvlPaste_Action();
@@ -297,12 +305,15 @@ private:
     void wireControls();
     void AddMenuHandlers();
     void setOpenButtonMenu(bool on);
+    // Shows the entry of the model in effect again in the module pop-up.
+    void restoreModuleEntry();
     void applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer);
 
     // --- opening files and the list wiring ---------------------------------------
     std::unique_ptr<KitListOps> m_listOps;
     std::unique_ptr<wndConvertKits> m_convertKits;
     int m_busy = 0;
+    bool m_applyingKitNumber = false;
     QString m_shownName;   // the file being read, as the user sees its name
     QElapsedTimer m_repaintClock;  // since the read last let the window repaint
     // Connects the list operations to the two lists (after wireControls).

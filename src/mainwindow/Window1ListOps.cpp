@@ -70,7 +70,7 @@ KitListOps& Window1::listOps()
     s.padNames = padNames;
     s.pasteMap = pasteMap;
     s.blankKit = blankKit;
-    s.kitNumberText = kitNumber->text();
+    s.kitNumberText = firstKitText();
     // A test or another owner may have put its own chooser in place.
     if (!drumUtilities::state().padMapChooser)
         drumUtilities::state().padMapChooser = m_convertKits.get();
@@ -194,9 +194,26 @@ void Window1::CopyButton_Action()
     activateWindow();
 }
 
+QString Window1::firstKitText() const
+{
+    // Text the user is still typing is no number yet: until the editing
+    // ends, the number last applied stays in effect.
+    if (kitNumber->isModified() && m_listOps)
+        return m_listOps->settings.kitNumberText;
+    return kitNumber->text();
+}
+
 void Window1::kitNumber_TextChange()
 {
-    listOps().kitNumberTextChange(kitNumber->text());
+    // The question the handler may ask takes the focus from the field, which
+    // ends its editing once more.
+    if (m_applyingKitNumber)
+        return;
+    m_applyingKitNumber = true;
+    const QString typed = kitNumber->text();
+    listOps().kitNumberTextChange(typed);
+    kitNumber->setModified(false);
+    m_applyingKitNumber = false;
     // Before a model is selected the list operations leave the caption alone.
     UpdateNewGroup();
 }

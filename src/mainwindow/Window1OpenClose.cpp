@@ -89,24 +89,26 @@ void Window1::writePreferences()
     writePreferencesFile(preferencesFolder(), formatPreferences(ModuleSelection->currentText(), p, padNames.size()));
 }
 
-bool Window1::Event_Close()
+bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
 {
     const int kits = Functions::folderCount(NewKitList->rows());
-    if (kits > 0) {
-        const int answer = m_prompts.askWithExplanation(
-            QStringLiteral("The New Library list contains ") + QString::number(kits)
-                + QStringLiteral(" kits.  Do you want to save the new library before closing?"),
-            QStringLiteral("If you don't save, your changes will be lost."),
-            {QStringLiteral("Save"), QStringLiteral("Don't Save")});
-        // A save that did not happen keeps the window and its library; so
-        // does a box dismissed without an answer.
-        if (answer == 0) {
-            if (!SaveToFile())
-                return false;
-        } else if (answer != 1) {
-            return false;
-        }
-    }
+    const int answer = m_prompts.askWithExplanation(
+        QStringLiteral("The New Library list contains ") + QString::number(kits)
+            + QStringLiteral(" kits.  Do you want to save the new library before ") + beforeWhat
+            + QStringLiteral("?"),
+        QStringLiteral("If you don't save, your changes will be lost."),
+        {QStringLiteral("Save"), QStringLiteral("Don't Save")});
+    // A save that did not happen keeps the library; so does a box dismissed
+    // without an answer.
+    if (answer == 0)
+        return SaveToFile();
+    return answer == 1;
+}
+
+bool Window1::Event_Close()
+{
+    if (Functions::folderCount(NewKitList->rows()) > 0 && !askToSaveNewLibrary(QStringLiteral("closing")))
+        return false;
     writePreferences();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {

@@ -31,18 +31,31 @@ void Window1::selectModuleEntry(int index)
     ModuleSelection_Change();
 }
 
+void Window1::restoreModuleEntry()
+{
+    if (previousModuleSelection >= 0 && previousModuleSelection < ModuleSelection->count()) {
+        const QSignalBlocker block(ModuleSelection);
+        ModuleSelection->setCurrentIndex(static_cast<int>(previousModuleSelection));
+    }
+}
+
 void Window1::ModuleSelection_Change()
 {
     // No model change while a file is being read into the lists.
     if (isBusy()) {
-        if (previousModuleSelection >= 0 && previousModuleSelection < ModuleSelection->count()) {
-            const QSignalBlocker block(ModuleSelection);
-            ModuleSelection->setCurrentIndex(static_cast<int>(previousModuleSelection));
-        }
+        restoreModuleEntry();
         return;
     }
     const QString model = ModuleSelection->currentText();
     const int index = ModuleSelection->currentIndex();
+    // A change of model empties the new library: what it holds is offered
+    // for saving first, and a cancel keeps the model, the pop-up and both
+    // lists as they were.
+    if (index != previousModuleSelection && NewKitList->rows().rowCount() > 0
+        && !askToSaveNewLibrary(QStringLiteral("changing the module"))) {
+        restoreModuleEntry();
+        return;
+    }
     const ModuleSettings& s = ModuleSettingsTable::forModel(model);
 
     // Everything the new model needs is read before any setting changes, so
@@ -73,10 +86,7 @@ void Window1::ModuleSelection_Change()
         st.instruments = oldInstruments;
         st.instrXML = oldXml;
         drumUtilities::setSelectedModel(oldModel);
-        if (previousModuleSelection >= 0 && previousModuleSelection < ModuleSelection->count()) {
-            const QSignalBlocker block(ModuleSelection);
-            ModuleSelection->setCurrentIndex(static_cast<int>(previousModuleSelection));
-        }
+        restoreModuleEntry();
         m_prompts.showMessage(QStringLiteral("The files of the ") + model
                               + QStringLiteral(" module could not be read: ") + failure);
         return;
@@ -155,7 +165,7 @@ void Window1::clearOldKits()
 void Window1::UpdateNewGroup()
 {
     const qint64 n = Functions::folderCount(NewKitList->rows());
-    const qint64 v = Functions::parseLeadingNumber(kitNumber->text());
+    const qint64 v = Functions::parseLeadingNumber(firstKitText());
     const qint64 m = (maxKitCount + 1) - (n + v);
     NewLib->setTitle(QStringLiteral("New Library (") + QString::number(n) + QStringLiteral(" kits, ")
                      + QString::number(m) + QStringLiteral(" slots remaining)"));

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 
@@ -62,7 +63,17 @@ bool Window1::SaveToFile()
         return false;
     // A name typed without an extension takes the one of the type left
     // chosen in the dialog; the writer is then picked by that name.
+    const QString confirmed = path;
     path = LibraryWriter::withChosenExtension(path, chosenFilter);
+    // The dialog asked about replacing the name it returned; a file of the
+    // name the extension makes is asked about here before it is replaced.
+    if (path != confirmed && QFileInfo::exists(path)) {
+        const int answer = m_prompts.ask(QStringLiteral("\"") + QFileInfo(path).fileName()
+                                             + QStringLiteral("\" already exists.  Do you want to replace it?"),
+                                         {QStringLiteral("Cancel"), QStringLiteral("Replace")});
+        if (answer != 1)
+            return false;
+    }
     const LibraryWriter::SaveOutcome outcome = LibraryWriter::saveLibrary(rows, writerContext(), path);
     if (!outcome.message.isEmpty())
         m_prompts.showMessage(outcome.message);

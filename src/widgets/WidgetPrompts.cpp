@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 int WidgetPrompts::showBox(int icon, const QString& text, const QString& explanation, const QStringList& buttons)
 {
@@ -50,13 +51,40 @@ QString WidgetPrompts::openFileName(const QString& caption, const QString& start
     return QFileDialog::getOpenFileName(m_parent, caption, startFolder, filter);
 }
 
+QString WidgetPrompts::suffixOfFilter(const QString& filter)
+{
+    // "TD0 Backup File (*.td0 *.TD0)": the first pattern's extension.
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\s*\\*\\.([^\\s)*?]+)"));
+    const QRegularExpressionMatch m = firstPattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void WidgetPrompts::followChosenFilter(QFileDialog& dialog)
+{
+    // A name typed without an extension gets the chosen type's, and the
+    // dialog asks about replacing a file under that full name.
+    dialog.setDefaultSuffix(suffixOfFilter(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixOfFilter(filter)); });
+}
+
 QString WidgetPrompts::saveFileName(const QString& caption, const QString& startFolder,
                                     const QString& suggestedName, const QString& filter, QString* selectedFilter)
 {
     const QString start = suggestedName.isEmpty() ? startFolder
                           : startFolder.isEmpty() ? suggestedName
                                                   : QDir(startFolder).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(m_parent, caption, start, filter, selectedFilter);
+    QFileDialog dialog(m_parent, caption, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    followChosenFilter(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
 }
 
 QString WidgetPrompts::folderName(const QString& caption, const QString& startFolder)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFileDialog;
+
 class WidgetPrompts : public UserPrompts {
 public:
     explicit WidgetPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -21,6 +23,13 @@ public:
     QString folderName(const QString& caption, const QString& startFolder) override;
     int chooseFromMenu(const QStringList& items) override;
     QString chooseInstrument(const drumUtilities::InstrumentMenuItem& menu) override;
+
+    // The extension of a filter entry's first pattern, without its dot
+    // ("td0" for "TD0 Backup File (*.td0 *.TD0)"); empty when it has none.
+    static QString suffixOfFilter(const QString& filter);
+    // Keeps the save dialog's default suffix on the extension of the filter
+    // entry chosen, from now on and whenever the user chooses another.
+    static void followChosenFilter(QFileDialog& dialog);
 
 private:
     QPointer<QWidget> m_parent;

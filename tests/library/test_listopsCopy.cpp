@@ -297,30 +297,42 @@ TEST_F(CopyTest, PlainCopyClearsThePadPatternSwitch)
 
 TEST_F(CopyTest, FirstKitNumberCorrectionsAndDeletion)
 {
+    const QString deleteTwo = QStringLiteral("The maximum kit number supported by your module is 50.  Starting at "
+                                             "kit 50, the last 2 kits of your kit library do not fit.  Delete them?");
     struct Case {
         const char* what;
         qint64 maxKits;
         int kits;
         bool expandLast;
         const char* typed;
+        int answer;                 // to the question before a deletion (-1: dismissed)
         const char* field;          // the text afterwards
         QStringList numbers;        // column 2 of the kit rows afterwards
         QStringList messages;
     };
     const Case cases[] = {
-        {"75 on a 50-kit model", 50, 3, false, "75", "50", {"50"},
-         {"The maximum kit number supported by your module is 50.  2 kits were deleted from the end of your kit library."}},
-        {"one kit deleted", 50, 3, true, "49", "49", {"49", "50"},
-         {"The maximum kit number supported by your module is 50.  1 kit was deleted from the end of your kit library."}},
-        {"empty text", 50, 2, false, "", "1", {"1", "2"}, {}},
-        {"zero", 50, 2, false, "00", "1", {"1", "2"}, {}},
-        {"fits: renumbered only", 50, 4, false, "10", "10", {"10", "11", "12", "13"}, {}},
-        {"100-kit model tops at 99", 100, 3, false, "99", "99", {"99", "100"},
-         {"The maximum kit number supported by your module is 100.  1 kit was deleted from the end of your kit library."}},
+        {"75 on a 50-kit model", 50, 3, false, "75", 1, "50", {"50"},
+         {deleteTwo,
+          "The maximum kit number supported by your module is 50.  2 kits were deleted from the end of your kit library."}},
+        {"one kit deleted", 50, 3, true, "49", 1, "49", {"49", "50"},
+         {"The maximum kit number supported by your module is 50.  Starting at kit 49, the last kit of your kit "
+          "library does not fit.  Delete it?",
+          "The maximum kit number supported by your module is 50.  1 kit was deleted from the end of your kit library."}},
+        {"cancel restores the number", 50, 3, true, "75", 0, "1", {"1", "2", "3"}, {deleteTwo}},
+        {"dismissed restores the number", 50, 3, false, "75", -1, "1", {"1", "2", "3"}, {deleteTwo}},
+        {"empty text", 50, 2, false, "", -1, "1", {"1", "2"}, {}},
+        {"zero", 50, 2, false, "00", -1, "1", {"1", "2"}, {}},
+        {"fits: renumbered only", 50, 4, false, "10", -1, "10", {"10", "11", "12", "13"}, {}},
+        {"100-kit model tops at 99", 100, 3, false, "99", 1, "99", {"99", "100"},
+         {"The maximum kit number supported by your module is 100.  Starting at kit 99, the last kit of your kit "
+          "library does not fit.  Delete it?",
+          "The maximum kit number supported by your module is 100.  1 kit was deleted from the end of your kit library."}},
     };
     for (const Case& c : cases) {
         newList.clear();
         prompts.shown.clear();
+        prompts.answers.clear();
+        prompts.askedButtons.clear();
         fieldTexts.clear();
         useModel("TD-30", c.maxKits);
         ops.settings.kitNumberText = QStringLiteral("1");
@@ -329,15 +341,33 @@ TEST_F(CopyTest, FirstKitNumberCorrectionsAndDeletion)
         if (c.expandLast)
             newList.setExpanded(newList.rowCount() - 1, true);
         newList.setExpanded(1, true);  // the first kit's pads stay
+        const int rowsBefore = newList.rowCount();
+        if (c.answer >= 0)
+            prompts.answers.enqueue(c.answer);
         const int updates = captionUpdates;
+        const bool cancelled = c.messages.size() == 1;
         EXPECT_EQ(ops.kitNumberTextChange(QString::fromLatin1(c.typed)), QString::fromLatin1(c.field)) << c.what;
         EXPECT_EQ(ops.settings.kitNumberText, QString::fromLatin1(c.field)) << c.what;
-        if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.field))
+        if (cancelled) {
+            // The corrected text first, then the number in effect before.
+            EXPECT_EQ(fieldTexts, (QStringList{QStringLiteral("50"), QStringLiteral("1")})) << c.what;
+        } else if (QString::fromLatin1(c.typed) != QString::fromLatin1(c.field)) {
             EXPECT_EQ(fieldTexts, (QStringList{QString::fromLatin1(c.field)})) << c.what;
-        else
+        } else {
             EXPECT_TRUE(fieldTexts.isEmpty()) << c.what;
+        }
         EXPECT_EQ(kitNumbers(newList), c.numbers) << c.what;
         EXPECT_EQ(prompts.shown, c.messages) << c.what;
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(prompts.askedButtons, (QList<QStringList>{{QStringLiteral("Cancel"), QStringLiteral("Delete")}}))
+                << c.what;
+        }
+        if (cancelled) {
+            // Nothing deleted, nothing renumbered or recaptioned.
+            EXPECT_EQ(newList.rowCount(), rowsBefore) << c.what;
+            EXPECT_EQ(captionUpdates, updates) << c.what;
+            continue;
+        }
         EXPECT_EQ(captionUpdates, updates + 1) << c.what;
         // The setup row and the first kit's pad rows stay; nothing is left
         // of the deleted kits.

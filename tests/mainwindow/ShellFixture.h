@@ -9,10 +9,13 @@
 #include "mainwindow/Window1.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 class TestWindow : public Window1 {
 public:
@@ -111,3 +114,16 @@ struct Shell {
     }
     void select(const QString& model) { w.selectModuleEntry(w.ModuleSelection->findText(model)); }
 };
+
+// Picks entry `index` of a pop-up as the user does: opens its menu and
+// clicks the entry. (A release that comes within a double-click time of the
+// opening is taken as the end of the opening click, so the click waits.)
+inline void pickFromPopup(QComboBox* box, int index)
+{
+    box->showPopup();
+    QAbstractItemView* menu = box->view();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at = menu->visualRect(menu->model()->index(index, 0)).center();
+    QTest::mouseMove(menu->viewport(), at);
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}

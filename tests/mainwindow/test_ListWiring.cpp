@@ -211,6 +211,7 @@ TEST(ListWiring, AddBlankKitsAndTheLibraryLimit)
     // With First Kit # 49 the TD-20's 50 kits leave room for two.
     s.w.kitNumber->selectAll();
     QTest::keyClicks(s.w.kitNumber, QStringLiteral("49"));
+    QTest::keyClick(s.w.kitNumber, Qt::Key_Return);
     s.w.whatToCopy->setCurrentIndex(2);
     for (int i = 0; i < 3; ++i)
         s.w.CopyButton->click();
@@ -219,10 +220,12 @@ TEST(ListWiring, AddBlankKitsAndTheLibraryLimit)
     EXPECT_EQ(s.prompts.shown, QStringList({"Your new kit library is full.  No kits were copied."}));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (2 kits, 0 slots remaining)"));
 
-    // A First Kit # beyond the kit count is corrected, and the kits that no
-    // longer fit go from the end.
+    // A First Kit # beyond the kit count is corrected, and once the user
+    // agrees the kits that no longer fit go from the end.
     s.w.kitNumber->selectAll();
     QTest::keyClicks(s.w.kitNumber, QStringLiteral("75"));
+    s.prompts.answers.enqueue(1);
+    QTest::keyClick(s.w.kitNumber, Qt::Key_Return);
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("50"));
     EXPECT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(s.column(rows, 2), QStringList({"50"}));

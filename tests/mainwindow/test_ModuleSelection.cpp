@@ -152,7 +152,8 @@ TEST(ModuleSelection, ChangeEmptiesListsButReselectOnlyReloads)
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (1 kits, 40 slots remaining)"));
 
     // Another model with the same pad count: lists and clipboard emptied,
-    // the fitting paste map kept.
+    // the fitting paste map kept (the new library not to be saved).
+    s.prompts.answers.enqueue(1);
     s.select(QStringLiteral("TD-10"));
     EXPECT_EQ(s.w.OldKitList->rows().rowCount(), 0);
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
@@ -207,6 +208,7 @@ TEST(ModuleSelection, FailedReadKeepsTheOldModel)
         else
             s.w.blankKitSource = [](const QString&) -> QByteArray { throw std::runtime_error("disk"); };
         s.prompts.shown.clear();
+        s.prompts.answers.enqueue(1);   // the new library need not be saved
         s.select(QStringLiteral("TD-3"));
         EXPECT_EQ(s.w.ModuleSelection->currentText(), QStringLiteral("TD-12"));
         EXPECT_EQ(s.w.destType, QStringLiteral("TD-12"));
@@ -215,12 +217,13 @@ TEST(ModuleSelection, FailedReadKeepsTheOldModel)
         EXPECT_EQ(s.w.blankKit, blank);
         EXPECT_EQ(drumUtilities::selectedModel(), QStringLiteral("TD-12"));
         EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 1);
-        ASSERT_EQ(s.prompts.shown.size(), 1);
-        EXPECT_TRUE(s.prompts.shown[0].contains(QStringLiteral("TD-3")));
+        ASSERT_EQ(s.prompts.shown.size(), 2);
+        EXPECT_TRUE(s.prompts.shown[1].contains(QStringLiteral("TD-3")));
     }
     // Once the files can be read again the same choice goes through.
     s.w.instrumentListSource = [](const QString&) { return QString(); };
     s.w.blankKitSource = [](const QString&) { return QByteArray(); };
+    s.prompts.answers.enqueue(1);
     s.select(QStringLiteral("TD-3"));
     EXPECT_EQ(s.w.destType, QStringLiteral("TD-3"));
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
@@ -295,8 +298,7 @@ TEST(ModuleSelection, UserChoiceRunsTheSelectionOnce)
     s.w.show();
     s.select(QStringLiteral("TD-12"));
     s.xmlModels.clear();
-    s.w.ModuleSelection->setFocus();
-    QTest::keyClick(s.w.ModuleSelection, Qt::Key_Down);   // the next entry, "TD-15"
+    pickFromPopup(s.w.ModuleSelection, s.w.ModuleSelection->findText(QStringLiteral("TD-15")));
     EXPECT_EQ(s.w.destType, QStringLiteral("TD-15"));
     EXPECT_EQ(s.xmlModels, QStringList{QStringLiteral("XML_TD15.txt")});
     // Choosing the entry shown reloads its files.

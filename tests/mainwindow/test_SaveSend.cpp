@@ -303,6 +303,51 @@ TEST(WindowSave, NameWithoutExtensionTakesTheChosenTypes)
     }
 }
 
+TEST(WindowSave, ExtensionAddedAfterTheDialogAsksBeforeReplacing)
+{
+    // The dialog confirmed the name it returned; a file of the name the
+    // chosen type's extension makes is not replaced without a question.
+    const QString backup = FileTypes::Td0().filter();
+    const QString question = QStringLiteral("\"Kits.td0\" already exists.  Do you want to replace it?");
+    const struct {
+        const char* name;
+        const char* typed;
+        bool existing;       // "Kits.td0" is there before the save
+        int answer;          // -1: dismissed
+        bool asked;
+        bool written;
+    } cases[] = {
+        {"cancel keeps the old file", "Kits", true, 0, true, false},
+        {"dismissed keeps the old file", "Kits", true, -1, true, false},
+        {"replace writes it", "Kits", true, 1, true, true},
+        {"no such file: no question", "Kits", false, -1, false, true},
+        {"the dialog saw the full name", "Kits.td0", true, -1, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteShell s(QStringLiteral("TD-20EXP"));
+        s.readBackup(BackupBuilders::td20exp());
+        s.copy();
+        const QString target = s.path(QStringLiteral("Kits.td0"));
+        if (c.existing)
+            writeFile(target, "precious");
+        if (c.answer >= 0)
+            s.prompts.answers.enqueue(c.answer);
+
+        EXPECT_EQ(s.save(QString::fromLatin1(c.typed), backup), c.written);
+        EXPECT_EQ(s.prompts.shown, c.asked ? QStringList{question} : QStringList());
+        if (c.asked) {
+            EXPECT_EQ(s.prompts.askedButtons.value(0), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Replace")}));
+        }
+        const QByteArray out = contentOf(target);
+        if (c.written)
+            EXPECT_TRUE(out.size() > 8 && out != QByteArray("precious"));
+        else
+            EXPECT_EQ(out, QByteArray("precious"));
+        EXPECT_EQ(QDir(s.files.path()).entryList(QDir::Files), QStringList{QStringLiteral("Kits.td0")});
+    }
+}
+
 // --- saves that do not happen ---------------------------------------------------------
 
 TEST(WindowSave, NoSaveKeepsTheLibraryAndTheOldFile)

@@ -1,0 +1,19 @@
+#pragma once
+// The program's pop-up menu: a closed pop-up changes its selection only by a
+// pick from its open menu. The mouse wheel over it, the arrow, page and
+// Home/End keys, and typed letters (the keyboard search) leave it as it is,
+// so a stray turn of the wheel or key press can never switch the module or
+// anything else a pop-up chooses. Space, F4 and Alt+Up/Down still open the
+// menu, where the arrows pick as usual.
+
+#include <QComboBox>
+
+class PopupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PopupComboBox(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
