@@ -99,12 +99,14 @@ void KitListOps::expandRow(KitRowModel& list, int row, bool sourceList)
 
 // --- clicks, selection and keys -------------------------------------------------------
 
-void KitListOps::oldKitListCellClick(int row)
+void KitListOps::oldKitListCellClick(int row, bool contextual)
 {
     // Kits and the setup row are gathered to be copied together; a pad or a
-    // setup item is copied alone.
-    const bool folder = m_old.isKitRow(row) || m_old.cellTag(row, 1).isSet();
-    m_oldMode = folder ? SelectionMode::Multiple : SelectionMode::Single;
+    // setup item is copied alone. A contextual click changes no mode.
+    if (!contextual) {
+        const bool folder = m_old.isKitRow(row) || m_old.cellTag(row, 1).isSet();
+        m_oldMode = folder ? SelectionMode::Multiple : SelectionMode::Single;
+    }
     m_lastSelected = ListId::Source;
 }
 

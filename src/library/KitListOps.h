@@ -97,7 +97,7 @@ public:
     // --- clicks, selection and keys ------------------------------------------
     // Called before the list handles the click; the list then selects under
     // the mode these set.
-    void oldKitListCellClick(int row);
+    void oldKitListCellClick(int row, bool contextual = false);
     void newKitListCellClick(int row, int column, bool contextual);
     // Runs after every selection change of the new library (connected to the
     // model; public for a view that batches its own changes).

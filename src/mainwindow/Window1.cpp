@@ -3,6 +3,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "widgets/CopyListboxes.h"
 #include "widgets/ResourcePictures.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
@@ -108,6 +109,16 @@ Window1::~Window1()
 
 void Window1::setDialogs(ShellDialogs* dialogs) { m_dialogs = dialogs ? dialogs : &m_noDialogs; }
 
+void Window1::setPasteSpecialChooser(PasteSpecialChooser* chooser)
+{
+    m_listControls->pasteSpecialChooser = chooser;
+}
+
+void Window1::setKitEditorLauncher(KitEditorLauncher* launcher)
+{
+    m_listControls->kitEditorLauncher = launcher ? launcher : &m_noKitEditors;
+}
+
 QString Window1::preferencesFolder() const
 {
     return m_preferencesFolder.isEmpty() ? defaultPreferencesFolder() : m_preferencesFolder;
@@ -130,7 +141,7 @@ void Window1::CreateControls()
     OldLib->setObjectName(QStringLiteral("OldLib"));
     place(OldLib, 10, 47, 385, 483, true, true, false, true);
 
-    OldKitList = new KitListView(c);
+    OldKitList = new CopySourceListbox(c);
     OldKitList->setObjectName(QStringLiteral("OldKitList"));
     place(OldKitList, 20, 100, 365, 420, true, true, false, true);
 
@@ -152,7 +163,7 @@ void Window1::CreateControls()
     NewLib->setObjectName(QStringLiteral("NewLib"));
     place(NewLib, 405, 47, 385, 483, false, true, true, true);
 
-    NewKitList = new KitListView(c);
+    NewKitList = new CopyDestListbox(c);
     NewKitList->setObjectName(QStringLiteral("NewKitList"));
     NewKitList->setDragReorder(true);
     place(NewKitList, 415, 100, 365, 420, false, true, true, true);

@@ -20,7 +20,10 @@
 #include "widgets/PopupComboBox.h"
 
 #include "dialogs/wndConvertKits.h"
+#include "library/KitEditorLauncher.h"
 #include "library/KitListOps.h"
+#include "library/ListControls.h"
+#include "library/PasteSpecialChooser.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -122,6 +125,10 @@ public:
     // The dialogs of later work (send, receive, split); not owned, never null.
     void setDialogs(ShellDialogs* dialogs);
     ShellDialogs& dialogs() { return *m_dialogs; }
+    // The Paste Special dialog and the kit editors; not owned. Null: Paste
+    // Special is cancelled and Edit opens nothing.
+    void setPasteSpecialChooser(PasteSpecialChooser* chooser);
+    void setKitEditorLauncher(KitEditorLauncher* launcher);
     UserPrompts& prompts() { return m_prompts; }
     ApplicationContext& app() { return m_app; }
     QString preferencesFolder() const;
@@ -267,6 +274,9 @@ public:
     // The list operations with their settings brought up to date from the
     // window (selected model, paste map, First Kit # text).
     KitListOps& listOps();
+    // The Edit commands of the two lists (clipboard, delete, pad operations,
+    // Paste Special, kit editor).
+    ListControls& listControls() { return *m_listControls; }
     // The pad-map dialog of conversions and custom pad arrangements.
     wndConvertKits* convertKitsDialog() const { return m_convertKits.get(); }
     // The Edit menu's Delete Selection / Delete All captions (the Delete
@@ -312,6 +322,8 @@ private:
     // --- opening files and the list wiring ---------------------------------------
     std::unique_ptr<KitListOps> m_listOps;
     std::unique_ptr<wndConvertKits> m_convertKits;
+    std::unique_ptr<ListControls> m_listControls;
+    KitEditorLauncher m_noKitEditors;
     int m_busy = 0;
     bool m_applyingKitNumber = false;
     QString m_shownName;   // the file being read, as the user sees its name

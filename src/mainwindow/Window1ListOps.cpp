@@ -12,6 +12,7 @@
 
 #include "library/UserPrompts.h"
 #include "kits/drumUtilities.h"
+#include "widgets/CopyListboxes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,6 +59,24 @@ void Window1::wireListOps()
     h.editKits = [this](bool newLibrary) {
         (newLibrary ? NewKitList : OldKitList)->menuHandlers().run(QStringLiteral("EditKit"));
     };
+
+    // The Edit commands of the lists work on the clipboard and the paste map
+    // that this window holds.
+    m_listControls = std::make_unique<ListControls>(OldKitList->rows(), NewKitList->rows(),
+                                                    ListClipboard{kitClip, instrClip, td0Clip}, pasteMap);
+    ListControlHooks& c = m_listControls->hooks;
+    c.moduleName = [this] { return ModuleSelection->currentText(); };
+    c.padNames = [this] { return padNames; };
+    c.firstKitText = [this] { return firstKitText(); };
+    c.editButtonEnabled = [this] { return bvlEditCosm->isEnabled(); };
+    c.updateNewGroup = [this] { UpdateNewGroup(); };
+    c.clearNewKits = [this] { clearNewKits(); };
+    m_listControls->kitEditorLauncher = &m_noKitEditors;
+    for (KitListView* list : {OldKitList, NewKitList}) {
+        auto* control = static_cast<CopyListboxBase*>(list);
+        control->setMenuContext(menu, this, &m_app);
+        control->bindControls(*m_listControls);
+    }
 }
 
 KitListOps& Window1::listOps()
@@ -126,7 +145,8 @@ void Window1::NewKitList_CollapseRow(int row) { (void)row; }
 bool Window1::OldKitList_CellClick(int row, int column, int x, int y)
 {
     (void)column; (void)x; (void)y;
-    listOps().oldKitListCellClick(row);
+    // A contextual click leaves the selection mode as it is.
+    listOps().oldKitListCellClick(row, OldKitList->lastClickContextual());
     lastSelectedList = OldKitList;
     applySelectionModes();
     return false;

@@ -106,13 +106,17 @@ MenuState MenuState::fromAutoEnable()
 
 bool dispatchMenuItem(const QString& name, const QVector<MenuCommandTarget*>& chain)
 {
+    // A handler that answers false has not handled the command: the next
+    // target that binds the name gets it.
+    bool bound = false;
     for (MenuCommandTarget* t : chain) {
-        if (t && t->menuHandlers().binds(name)) {
-            t->menuHandlers().run(name);
-            return true;
-        }
+        if (!t || !t->menuHandlers().binds(name))
+            continue;
+        bound = true;
+        if (t->menuHandlers().run(name))
+            break;
     }
-    return false;
+    return bound;
 }
 
 Menu::Menu(QWidget* parent) : QMenuBar(parent)

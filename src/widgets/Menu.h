@@ -66,9 +66,9 @@ public:
     virtual void enableMenuItems(MenuState& state) { (void)state; }
 };
 
-// Runs the handler of the first target in `chain` that binds `name` (focused
-// list, then active window, then application; null entries are skipped).
-// Returns false when nobody binds the name.
+// Runs the handlers bound to `name` along `chain` (focused list, then active
+// window, then application; null entries are skipped) until one answers
+// true. Returns false when nobody binds the name.
 bool dispatchMenuItem(const QString& name, const QVector<MenuCommandTarget*>& chain);
 
 class Menu : public QMenuBar {

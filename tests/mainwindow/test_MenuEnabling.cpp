@@ -103,8 +103,8 @@ TEST(MenuCommands, DispatchByNameToListWindowOrApplication)
     s.w.NewKitList->setFocus();
     EXPECT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
     EXPECT_EQ(listCopies, 1);
-    s.w.OldKitList->setFocus();   // binds nothing
-    EXPECT_FALSE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
+    s.w.OldKitList->setFocus();   // its own copy, with nothing selected in it
+    EXPECT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
     EXPECT_EQ(listCopies, 1);
     // Bound by the window under another letter case.
     EXPECT_TRUE(s.w.chooseMenuItem(QStringLiteral("FileSaveIndividualKits")));

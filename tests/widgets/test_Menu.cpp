@@ -95,4 +95,13 @@ TEST(MenuDispatch, FirstTargetThatBindsTheName)
     EXPECT_EQ(list.ran, QStringList{QStringLiteral("EditCopy")});
     EXPECT_EQ(window.ran, (QStringList{QStringLiteral("EditCopy"), QStringLiteral("filesaveIndividualKits")}));
     EXPECT_EQ(app.ran, QStringList{QStringLiteral("HelpAbout")});
+
+    // A handler that answers false passes the command on.
+    Target declining;
+    declining.h.bind(QStringLiteral("HelpAbout"), [&] { declining.ran << QStringLiteral("HelpAbout"); return false; });
+    EXPECT_TRUE(dispatchMenuItem(QStringLiteral("HelpAbout"), {&declining, &window, &app}));
+    EXPECT_EQ(declining.ran, QStringList{QStringLiteral("HelpAbout")});
+    EXPECT_EQ(app.ran, (QStringList{QStringLiteral("HelpAbout"), QStringLiteral("HelpAbout")}));
+    EXPECT_TRUE(dispatchMenuItem(QStringLiteral("HelpAbout"), {&declining, nullptr}));
+    EXPECT_EQ(app.ran.size(), 2);
 }

@@ -1,0 +1,59 @@
+// Deleting the selected kits (and the setup row) from the new library, and
+// selecting all or no rows of either list.
+
+#include "library/ListControls.h"
+
+#include <algorithm>
+
+#include "library/KitListOps.h"
+#include "library/KitRowModel.h"
+#include "library/RowFunctions.h"
+
+void ListControls::deleteSelection()
+{
+    if (m_new.selectedRow() == -1)
+        return;
+    // From the bottom up, so that a removal never shifts a row still to be
+    // visited. A selected pad takes its whole kit with it, once.
+    int toSelect = 0;
+    int i = m_new.rowCount() - 1;
+    while (i >= 0) {
+        if (!m_new.isSelected(i)) {
+            --i;
+            continue;
+        }
+        toSelect = i;
+        const int k = Functions::getParentRow(m_new, i);
+        if (k != -1) {
+            m_new.setExpanded(k, false);
+            m_new.removeRow(k);
+            toSelect = k;
+            i = k - 1;
+            continue;
+        }
+        // Only the setup row and its items lie above the first kit: a
+        // selected item row is never removed by itself.
+        if (m_new.isSelected(0) && m_new.cellTag(0, 1).isSet()) {
+            m_new.setExpanded(0, false);
+            m_new.removeRow(0);
+            toSelect = 0;
+        }
+        break;
+    }
+    if (m_new.rowCount() > 0) {
+        renumber();
+        selectOnly(m_new, std::min(toSelect, m_new.rowCount() - 1));
+    }
+    updateNewGroup();
+}
+
+void ListControls::selectAll(Which w) { KitListOps::selectAllFolders(list(w)); }
+
+void ListControls::selectNone(Which w) { list(w).selectNone(); }
+
+void ListControls::deleteAll()
+{
+    if (hooks.clearNewKits)
+        hooks.clearNewKits();
+    updateNewGroup();
+}

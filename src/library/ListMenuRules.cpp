@@ -1,0 +1,208 @@
+#include "library/ListMenuRules.h"
+
+#include "library/KitRowModel.h"
+#include "library/ListClipboard.h"
+#include "library/RowFunctions.h"
+
+RowKind rowKindOf(const KitRowModel& list, int row)
+{
+    if (!list.isValidRow(row))
+        return RowKind::None;
+    if (list.isKitRow(row))
+        return RowKind::Kit;
+    if (Functions::getParentRow(list, row) != -1)
+        return RowKind::Pad;
+    if (list.cellTag(row, 1).isSet())
+        return RowKind::Setup;
+    return RowKind::SetupItem;
+}
+
+ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, bool editButtonEnabled)
+{
+    ListMenuInputs in;
+    in.row = list.selectedRow();
+    in.kind = rowKindOf(list, in.row);
+    in.selectedCount = list.selectedCount();
+    in.rowCount = list.rowCount();
+    in.kitRows = Functions::folderCount(list);
+    if (in.kind == RowKind::Pad) {
+        const int kitRow = Functions::getParentRow(list, in.row);
+        if (const DrumKitPtr kit = list.kitAt(kitRow)) {
+            const qint64 pad = in.row - kitRow;
+            in.padKitPresent = true;
+            in.padHasRim = kit->hasRim(pad);
+            in.padChangeableRide = kit->isChangeableRide(pad);
+        }
+    }
+    in.kitClipSet = clip.kitClip != nullptr;
+    in.kitClipSupportsPasteSpecial = clip.kitClip && clip.kitClip->supportsPasteSpecial();
+    in.instrClipSet = !clip.instrClip.isEmpty();
+    in.td0Clip = clip.td0Clip;
+    in.editButtonEnabled = editButtonEnabled;
+    return in;
+}
+
+MenuSwitches destListMenuRules(const ListMenuInputs& in)
+{
+    MenuSwitches s;
+    const bool setupPaste = in.td0Clip == in.row;
+    switch (in.kind) {
+    case RowKind::None:
+        for (const char* name : {"EditChangeInstrument", "EditRename", "EditPaste", "EditPasteSpecial",
+                                 "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
+                                 "EditDeleteSelection", "MIDISendKit"})
+            s[QLatin1String(name)] = false;
+        s[QStringLiteral("MIDISendAll")] = in.kitRows > 0;
+        break;
+    case RowKind::Kit:
+        s[QStringLiteral("EditChangeInstrument")] = false;
+        s[QStringLiteral("EditRename")] = true;
+        s[QStringLiteral("EditCut")] = true;
+        s[QStringLiteral("EditCopy")] = true;
+        s[QStringLiteral("EditPaste")] = in.kitClipSet;
+        s[QStringLiteral("EditPasteSpecial")] = in.kitClipSet && in.kitClipSupportsPasteSpecial;
+        s[QStringLiteral("EditPasteHead")] = false;
+        s[QStringLiteral("EditPasteRim")] = false;
+        s[QStringLiteral("EditPasteToAllKits")] = false;
+        s[QStringLiteral("EditSwapHeadandRim")] = false;
+        s[QStringLiteral("EditDeleteSelection")] = true;
+        s[QStringLiteral("MIDISendKit")] = true;
+        s[QStringLiteral("MIDISendAll")] = true;
+        break;
+    case RowKind::Pad:
+        s[QStringLiteral("EditChangeInstrument")] = true;
+        s[QStringLiteral("EditRename")] = false;
+        s[QStringLiteral("EditCut")] = false;
+        s[QStringLiteral("EditCopy")] = true;
+        s[QStringLiteral("EditPaste")] = in.instrClipSet;
+        s[QStringLiteral("EditPasteSpecial")] = false;
+        s[QStringLiteral("EditPasteHead")] = in.instrClipSet;
+        s[QStringLiteral("EditPasteRim")] = in.instrClipSet;
+        s[QStringLiteral("EditPasteToAllKits")] = in.instrClipSet;
+        if (in.padKitPresent) {
+            s[QStringLiteral("EditSwapHeadandRim")] = in.padHasRim;
+            s[QStringLiteral("EditChangeRideBell")] = in.padChangeableRide;
+        }
+        s[QStringLiteral("EditDeleteSelection")] = true;
+        s[QStringLiteral("MIDISendKit")] = true;
+        break;
+    case RowKind::Setup:
+    case RowKind::SetupItem:
+        s[QStringLiteral("EditChangeInstrument")] = false;
+        s[QStringLiteral("EditRename")] = in.kind == RowKind::Setup;
+        s[QStringLiteral("EditCut")] = false;
+        s[QStringLiteral("EditCopy")] = false;
+        s[QStringLiteral("EditPaste")] = setupPaste;
+        for (const char* name : {"EditPasteSpecial", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
+                                 "EditSwapHeadandRim", "MIDISendKit"})
+            s[QLatin1String(name)] = false;
+        s[QStringLiteral("EditDeleteSelection")] = true;
+        s[QStringLiteral("MIDISendAll")] = true;
+        break;
+    }
+    // Whatever the kind of row.
+    if (in.selectedCount > 0) {
+        s[QStringLiteral("EditKit")] = in.editButtonEnabled;
+    } else {
+        s[QStringLiteral("EditKit")] = false;
+        s[QStringLiteral("EditPaste")] = false;
+    }
+    s[QStringLiteral("EditSelectNone")] = true;
+    s[QStringLiteral("EditDeleteAll")] = true;
+    return s;
+}
+
+MenuSwitches sourceListMenuRules(const ListMenuInputs& in)
+{
+    MenuSwitches s;
+    for (const char* name : {"EditPaste", "EditPasteHead", "EditPasteRim", "EditCut", "EditChangeInstrument",
+                             "EditRename"})
+        s[QLatin1String(name)] = false;
+    s[QStringLiteral("EditSelectNone")] = true;
+    switch (in.kind) {
+    case RowKind::None:
+        s[QStringLiteral("EditCopy")] = false;
+        s[QStringLiteral("MIDISendKit")] = false;
+        s[QStringLiteral("MIDISendAll")] = in.kitRows > 0;
+        break;
+    case RowKind::Kit:
+        s[QStringLiteral("EditCopy")] = true;
+        s[QStringLiteral("MIDISendKit")] = true;
+        s[QStringLiteral("MIDISendAll")] = true;
+        break;
+    case RowKind::Pad:
+        s[QStringLiteral("EditCopy")] = true;
+        s[QStringLiteral("MIDISendKit")] = in.padKitPresent;
+        s[QStringLiteral("MIDISendAll")] = true;
+        if (in.padKitPresent) {
+            s[QStringLiteral("EditSwapHeadandRim")] = in.padHasRim;
+            s[QStringLiteral("EditChangeRideBell")] = in.padChangeableRide;
+        }
+        break;
+    case RowKind::Setup:
+    case RowKind::SetupItem:
+        s[QStringLiteral("EditCopy")] = true;
+        s[QStringLiteral("MIDISendAll")] = true;
+        break;
+    }
+    s[QStringLiteral("EditKit")] = in.editButtonEnabled && in.rowCount > 0 && in.row != -1;
+    return s;
+}
+
+QStringList destContextMenuItems(const ListMenuInputs& in)
+{
+    if (in.rowCount == 0)
+        return {};
+    QStringList items;
+    switch (in.kind) {
+    case RowKind::None:
+        break;
+    case RowKind::Kit:
+        items << QStringLiteral("EditRename") << QStringLiteral("EditCut") << QStringLiteral("EditCopy");
+        if (in.kitClipSet) {
+            items << QStringLiteral("EditPaste");
+            if (in.kitClipSupportsPasteSpecial)
+                items << QStringLiteral("EditPasteSpecial");
+        }
+        items << QStringLiteral("EditDeleteSelection");
+        if (in.selectedCount > 0 && in.editButtonEnabled)
+            items << QStringLiteral("EditKit");
+        break;
+    case RowKind::Pad:
+        items << QStringLiteral("EditChangeInstrument") << QStringLiteral("EditCopy");
+        if (in.instrClipSet)
+            items << QStringLiteral("EditPaste") << QStringLiteral("EditPasteHead") << QStringLiteral("EditPasteRim")
+                  << QStringLiteral("EditPasteToAllKits");
+        if (in.padKitPresent && in.padChangeableRide)
+            items << QStringLiteral("EditChangeRideBell");
+        if (in.padKitPresent && in.padHasRim)
+            items << QStringLiteral("EditSwapHeadandRim");
+        break;
+    case RowKind::Setup:
+        items << QStringLiteral("EditRename");
+        if (in.td0Clip == in.row)
+            items << QStringLiteral("EditPaste");
+        break;
+    case RowKind::SetupItem:
+        if (in.td0Clip == in.row)
+            items << QStringLiteral("EditPaste");
+        break;
+    }
+    items << QStringLiteral("EditSelectNone") << QStringLiteral("EditDeleteAll");
+    return items;
+}
+
+QStringList sourceContextMenuItems(const ListMenuInputs& in)
+{
+    if (in.rowCount == 0 || in.kind == RowKind::None)
+        return {};
+    QStringList items;
+    if (in.kind == RowKind::Pad && in.padKitPresent) {
+        if (in.padChangeableRide)
+            items << QStringLiteral("EditChangeRideBell");
+        if (in.padHasRim)
+            items << QStringLiteral("EditSwapHeadandRim");
+    }
+    items << QStringLiteral("EditCopy");
+    return items;
+}

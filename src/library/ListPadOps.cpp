@@ -1,0 +1,89 @@
+// The pad instrument operations: swap head and rim, change the ride bell,
+// paste one layer of the instrument clipboard, and paste it into the same
+// pad of every kit. Each changes the kit in place and shows it by rebuilding
+// the kit row's pad rows, then selects the pad row again.
+
+#include "library/ListControls.h"
+
+#include "kits/drumUtilities.h"
+#include "library/KitRowModel.h"
+#include "library/RowFunctions.h"
+
+namespace {
+
+// The selected row when it is a pad row: its kit row, else -1.
+int padParent(const KitRowModel& list, int r)
+{
+    if (r == -1 || list.isKitRow(r))
+        return -1;
+    const int k = Functions::getParentRow(list, r);
+    return list.kitAt(k) ? k : -1;
+}
+
+} // namespace
+
+bool ListControls::swapHeadRim(Which w)
+{
+    KitRowModel& l = list(w);
+    const int r = l.selectedRow();
+    const int k = padParent(l, r);
+    if (k == -1)
+        return false;
+    l.kitAt(k)->swapHeadAndRim(r - k);
+    refresh(l, k);
+    selectOnly(l, r);
+    return true;
+}
+
+bool ListControls::pasteInstrument(qint64 mode)
+{
+    if (m_clip.instrClip.isEmpty())
+        return false;
+    const int r = m_new.selectedRow();
+    const int k = padParent(m_new, r);
+    if (k == -1)
+        return false;
+    const DrumKitPtr kit = m_new.kitAt(k);
+    kit->pasteInstrument(r - k, m_clip.instrClip, mode);
+    if (drumUtilities::state().erasePadPattern)
+        kit->erasePattern(r - k);
+    refresh(m_new, k);
+    selectOnly(m_new, r);
+    return true;
+}
+
+void ListControls::changeRideBell(Which w)
+{
+    // A kit row would address pad 0, which no kit has: only a pad row counts.
+    KitRowModel& l = list(w);
+    const int r = l.selectedRow();
+    const int k = padParent(l, r);
+    if (k == -1)
+        return;
+    l.kitAt(k)->changeRideBell(r - k);
+    refresh(l, k);
+    selectOnly(l, r);
+}
+
+bool ListControls::pasteToAllKits()
+{
+    const int r = m_new.selectedRow();
+    const int k = padParent(m_new, r);
+    if (k == -1 || m_clip.instrClip.isEmpty())
+        return false;
+    const qint64 pad = r - k;
+    const bool erase = drumUtilities::state().erasePadPattern;
+    // The row count is read anew at each step: a rebuilt kit's pad rows
+    // follow it and are passed over.
+    for (int i = 0; i < m_new.rowCount(); ++i) {
+        const DrumKitPtr kit = m_new.kitAt(i);
+        if (!kit)
+            continue;
+        kit->pasteInstrument(pad, m_clip.instrClip, 0);
+        if (erase)
+            kit->erasePattern(pad);
+        refreshIfExpanded(m_new, i);
+    }
+    selectOnly(m_new, r);
+    return true;
+}

@@ -1,0 +1,512 @@
+// The Edit commands of the two kit lists on the row models: the clipboard,
+// delete and selection, the pad operations, Paste Special and the kit
+// editor's dispatch.
+
+#include "test_listopsFixtures.h"
+
+#include "kits/test_gen1Fixtures.h"
+#include "library/KitEditorLauncher.h"
+#include "library/ListControls.h"
+#include "library/PasteSpecialChooser.h"
+
+using namespace listops;
+using W = ListControls::Which;
+
+namespace {
+
+// A Paste Special dialog that records what it was shown, writes `edit` into
+// the map entries it names and answers `paste`.
+class ScriptedChooser : public PasteSpecialChooser {
+public:
+    bool paste = true;
+    QMap<int, qint64> edit;
+    int shown = 0;
+    DrumKitPtr sourceKit;
+    QStringList padNames;
+    QString moduleName;
+    const QVector<qint64>* mapSeen = nullptr;
+    bool showPasteSpecial(const DrumKitPtr& kit, const QStringList& pads, QVector<qint64>& map,
+                          const QString& module) override
+    {
+        ++shown;
+        sourceKit = kit;
+        padNames = pads;
+        moduleName = module;
+        mapSeen = &map;
+        if (map.size() != 2 * pads.size())
+            map = QVector<qint64>(2 * pads.size(), 0);
+        for (auto it = edit.constBegin(); it != edit.constEnd(); ++it)
+            map[it.key()] = it.value();
+        return paste;
+    }
+};
+
+class RecordingLauncher : public KitEditorLauncher {
+public:
+    QStringList models;
+    QList<int> rows;
+    const KitRowModel* list = nullptr;
+    bool openEditor(const QString& model, KitRowModel& l, int row) override
+    {
+        models << model;
+        rows << row;
+        list = &l;
+        return true;
+    }
+};
+
+} // namespace
+
+class ListControlsTest : public ListOpsTest {
+protected:
+    DrumKitPtr kitClip;
+    QByteArray instrClip;
+    qint64 td0Clip = -1;
+    QVector<qint64> pasteMap;
+    QString model = QStringLiteral("TD-30");
+    QString firstKit = QStringLiteral("1");
+    ScriptedChooser chooser;
+    RecordingLauncher launcher;
+    ListControls lc{oldList, newList, ListClipboard{kitClip, instrClip, td0Clip}, pasteMap};
+
+    void SetUp() override
+    {
+        ListOpsTest::SetUp();
+        lc.hooks.moduleName = [this] { return model; };
+        lc.hooks.padNames = [this] { return ops.settings.padNames; };
+        lc.hooks.firstKitText = [this] { return firstKit; };
+        lc.hooks.updateNewGroup = [this] { ++captionUpdates; };
+        lc.hooks.clearNewKits = [this] { newList.clear(); };
+        lc.pasteSpecialChooser = &chooser;
+        lc.kitEditorLauncher = &launcher;
+    }
+
+    void select(KitRowModel& list, std::initializer_list<int> rows)
+    {
+        list.selectNone();
+        for (int r : rows)
+            list.setSelected(r, true);
+    }
+};
+
+// --- clipboard ----------------------------------------------------------------------
+
+TEST_F(ListControlsTest, NothingSelectedCopiesCutsAndPastesNothing)
+{
+    fillSource(2, true);
+    fillNew({"A", "B"}, true);
+    kitClip = td30Kit(QStringLiteral("Clip"));
+    const DrumKitPtr before = kitClip;
+    EXPECT_FALSE(lc.copyToClip(W::Source));
+    EXPECT_FALSE(lc.copyToClip(W::New));
+    EXPECT_FALSE(lc.cutToClip());
+    EXPECT_FALSE(lc.pasteFromClip());
+    EXPECT_EQ(kitClip, before);
+    EXPECT_TRUE(instrClip.isEmpty());
+    EXPECT_EQ(td0Clip, -1);
+    EXPECT_EQ(column(newList, 0), QStringList({"TD-30 Setup Info", "A", "B"}));
+}
+
+TEST_F(ListControlsTest, AKitIsPastedAsItIsAtThePasteAndEachPasteIsItsOwnCopy)
+{
+    fillSource(2);
+    fillNew({"A", "B", "C"});
+    select(oldList, {1});
+    ASSERT_TRUE(lc.copyToClip(W::Source));
+    EXPECT_EQ(kitClip, oldList.kitAt(1));  // the row's own kit
+    // Renamed in its list after the copy: the new name is pasted.
+    kitClip->changeName(QStringLiteral("Renamed"));
+    select(newList, {0});
+    ASSERT_TRUE(lc.pasteFromClip());
+    select(newList, {2});
+    ASSERT_TRUE(lc.pasteFromClip());
+    EXPECT_EQ(column(newList, 0), QStringList({"Renamed", "B", "Renamed"}));
+    EXPECT_EQ(column(newList, 2), QStringList({"1", "2", "3"}));  // numbers stay
+    const DrumKitPtr first = newList.kitAt(0);
+    const DrumKitPtr second = newList.kitAt(2);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, kitClip);
+    EXPECT_EQ(first->toBinary(), kitClip->toBinary());
+    first->changeInstrument(3, true, 59);
+    first->changeName(QStringLiteral("Changed"));
+    EXPECT_EQ(second->getName(), QStringLiteral("Renamed"));
+    EXPECT_EQ(second->toBinary(), kitClip->toBinary());
+    EXPECT_EQ(kitClip->getName(), QStringLiteral("Renamed"));
+    // A collapsed row stays collapsed.
+    EXPECT_FALSE(newList.isExpanded(2));
+    EXPECT_EQ(newList.selectedRow(), 2);
+}
+
+TEST_F(ListControlsTest, KitAndPadSlotsAreIndependent)
+{
+    fillSource(2);
+    fillNew({"A", "B"});
+    oldList.setExpanded(0, true);   // pads of "Src 1" at rows 1..
+    select(oldList, {0});
+    ASSERT_TRUE(lc.copyToClip(W::Source));
+    select(oldList, {4});           // pad 4 of "Src 1"
+    ASSERT_TRUE(lc.copyToClip(W::Source));
+    EXPECT_EQ(instrClip, oldList.kitAt(0)->getInstrument(4));
+    EXPECT_EQ(kitClip, oldList.kitAt(0));
+    // A pad paste takes the pad slot, a kit paste the kit slot.
+    newList.setExpanded(1, true);   // "B" at row 1, pads from row 2
+    select(newList, {3});           // pad 2 of "B"
+    ASSERT_TRUE(lc.pasteFromClip());
+    EXPECT_EQ(newList.kitAt(1)->getInstrName(2, true), oldList.kitAt(0)->getInstrName(4, true));
+    EXPECT_EQ(newList.kitAt(1)->getInstrName(2, false), oldList.kitAt(0)->getInstrName(4, false));
+    EXPECT_EQ(newList.cell(3, 0), oldList.kitAt(0)->getInstrName(4, true));
+    EXPECT_EQ(newList.selectedRow(), 3);
+    select(newList, {0});
+    ASSERT_TRUE(lc.pasteFromClip());
+    EXPECT_EQ(newList.cell(0, 0), QStringLiteral("Src 1"));
+    // Empty slots paste nothing.
+    instrClip.clear();
+    select(newList, {3});
+    const QByteArray padBefore = newList.kitAt(1)->getInstrument(2);
+    EXPECT_FALSE(lc.pasteFromClip());
+    EXPECT_EQ(newList.kitAt(1)->getInstrument(2), padBefore);
+    kitClip.reset();
+    select(newList, {0});
+    EXPECT_FALSE(lc.pasteFromClip());
+}
+
+TEST_F(ListControlsTest, CutTakesTheKitAndRenumbersTheRest)
+{
+    fillNew({"K1", "K2", "K3", "K4", "K5"});
+    const DrumKitPtr k2 = newList.kitAt(1);
+    select(newList, {1, 3});        // several: the topmost is cut
+    ASSERT_TRUE(lc.cutToClip());
+    EXPECT_EQ(kitClip, k2);
+    EXPECT_EQ(column(newList, 0), QStringList({"K1", "K3", "K4", "K5"}));
+    EXPECT_EQ(column(newList, 2), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(captionUpdates, 1);
+    select(newList, {3});
+    ASSERT_TRUE(lc.pasteFromClip());
+    EXPECT_EQ(newList.cell(3, 0), QStringLiteral("K2"));
+    EXPECT_NE(newList.kitAt(3), k2);
+    // Only kit rows are cut.
+    newList.setExpanded(0, true);
+    select(newList, {2});
+    EXPECT_FALSE(lc.cutToClip());
+    EXPECT_EQ(Functions::folderCount(newList), 4);
+}
+
+TEST_F(ListControlsTest, SetupPastes)
+{
+    fillSource(1, true);            // setup row 0 with items 1..3
+    fillNew({"A"}, true);
+    const auto source = oldList.cellTag(0, 1).setup;
+    const auto own = newList.cellTag(0, 1).setup;
+    oldList.setExpanded(0, true);
+    newList.setExpanded(0, true);
+
+    // An item copied from source row 3 goes onto row 3 only.
+    select(oldList, {3});
+    ASSERT_TRUE(lc.copyToClip(W::Source));
+    EXPECT_EQ(td0Clip, 3);
+    select(newList, {2});
+    EXPECT_FALSE(lc.pasteFromClip());
+    select(newList, {3});
+    // The source row has changed since the copy: the item's own name counts.
+    oldList.setExpanded(0, false);
+    ASSERT_TRUE(lc.pasteFromClip());
+    EXPECT_EQ(own->getItem(3), source->getItem(3));
+    EXPECT_EQ(own->getItemName(3), source->getItemName(3));
+    EXPECT_EQ(newList.cell(3, 0), QStringLiteral("SRCBACKUP"));
+    EXPECT_NE(newList.cellTag(0, 1).setup, source);
+
+    // The whole setup: both lists share the source's object from then on.
+    select(oldList, {0});
+    ASSERT_TRUE(lc.copyToClip(W::Source));
+    EXPECT_EQ(td0Clip, 0);
+    select(newList, {2});
+    ASSERT_TRUE(lc.pasteFromClip());
+    EXPECT_EQ(newList.cellTag(0, 1).setup, source);
+    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("NEWBACKUP"));  // the row's texts stay
+
+    // In the new library only the setup row itself is copied, as 0.
+    td0Clip = -1;
+    select(newList, {1});
+    EXPECT_FALSE(lc.copyToClip(W::New));
+    select(newList, {0});
+    ASSERT_TRUE(lc.copyToClip(W::New));
+    EXPECT_EQ(td0Clip, 0);
+}
+
+TEST_F(ListControlsTest, SetupPastesThatWouldLoseOrMixSetupsDoNothing)
+{
+    fillSource(1, true);
+    // An item goes only onto an item of the same kind.
+    auto mixed = std::make_shared<TD0SetupInfo>();
+    for (const char* n : {"Info", "Perc", "Trig"})
+        mixed->addItem(QLatin1String(n), QByteArray(8, 'z'), QStringLiteral("MIXED"));
+    KitListOps::appendKitRow(newList, td30Kit(QStringLiteral("A")));
+    KitListOps::insertSetupRow(newList, mixed, QStringLiteral("TD0"));
+    newList.setExpanded(0, true);
+    td0Clip = 2;
+    select(newList, {2});
+    EXPECT_FALSE(lc.pasteFromClip());
+    EXPECT_EQ(mixed->getItem(2), QByteArray(8, 'z'));
+
+    // The new library's own setup row was copied, then the source list lost
+    // its setup: the new library keeps its own.
+    td0Clip = 0;
+    oldList.clear();
+    KitListOps::appendKitRow(oldList, td30Kit(QStringLiteral("S")));
+    select(newList, {0});
+    EXPECT_FALSE(lc.pasteFromClip());
+    EXPECT_EQ(newList.cellTag(0, 1).setup, mixed);
+
+}
+
+// --- delete and selection ---------------------------------------------------------------
+
+TEST_F(ListControlsTest, DeleteSelectionRemovesWholeKitsRenumbersAndSelectsTheFollower)
+{
+    struct Case {
+        const char* what;
+        QStringList kits;
+        bool setup;
+        std::function<void()> prepare;
+        QStringList names;       // column 0 afterwards
+        QStringList numbers;     // column 2 afterwards
+        int selected;
+    };
+    const QStringList six = {"K1", "K2", "K3", "K4", "K5", "K6"};
+    const Case cases[] = {
+        {"kits 3 and 5 of 6", six, false, [this] { select(newList, {2, 4}); },
+         {"K1", "K2", "K4", "K6"}, {"1", "2", "3", "4"}, 2},
+        {"a pad row takes its whole kit", six, false,
+         [this] {
+             newList.setExpanded(1, true);
+             select(newList, {3});  // pad 2 of K2
+         },
+         {"K1", "K3", "K4", "K5", "K6"}, {"1", "2", "3", "4", "5"}, 1},
+        {"the last kits", six, false, [this] { select(newList, {4, 5}); },
+         {"K1", "K2", "K3", "K4"}, {"1", "2", "3", "4"}, 3},
+        {"the setup row with kits", {"K1", "K2"}, true,
+         [this] {
+             newList.setExpanded(0, true);
+             select(newList, {0, 5});
+         },
+         {"K1"}, {"1"}, 0},
+        {"a setup item alone stays", {"K1"}, true,
+         [this] {
+             newList.setExpanded(0, true);
+             select(newList, {2});
+         },
+         {"TD-30 Setup Info", "NEWBACKUP", "NEWBACKUP", "NEWBACKUP", "K1"}, {"TD0", "Info", "Trig", "Perc", "1"},
+         2},
+    };
+    for (const Case& c : cases) {
+        newList.clear();
+        fillNew(c.kits, c.setup);
+        c.prepare();
+        captionUpdates = 0;
+        lc.deleteSelection();
+        EXPECT_EQ(column(newList, 0), c.names) << c.what;
+        EXPECT_EQ(column(newList, 2), c.numbers) << c.what;
+        EXPECT_EQ(selectedRows(newList), QList<int>({c.selected})) << c.what;
+        EXPECT_EQ(captionUpdates, 1) << c.what;
+    }
+}
+
+TEST_F(ListControlsTest, DeleteEdgesAndSelectAll)
+{
+    fillNew({"K1", "K2"});
+    lc.deleteSelection();            // nothing selected: nothing at all
+    EXPECT_EQ(Functions::folderCount(newList), 2);
+    EXPECT_EQ(captionUpdates, 0);
+    select(newList, {0, 1});
+    lc.deleteSelection();
+    EXPECT_EQ(newList.rowCount(), 0);
+    EXPECT_EQ(newList.selectedRow(), -1);
+    EXPECT_EQ(captionUpdates, 1);
+
+    fillNew({"K1", "K2"}, true);
+    newList.setExpanded(0, true);
+    newList.setExpanded(4, true);
+    lc.selectAll(W::New);
+    EXPECT_EQ(column(newList, 0), QStringList({"TD-30 Setup Info", "K1", "K2"}));
+    EXPECT_EQ(newList.selectedCount(), 3);
+    lc.selectNone(W::New);
+    EXPECT_EQ(newList.selectedRow(), -1);
+
+    lc.deleteAll();
+    EXPECT_EQ(newList.rowCount(), 0);
+    EXPECT_EQ(captionUpdates, 2);   // Delete All recaptions the New Library
+}
+
+// --- pad operations ---------------------------------------------------------------------
+
+TEST_F(ListControlsTest, PadOperationsNeedAPadRow)
+{
+    fillSource(1, true);
+    fillNew({"A"}, true);
+    instrClip = td30Kit(QStringLiteral("X"), 7)->getInstrument(1);
+    const QByteArray image = newList.kitAt(1)->toBinary();
+    for (std::initializer_list<int> rows : {std::initializer_list<int>{}, {0}, {1}}) {
+        select(newList, rows);
+        select(oldList, rows);
+        EXPECT_FALSE(lc.swapHeadRim(W::New));
+        EXPECT_FALSE(lc.swapHeadRim(W::Source));
+        EXPECT_FALSE(lc.pasteInstrument(1));
+        EXPECT_FALSE(lc.pasteInstrument(2));
+        EXPECT_FALSE(lc.pasteToAllKits());
+        lc.changeRideBell(W::New);
+    }
+    EXPECT_EQ(newList.kitAt(1)->toBinary(), image);
+}
+
+TEST_F(ListControlsTest, SwapAndLayerPastesChangeOnePadInPlace)
+{
+    fillNew({"A", "B"});
+    const DrumKitPtr a = newList.kitAt(0);
+    kitClip = a;
+    newList.setExpanded(0, true);
+    select(newList, {3});           // pad 3 of "A"
+    const QString head = a->getInstrName(3, true);
+    const QString rim = a->getInstrName(3, false);
+    ASSERT_TRUE(lc.swapHeadRim(W::New));
+    EXPECT_EQ(a->getInstrName(3, true), rim);
+    EXPECT_EQ(a->getInstrName(3, false), head);
+    EXPECT_EQ(newList.cell(3, 0), rim);
+    EXPECT_EQ(newList.cell(3, 1), head);
+    EXPECT_EQ(kitClip->getInstrName(3, true), rim);  // the clipboard holds the same kit
+    EXPECT_EQ(selectedRows(newList), QList<int>({3}));
+
+    // Head only and rim only.
+    const DrumKitPtr x = td30Kit(QStringLiteral("X"), 7);
+    instrClip = x->getInstrument(5);
+    ASSERT_TRUE(lc.pasteInstrument(1));
+    EXPECT_EQ(a->getInstrName(3, true), x->getInstrName(5, true));
+    EXPECT_EQ(a->getInstrName(3, false), head);
+    ASSERT_TRUE(lc.pasteInstrument(2));
+    EXPECT_EQ(a->getInstrName(3, false), x->getInstrName(5, false));
+    EXPECT_EQ(newList.cell(3, 1), x->getInstrName(5, false));
+    EXPECT_EQ(selectedRows(newList), QList<int>({3}));
+}
+
+TEST_F(ListControlsTest, PasteToAllKitsFillsThatPadOfEveryKit)
+{
+    fillNew({"A", "B", "C"});
+    newList.setExpanded(1, true);   // "B" at 1, pads 2.., "C" after them
+    newList.setExpanded(0, true);   // "A" at 0, "B" now at row 1 + pads
+    const int b = rowOf(newList, QStringLiteral("B"));
+    select(newList, {b + 3});       // pad 3 of "B"
+    instrClip.clear();
+    EXPECT_FALSE(lc.pasteToAllKits());
+    const DrumKitPtr x = td30Kit(QStringLiteral("X"), 7);
+    instrClip = x->getInstrument(9);
+    ASSERT_TRUE(lc.pasteToAllKits());
+    for (const char* name : {"A", "B", "C"}) {
+        const DrumKitPtr kit = newList.kitAt(rowOf(newList, QLatin1String(name)));
+        EXPECT_EQ(kit->getInstrName(3, true), x->getInstrName(9, true)) << name;
+        EXPECT_EQ(kit->getInstrName(3, false), x->getInstrName(9, false)) << name;
+        EXPECT_NE(kit->getInstrName(2, true), x->getInstrName(9, true)) << name;
+    }
+    EXPECT_EQ(newList.cell(3, 0), x->getInstrName(9, true));           // "A" rebuilt
+    EXPECT_EQ(newList.cell(b + 3, 0), x->getInstrName(9, true));       // "B" rebuilt
+    EXPECT_FALSE(newList.isExpanded(rowOf(newList, QStringLiteral("C"))));
+    EXPECT_EQ(selectedRows(newList), QList<int>({b + 3}));
+}
+
+TEST_F(ListControlsTest, RideBellChangesTheTD8RidePadAndNothingElse)
+{
+    drumUtilities::setSelectedModel(QStringLiteral("TD-8"));
+    auto kit = gen1test::fullKit(QStringLiteral("TD-8"));
+    // Pad 10 as a ride with bow 636 (head) and bell 640 (rim), counted from 1.
+    QByteArray ride = kit->getInstrument(10);
+    ride = Functions::replaceString(ride, gen1DrumKit::packNibbles(640 - 1), 1);
+    ride = Functions::replaceString(ride, gen1DrumKit::packNibbles(636 - 1), 20);
+    kit->setInstrument(10, ride);
+    ASSERT_TRUE(kit->isChangeableRide(10));
+    KitListOps::appendKitRow(oldList, kit, QStringLiteral("1"));
+    const QByteArray before = kit->toBinary();
+    select(oldList, {0});
+    lc.changeRideBell(W::Source);   // a kit row: nothing
+    EXPECT_EQ(kit->toBinary(), before);
+    oldList.setExpanded(0, true);
+    select(oldList, {10});
+    lc.changeRideBell(W::Source);
+    EXPECT_NE(kit->getInstrument(10), ride);
+    EXPECT_EQ(kit->getInstrument(9), gen1test::fullKit(QStringLiteral("TD-8"))->getInstrument(9));
+    EXPECT_EQ(selectedRows(oldList), QList<int>({10}));
+}
+
+// --- Paste Special ------------------------------------------------------------------------
+
+TEST_F(ListControlsTest, PasteSpecialAsksFirstAndKeepsTheMapEditsAlsoOnCancel)
+{
+    fillNew({"A", "B"});
+    select(newList, {0});
+    lc.pasteSpecial();              // nothing on the clipboard: no dialog
+    EXPECT_EQ(chooser.shown, 0);
+
+    kitClip = td30Kit(QStringLiteral("Clip"), 9);
+    const QByteArray image = newList.kitAt(0)->toBinary();
+    chooser.paste = false;
+    chooser.edit = {{0, 3}};
+    EXPECT_FALSE(lc.pasteSpecial());
+    EXPECT_EQ(chooser.shown, 1);
+    EXPECT_EQ(chooser.mapSeen, &pasteMap);  // the window's own map
+    EXPECT_EQ(chooser.sourceKit, kitClip);
+    EXPECT_EQ(chooser.padNames, ops.settings.padNames);
+    EXPECT_EQ(chooser.moduleName, QStringLiteral("TD-30"));
+    EXPECT_EQ(pasteMap.size(), 2 * ops.settings.padNames.size());
+    EXPECT_EQ(pasteMap[0], 3);
+    EXPECT_EQ(newList.kitAt(0)->toBinary(), image);
+}
+
+TEST_F(ListControlsTest, PasteSpecialIntoEverySelectedKitFromTheClipboardAsItWas)
+{
+    // Exchange pads 1 and 2 ([3, 4, 1, 2], the rest untouched) with the
+    // clipboard kit itself among the targets.
+    fillNew({"A", "B", "C", "D"});
+    const DrumKitPtr a = newList.kitAt(0);
+    const DrumKitPtr c = newList.kitAt(2);
+    const DrumKitPtr original = a->clone();
+    const QByteArray cPad1 = c->getInstrument(1);
+    kitClip = a;
+    chooser.edit = {{0, 3}, {1, 4}, {2, 1}, {3, 2}};
+    select(newList, {0, 1, 3});
+    ASSERT_TRUE(lc.pasteSpecial());
+    for (const DrumKitPtr& kit : {a, newList.kitAt(1), newList.kitAt(3)}) {
+        EXPECT_EQ(kit->getInstrName(1, true), original->getInstrName(2, true)) << kit->getName().toStdString();
+        EXPECT_EQ(kit->getInstrName(1, false), original->getInstrName(2, false));
+        EXPECT_EQ(kit->getInstrName(2, true), original->getInstrName(1, true));
+        EXPECT_EQ(kit->getInstrName(2, false), original->getInstrName(1, false));
+    }
+    EXPECT_EQ(a->getInstrument(3), original->getInstrument(3));
+    EXPECT_EQ(c->getInstrument(1), cPad1);  // not selected
+    EXPECT_EQ(selectedRows(newList), QList<int>({0, 1, 3}));
+}
+
+// --- kit editor ---------------------------------------------------------------------------
+
+TEST_F(ListControlsTest, EditOpensTheModelsEditorOnTheSelectedRowOrTheFirst)
+{
+    struct Case { const char* model; bool opens; };
+    const Case cases[] = {
+        {"TD-20", true}, {"td-12", true}, {"TD-20EXP", true}, {"TD-3", true}, {"TD-6", true}, {"TD-8", true},
+        {"TD-9", true}, {"TD-9v2", true}, {"TD-50", false}, {"TD-30", false}, {"TD-10", false}, {"TD-11", false},
+        {"TD-17", false}, {"TD-20X", false},
+    };
+    EXPECT_FALSE(lc.editKits(W::New));  // empty list
+    fillNew({"A", "B"});
+    fillSource(2);
+    for (const Case& c : cases) {
+        launcher.models.clear();
+        model = QString::fromLatin1(c.model);
+        EXPECT_EQ(lc.editKits(W::New), c.opens) << c.model;
+        EXPECT_EQ(launcher.models.size(), c.opens ? 1 : 0) << c.model;
+    }
+    model = QStringLiteral("TD-20");
+    launcher.rows.clear();
+    select(newList, {});
+    lc.editKits(W::New);
+    select(oldList, {1});
+    lc.editKits(W::Source);
+    EXPECT_EQ(launcher.rows, QList<int>({0, 1}));
+    EXPECT_EQ(launcher.list, &oldList);
+}
