@@ -1,0 +1,292 @@
+// The Edit commands on the shown main window: chosen by their shortcuts on
+// the focused list, from the lists' contextual menus and from the toolbar,
+// checked on the rows and the kits' bytes.
+
+#include "ReadingFixture.h"
+
+#include "library/KitEditorLauncher.h"
+#include "library/RowFunctions.h"
+#include "library/PasteSpecialChooser.h"
+#include "support/SysexBuilder.h"
+#include "widgets/CopyListboxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+
+QPoint cellPoint(KitListView* v, int row, int column, bool triangle = false)
+{
+    const QRect r = v->visualRect(v->model()->index(row, column));
+    const int indent = 16 * (1 + v->rows().depth(row));
+    if (triangle)
+        return QPoint(r.left() + 8, r.center().y());
+    return QPoint(column == 0 ? r.left() + indent + 10 : r.center().x(), r.center().y());
+}
+
+void click(KitListView* v, int row, int column = 0, bool triangle = false)
+{
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, row, column, triangle));
+}
+
+// A contextual click on a cell: the press the list sees, then the request
+// for the menu. Returns the menu shown, or null.
+QMenu* contextClick(KitListView* v, int row, int column = 0)
+{
+    const QPoint p = cellPoint(v, row, column);
+    QTest::mouseClick(v->viewport(), Qt::RightButton, Qt::NoModifier, p);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, p, v->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(v->viewport(), &request);
+    return static_cast<CopyListboxBase*>(v)->shownContextMenu();
+}
+
+QStringList entries(const QMenu* m)
+{
+    QStringList out;
+    for (const QAction* a : m->actions())
+        out << a->objectName() + QLatin1Char('=') + a->text();
+    return out;
+}
+
+// Chooses the entry of that item name and closes the menu.
+void choose(QMenu* m, const char* name)
+{
+    for (QAction* a : m->actions()) {
+        if (a->objectName() == QLatin1String(name)) {
+            a->trigger();
+            m->close();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << name;
+}
+
+struct Chooser : PasteSpecialChooser {
+    QVector<qint64>* map = nullptr;
+    int shown = 0;
+    bool showPasteSpecial(const DrumKitPtr&, const QStringList& pads, QVector<qint64>& m, const QString&) override
+    {
+        ++shown;
+        map = &m;
+        m = QVector<qint64>(2 * pads.size(), 0);
+        m[0] = 3;   // pad 1 head from the clipboard's pad 2 head
+        m[2] = 1;   // pad 2 head from its pad 1 head
+        return true;
+    }
+};
+
+struct Launcher : KitEditorLauncher {
+    QList<QPair<QString, int>> opened;
+    const KitRowModel* list = nullptr;
+    bool openEditor(const QString& model, KitRowModel& l, int row) override
+    {
+        opened.append({model, row});
+        list = &l;
+        return true;
+    }
+};
+
+struct ShownLists : ReadingShell<> {
+    KitListView* src;
+    KitListView* dst;
+    ShownLists() : ReadingShell<>(QStringLiteral("TD-20"))
+    {
+        w.show();
+        w.activateWindow();
+        select(QStringLiteral("TD-20"));
+        QByteArray dump;
+        for (int k = 0; k < 5; ++k)
+            dump += gen2Kit(kTD20, k, gen2Image("K" + QByteArray::number(k + 1), 2188));
+        w.loadFile(write(QStringLiteral("kits.syx"), dump));
+        src = w.OldKitList;
+        dst = w.NewKitList;
+        w.bvlSelectAllNewKits1->click();
+        w.CopyButton->click();
+    }
+    KitRowModel& fresh() { return dst->rows(); }
+    void key(KitListView* v, Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier)
+    {
+        v->setFocus();
+        QTest::keyClick(v, k, m);
+    }
+};
+
+} // namespace
+
+TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    ASSERT_EQ(s.column(rows, 0), QStringList({"K1", "K2", "K3", "K4", "K5"}));
+    const DrumKitPtr k2 = rows.kitAt(1);
+
+    // Cut kit 2 of 5: the rest numbered 1 to 4 from First Kit # 1.
+    click(s.dst, 1);
+    s.key(s.dst, Qt::Key_X);
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K1", "K3", "K4", "K5"}));
+    EXPECT_EQ(s.column(rows, 2), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (4 kits, 46 slots remaining)"));
+    EXPECT_EQ(s.w.kitClip, k2);
+
+    // Pasted onto K5: a copy of the cut kit, byte for byte.
+    click(s.dst, 3);
+    s.key(s.dst, Qt::Key_V);
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K1", "K3", "K4", "K2"}));
+    EXPECT_EQ(rows.kitAt(3)->toBinary(), k2->toBinary());
+    EXPECT_NE(rows.kitAt(3), k2);
+
+    // Copy in the source list: its own kit goes on the clipboard.
+    click(s.src, 4);
+    s.key(s.src, Qt::Key_C);
+    EXPECT_EQ(s.w.kitClip, s.src->rows().kitAt(4));
+
+    // With nothing selected in the source list Copy is off: its keys copy
+    // nothing, to the program's clipboard or the system's.
+    QGuiApplication::clipboard()->setText(QStringLiteral("marker"));
+    s.src->rows().selectNone();
+    s.key(s.src, Qt::Key_C);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("marker"));
+    EXPECT_EQ(s.w.kitClip, s.src->rows().kitAt(4));
+    // Cut and Paste reach no handler of the source list.
+    click(s.src, 0);
+    s.key(s.src, Qt::Key_X);
+    s.key(s.src, Qt::Key_V);
+    EXPECT_EQ(s.src->rows().rowCount(), 5);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("marker"));
+
+    // Pads: copy pad 2 of K1, paste its head only onto pad 4, swap pad 4.
+    click(s.dst, 0, 0, true);
+    const DrumKitPtr k1 = rows.kitAt(0);
+    click(s.dst, 2);
+    s.key(s.dst, Qt::Key_C);
+    EXPECT_EQ(s.w.instrClip, k1->getInstrument(2));
+    const QString rim4 = k1->getInstrName(4, false);
+    click(s.dst, 4);
+    s.key(s.dst, Qt::Key_H);
+    EXPECT_EQ(k1->getInstrName(4, true), k1->getInstrName(2, true));
+    EXPECT_EQ(k1->getInstrName(4, false), rim4);
+    EXPECT_EQ(rows.cell(4, 0), k1->getInstrName(2, true));
+    const QByteArray before = k1->getInstrument(4);
+    s.key(s.dst, Qt::Key_W);
+    EXPECT_NE(k1->getInstrument(4), before);
+    EXPECT_EQ(k1->getInstrName(4, false), k1->getInstrName(2, true));
+    EXPECT_EQ(rows.cell(4, 1), k1->getInstrName(2, true));
+    EXPECT_EQ(rows.selectedRow(), 4);
+
+    // Delete Selection on a pad row takes its kit; Delete All empties the list.
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (3 kits, 47 slots remaining)"));
+    s.key(s.dst, Qt::Key_D);
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
+}
+
+TEST(ListControls, ContextualMenusOnTheShownWindow)
+{
+    ShownLists s;
+    KitRowModel& rows = s.fresh();
+    Chooser chooser;
+    s.w.setPasteSpecialChooser(&chooser);
+
+    // A pad row clicked in the source list gathers nothing; a contextual
+    // click on a kit row afterwards leaves that mode.
+    click(s.src, 0, 0, true);
+    click(s.src, 2);
+    ASSERT_EQ(s.src->selectionMode(), QAbstractItemView::SingleSelection);
+    QMenu* m = contextClick(s.src, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(s.src->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(entries(m), QStringList({"EditCopy=&Copy"}));
+    choose(m, "EditCopy");
+    EXPECT_EQ(s.w.kitClip, s.src->rows().kitAt(0));
+
+    // The new library's kit row: paste the copied kit over K3.
+    m = contextClick(s.dst, 2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(entries(m),
+              QStringList({"EditRename=Rename", "EditCut=Cu&t", "EditCopy=&Copy", "EditPaste=&Paste",
+                           "EditPasteSpecial=Paste Special", "EditDeleteSelection=De&lete Selection",
+                           "EditKit=&Edit COSM", "EditSelectNone=Select &None", "EditDeleteAll=&Delete All"}));
+    choose(m, "EditPaste");
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K1", "K2", "K1", "K4", "K5"}));
+    EXPECT_EQ(rows.kitAt(2)->toBinary(), s.w.kitClip->toBinary());
+
+    // Paste Special over two selected kits through the window's own map.
+    rows.selectNone();
+    rows.setSelected(3, true);
+    rows.setSelected(4, true);
+    const DrumKitPtr clip = s.w.kitClip;
+    m = contextClick(s.dst, 4);
+    ASSERT_NE(m, nullptr);
+    choose(m, "EditPasteSpecial");
+    EXPECT_EQ(chooser.shown, 1);
+    EXPECT_EQ(chooser.map, &s.w.pasteMap);
+    for (int r : {3, 4}) {
+        EXPECT_EQ(rows.kitAt(r)->getInstrName(1, true), clip->getInstrName(2, true)) << r;
+        EXPECT_EQ(rows.kitAt(r)->getInstrName(2, true), clip->getInstrName(1, true)) << r;
+    }
+    EXPECT_EQ(s.w.pasteMap[0], 3);
+
+    // An empty new library offers no menu; with rows and no selection only
+    // Select None and Delete All. (A click below the last row selects none.)
+    rows.selectNone();
+    const QPoint below(10, s.dst->viewport()->height() - 5);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, below, s.dst->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(s.dst->viewport(), &request);
+    m = static_cast<CopyListboxBase*>(s.dst)->shownContextMenu();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(entries(m), QStringList({"EditSelectNone=Select &None", "EditDeleteAll=&Delete All"}));
+    choose(m, "EditDeleteAll");
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
+}
+
+TEST(ListControls, ToolbarButtonsAct)
+{
+    ShownLists s;
+    KitRowModel& rows = s.fresh();
+    Launcher launcher;
+    s.w.setKitEditorLauncher(&launcher);
+    const DrumKitPtr k2 = rows.kitAt(1);
+    click(s.dst, 1);
+    s.w.bvlCut->click();
+    EXPECT_EQ(s.w.kitClip, k2);
+    EXPECT_EQ(rows.rowCount(), 4);
+    click(s.dst, 0);
+    s.w.bvlPaste->click();
+    EXPECT_EQ(rows.kitAt(0)->toBinary(), k2->toBinary());
+    s.w.bvlCopy->click();               // the new library was worked in last
+    EXPECT_EQ(s.w.kitClip, rows.kitAt(0));
+
+    // Swap on a pad row of the new library.
+    click(s.dst, 1, 0, true);
+    click(s.dst, 4);                    // pad 3 of the second kit
+    const DrumKitPtr kit = rows.kitAt(1);
+    const QString head = kit->getInstrName(3, true);
+    s.w.bvlSwapRim->click();
+    EXPECT_EQ(kit->getInstrName(3, false), head);
+
+    // Edit opens the model's editor on the list worked in last.
+    ASSERT_TRUE(s.w.bvlEditCosm->isEnabled());
+    s.w.bvlEditCosm->click();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(launcher.opened[0], qMakePair(QStringLiteral("TD-20"), 4));
+    EXPECT_EQ(launcher.list, &rows);
+
+    // Delete: the selected pad's kit goes.
+    s.w.DeleteButton->click();
+    EXPECT_EQ(Functions::folderCount(rows), 3);
+}
