@@ -4,6 +4,7 @@
 
 #include "test_listopsFixtures.h"
 
+#include "backup/Resources.h"
 #include "kits/test_gen1Fixtures.h"
 #include "library/KitEditorLauncher.h"
 #include "library/ListControls.h"
@@ -432,6 +433,52 @@ TEST_F(ListControlsTest, RideBellChangesTheTD8RidePadAndNothingElse)
     EXPECT_NE(kit->getInstrument(10), ride);
     EXPECT_EQ(kit->getInstrument(9), gen1test::fullKit(QStringLiteral("TD-8"))->getInstrument(9));
     EXPECT_EQ(selectedRows(oldList), QList<int>({10}));
+}
+
+// Every kit class: the operations reach the selected pad (or trigger zone)
+// of the right kit, do to it what the kit class does, and show it.
+TEST_F(ListControlsTest, PadOperationsAddressTheSelectedPadOfEveryKitFamily)
+{
+    Resources::setFolder(QStringLiteral(PELORIAN_RESOURCES_DIR));
+    for (const char* m : {"TD-30", "TD-20", "TD-12", "TD-15", "TD-9", "TD-50", "TD-17", "TD-8", "TD-6", "TD-3"}) {
+        SCOPED_TRACE(m);
+        const QString model = QLatin1String(m);
+        drumUtilities::resetState();
+        drumUtilities::setSelectedModel(model);
+        drumUtilities::initInstruments(Resources::instrumentListXml(model));
+        // A blank kit whose records all differ.
+        auto build = [&](int seed) {
+            DrumKitPtr kit = Resources::newBlankKit(model);
+            for (qint64 p = 1; p <= kit->instrumentCount(); ++p)
+                kit->setInstrument(p, newgen::pattern(kit->getInstrument(p).size(), 10 * seed + p));
+            return kit;
+        };
+        newList.clear();
+        const DrumKitPtr a = build(1);
+        ASSERT_NE(a, nullptr);
+        KitListOps::appendKitRow(newList, a);
+        KitListOps::appendKitRow(newList, build(2));
+        const qint64 pad = a->instrumentCount() - 1;
+        newList.setExpanded(0, true);
+        select(newList, {static_cast<int>(pad)});
+
+        const DrumKitPtr wantA = build(1);
+        const DrumKitPtr wantB = build(2);
+        ASSERT_TRUE(lc.swapHeadRim(W::New));
+        wantA->swapHeadAndRim(pad);
+        instrClip = build(3)->getInstrument(2);
+        ASSERT_TRUE(lc.pasteInstrument(1));
+        wantA->pasteInstrument(pad, instrClip, 1);
+        instrClip = build(4)->getInstrument(3);
+        ASSERT_TRUE(lc.pasteToAllKits());
+        wantA->pasteInstrument(pad, instrClip, 0);
+        wantB->pasteInstrument(pad, instrClip, 0);
+
+        EXPECT_EQ(a->toBinary(), wantA->toBinary());
+        EXPECT_EQ(newList.kitAt(newList.rowCount() - 1)->toBinary(), wantB->toBinary());
+        EXPECT_EQ(newList.cell(static_cast<int>(pad), 0), a->getInstrName(pad, true));
+        EXPECT_EQ(selectedRows(newList), QList<int>({static_cast<int>(pad)}));
+    }
 }
 
 // --- Paste Special ------------------------------------------------------------------------
