@@ -54,15 +54,14 @@ QMenu* CopyListboxBase::buildContextMenu(QWidget* parent)
 void CopyListboxBase::contextMenuEvent(QContextMenuEvent* e)
 {
     // The menu describes the selected row, wherever the click fell.
+    // No entry: no menu, and the request goes no further.
+    e->accept();
     QMenu* menu = buildContextMenu(this);
-    if (!menu) {
-        e->ignore();
+    if (!menu)
         return;
-    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_shownMenu = menu;
     menu->popup(e->globalPos());
-    e->accept();
 }
 
 void CopyListboxBase::keyPressEvent(QKeyEvent* e)
