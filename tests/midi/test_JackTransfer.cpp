@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <unistd.h>
+
 using namespace SysexBuilder;
 
 namespace {
@@ -154,6 +156,40 @@ TEST_F(JackTransfer, ADestinationThatGoesAwayAbortsTheTransfer)
     w.chooseMenuItem(QStringLiteral("MIDISendAll"));
     EXPECT_GE(sentBeforeGone, 3);
     EXPECT_EQ(shell->prompts.shown, QStringList{SendDialog::errorText()});
+}
+
+} // namespace
+
+namespace {
+
+// Without a server the backend says why and makes no client; the next
+// opening tries again and finds the server once it runs.
+TEST(RtMidiBackend, NoServerSaysWhyAndIsTriedAgain)
+{
+    qputenv("JACK_DEFAULT_SERVER", QByteArray("pelorian-test-none-") + QByteArray::number(getpid()));
+    qputenv("JACK_NO_START_SERVER", "1");
+    {
+        // The program's own order: ALSA first, then JACK.
+        RtMidiService both;
+        if (both.ensureClient() != MidiService::NoError) {
+            EXPECT_TRUE(both.errorText().contains(QLatin1String("ALSA: "))) << both.errorText().toStdString();
+            EXPECT_TRUE(both.errorText().contains(QLatin1String("JACK: "))) << both.errorText().toStdString();
+        }
+    }
+    RtMidiService midi(true);
+    EXPECT_EQ(midi.ensureClient(), MidiService::NoClient);
+    EXPECT_TRUE(midi.errorText().startsWith(QLatin1String("JACK: "))) << midi.errorText().toStdString();
+    EXPECT_TRUE(midi.destinations().isEmpty());
+    EXPECT_EQ(midi.openOutput(QStringLiteral("anything")), MidiService::NoClient);
+    EXPECT_EQ(midi.send(QByteArray("\xF0\xF7", 2)), MidiService::NotOpen);
+
+    JackServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+    EXPECT_EQ(midi.ensureClient(), MidiService::NoError) << midi.errorText().toStdString();
+    EXPECT_EQ(midi.apiName(), QStringLiteral("JACK"));
+    EXPECT_EQ(midi.openOutput(QStringLiteral("no such port")), MidiService::NoSuchPort);
 }
 
 } // namespace
