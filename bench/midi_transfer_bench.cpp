@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -131,9 +132,12 @@ void BM_Jack_TD20_100Kits(benchmark::State& state)
             d.show();
             QElapsedTimer clock;
             clock.start();
+            // The program's own modal loop: events are waited for, not polled.
+            QEventLoop loop;
+            QObject::connect(&d, &QDialog::finished, &loop, &QEventLoop::quit);
             d.SendButton->click();
-            while (!d.hasClosed())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (!d.hasClosed())
+                loop.exec();
             wallMs = double(clock.nsecsElapsed()) / 1e6;
             state.SetIterationTime(wallMs / 1000.0);
             QElapsedTimer settle;
