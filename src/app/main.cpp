@@ -1,6 +1,9 @@
 #include "app/App.h"
 #include "widgets/WidgetPrompts.h"
+#include "app/WindowMidiHost.h"
 #include "mainwindow/Window1.h"
+#include "midi/MidiDialogs.h"
+#include "midi/RtMidiService.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,6 +20,12 @@ int main(int argc, char** argv)
     prompts.setParent(&window);
     app.setMainWindow(&window);
 
+    // Sending and receiving SysEx over the system's MIDI service.
+    RtMidiService midi;
+    WindowMidiHost midiHost(app, window);
+    MidiDialogs midiDialogs(midi, prompts, midiHost);
+    window.setDialogs(&midiDialogs);
+
     // Documents opened from the desktop: the paths on the command line,
     // parked until the main window is ready.
     const QStringList args = QApplication::arguments();
@@ -29,5 +38,7 @@ int main(int argc, char** argv)
         window.move(r.topLeft());
     }
     window.show();
-    return qapp.exec();
+    const int result = qapp.exec();
+    window.setDialogs(nullptr);
+    return result;
 }
