@@ -1,7 +1,7 @@
 #include "app/WindowMidiHost.h"
 
 #include "app/App.h"
-#include "kits/Functions.h"
+#include "library/RowFunctions.h"
 #include "mainwindow/Window1.h"
 
 qint64 WindowMidiHost::interMessageDelay() const { return m_app.midiInterMessageDelay; }
