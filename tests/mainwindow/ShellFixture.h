@@ -93,7 +93,7 @@ struct Shell {
         };
         w.blankKitSource = [this](const QString& m) {
             blankModels << Resources::blankKitFileName(m);
-            return QByteArray();
+            return Resources::blankKit(m);
         };
     }
 
