@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/ShellDialogsWithSplitter.h"
 #include "widgets/WidgetPrompts.h"
 #include "mainwindow/Window1.h"
 
@@ -17,6 +18,12 @@ int main(int argc, char** argv)
     prompts.setParent(&window);
     app.setMainWindow(&window);
 
+    // The bulk-dump splitter; sending and receiving SysEx stay with the
+    // default until MIDI dialogs are put in its place.
+    ShellDialogs noMidi;
+    ShellDialogsWithSplitter dialogs(noMidi, prompts, &window);
+    window.setDialogs(&dialogs);
+
     // Documents opened from the desktop: the paths on the command line,
     // parked until the main window is ready.
     const QStringList args = QApplication::arguments();
@@ -29,5 +36,7 @@ int main(int argc, char** argv)
         window.move(r.topLeft());
     }
     window.show();
-    return qapp.exec();
+    const int result = qapp.exec();
+    window.setDialogs(nullptr);
+    return result;
 }
