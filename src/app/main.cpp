@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/ShellDialogsWithSplitter.h"
 #include "widgets/WidgetPrompts.h"
 #include "app/WindowMidiHost.h"
 #include "mainwindow/Window1.h"
@@ -20,11 +21,13 @@ int main(int argc, char** argv)
     prompts.setParent(&window);
     app.setMainWindow(&window);
 
-    // Sending and receiving SysEx over the system's MIDI service.
+    // Sending and receiving SysEx over the system's MIDI service, and the
+    // bulk-dump splitter.
     RtMidiService midi;
     WindowMidiHost midiHost(app, window);
     MidiDialogs midiDialogs(midi, prompts, midiHost);
-    window.setDialogs(&midiDialogs);
+    ShellDialogsWithSplitter dialogs(midiDialogs, prompts, &window);
+    window.setDialogs(&dialogs);
 
     // Documents opened from the desktop: the paths on the command line,
     // parked until the main window is ready.
