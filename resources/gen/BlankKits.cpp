@@ -126,7 +126,7 @@ QByteArray gen1Kit(const QVector<Gen1Pad>& pads)
     common.set(9, 0);     // studio type
     common.set(10, 64);   // studio level (ambience is off)
     common.set(11, 0);    // wall type
-    common.set(12, 0);    // room size
+    common.set(12, 2);    // room size MEDIUM (1-3)
     common.set(13, 0);    // EQ low frequency
     common.set(14, 12);   // EQ low gain 0 dB (stored + 12)
     common.set(15, 0);    // EQ high frequency
@@ -134,7 +134,7 @@ QByteArray gen1Kit(const QVector<Gen1Pad>& pads)
     common.set(17, 0);    // ambience off
     common.set(18, 0);    // EQ off
     common.set(19, 0);    // brush off
-    common.set(20, 100);  // hi-hat pedal volume
+    common.set(20, 15);   // hi-hat pedal volume, full (0-15)
     common.set(21, 24);   // pedal pitch range 0 (stored + 24)
     common.set(22, 100);  // kit volume
     common.set(23, 127);  // group send levels: kit, percussion, other

@@ -1,6 +1,10 @@
 #include "app/App.h"
+#include "app/ShellDialogsWithSplitter.h"
 #include "widgets/WidgetPrompts.h"
+#include "app/WindowMidiHost.h"
 #include "mainwindow/Window1.h"
+#include "midi/MidiDialogs.h"
+#include "midi/RtMidiService.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,6 +21,14 @@ int main(int argc, char** argv)
     prompts.setParent(&window);
     app.setMainWindow(&window);
 
+    // Sending and receiving SysEx over the system's MIDI service, and the
+    // bulk-dump splitter.
+    RtMidiService midi;
+    WindowMidiHost midiHost(app, window);
+    MidiDialogs midiDialogs(midi, prompts, midiHost);
+    ShellDialogsWithSplitter dialogs(midiDialogs, prompts, &window);
+    window.setDialogs(&dialogs);
+
     // Documents opened from the desktop: the paths on the command line,
     // parked until the main window is ready.
     const QStringList args = QApplication::arguments();
@@ -29,5 +41,7 @@ int main(int argc, char** argv)
         window.move(r.topLeft());
     }
     window.show();
-    return qapp.exec();
+    const int result = qapp.exec();
+    window.setDialogs(nullptr);
+    return result;
 }

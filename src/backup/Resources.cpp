@@ -46,6 +46,7 @@ struct ModelFiles {
     const char* instruments;
     const char* blank;
     const char* backupTemplate;
+    const char* blankOwner;   // the model the blank kit is made for, when another; "" otherwise
 };
 
 // The whole mapping from model to files; any other model uses the TD-12
@@ -53,21 +54,21 @@ struct ModelFiles {
 const QList<ModelFiles>& modelFiles()
 {
     static const QList<ModelFiles> table = {
-        {"TD-50", "XML_TD50.txt", "UserKit_TD50.bin", "SetupInfo_TD50.TD0"},
-        {"TD-30", "XML_TD30.txt", "UserKit_TD30.bin", "SetupInfo_TD30.TD0"},
-        {"TD-20EXP", "XML_TD20EXP.txt", "UserKit_TD20.bin", "SetupInfo_TD20EXP.td0"},
-        {"TD-20", "XML_TD12.txt", "UserKit_TD20.bin", "SetupInfo_TD20.td0"},
-        {"TD-17", "XML_TD17.txt", "UserKit_TD17.bin", "SetupInfo_TD17.TD0"},
-        {"TD-15", "XML_TD15.txt", "UserKit_TD15.bin", "SetupInfo_TD15.TD0"},
-        {"TD-12", "XML_TD12.txt", "UserKit_TD12.bin", ""},
-        {"TD-11", "XML_TD11.txt", "UserKit_TD11.bin", "SetupInfo_TD11.TD0"},
-        {"TD-10EXP", "XML_TD10EXP.txt", "UserKit_TD10exp.bin", ""},
-        {"TD-10", "XML_TD10.txt", "UserKit_TD10.bin", ""},
-        {"TD-9", "XML_TD9.txt", "UserKit_TD9.bin", "SetupInfo_TD9.td9"},
-        {"TD-9v2", "XML_TD9v2.txt", "UserKit_TD9.bin", "SetupInfo_TD9.td9"},
-        {"TD-8", "XML_TD8.txt", "UserKit_TD8.bin", ""},
-        {"TD-6", "XML_TD6.txt", "UserKit_TD6.bin", ""},
-        {"TD-3", "XML_TD3.txt", "UserKit_TD3.bin", ""},
+        {"TD-50", "XML_TD50.txt", "UserKit_TD50.bin", "SetupInfo_TD50.TD0", ""},
+        {"TD-30", "XML_TD30.txt", "UserKit_TD30.bin", "SetupInfo_TD30.TD0", ""},
+        {"TD-20EXP", "XML_TD20EXP.txt", "UserKit_TD20.bin", "SetupInfo_TD20EXP.td0", "TD-20"},
+        {"TD-20", "XML_TD12.txt", "UserKit_TD20.bin", "SetupInfo_TD20.td0", ""},
+        {"TD-17", "XML_TD17.txt", "UserKit_TD17.bin", "SetupInfo_TD17.TD0", ""},
+        {"TD-15", "XML_TD15.txt", "UserKit_TD15.bin", "SetupInfo_TD15.TD0", ""},
+        {"TD-12", "XML_TD12.txt", "UserKit_TD12.bin", "", ""},
+        {"TD-11", "XML_TD11.txt", "UserKit_TD11.bin", "SetupInfo_TD11.TD0", ""},
+        {"TD-10EXP", "XML_TD10EXP.txt", "UserKit_TD10exp.bin", "", ""},
+        {"TD-10", "XML_TD10.txt", "UserKit_TD10.bin", "", ""},
+        {"TD-9", "XML_TD9.txt", "UserKit_TD9.bin", "SetupInfo_TD9.td9", ""},
+        {"TD-9v2", "XML_TD9v2.txt", "UserKit_TD9.bin", "SetupInfo_TD9.td9", "TD-9"},
+        {"TD-8", "XML_TD8.txt", "UserKit_TD8.bin", "", ""},
+        {"TD-6", "XML_TD6.txt", "UserKit_TD6.bin", "", ""},
+        {"TD-3", "XML_TD3.txt", "UserKit_TD3.bin", "", ""},
     };
     return table;
 }
@@ -200,14 +201,25 @@ QByteArray blankKit(const QString& model)
     return name.isEmpty() ? QByteArray() : file(name);
 }
 
-DrumKitPtr newBlankKit(const QString& model)
+QString blankKitOwner(const QString& model)
 {
-    if (blankKitFileName(model).isEmpty())
+    const ModelFiles* m = filesOf(model);
+    return m && *m->blankOwner ? QString::fromLatin1(m->blankOwner) : model;
+}
+
+DrumKitPtr blankKitFrom(const QString& model, const QByteArray& resource)
+{
+    if (resource.isEmpty())
         return nullptr;
     DrumKitPtr kit = drumUtilities::newDrumKit(model);
     if (kit)
-        kit->initBlankKit(blankKit(model));
+        kit->initBlankKit(resource);
     return kit;
+}
+
+DrumKitPtr newBlankKit(const QString& model)
+{
+    return blankKitFrom(model, blankKit(model));
 }
 
 QString backupTemplateFileName(const QString& model)

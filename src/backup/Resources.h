@@ -83,8 +83,14 @@ QString instrumentListXml(const QString& model);
 QString blankKitFileName(const QString& model);
 // The blank-kit resource of a model; empty when the model has none.
 QByteArray blankKit(const QString& model);
-// A new kit of the model's class filled from its blank-kit resource; null
-// for a model without one.
+// The model a blank-kit file is made for: "TD-20" for the "TD-20EXP",
+// "TD-9" for the "TD-9v2", the model itself otherwise.
+QString blankKitOwner(const QString& model);
+// A new kit of the model's class filled from the blank-kit bytes `resource`,
+// as stored; null when they are empty: a missing or empty file means the
+// model has no blank kit, never a kit without bytes.
+DrumKitPtr blankKitFrom(const QString& model, const QByteArray& resource);
+// blankKitFrom with the model's own resource; null for a model without one.
 DrumKitPtr newBlankKit(const QString& model);
 // The backup-template file name of a model; empty when it has none.
 QString backupTemplateFileName(const QString& model);

@@ -1,7 +1,7 @@
 #include "dialogs/wndConvertKits.h"
 
 #include "library/UserPrompts.h"
-#include "widgets/PopupMarker.h"
+#include "widgets/PopupCellDelegate.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -11,9 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -27,36 +25,6 @@ const char* const kMessage =
 constexpr int kWidth = 320;
 constexpr int kHeight = 383;
 constexpr int kListTop = 58;
-
-// Destination pads in white on black; source pads with a small down-pointing
-// triangle that marks the cell as a pop-up.
-class PadMapDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int rowHeight = 16;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() == 0) {
-            painter->save();
-            painter->fillRect(option.rect, Qt::black);
-            painter->setPen(Qt::white);
-            painter->drawText(option.rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                              index.data().toString());
-            painter->restore();
-            return;
-        }
-        QStyledItemDelegate::paint(painter, option, index);
-        paintPopupMarker(painter, option.rect);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(rowHeight);
-        return s;
-    }
-};
 
 bool sameModel(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -99,7 +67,7 @@ wndConvertKits::wndConvertKits(UserPrompts* prompts, QWidget* parent)
     kitMapListBox->header()->setSectionResizeMode(QHeaderView::Fixed);
     kitMapListBox->header()->setStretchLastSection(true);
     kitMapListBox->setColumnWidth(0, 280 * 40 / 100);
-    kitMapListBox->setItemDelegate(new PadMapDelegate(kitMapListBox));
+    kitMapListBox->setItemDelegate(new PopupCellDelegate(kitMapListBox));
     kitMapListBox->viewport()->installEventFilter(this);
 
     pbtnConvert = new QPushButton(QStringLiteral("Convert"), this);
@@ -209,7 +177,7 @@ void wndConvertKits::initText()
     // One text line per row plus the heading; no scroll bars.
     const qreal h = QFontMetricsF(kitMapListBox->font()).height();
     const int rowHeight = static_cast<int>(h);
-    static_cast<PadMapDelegate*>(kitMapListBox->itemDelegate())->rowHeight = rowHeight;
+    static_cast<PopupCellDelegate*>(kitMapListBox->itemDelegate())->rowHeight = rowHeight;
     kitMapListBox->header()->setFixedHeight(rowHeight);
     const int listHeight = static_cast<int>((rows + 1) * h + 2);
     kitMapListBox->setGeometry(20, kListTop, 280, listHeight);

@@ -7,7 +7,6 @@
 #include "library/UserPrompts.h"
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"
-#include "kits/gen2DrumKit.h"
 #include "library/KitRowModel.h"
 
 #include <QBuffer>
@@ -154,13 +153,9 @@ Result loadTD0(const QByteArray& file, const Settings& settings, KitRowModel& li
             stream.seek(layout.kitStart() + layout.restOffset(n));
         kit->loadInstruments(stream, shape.half, shape.instruments);
         if (convert) {
-            kit = drumUtilities::convertKit(S, D, kit);
+            kit = drumUtilities::convertKitForLibrary(S, D, kit);
             if (!kit)
                 continue;
-            if (same(D, "TD-20EXP")) {
-                if (auto td20 = std::dynamic_pointer_cast<gen2DrumKit>(kit))
-                    td20->convertToExpandedTD20();
-            }
         }
         kits.append({n, kit});
     }

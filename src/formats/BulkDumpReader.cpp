@@ -231,6 +231,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         // Only the first message that gets this far is checked; every later
         // one is read as that module's.
         if (!result.validated) {
+            result.checked = true;
             result.validated = validSysex(m.modelId, settings.destType, result.sourceType, prompts,
                                           hooks.focusMainWindow);
             if (!result.validated)
@@ -283,6 +284,10 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
 
         if (m.a3 == 0)
             skipping = false;
+        // The rest of a kit the user chose to skip goes unread: one question
+        // per kit, however many of its packets are damaged.
+        if (skipping)
+            continue;
         if (!m.checksumOk()) {
             const int answer = prompts.askWithExplanation(kitChecksumMessage(location, m.a2, m.a3),
                                                           kitChecksumExplanation(),
@@ -293,10 +298,9 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
                 const int last = list.rowCount() - 1;
                 if (m.a3 != 0 && last >= firstRow && list.cell(last, 2) == QString::number(m.a2 + 1))
                     list.removeRow(last);
+                continue;
             }
         }
-        if (skipping)
-            continue;
 
         if (m.a3 != 0) {
             // A packet belongs to the kit begun by the last packet 0 of the
@@ -339,7 +343,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             if (!kit)
                 continue;
             CellTag tag = list.cellTag(r, 0);
-            tag.kit = drumUtilities::convertKit(result.sourceType, settings.destType, kit);
+            tag.kit = drumUtilities::convertKitForLibrary(result.sourceType, settings.destType, kit);
             list.setCellTag(r, 0, tag);
             result.converted = true;
         }

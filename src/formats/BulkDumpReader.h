@@ -76,13 +76,17 @@ struct Hooks {
 };
 
 struct Result {
+    bool checked = false;     // a message reached the module check
     bool validated = false;   // the first message's module was accepted
     QString sourceType;       // the list's model after the read (unchanged if no message was checked)
     int kitsAdded = 0;        // kit rows this read left in the list
     bool converted = false;   // kits were converted to destType at the end
 
-    // The file's module was accepted but it held no kit.
-    bool noKitsFound() const { return validated && kitsAdded == 0; }
+    // No kit came of the read, and the user has not been told why: the
+    // file's module was accepted but it held no kit, or nothing in it was a
+    // message of any module (an empty file among them). A refused module or
+    // a declined conversion has had its answer already.
+    bool noKitsFound() const { return kitsAdded == 0 && (validated || !checked); }
 };
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).

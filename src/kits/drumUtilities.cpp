@@ -489,6 +489,21 @@ DrumKitPtr convertKit(const QString& sourceModel, const QString& destModel, cons
     return kit;
 }
 
+DrumKitPtr convertKitForLibrary(const QString& sourceModel, const QString& destModel, const DrumKitPtr& kit)
+{
+    const DrumKitPtr made = convertKit(sourceModel, destModel, kit);
+    toLibraryLayout(sourceModel, destModel, made);
+    return made;
+}
+
+void toLibraryLayout(const QString& sourceModel, const QString& destModel, const DrumKitPtr& kit)
+{
+    if (!same(destModel, "TD-20EXP") || !(same(sourceModel, "TD-20") || same(sourceModel, "TD-12")))
+        return;
+    if (auto* gen2 = dynamic_cast<gen2DrumKit*>(kit.get()))
+        gen2->convertToExpandedTD20();
+}
+
 DrumKitPtr remapInstruments(const DrumKitPtr& original)
 {
     if (!original)

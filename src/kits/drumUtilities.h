@@ -106,6 +106,16 @@ void getMap(const QString& source, const QString& destination);
 // --- conversions ---------------------------------------------------------------
 
 DrumKitPtr convertKit(const QString& sourceModel, const QString& destModel, const DrumKitPtr& kit);
+// A kit of `sourceModel` as it goes into a `destModel` library, whatever file
+// or message it came from: convertKit, then the library's own layout (see
+// toLibraryLayout). Every reader that converts kits goes through here.
+DrumKitPtr convertKitForLibrary(const QString& sourceModel, const QString& destModel, const DrumKitPtr& kit);
+// Rewrites a kit laid out for `sourceModel` in place into the layout a
+// `destModel` library keeps: a TD-20 or TD-12 kit in a TD-20EXP library gets
+// the expanded layout (12-character instrument names, the TD-20EXP's
+// compressor codes). Not to be applied twice: the compressor codes would move
+// again. Any other pair is left as it is.
+void toLibraryLayout(const QString& sourceModel, const QString& destModel, const DrumKitPtr& kit);
 QByteArray convertToTD6(qint64 part, const QByteArray& data);
 QByteArray convertToTD8(qint64 part, const QByteArray& data);
 QByteArray convertToTD12(qint64 part, const QByteArray& data);

@@ -256,7 +256,9 @@ public:
 
     // --- opening files and the list wiring (Window1Reading.cpp, Window1ListOps.cpp) ---
     // The readers of the other file kinds: each fills the emptied source list.
-    // A bulk dump: true when its module was recognised and accepted.
+    // A bulk dump: false when its module was refused or its conversion
+    // declined (the user has been told); true otherwise, also when the
+    // bytes held no message at all.
     virtual bool loadSysex(const QByteArray& data);
     // A TD-9 backup: the backup's name, or empty when it was refused.
     virtual QString loadTD9(const QByteArray& data);

@@ -186,7 +186,7 @@ bool Window1::loadSysex(const QByteArray& data)
     const BusyScope busy(m_busy);
     const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), m_prompts, hooks);
     sourceType = r.sourceType;
-    return r.validated;
+    return !r.checked || r.validated;
 }
 
 QString Window1::loadTD0(const QByteArray& data)

@@ -4,6 +4,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "backup/Resources.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
 #include "library/RowFunctions.h"
@@ -70,13 +71,15 @@ void Window1::ModuleSelection_Change()
         const QString xml = instrumentListSource(model);
         // First-generation kits read their bytes by the selected model.
         drumUtilities::setSelectedModel(model);
-        if (!s.blankKitModel.isEmpty()) {
-            const QByteArray blank = blankKitSource(model);
-            newBlank = drumUtilities::newDrumKit(s.blankKitModel);
-            if (newBlank)
-                newBlank->initBlankKit(blank);
-        }
+        // A model that ships no blank kit (an empty or missing file) has
+        // none: "Blank Kit" then says so instead of adding a kit of no bytes.
+        if (!s.blankKitModel.isEmpty())
+            newBlank = Resources::blankKitFrom(s.blankKitModel, blankKitSource(model));
         drumUtilities::initInstruments(xml);
+        // A blank kit made for a related model takes this model's layout, as
+        // that model's kits do when a file brings them in; the instrument
+        // names it writes come from the list just read.
+        drumUtilities::toLibraryLayout(Resources::blankKitOwner(model), model, newBlank);
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     } catch (...) {

@@ -1,16 +1,21 @@
 #include "widgets/PopupMarker.h"
 
 #include <QPainter>
-#include <QPolygon>
 #include <QRect>
+#include <QSize>
+
+QPolygon popupMarkerTriangle(const QSize& cell)
+{
+    const int w = cell.width();
+    const int t = cell.height() / 3;
+    QPolygon triangle;
+    triangle << QPoint(w - t, t) << QPoint(w - 3 * t, t) << QPoint(w - 2 * t, 2 * t);
+    return triangle;
+}
 
 void paintPopupMarker(QPainter* painter, const QRect& cell)
 {
-    const int w = cell.width();
-    const int h = cell.height();
-    const int e = h / 3;
-    QPolygon triangle;
-    triangle << QPoint(w - 3 * e, e) << QPoint(w - e, e) << QPoint(w - 2 * e, 2 * e);
+    QPolygon triangle = popupMarkerTriangle(cell.size());
     triangle.translate(cell.topLeft());
     painter->save();
     painter->setPen(Qt::black);

@@ -307,19 +307,46 @@ TEST_F(BulkDump_, SkipAndIgnoreTable)
     }
 }
 
-TEST_F(BulkDump_, ChecksumDialogWhileSkippingAndHexPacketNumbers)
+TEST_F(BulkDump_, OneQuestionPerSkippedKit)
 {
-    Dump d;
-    d.kit(kTD20, 0, 0, "One");
-    d.kit(kTD20, 0, 10, "x", 3);   // packet 0Ah bad: Skip
-    d.kit(kTD20, 0, 11, "y", 3);   // still asked, though it is dropped anyway
-    d.kit(kTD20, 1, 0, "Two");
-    prompts.answers << 0 << 1;
-    read(d.bytes);
-    ASSERT_EQ(prompts.shown.size(), 2);
-    EXPECT_TRUE(prompts.shown[0].contains("(kit# 1, packet# 0xA)"));
-    EXPECT_TRUE(prompts.shown[1].contains("(kit# 1, packet# 0xB)"));
-    EXPECT_EQ(column(2), QStringList({"2"}));
+    // Kit 1 (a2 = 0) has bad packets 0Ah and 0Bh, or a bad packet 0 and a
+    // bad packet 1; kit 2 may have a bad packet of its own. Once a kit is
+    // skipped its further bad packets are dropped unasked; the next kit is
+    // asked about again.
+    struct Case {
+        const char* what;
+        QList<int> badPackets;   // of kit 1
+        bool kit2Bad;            // kit 2's packet 1 bad as well
+        QList<int> answers;      // 0 Skip, 1 Ignore
+        QStringList asked;       // "(kit# k, packet# 0xP)" of each question
+        QStringList numbers;     // rows left
+    };
+    const Case cases[] = {
+        {"skip, then a second bad packet", {10, 11}, false, {0}, {"(kit# 1, packet# 0xA)"}, {"2"}},
+        {"skip at packet 0, then a bad packet 1", {0, 1}, false, {0}, {"(kit# 1, packet# 0x0)"}, {"2"}},
+        {"ignore asks again", {10, 11}, false, {1, 1},
+         {"(kit# 1, packet# 0xA)", "(kit# 1, packet# 0xB)"}, {"1", "2"}},
+        {"the next kit is asked about", {10, 11}, true, {0, 1},
+         {"(kit# 1, packet# 0xA)", "(kit# 2, packet# 0x1)"}, {"2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        prompts.shown.clear();
+        Dump d;
+        d.kit(kTD20, 0, 0, "One", c.badPackets.contains(0) ? 3 : 0);
+        for (int p = 1; p <= 12; ++p)
+            d.kit(kTD20, 0, p, "x", c.badPackets.contains(p) ? 3 : 0);
+        d.kit(kTD20, 1, 0, "Two");
+        d.kit(kTD20, 1, 1, "y", c.kit2Bad ? 3 : 0);
+        for (int a : c.answers)
+            prompts.answers << a;
+        read(d.bytes);
+        ASSERT_EQ(prompts.shown.size(), c.asked.size());
+        for (int i = 0; i < c.asked.size(); ++i)
+            EXPECT_TRUE(prompts.shown[i].contains(c.asked[i])) << prompts.shown[i].toStdString();
+        EXPECT_EQ(column(2), c.numbers);
+    }
 }
 
 TEST_F(BulkDump_, NonKitChecksumWarnings)
@@ -459,13 +486,19 @@ TEST_F(BulkDump_, RefusedDumpReadsNothing)
     EXPECT_TRUE(factory.made.isEmpty());
 }
 
-TEST_F(BulkDump_, NoMessageKeepsTheSourceType)
+TEST_F(BulkDump_, NoMessageKeepsTheSourceTypeAndFindsNoKits)
 {
-    BulkDump::Hooks hooks;
-    BulkDump::ReadSettings s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-12");
-    const auto result = BulkDump::loadSysex(bytes({1, 2, 3}), s, list, prompts, hooks);
-    EXPECT_FALSE(result.validated);
-    EXPECT_EQ(result.sourceType, "TD-12");
+    for (const QByteArray& data : {bytes({1, 2, 3}), QByteArray(), bytes({0xF0, 0x41, 0x10, 0x00})}) {
+        SCOPED_TRACE(data.toHex().toStdString());
+        BulkDump::Hooks hooks;
+        BulkDump::ReadSettings s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-12");
+        const auto result = BulkDump::loadSysex(data, s, list, prompts, hooks);
+        EXPECT_FALSE(result.checked);
+        EXPECT_FALSE(result.validated);
+        EXPECT_EQ(result.sourceType, "TD-12");
+        EXPECT_TRUE(result.noKitsFound()) << "nothing told the user why";
+        EXPECT_TRUE(prompts.shown.isEmpty());
+    }
 }
 
 TEST_F(BulkDump_, AcceptedDumpWithoutKits)
@@ -525,7 +558,9 @@ TEST_F(BulkDump_, ConversionDeclinedLoadsNothing)
         prompts.answers.clear();
         prompts.answers << c.answer;
         const auto result = read(dump, "TD-20");
+        EXPECT_TRUE(result.checked);
         EXPECT_FALSE(result.validated);
+        EXPECT_FALSE(result.noKitsFound()) << "the user declined: nothing more to say";
         EXPECT_EQ(result.sourceType, "TD-12");
         EXPECT_EQ(list.rowCount(), 0);
         EXPECT_EQ(chooser.calls, c.chooserCalls);

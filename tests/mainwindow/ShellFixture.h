@@ -96,7 +96,7 @@ struct Shell {
         };
         w.blankKitSource = [this](const QString& m) {
             blankModels << Resources::blankKitFileName(m);
-            return QByteArray();
+            return Resources::blankKit(m);
         };
     }
 

@@ -65,8 +65,8 @@ const ModuleCase kModules[] = {
     {"TD-12", 50, 0x72, 0x72, 12, "000009", "XML_TD12.txt", Kit::Gen2, "UserKit_TD12.bin", true, 12, true, false},
     {"TD-15", 100, 0x72, 0x72, 12, "00", "XML_TD15.txt", Kit::TD15, "UserKit_TD15.bin", false, 11, false, false},
     {"TD-11", 50, 0x72, 0x72, 12, "00", "XML_TD11.txt", Kit::TD15, "UserKit_TD11.bin", false, 11, false, false},
-    {"TD-10EXP", 50, 0x41, 0x01, 8, "002d", "XML_TD10EXP.txt", Kit::Gen1, "UserKit_TD10exp.bin", false, 12, true, false},
-    {"TD-10", 50, 0x41, 0x01, 8, "000a", "XML_TD10.txt", Kit::Gen1, "UserKit_TD10.bin", false, 12, true, false},
+    {"TD-10EXP", 50, 0x41, 0x01, 8, "002d", "XML_TD10EXP.txt", Kit::None, "UserKit_TD10exp.bin", false, 12, true, false},
+    {"TD-10", 50, 0x41, 0x01, 8, "000a", "XML_TD10.txt", Kit::None, "UserKit_TD10.bin", false, 12, true, false},
     {"TD-9", 50, 0x41, 0x01, 8, "008f", "XML_TD9.txt", Kit::TD9, "UserKit_TD9.bin", true, 11, false, false},
     {"TD-9v2", 99, 0x41, 0x01, 8, "008f", "XML_TD9v2.txt", Kit::TD9, "UserKit_TD9.bin", true, 11, false, false},
     {"TD-8", 64, 0x41, 0x01, 8, "0020", "XML_TD8.txt", Kit::Gen1, "UserKit_TD8.bin", true, 12, true, false},
@@ -111,6 +111,27 @@ TEST(ModuleSelection, EveryEntryGivesItsSettings)
         EXPECT_EQ(drumUtilities::selectedModel(), QLatin1String(c.model));
         EXPECT_EQ(s.w.previousModuleSelection, i);
         EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, %1 slots remaining)").arg(c.kits));
+    }
+}
+
+TEST(ModuleSelection, NoBlankKitWithoutItsBytes)
+{
+    // The TD-10 and TD-10EXP ship no blank kit, and an empty file is no blank
+    // kit either: "Blank Kit" and "Add >>" say so and add nothing.
+    struct Case { const char* model; bool emptyFile; };
+    for (const Case& c : {Case{"TD-10", false}, Case{"TD-10EXP", false}, Case{"TD-20", true}, Case{"TD-6", true}}) {
+        SCOPED_TRACE(c.model);
+        Shell s;
+        if (c.emptyFile)
+            s.w.blankKitSource = [](const QString&) { return QByteArray(); };
+        s.select(QLatin1String(c.model));
+        EXPECT_EQ(s.w.blankKit, nullptr);
+        s.prompts.shown.clear();
+        s.w.whatToCopy->setCurrentIndex(2);   // "Blank Kit"
+        s.w.CopyButton->click();
+        EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
+        EXPECT_EQ(s.prompts.shown, QStringList{QStringLiteral("There is no blank kit for the ") + c.model
+                                               + QStringLiteral(" module.  No kits were copied.")});
     }
 }
 

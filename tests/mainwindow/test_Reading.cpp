@@ -4,6 +4,8 @@
 
 #include "ReadingFixture.h"
 
+#include "backup/BackupLayouts.h"
+#include "backup/Resources.h"
 #include "formats/BulkDumpReader.h"
 #include "kits/gen1DrumKit.h"
 #include "kits/gen2DrumKit.h"
@@ -226,8 +228,10 @@ TEST(OpeningFiles, DumpMessagesAndRefusals)
         {"TD-20", message(kTD20, 0x00, 0, 0, "setup"), "Sorry, No kits found in setup.syx"},
         // Refused module: the reader's message only.
         {"TD-10", message(kTD20, 0x72, 0, 0, "kit"), "Sorry, kits from a TD-20 module cannot be loaded into a TD-10 module."},
-        // No message reaches the model check: nothing at all.
-        {"TD-20", bytes({0xF0, 0x42, 0x10, 0xF7}), ""},
+        // Nothing that reaches the model check: no kits either.
+        {"TD-20", bytes({0xF0, 0x42, 0x10, 0xF7}), "Sorry, No kits found in setup.syx"},
+        {"TD-20", QByteArray(), "Sorry, No kits found in setup.syx"},
+        {"TD-3", QByteArray("no SysEx here"), "Sorry, No kits found in setup.syx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -236,6 +240,43 @@ TEST(OpeningFiles, DumpMessagesAndRefusals)
         EXPECT_EQ(s.prompts.shown.join(QLatin1Char('|')), QLatin1String(c.message));
         EXPECT_EQ(s.w.OldKitList->rows().rowCount(), 0);
         EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("Source Library"));
+    }
+}
+
+TEST(OpeningFiles, TD20BlankKitIsTheSameKitByEveryRoadIntoTD20EXP)
+{
+    // The TD-20EXP's blank kit is made from the TD-20's. The TD-20 blank kit
+    // in a backup slot and in a dump, read into a TD-20EXP library, comes out
+    // as the TD-20EXP's own blank kit.
+    ReadingShell<> s(QStringLiteral("TD-20EXP"));
+    // A list that names the blank kit's instruments otherwise than the list
+    // it was made with, so that the expanded layout shows.
+    s.w.instrumentListSource = [](const QString&) {
+        QString xml = QStringLiteral("<L>");
+        for (int id : {0, 70, 150, 292, 310})
+            xml += QStringLiteral("<InstrumentName ID=\"%1\">Listed %1</InstrumentName>").arg(id);
+        return xml + QStringLiteral("</L>");
+    };
+    s.select(QStringLiteral("TD-20EXP"));
+    ASSERT_TRUE(s.w.blankKit);
+    EXPECT_EQ(s.w.blankKit->getInstrument(1).left(12), QByteArray("Listed 0    "));
+    const DrumKitPtr td20Blank = Resources::newBlankKit(QStringLiteral("TD-20"));
+    ASSERT_TRUE(td20Blank);
+    const QByteArray image = td20Blank->toBinary();
+    const BackupLayouts::Layout& layout = *BackupLayouts::forModel("TD-20", QByteArray(12, ' ') + "1.00");
+    ASSERT_FALSE(layout.split());
+    QByteArray backup = BackupBuilders::td20();
+    backup.replace(layout.kitStart() + layout.commonOffset(1), image.size(), image);
+    const QByteArray dump = gen2Kit(kTD20, 0, image);
+
+    for (const auto& [name, file] : {std::pair{"blank.td0", backup}, std::pair{"blank.syx", dump}}) {
+        SCOPED_TRACE(name);
+        s.prompts.answers.enqueue(0);   // Convert
+        s.w.loadFile(s.write(QLatin1String(name), file));
+        ASSERT_GE(s.w.OldKitList->rows().rowCount(), 1);
+        const DrumKitPtr kit = s.w.OldKitList->rows().kitAt(0);
+        ASSERT_TRUE(kit);
+        EXPECT_EQ(kit->toBinary(), s.w.blankKit->toBinary());
     }
 }
 

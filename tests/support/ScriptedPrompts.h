@@ -19,6 +19,7 @@ public:
     QStringList filtersOffered;         // the filter of each file dialog
     QStringList dialogCaptions;         // the caption of each file or folder dialog
     QStringList startFolders;           // the start folder of each file or folder dialog
+    QStringList suggestedNames;         // the suggested name of each save dialog
 
     void showMessage(const QString& text) override { shown << text; }
     int ask(const QString& text, const QStringList& buttons) override
@@ -34,10 +35,11 @@ public:
         filtersOffered << filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
     }
-    QString saveFileName(const QString& caption, const QString& start, const QString&, const QString& filter,
-                         QString* selectedFilter) override
+    QString saveFileName(const QString& caption, const QString& start, const QString& suggestedName,
+                         const QString& filter, QString* selectedFilter) override
     {
         dialogCaptions << caption;
+        suggestedNames << suggestedName;
         startFolders << start;
         filtersOffered << filter;
         if (selectedFilter && !saveFilterAnswers.isEmpty())

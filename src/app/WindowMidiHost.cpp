@@ -1,0 +1,20 @@
+#include "app/WindowMidiHost.h"
+
+#include "app/App.h"
+#include "library/RowFunctions.h"
+#include "mainwindow/Window1.h"
+
+qint64 WindowMidiHost::interMessageDelay() const { return m_app.midiInterMessageDelay; }
+void WindowMidiHost::setInterMessageDelay(qint64 ms) { m_app.midiInterMessageDelay = ms; }
+void WindowMidiHost::setMidiOutDevice(const QString& name) { m_window.MidiOutDevice = name; }
+void WindowMidiHost::setMidiInDevice(const QString& name) { m_window.MidiInDevice = name; }
+QString WindowMidiHost::startFolder() const { return Window1::startFolder(m_window.workDirectory); }
+void WindowMidiHost::setWorkDirectory(const QString& folder) { m_window.workDirectory = folder; }
+
+bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
+{
+    m_window.clearOldKits();
+    m_window.OldKitList->repaint();
+    const bool accepted = m_window.loadSysex(bytes);
+    return accepted && Functions::folderCount(m_window.OldKitList->rows()) > 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Splitting a module's SysEx bulk dump into its parts: setup, trigger banks,
+// drum kits, percussion groups and user patterns. The module is recognised
+// from the dump's first Roland message; every DT1 message is then sorted by
+// its first address byte and copied as it stands (status, device ID and model
+// ID as read), closed with F7h. Nothing is converted and no kit is built.
+//
+// The scan is a pure function of the dump's bytes. What a window shows while
+// it runs (which part is being filled, checksum warnings, letting the event
+// loop run) goes through hooks.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace BulkDumpSplitter {
+
+// The parts, in the order in which they are shown and saved.
+enum class Part { Setup, TriggerBanks, DrumKits, Percussion, Patterns };
+constexpr int kPartCount = 5;
+
+struct PartInfo {
+    Part part;
+    const char* caption;   // the caption of the part's row in the window
+    const char* suffix;    // replaces ".syx" in the dump's name for the part's file
+};
+// One entry per part, in part order.
+std::span<const PartInfo, kPartCount> parts();
+
+// A first address byte that belongs to a part. The user patterns own two
+// bytes; the second one turns the part's wheel without naming the part.
+struct PartAddress {
+    quint8 firstByte;
+    Part part;
+    bool namesPart;
+};
+
+struct SplitterModel {
+    QByteArrayView modelId;              // 2 bytes, or 3 starting 00 00
+    const char* module;
+    std::span<const PartAddress> addresses;  // empty: the module is refused
+    bool refused() const { return addresses.empty(); }
+};
+
+// The model table row for a model ID, or null when the table lacks it.
+const SplitterModel* modelFor(QByteArrayView modelId);
+// The part a message of `model` at first address byte `firstByte` goes to;
+// none when no part has that address.
+std::optional<PartAddress> classify(const SplitterModel& model, quint8 firstByte);
+
+// The names of the five part files for a dump named `fileName` (its last four
+// characters ".syx" in any letter case give way to each part's suffix); none
+// for a name that does not end in ".syx".
+std::optional<std::array<QString, kPartCount>> partFileNames(const QString& fileName);
+
+// "Warning: Checksum Error at file location= 0x" + the offset in upper-case
+// hex without leading zeros.
+QString checksumWarning(qsizetype location);
+
+struct ScanHooks {
+    // A DT1 message of `part` is being sorted; `namesPart` is false for the
+    // second pattern address, whose messages do not name their part.
+    std::function<void(Part part, bool namesPart)> partMessage;
+    // A DT1 message at an address of no part.
+    std::function<void()> unmatchedMessage;
+    // A message whose checksum fails; the scan goes on afterwards.
+    std::function<void(const QString& text)> checksumError;
+    // After every DT1 message.
+    std::function<void()> messageDone;
+};
+
+struct ScanResult {
+    // The first Roland message came from a module of the table that is not
+    // refused; false for a refused or unknown module and for a dump with no
+    // Roland message.
+    bool identified = false;
+    const SplitterModel* model = nullptr;
+    std::array<QByteArray, kPartCount> parts;   // indexed by Part
+    bool filesAvailable = false;                // a message was stored
+    const QByteArray& part(Part p) const { return parts[static_cast<size_t>(p)]; }
+};
+
+// Scans a whole bulk dump.
+//  - The first message that starts F0h or F4h, 41h, a device ID below 20h
+//    decides the module, whatever its command; a refused or unknown module
+//    ends the scan. Later model IDs are not compared.
+//  - Each DT1 message goes to the part of its first address byte.
+//  - A message whose checksum fails is warned about. A bad part message also
+//    withholds the part messages after it until a good one whose third
+//    address byte is 00h (the first packet of a kit) arrives.
+//  - A message cut off by the end of the dump (no F7h) is never stored: the
+//    end of the dump ends the scan.
+ScanResult scan(const QByteArray& dump, const ScanHooks& hooks = {});
+
+} // namespace BulkDumpSplitter

@@ -1,0 +1,92 @@
+#include "midi/LoopbackMidi.h"
+
+int LoopbackMidi::fail(int code, const QString& text)
+{
+    m_error = text;
+    return code;
+}
+
+int LoopbackMidi::ensureClient()
+{
+    ++clientAttempts;
+    if (clientFails)
+        return fail(NoClient, QStringLiteral("the loopback client is switched off"));
+    return NoError;
+}
+
+QStringList LoopbackMidi::destinations()
+{
+    return clientFails ? QStringList() : destinationNames;
+}
+
+QStringList LoopbackMidi::sources()
+{
+    return clientFails ? QStringList() : sourceNames;
+}
+
+int LoopbackMidi::openOutput(const QString& name, int occurrence)
+{
+    ++openOutputCalls;
+    closeOutput();
+    if (const int e = ensureClient())
+        return e;
+    if (openFails)
+        return fail(OpenFailed, QStringLiteral("the output port could not be made"));
+    const int row = indexOf(destinationNames, name, occurrence);
+    if (row < 0)
+        return fail(NoSuchPort, QStringLiteral("no destination named ") + name);
+    m_output = row;
+    m_outputName = name;
+    return NoError;
+}
+
+int LoopbackMidi::send(const QByteArray& message)
+{
+    if (m_output < 0)
+        return fail(NotOpen, QStringLiteral("no output is open"));
+    if (!destinationNames.contains(m_outputName))
+        return fail(NoSuchPort, m_outputName + QStringLiteral(" has gone away"));
+    if (failSendAt >= 0 && sent.size() == failSendAt)
+        return fail(SendFailed, QStringLiteral("the message was refused"));
+    sent.append({m_outputName, message});
+    return NoError;
+}
+
+void LoopbackMidi::closeOutput()
+{
+    m_output = -1;
+    m_outputName.clear();
+}
+
+int LoopbackMidi::openInput(const QString& name, int occurrence)
+{
+    closeInput();
+    if (const int e = ensureClient())
+        return e;
+    if (openFails)
+        return fail(OpenFailed, QStringLiteral("the input port could not be made"));
+    const int row = indexOf(sourceNames, name, occurrence);
+    if (row < 0)
+        return fail(NoSuchPort, QStringLiteral("no source named ") + name);
+    m_input = row;
+    return NoError;
+}
+
+int LoopbackMidi::closeInput()
+{
+    if (m_input < 0)
+        return NotOpen;
+    m_input = -1;
+    return NoError;
+}
+
+void LoopbackMidi::inject(const QByteArray& bytes)
+{
+    if (m_input >= 0)
+        emit received(bytes);
+}
+
+void LoopbackMidi::removeDestination(const QString& name)
+{
+    destinationNames.removeAll(name);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// An in-memory MIDI service: destinations and sources are names in lists,
+// sent messages are recorded per destination, and a test injects incoming
+// bytes. Failures can be switched on to walk the error paths.
+
+#include "midi/MidiService.h"
+
+#include <QList>
+#include <QPair>
+
+class LoopbackMidi : public MidiService {
+    Q_OBJECT
+public:
+    explicit LoopbackMidi(QObject* parent = nullptr) : MidiService(parent) {}
+
+    QStringList destinationNames;
+    QStringList sourceNames;
+
+    // Switches for the failure paths.
+    bool clientFails = false;
+    bool openFails = false;
+    int failSendAt = -1;          // the send with this index (from 0) is refused
+
+    // What went out: (destination name, message), in order.
+    QList<QPair<QString, QByteArray>> sent;
+    int clientAttempts = 0;
+    int openOutputCalls = 0;
+
+    // The open ports: a row of the lists, or -1.
+    int outputRow() const { return m_output; }
+    int inputRow() const { return m_input; }
+    bool inputOpen() const { return m_input >= 0; }
+
+    // Delivers bytes from the open input at once (as the real service does
+    // on the GUI thread); nothing happens while no input is open.
+    void inject(const QByteArray& bytes);
+    // A destination or source that goes away.
+    void removeDestination(const QString& name);
+
+    int ensureClient() override;
+    QString errorText() const override { return m_error; }
+    QStringList destinations() override;
+    QStringList sources() override;
+    int openOutput(const QString& name, int occurrence = 0) override;
+    int send(const QByteArray& message) override;
+    void closeOutput() override;
+    int openInput(const QString& name, int occurrence = 0) override;
+    int closeInput() override;
+
+private:
+    QString m_error;
+    QString m_outputName;
+    int m_output = -1;
+    int m_input = -1;
+    int fail(int code, const QString& text);
+};

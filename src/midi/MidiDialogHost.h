@@ -1,0 +1,27 @@
+#pragma once
+// What the MIDI dialogs read from and leave in the rest of the program: the
+// remembered delay and port names, the working folder, and the source list
+// that received SysEx can be loaded into. The application implements it over
+// its main window.
+
+#include <QByteArray>
+#include <QString>
+
+class MidiDialogHost {
+public:
+    virtual ~MidiDialogHost() = default;
+
+    // Milliseconds between two SysEx messages sent.
+    virtual qint64 interMessageDelay() const = 0;
+    virtual void setInterMessageDelay(qint64 ms) = 0;
+    virtual void setMidiOutDevice(const QString& name) = 0;
+    virtual void setMidiInDevice(const QString& name) = 0;
+
+    // The folder a file dialog starts in (empty: wherever the system likes).
+    virtual QString startFolder() const = 0;
+    virtual void setWorkDirectory(const QString& folder) = 0;
+
+    // Empties the source list and reads `bytes` into it as a bulk dump; true
+    // when it then holds kits. The reader shows its own messages.
+    virtual bool loadIntoSourceList(const QByteArray& bytes) = 0;
+};

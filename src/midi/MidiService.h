@@ -1,0 +1,79 @@
+#pragma once
+// The program's view of the system MIDI service: one client named
+// "Pelorian", an output port "Pelorian Output Port" that sends one SysEx
+// message at a time to a destination, and an input port "Pelorian Input
+// Port" connected to one source. Destinations and sources are known by
+// their display names (two may share a name); a port is resolved from its
+// name when it is opened, since indexes shift as devices come and go.
+// Incoming bytes are delivered on the GUI thread through `received`.
+//
+// Every failure is an error code (0 is success) with a text for the user;
+// nothing throws past this interface.
+
+#include <QObject>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class MidiService : public QObject {
+    Q_OBJECT
+public:
+    static QString clientName() { return QStringLiteral("Pelorian"); }
+    static QString outputPortName() { return QStringLiteral("Pelorian Output Port"); }
+    static QString inputPortName() { return QStringLiteral("Pelorian Input Port"); }
+
+    enum Error {
+        NoError = 0,
+        NoClient,          // the MIDI service could not be reached
+        NoSuchPort,        // no destination or source of that name (any more)
+        OpenFailed,        // the port could not be made or connected
+        SendFailed,        // the service refused the message
+        NotOpen,           // nothing is open to send to or close
+    };
+
+    explicit MidiService(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Makes sure the client exists; a client that could not be made is tried
+    // again at each call. 0 when the client is there.
+    virtual int ensureClient() = 0;
+    // Why the last failed call failed, for the user.
+    virtual QString errorText() const = 0;
+
+    virtual QStringList destinations() = 0;
+    virtual QStringList sources() = 0;
+
+    // Opens the output port on the `occurrence`-th destination (from 0)
+    // named `name`; an open output is closed first.
+    virtual int openOutput(const QString& name, int occurrence = 0) = 0;
+    // Sends one whole message through the open output.
+    virtual int send(const QByteArray& message) = 0;
+    virtual void closeOutput() = 0;
+
+    // Opens the input port on a source; its bytes then arrive through
+    // `received` until closeInput().
+    virtual int openInput(const QString& name, int occurrence = 0) = 0;
+    virtual int closeInput() = 0;
+
+    // The row of `names` that `name`'s `occurrence`-th appearance stands at,
+    // or -1.
+    static int indexOf(const QStringList& names, const QString& name, int occurrence)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i] == name && occurrence-- == 0)
+                return i;
+        return -1;
+    }
+    // Which appearance of its name row `row` of `names` is.
+    static int occurrenceOf(const QStringList& names, int row)
+    {
+        int n = 0;
+        for (int i = 0; i < row && i < names.size(); ++i)
+            if (names[i] == names[row])
+                ++n;
+        return n;
+    }
+
+signals:
+    // Bytes as they came from the input (on the GUI thread).
+    void received(const QByteArray& bytes);
+};

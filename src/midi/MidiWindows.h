@@ -1,0 +1,48 @@
+#pragma once
+// The bases of the two MIDI dialogs. A close may come from a button, the
+// close box, Escape or the application quitting; each goes through one
+// question (may the window close now?) and, when it closes, the closing work
+// runs exactly once.
+
+#include <QByteArray>
+#include <QDialog>
+
+class TopLevelMessageReceiver : public QDialog {
+    Q_OBJECT
+public:
+    explicit TopLevelMessageReceiver(QWidget* parent = nullptr);
+
+    // True once the closing work has run.
+    bool hasClosed() const { return m_closed; }
+
+    // Escape and the dialog's own reject go through the close rules.
+    void reject() override;
+
+protected:
+    // True refuses a close request.
+    virtual bool Event_CancelClose() { return false; }
+    // The closing work.
+    virtual void Event_Close() {}
+
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool m_closed = false;
+};
+
+class MIDITransmitterWindow : public TopLevelMessageReceiver {
+    Q_OBJECT
+public:
+    using TopLevelMessageReceiver::TopLevelMessageReceiver;
+};
+
+class MIDIReceiverWindow : public TopLevelMessageReceiver {
+    Q_OBJECT
+public:
+    using TopLevelMessageReceiver::TopLevelMessageReceiver;
+
+    // One complete SysEx message, F0 through F7; the base does nothing.
+    virtual void appendSysexStream(const QByteArray& message) { (void)message; }
+    // A message was dropped for its length; the base does nothing.
+    virtual void sysexMessageDropped() {}
+};

@@ -1,0 +1,233 @@
+#include "midi/ReceiveDialog.h"
+
+#include "formats/LibraryWriter.h"
+#include "library/UserPrompts.h"
+#include "kits/FileTypes.h"
+#include "midi/MIDIPortInput.h"
+#include "midi/MidiDialogHost.h"
+#include "midi/MidiService.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& r)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
+ReceiveDialog::ReceiveDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
+    : MIDIReceiverWindow(parent), m_midi(midi), m_prompts(prompts), m_host(host)
+{
+    CreateControls();
+    InitMIDI();
+}
+
+ReceiveDialog::~ReceiveDialog() = default;
+
+void ReceiveDialog::CreateControls()
+{
+    setObjectName(QStringLiteral("ReceiveDialog"));
+    setWindowTitle(QStringLiteral("Pelorian: Receive Sysex..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(370, 150);
+    QFont f = font();
+    f.setPointSize(12);
+    setFont(f);
+
+    StartButton = button(this, QStringLiteral("StartButton"), QStringLiteral("Start"), QRect(20, 108, 70, 22));
+    StartButton->setDefault(true);
+    StopButton = button(this, QStringLiteral("StopButton"), QStringLiteral("Stop"), QRect(106, 108, 70, 22));
+    StopButton->setEnabled(false);
+    SaveButton = button(this, QStringLiteral("SaveButton"), QStringLiteral("Save"), QRect(193, 108, 70, 22));
+    SaveButton->setEnabled(false);
+    MidiInDeviceLabel = new QLabel(QStringLiteral("Receive Data From:"), this);
+    MidiInDeviceLabel->setObjectName(QStringLiteral("MidiInDeviceLabel"));
+    MidiInDeviceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MidiInDeviceLabel->setGeometry(20, 20, 125, 20);
+    MidiReceiveLogLabel = new QLabel(waitingText(), this);
+    MidiReceiveLogLabel->setObjectName(QStringLiteral("MidiReceiveLogLabel"));
+    MidiReceiveLogLabel->setAlignment(Qt::AlignCenter);
+    MidiReceiveLogLabel->setGeometry(20, 65, 330, 20);
+    MidiReceiveLogLabel->hide();
+    MidiInputSelector = new QComboBox(this);
+    MidiInputSelector->setObjectName(QStringLiteral("MidiInputSelector"));
+    MidiInputSelector->setGeometry(150, 19, 200, 20);
+    CancelButton = button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(280, 108, 70, 22));
+
+    connect(StartButton, &QPushButton::clicked, this, &ReceiveDialog::StartButton_Action);
+    connect(StopButton, &QPushButton::clicked, this, &ReceiveDialog::StopButton_Action);
+    connect(SaveButton, &QPushButton::clicked, this, &ReceiveDialog::SaveButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &ReceiveDialog::CancelButton_Action);
+}
+
+void ReceiveDialog::InitMIDI()
+{
+    // A service that failed before is tried again at every opening; while
+    // it fails the list stays empty and the status line says why.
+    if (m_midi.ensureClient() != MidiService::NoError) {
+        showStatus(QStringLiteral("No MIDI: ") + m_midi.errorText());
+        return;
+    }
+    const QStringList names = m_midi.sources();
+    for (const QString& name : names)
+        MidiInputSelector->addItem(name);
+    if (MidiInputSelector->count() > 0 && MidiInputSelector->currentIndex() < 0)
+        MidiInputSelector->setCurrentIndex(0);
+    if (names.isEmpty())
+        showStatus(QStringLiteral("No MIDI sources found"));
+}
+
+void ReceiveDialog::showStatus(const QString& text)
+{
+    MidiReceiveLogLabel->setText(text);
+    MidiReceiveLogLabel->setToolTip(text);
+    MidiReceiveLogLabel->show();
+}
+
+void ReceiveDialog::showCount(const QString& text)
+{
+    if (droppedMessages == 0)
+        showStatus(text);
+    else
+        showStatus(text + QStringLiteral(" (") + QString::number(droppedMessages)
+                   + QStringLiteral(" over 1 MiB dropped)"));
+}
+
+bool ReceiveDialog::openMidiInput()
+{
+    closeMidiInput();
+    const int row = MidiInputSelector->currentIndex();
+    if (row < 0)
+        return false;
+    QStringList rows;
+    for (int i = 0; i < MidiInputSelector->count(); ++i)
+        rows << MidiInputSelector->itemText(i);
+    port = std::make_unique<MIDIPortInput>(m_midi);
+    return port->inDeviceOpen(rows[row], MidiService::occurrenceOf(rows, row), this);
+}
+
+bool ReceiveDialog::closeMidiInput()
+{
+    return port ? port->inDeviceClose() : false;
+}
+
+void ReceiveDialog::StartButton_Action()
+{
+    if (!StartButton->isEnabled())
+        return;
+    if (!openMidiInput()) {
+        if (port)
+            showStatus(QStringLiteral("Cannot receive: ") + port->errorText());
+        return;
+    }
+    StartButton->setEnabled(false);
+    StopButton->setEnabled(true);
+    SaveButton->setEnabled(false);
+    showStatus(waitingText());
+}
+
+void ReceiveDialog::appendSysexStream(const QByteArray& message)
+{
+    if (message.isEmpty())
+        return;
+    if (sysexStream.size() + message.size() > kMaxReceivedBytes) {
+        // The input is closed before the box, so nothing arrives while it is
+        // open; what came so far stays for Save.
+        if (closeMidiInput())
+            enterStopped();
+        m_prompts.showMessage(tooMuchText());
+        return;
+    }
+    sysexStream.append(message);
+    showCount(receivingText(sysexStream.size()));
+}
+
+void ReceiveDialog::sysexMessageDropped()
+{
+    ++droppedMessages;
+    showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+}
+
+void ReceiveDialog::enterStopped()
+{
+    StopButton->setEnabled(false);
+    StartButton->setEnabled(true);
+    if (!sysexStream.isEmpty()) {
+        SaveButton->setEnabled(true);
+        showCount(doneText(sysexStream.size()));
+    } else {
+        SaveButton->setEnabled(false);
+        MidiReceiveLogLabel->hide();
+    }
+}
+
+void ReceiveDialog::StopButton_Action()
+{
+    if (!closeMidiInput())
+        return;
+    enterStopped();
+}
+
+void ReceiveDialog::SaveButton_Action()
+{
+    if (sysexStream.isEmpty())
+        return;
+    if (toFile) {
+        saveToFile();
+        return;
+    }
+    if (m_host.loadIntoSourceList(sysexStream)) {
+        close();
+        return;
+    }
+    // Data the source list would not take (another model, a conversion
+    // declined, no kits) is not thrown away: Save now writes it to a file.
+    toFile = true;
+    m_prompts.showMessage(notLoadedText());
+}
+
+void ReceiveDialog::saveToFile()
+{
+    QString selected;
+    QString path = m_prompts.saveFileName(QString(), m_host.startFolder(), QString(),
+                                          FileTypes::filterFor({&FileTypes::syx()}), &selected);
+    if (path.isEmpty())
+        return;
+    path = LibraryWriter::withChosenExtension(path, selected.isEmpty() ? FileTypes::filterFor({&FileTypes::syx()})
+                                                                       : selected);
+    const QFileInfo info(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(sysexStream) != sysexStream.size() || !file.commit()) {
+        // The data and the dialog stay, so the user can try another place.
+        m_prompts.showMessage(QStringLiteral("Cannot Save File: ") + info.fileName());
+        return;
+    }
+    m_host.setWorkDirectory(info.absolutePath());
+    close();
+}
+
+void ReceiveDialog::CancelButton_Action()
+{
+    if (StopButton->isEnabled() && closeMidiInput()) {
+        StopButton->setEnabled(false);
+        StartButton->setEnabled(true);
+    }
+    close();
+}
+
+void ReceiveDialog::Event_Close()
+{
+    if (StopButton->isEnabled())
+        closeMidiInput();
+    if (MidiInputSelector->count() > 0 && MidiInputSelector->currentIndex() >= 0)
+        m_host.setMidiInDevice(MidiInputSelector->currentText());
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The window in which SysEx from a module is received: Start opens the input
+// on the chosen source, every complete message is gathered, Stop ends it, and
+// Save writes the gathered bytes to a .syx file or loads them into the
+// source list as a bulk dump.
+
+#include "midi/MidiWindows.h"
+
+#include <QByteArray>
+#include <memory>
+
+class MidiDialogHost;
+class MidiService;
+class MIDIPortInput;
+class UserPrompts;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class ReceiveDialog : public MIDIReceiverWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs its opening (the MIDI client, the sources
+    // with the first selected).
+    ReceiveDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent = nullptr);
+    ~ReceiveDialog() override;
+
+    // The whole reception is capped; past this the input is closed.
+    static constexpr qsizetype kMaxReceivedBytes = qsizetype(64) << 20;
+
+    static QString waitingText() { return QStringLiteral("Waiting for data..."); }
+    static QString receivingText(qint64 bytes)
+    {
+        return QStringLiteral("Receiving data...") + QString::number(bytes) + QStringLiteral(" bytes received");
+    }
+    static QString doneText(qint64 bytes)
+    {
+        return QStringLiteral("Done!  ") + QString::number(bytes) + QStringLiteral(" bytes received.");
+    }
+    static QString notLoadedText()
+    {
+        return QStringLiteral("The received data could not be loaded into the source list. "
+                              "It is kept: press Save to write it to a Sysex file.");
+    }
+    static QString tooMuchText()
+    {
+        return QStringLiteral("Receiving stopped: 64 MiB of Sysex data have been received.");
+    }
+
+    // What Save does: true writes a .syx file, false loads the source list.
+    bool toFile = true;
+    // Every complete message received, in order of arrival.
+    QByteArray sysexStream;
+    std::unique_ptr<MIDIPortInput> port;
+    // Messages dropped for being longer than the per-message cap.
+    int droppedMessages = 0;
+
+    QPushButton* StartButton = nullptr;
+    QPushButton* StopButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QLabel* MidiInDeviceLabel = nullptr;
+    QLabel* MidiReceiveLogLabel = nullptr;
+    QComboBox* MidiInputSelector = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    void StartButton_Action();
+    void StopButton_Action();
+    void SaveButton_Action();
+    void CancelButton_Action();
+
+    void appendSysexStream(const QByteArray& message) override;
+    void sysexMessageDropped() override;
+
+    bool openMidiInput();
+    bool closeMidiInput();
+
+protected:
+    void Event_Close() override;
+
+private:
+    MidiService& m_midi;
+    UserPrompts& m_prompts;
+    MidiDialogHost& m_host;
+
+    void CreateControls();
+    void InitMIDI();
+    void showStatus(const QString& text);
+    void showCount(const QString& text);
+    void enterStopped();
+    void saveToFile();
+};

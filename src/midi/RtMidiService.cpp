@@ -1,0 +1,219 @@
+#include "midi/RtMidiService.h"
+
+#include <RtMidi.h>
+
+#include <QMetaObject>
+
+namespace {
+void errorCallback(RtMidiError::Type type, const std::string& text, void* user)
+{
+    static_cast<RtMidiService*>(user)->reportError(static_cast<int>(type), text);
+}
+
+void inputCallback(double, std::vector<unsigned char>* message, void* user)
+{
+    if (message && !message->empty())
+        static_cast<RtMidiService*>(user)->deliver(message->data(), message->size());
+}
+
+QString apiText(RtMidi::Api api)
+{
+    return api == RtMidi::LINUX_ALSA ? QStringLiteral("ALSA") : QStringLiteral("JACK");
+}
+
+template <typename Port> QStringList portNames(Port* port)
+{
+    QStringList names;
+    if (!port)
+        return names;
+    const unsigned n = port->getPortCount();
+    for (unsigned i = 0; i < n; ++i)
+        names << QString::fromStdString(port->getPortName(i));
+    return names;
+}
+}
+
+RtMidiService::RtMidiService(bool jackOnly, QObject* parent) : MidiService(parent), m_jackOnly(jackOnly) {}
+
+RtMidiService::~RtMidiService()
+{
+    // The input's thread must stop before this object goes away.
+    if (m_in) {
+        m_in->cancelCallback();
+        m_in->closePort();
+    }
+    m_in.reset();
+    m_out.reset();
+}
+
+int RtMidiService::fail(int code, const QString& text)
+{
+    m_error = text;
+    return code;
+}
+
+void RtMidiService::reportError(int type, const std::string& text)
+{
+    (void)type;
+    m_reported = true;
+    m_reportedText = QString::fromStdString(text);
+}
+
+template <typename F> bool RtMidiService::guarded(F&& call)
+{
+    m_reported = false;
+    m_reportedText.clear();
+    try {
+        call();
+    } catch (const RtMidiError& e) {
+        m_reported = true;
+        m_reportedText = QString::fromStdString(e.getMessage());
+    } catch (const std::exception& e) {
+        m_reported = true;
+        m_reportedText = QString::fromLocal8Bit(e.what());
+    }
+    return !m_reported;
+}
+
+int RtMidiService::ensureClient()
+{
+    if (m_out && m_in)
+        return NoError;
+    QStringList why;
+    const std::string client = clientName().toStdString();
+    for (const RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
+        if (m_jackOnly && api != RtMidi::UNIX_JACK)
+            continue;
+        std::unique_ptr<RtMidiOut> out;
+        std::unique_ptr<RtMidiIn> in;
+        try {
+            out = std::make_unique<RtMidiOut>(api, client);
+            out->setErrorCallback(&errorCallback, this);
+            in = std::make_unique<RtMidiIn>(api, client);
+            in->setErrorCallback(&errorCallback, this);
+        } catch (const RtMidiError& e) {
+            why << apiText(api) + QStringLiteral(": ") + QString::fromStdString(e.getMessage()).trimmed();
+            continue;
+        }
+        if (out->getCurrentApi() != api) {
+            why << apiText(api) + QStringLiteral(": not built in");
+            continue;
+        }
+        // JACK makes its client lazily and only warns when no server runs:
+        // listing the ports makes it try, and a warning means no client.
+        if (!guarded([&] {
+                out->getPortCount();
+                in->getPortCount();
+            })) {
+            why << apiText(api) + QStringLiteral(": ") + m_reportedText.trimmed();
+            continue;
+        }
+        in->ignoreTypes(false, true, true);   // SysEx arrives; timing and sensing do not
+        in->setCallback(&inputCallback, this);
+        m_out = std::move(out);
+        m_in = std::move(in);
+        m_api = apiText(api);
+        m_error.clear();
+        return NoError;
+    }
+    return fail(NoClient, why.join(QStringLiteral("; ")));
+}
+
+QStringList RtMidiService::destinations()
+{
+    QStringList names;
+    if (m_out && !guarded([&] { names = portNames(m_out.get()); }))
+        return QStringList();
+    return names;
+}
+
+QStringList RtMidiService::sources()
+{
+    QStringList names;
+    if (m_in && !guarded([&] { names = portNames(m_in.get()); }))
+        return QStringList();
+    return names;
+}
+
+int RtMidiService::openOutput(const QString& name, int occurrence)
+{
+    if (const int e = ensureClient())
+        return e;
+    closeOutput();
+    const int row = indexOf(destinations(), name, occurrence);
+    if (row < 0)
+        return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
+    if (!guarded([&] { m_out->openPort(static_cast<unsigned>(row), outputPortName().toStdString()); })
+        || !m_out->isPortOpen()) {
+        const QString why = m_reportedText;
+        closeOutput();
+        return fail(OpenFailed, why.isEmpty() ? QStringLiteral("Cannot open ") + name : why);
+    }
+    m_outName = name;
+    return NoError;
+}
+
+int RtMidiService::send(const QByteArray& message)
+{
+    if (!m_out || !m_out->isPortOpen())
+        return fail(NotOpen, QStringLiteral("No MIDI output is open"));
+    // A destination that went away takes no more data.
+    if (!destinations().contains(m_outName))
+        return fail(NoSuchPort, m_outName + QStringLiteral(" is gone"));
+    if (!guarded([&] {
+            m_out->sendMessage(reinterpret_cast<const unsigned char*>(message.constData()),
+                               static_cast<size_t>(message.size()));
+        }))
+        return fail(SendFailed, m_reportedText);
+    return NoError;
+}
+
+void RtMidiService::closeOutput()
+{
+    if (m_out && m_out->isPortOpen())
+        guarded([&] { m_out->closePort(); });
+    m_outName.clear();
+}
+
+int RtMidiService::openInput(const QString& name, int occurrence)
+{
+    if (const int e = ensureClient())
+        return e;
+    closeInput();
+    const int row = indexOf(sources(), name, occurrence);
+    if (row < 0)
+        return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
+    ++m_inputGeneration;
+    if (!guarded([&] { m_in->openPort(static_cast<unsigned>(row), inputPortName().toStdString()); })
+        || !m_in->isPortOpen()) {
+        const QString why = m_reportedText;
+        closeInput();
+        return fail(OpenFailed, why.isEmpty() ? QStringLiteral("Cannot open ") + name : why);
+    }
+    return NoError;
+}
+
+int RtMidiService::closeInput()
+{
+    // Bytes already on their way from the old connection are dropped.
+    ++m_inputGeneration;
+    if (!m_in || !m_in->isPortOpen())
+        return fail(NotOpen, QStringLiteral("No MIDI input is open"));
+    if (!guarded([&] { m_in->closePort(); }))
+        return fail(SendFailed, m_reportedText);
+    return NoError;
+}
+
+void RtMidiService::deliver(const unsigned char* bytes, size_t size)
+{
+    // RtMidi's thread: copy, then hand over on the GUI thread.
+    const QByteArray copy(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    const int generation = m_inputGeneration.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, copy, generation] {
+            if (generation == m_inputGeneration.load())
+                emit received(copy);
+        },
+        Qt::QueuedConnection);
+}

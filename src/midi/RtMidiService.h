@@ -1,0 +1,56 @@
+#pragma once
+// The MIDI service over RtMidi: the ALSA sequencer when there is one, else
+// JACK. RtMidi throws when a system lacks the ALSA sequencer instead of
+// falling back, so each API is tried in its own construction; after that an
+// error callback turns every report, warnings included, into an error code.
+// Input arrives on RtMidi's thread and is copied and posted to the GUI thread.
+
+#include "midi/MidiService.h"
+
+#include <atomic>
+#include <memory>
+
+class RtMidiIn;
+class RtMidiOut;
+
+class RtMidiService : public MidiService {
+    Q_OBJECT
+public:
+    // `jackOnly`: skip the ALSA sequencer (tests that run their own JACK
+    // server).
+    explicit RtMidiService(bool jackOnly = false, QObject* parent = nullptr);
+    ~RtMidiService() override;
+
+    int ensureClient() override;
+    QString errorText() const override { return m_error; }
+    QStringList destinations() override;
+    QStringList sources() override;
+    int openOutput(const QString& name, int occurrence = 0) override;
+    int send(const QByteArray& message) override;
+    void closeOutput() override;
+    int openInput(const QString& name, int occurrence = 0) override;
+    int closeInput() override;
+
+    // "ALSA" or "JACK" once a client is there, else empty.
+    QString apiName() const { return m_api; }
+
+    // Called by RtMidi; public for its C callbacks.
+    void reportError(int type, const std::string& text);
+    void deliver(const unsigned char* bytes, size_t size);
+
+private:
+    std::unique_ptr<RtMidiOut> m_out;
+    std::unique_ptr<RtMidiIn> m_in;
+    bool m_jackOnly = false;
+    QString m_api;
+    QString m_error;
+    QString m_outName;
+    bool m_reported = false;      // the error callback ran since it was last cleared
+    QString m_reportedText;
+    std::atomic<int> m_inputGeneration{0};
+
+    int fail(int code, const QString& text);
+    // Runs an RtMidi call with the error flag cleared; false when it reported
+    // anything (or threw).
+    template <typename F> bool guarded(F&& call);
+};

@@ -1,0 +1,286 @@
+#include "midi/SendDialog.h"
+
+#include "library/UserPrompts.h"
+#include "midi/MidiDialogHost.h"
+#include "midi/MidiService.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+constexpr int kDefaultDelay = 50;
+constexpr int kMaxDelay = 500;
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align, const QRect& r)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setGeometry(r);
+    return l;
+}
+
+QString percentText(int percent)
+{
+    return QString::number(percent) + QStringLiteral("% Complete");
+}
+}
+
+SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
+    : MIDITransmitterWindow(parent), m_midi(midi), m_prompts(prompts), m_host(host)
+{
+    CreateControls();
+    // Opening: the stored delay when the slider can show it, else 50.
+    const qint64 stored = m_host.interMessageDelay();
+    if (stored >= 0 && stored <= kMaxDelay)
+        interMessageDelay->setValue(static_cast<int>(stored));
+    initMIDI();
+}
+
+SendDialog::~SendDialog()
+{
+    if (m_outputOpen)
+        m_midi.closeOutput();
+}
+
+void SendDialog::CreateControls()
+{
+    setObjectName(QStringLiteral("SendDialog"));
+    setWindowTitle(QStringLiteral("Pelorian: Send Sysex..."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(370, 195);
+
+    SendButton = new QPushButton(QStringLiteral("Send"), this);
+    SendButton->setObjectName(QStringLiteral("SendButton"));
+    SendButton->setGeometry(178, 153, 80, 22);
+    SendButton->setDefault(true);
+    OutputDevLabel = label(this, QStringLiteral("OutputDevLabel"), QStringLiteral("Send Data To:"), Qt::AlignRight,
+                           QRect(10, 50, 134, 20));
+    DataSourceLabel = label(this, QStringLiteral("DataSourceLabel"), QStringLiteral("Send Data From:"),
+                            Qt::AlignRight, QRect(10, 20, 134, 20));
+    SysexProgress = new QProgressBar(this);
+    SysexProgress->setObjectName(QStringLiteral("SysexProgress"));
+    SysexProgress->setGeometry(150, 115, 200, 20);
+    SysexProgress->setRange(0, 100);
+    SysexProgress->setValue(0);
+    SysexProgress->setTextVisible(false);
+    SysexProgress->hide();
+    DataSourceName = label(this, QStringLiteral("DataSourceName"), QStringLiteral("N/A"), Qt::AlignLeft,
+                           QRect(150, 20, 200, 20));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(270, 153, 80, 22);
+    CancelButton->setAutoDefault(false);
+    MidiOutSelector = new QComboBox(this);
+    MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
+    MidiOutSelector->setGeometry(150, 50, 200, 20);
+    MidiSendStatusLabel = label(this, QStringLiteral("MidiSendStatusLabel"), percentText(0), Qt::AlignRight,
+                                QRect(10, 115, 134, 20));
+    MidiSendStatusLabel->hide();
+    sendDeleayLbl = label(this, QStringLiteral("sendDeleayLbl"), QStringLiteral("Message Delay(mS):"),
+                          Qt::AlignRight, QRect(10, 80, 134, 20));
+    interMessageDelay = new QSlider(Qt::Horizontal, this);
+    interMessageDelay->setObjectName(QStringLiteral("interMessageDelay"));
+    interMessageDelay->setGeometry(150, 80, 125, 20);
+    interMessageDelay->setRange(0, kMaxDelay);
+    interMessageDelay->setValue(kDefaultDelay);
+    interMessageDelay->setSingleStep(5);
+    interMessageDelay->setPageStep(25);
+    interMessageDelay->setTickPosition(QSlider::NoTicks);
+    interMessageDelay->setTracking(true);
+    delayEditField = new QLineEdit(this);
+    delayEditField->setObjectName(QStringLiteral("delayEditField"));
+    delayEditField->setGeometry(280, 80, 70, 20);
+    delayEditField->setAlignment(Qt::AlignRight);
+    delayEditField->setReadOnly(true);
+    delayEditField->setInputMask(QStringLiteral("0##"));
+    delayEditField->setMaxLength(3);
+    delayEditField->setText(QString::number(kDefaultDelay));
+    xmitTimer = new QTimer(this);
+    xmitTimer->setObjectName(QStringLiteral("xmitTimer"));
+    // Coarse timers fire a long period several milliseconds early, which
+    // would shorten the pause the module needs.
+    xmitTimer->setTimerType(Qt::PreciseTimer);
+
+    setTabOrder(SendButton, CancelButton);
+    setTabOrder(CancelButton, MidiOutSelector);
+    setTabOrder(MidiOutSelector, interMessageDelay);
+
+    connect(SendButton, &QPushButton::clicked, this, &SendDialog::SendButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &SendDialog::CancelButton_Action);
+    connect(MidiOutSelector, &QComboBox::currentIndexChanged, this, &SendDialog::MidiOutSelector_Change);
+    connect(interMessageDelay, &QSlider::valueChanged, this, &SendDialog::interMessageDelay_ValueChanged);
+    connect(xmitTimer, &QTimer::timeout, this, &SendDialog::xmitTimer_Action);
+}
+
+void SendDialog::initMIDI()
+{
+    // A service that failed before is tried again at every opening; while
+    // it fails the list stays empty and the dialog says why.
+    if (m_midi.ensureClient() != MidiService::NoError) {
+        MidiSendStatusLabel->setText(QStringLiteral("No MIDI: ") + m_midi.errorText());
+        MidiSendStatusLabel->setToolTip(m_midi.errorText());
+        MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        MidiSendStatusLabel->setGeometry(10, 115, 340, 20);
+        MidiSendStatusLabel->show();
+        return;
+    }
+    const QStringList names = m_midi.destinations();
+    for (const QString& name : names)
+        MidiOutSelector->addItem(name);
+    if (MidiOutSelector->count() > 0 && MidiOutSelector->currentIndex() < 0)
+        MidiOutSelector->setCurrentIndex(0);
+    if (names.isEmpty()) {
+        MidiSendStatusLabel->setText(QStringLiteral("No MIDI destinations found"));
+        MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        MidiSendStatusLabel->setGeometry(10, 115, 340, 20);
+        MidiSendStatusLabel->show();
+    }
+    SendButton->setEnabled(true);
+}
+
+void SendDialog::setSysexStream(const QByteArray& bytes)
+{
+    m_pacer = SysexPacer(bytes);
+}
+
+bool SendDialog::sending() const
+{
+    return !SendButton->isEnabled();
+}
+
+void SendDialog::interMessageDelay_ValueChanged()
+{
+    const int v = interMessageDelay->value() / 5 * 5;
+    if (v != interMessageDelay->value())
+        interMessageDelay->setValue(v);   // comes back here once with v
+    delayEditField->setText(QString::number(v));
+}
+
+void SendDialog::MidiOutSelector_Change()
+{
+    // While sending, the rest of the data goes to the newly chosen
+    // destination; one that cannot be opened ends the transmission.
+    if (sending() && !m_pacer.cancelled() && !openSelectedOutput())
+        abortTransmission();
+}
+
+bool SendDialog::openSelectedOutput()
+{
+    const int row = MidiOutSelector->currentIndex();
+    if (row < 0)
+        return false;
+    QStringList rows;
+    for (int i = 0; i < MidiOutSelector->count(); ++i)
+        rows << MidiOutSelector->itemText(i);
+    const int e = m_midi.openOutput(rows[row], MidiService::occurrenceOf(rows, row));
+    m_outputOpen = e == MidiService::NoError;
+    return m_outputOpen;
+}
+
+void SendDialog::SendButton_Action()
+{
+    if (sending() || MidiOutSelector->count() == 0)
+        return;
+    if (m_pacer.length() == 0) {
+        DataSourceName->setText(QStringLiteral("Empty File"));
+        return;
+    }
+    SendButton->setEnabled(false);
+    if (!openSelectedOutput()) {
+        abortTransmission();
+        return;
+    }
+    SysexProgress->setValue(0);
+    SysexProgress->show();
+    MidiSendStatusLabel->setText(percentText(0));
+    MidiSendStatusLabel->show();
+    interMessageDelay->setEnabled(false);
+    delayEditField->setEnabled(false);
+    xmitTimer->start(SysexPacer::kFirstTickMs);
+}
+
+void SendDialog::CancelButton_Action()
+{
+    if (!sending())
+        close();
+    else
+        m_pacer.cancel();
+}
+
+void SendDialog::showProgress(int percent)
+{
+    MidiSendStatusLabel->setText(percentText(percent));
+    SysexProgress->setValue(percent);
+}
+
+void SendDialog::xmitTimer_Action()
+{
+    const SysexPacer::Step step = m_pacer.tick();
+    switch (step.action) {
+    case SysexPacer::Action::Cancelled:
+        finish();
+        return;
+    case SysexPacer::Action::Complete:
+        if (m_pacer.messageCount() == 0) {
+            xmitTimer->stop();
+            m_prompts.showMessage(noSysexText());
+        } else {
+            showProgress(100);
+        }
+        finish();
+        return;
+    case SysexPacer::Action::Nothing:
+        return;
+    case SysexPacer::Action::Send:
+        break;
+    }
+    xmitTimer->start(static_cast<int>(SysexPacer::periodMs(interMessageDelay->value(), step.message.size())));
+    if (m_midi.send(step.message) != MidiService::NoError) {
+        abortTransmission();
+        return;
+    }
+    showProgress(m_pacer.progress());
+}
+
+void SendDialog::abortTransmission()
+{
+    // No tick may run while the box is open.
+    xmitTimer->stop();
+    m_pacer.cancel();
+    m_prompts.showMessage(errorText());
+    finish();
+}
+
+void SendDialog::finish()
+{
+    xmitTimer->stop();
+    if (m_outputOpen) {
+        m_midi.closeOutput();
+        m_outputOpen = false;
+    }
+    // Enabled before the close, so the close request is not refused.
+    SendButton->setEnabled(true);
+    close();
+}
+
+bool SendDialog::Event_CancelClose()
+{
+    if (sending()) {
+        m_pacer.cancel();
+        return true;
+    }
+    return false;
+}
+
+void SendDialog::Event_Close()
+{
+    if (MidiOutSelector->count() > 0 && MidiOutSelector->currentIndex() >= 0)
+        m_host.setMidiOutDevice(MidiOutSelector->currentText());
+    m_host.setInterMessageDelay(interMessageDelay->value());
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Assembles complete SysEx messages (F0 ... F7) from MIDI input bytes that
+// arrive in packets of any size. The state carries over from packet to
+// packet, so a message may be split anywhere. Real-time bytes (F8-FF) are
+// dropped wherever they stand; other status bytes inside a message are left
+// out of it and the message goes on; channel and system-common messages
+// outside SysEx are counted through and dropped (there is no running status).
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
+class SysexAssembler {
+public:
+    // A message that grows past this is dropped, so a stuck sender cannot
+    // exhaust memory.
+    static constexpr qsizetype kMaxMessageBytes = qsizetype(1) << 20;
+
+    struct Output {
+        QList<QByteArray> messages;   // complete messages, in order of arrival
+        int dropped = 0;              // messages dropped for their length
+    };
+
+    // Runs `bytes` through the parser; complete messages are appended to `out`.
+    void feed(const QByteArray& bytes, Output& out);
+    Output feed(const QByteArray& bytes)
+    {
+        Output out;
+        feed(bytes, out);
+        return out;
+    }
+
+    bool readingSysExData() const { return m_reading; }
+    qint64 pendingDataIndex() const { return m_pendingIndex; }
+    qint64 pendingDataLength() const { return m_pendingLength; }
+
+private:
+    QByteArray m_msg;
+    bool m_reading = false;
+    qint64 m_pendingIndex = 0;
+    qint64 m_pendingLength = 0;
+};

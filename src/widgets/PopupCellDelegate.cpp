@@ -1,0 +1,59 @@
+#include "widgets/PopupCellDelegate.h"
+#include "widgets/PopupMarker.h"
+
+#include <QApplication>
+#include <QPainter>
+
+QPolygon PopupCellDelegate::markerTriangle(const QSize& size) { return popupMarkerTriangle(size); }
+
+void PopupCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    if (index.column() == 0) {
+        painter->save();
+        painter->fillRect(option.rect, Qt::black);
+        painter->setPen(Qt::white);
+        painter->drawText(option.rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data().toString());
+        painter->restore();
+        return;
+    }
+
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+
+    // Background, selection and focus first, without the text.
+    const QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    if (!showsMarker || showsMarker(index)) {
+        paintPopupMarker(painter, option.rect);
+    }
+
+    if (text.isEmpty())
+        return;
+    opt.text = text;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (opt.state & QStyle::State_Active)                               ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    painter->save();
+    painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+    painter->drawText(textRect, int(opt.displayAlignment),
+                      opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
+    painter->restore();
+}
+
+QSize PopupCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(rowHeight);
+    return s;
+}

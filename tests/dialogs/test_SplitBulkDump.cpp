@@ -1,0 +1,332 @@
+// The Split Bulk Dump window: the state it opens in, Split filling the part
+// rows, the part files it writes byte for byte, how each way of closing ends,
+// and that nothing re-enters while a scan lets the event loop run.
+
+#include "dialogs/SplitBulkDump.h"
+#include "support/ScriptedPrompts.h"
+#include "support/SysexBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+
+// The parts of a TD-20 dump holding all five kinds, and the dump itself with
+// the parts interleaved, an extension packet and a message of no part.
+struct FiveKinds {
+    QByteArray setup = message(kTD20, 0x70, 0, 0, bytes({0x01, 0x02, 0x03}));
+    QByteArray trig = message(kTD20, 0x71, 0, 0, bytes({0x04})) + message(kTD20, 0x71, 1, 0, bytes({0x05}));
+    QByteArray kit1 = gen2Kit(kTD20, 0, gen2Image("Rock", 240));
+    QByteArray kitExtra = message(kTD20, 0x72, 0, 3, bytes({0x7F, 0x00}), 0xF4);
+    QByteArray kit2 = gen2Kit(kTD20, 1, gen2Image("Jazz", 240));
+    QByteArray perc = message(kTD20, 0x73, 0, 0, bytes({0x06, 0x07}));
+    QByteArray pattInfo = message(kTD20, 0x74, 0, 0, bytes({0x08}));
+    QByteArray pattData = message(kTD20, 0x75, 0, 0, QByteArray(40, '\x09'));
+    QByteArray other = message(kTD20, 0x7F, 0, 0, bytes({0x0A}));
+
+    QByteArray dump() const { return setup + kit1 + kitExtra + trig + other + kit2 + pattInfo + pattData + perc; }
+    QByteArray kits() const { return kit1 + kitExtra + kit2; }
+    QByteArray patterns() const { return pattInfo + pattData; }
+};
+
+// Prompts that can act while a message box is up (during a scan).
+class ActingPrompts : public ScriptedPrompts {
+public:
+    std::function<void()> onMessage;
+    void showMessage(const QString& text) override
+    {
+        ScriptedPrompts::showMessage(text);
+        if (onMessage)
+            onMessage();
+    }
+};
+
+class SplitBulkDumpWindow : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ActingPrompts prompts;
+    SplitBulkDump window{prompts};
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path(name);
+    }
+    QByteArray read(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void open(const QString& file)
+    {
+        ASSERT_TRUE(window.openOn(file));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    QList<QLabel*> fileNameLabels() const
+    {
+        return {window.stxSetupInfoFileName, window.stxTrigBanksFileName, window.stxKitsFileName,
+                window.stxPercFileName, window.stxPatternsFileName};
+    }
+    QList<QLabel*> captions() const
+    {
+        return {window.stxSetupInfo, window.stxTrigBanks, window.stxKits, window.stxPerc, window.stxPatterns};
+    }
+    QList<QWidget*> wheels() const
+    {
+        return {window.pwSetupInfo, window.pwTrigBanks, window.pwKits, window.pwPerc, window.pwPatterns};
+    }
+};
+
+TEST_F(SplitBulkDumpWindow, NoFileOrAMissingOneShowsNothing)
+{
+    for (const QString& file : {QString(), path("gone.syx")}) {
+        ScriptedPrompts silent;
+        SplitBulkDump::run(file, silent, nullptr);   // returns at once: no modal loop
+        EXPECT_TRUE(silent.shown.isEmpty());
+        EXPECT_FALSE(window.openOn(file));
+    }
+}
+
+TEST_F(SplitBulkDumpWindow, OpensOnTheFileWithThePartRowsHidden)
+{
+    open(write("Dump.SYX", FiveKinds().dump()));
+    EXPECT_EQ(window.windowTitle(), "Split Bulk Dump File");
+    EXPECT_EQ(window.StaticText1->text(), "Original File:");
+    EXPECT_EQ(window.stxFileName->text(), "Dump.SYX");
+    EXPECT_TRUE(window.pbtnSplit->isEnabled());
+    EXPECT_FALSE(window.pbtnSave->isEnabled());
+    EXPECT_TRUE(window.pbtnCancel->isEnabled());
+    for (QLabel* l : captions() + fileNameLabels())
+        EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
+    for (QWidget* w : wheels())
+        EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(SplitBulkDumpWindow, SplitAndSaveWritesEachPartByteForByte)
+{
+    const FiveKinds dump;
+    open(write("Dump.SYX", dump.dump()));
+    click(window.pbtnSplit);
+
+    const QStringList names{"Dump_Setup.syx", "Dump_Trig.syx", "Dump_Kits.syx", "Dump_Perc.syx", "Dump_Patt.syx"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(fileNameLabels()[i]->text(), names[i]);
+        EXPECT_TRUE(fileNameLabels()[i]->isVisible());
+        EXPECT_TRUE(captions()[i]->isVisible());
+        EXPECT_FALSE(wheels()[i]->isVisible());
+    }
+    EXPECT_EQ(captions()[3]->text(), "Percussion Groups:");
+    EXPECT_TRUE(window.pbtnSave->isEnabled());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+
+    // Written under other names, to show the dialogs' answers are used.
+    for (int i = 0; i < 5; ++i)
+        prompts.saveAnswers << path(QStringLiteral("out%1.syx").arg(i));
+    click(window.pbtnSave);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(prompts.startFolders, QStringList(5, QDir(dir.path()).absolutePath()));
+    EXPECT_EQ(prompts.suggestedNames, names);
+    EXPECT_EQ(prompts.filtersOffered.size(), 5);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    const QByteArray expected[] = {dump.setup, dump.trig, dump.kits(), dump.perc, dump.patterns()};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(read(QStringLiteral("out%1.syx").arg(i)), expected[i]) << i;
+}
+
+TEST_F(SplitBulkDumpWindow, OnlyNonEmptyPartsAreOfferedAndACancelledDialogSkipsOne)
+{
+    const FiveKinds dump;
+    // Kits, percussion and patterns; the percussion dialog is cancelled.
+    open(write("kits.syx", dump.kit1 + dump.perc + dump.pattData));
+    click(window.pbtnSplit);
+    EXPECT_FALSE(window.stxSetupInfo->isVisible());
+    EXPECT_FALSE(window.stxPatterns->isVisible());   // the second pattern byte names nothing
+    prompts.saveAnswers << path("k.syx") << QString() << path("p.syx");
+    write("k.syx", QByteArray(5000, 'x'));   // replaced as a whole
+    click(window.pbtnSave);
+    EXPECT_EQ(prompts.suggestedNames, QStringList({"kits_Kits.syx", "kits_Perc.syx", "kits_Patt.syx"}));
+    EXPECT_EQ(read("k.syx"), dump.kit1);
+    EXPECT_EQ(read("p.syx"), dump.pattData);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(SplitBulkDumpWindow, APartThatCannotBeWrittenIsReportedAndTheRestStillOffered)
+{
+    const FiveKinds dump;
+    open(write("Dump.syx", dump.setup + dump.kit1));
+    click(window.pbtnSplit);
+    prompts.saveAnswers << path("no/such/folder/s.syx") << path("k.syx");
+    click(window.pbtnSave);
+    EXPECT_EQ(prompts.shown, QStringList{"Cannot Save File: s.syx"});
+    EXPECT_EQ(read("k.syx"), dump.kit1);
+}
+
+TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        QStringList shown;
+        bool saveEnabled;
+        bool filesAvailable;
+    };
+    const QByteArray bad = message(kTD20, 0x72, 0, 0, bytes({0x05, 0x7E})).replace(12, 1, QByteArray(1, '\0'));
+    const Case cases[] = {
+        {"TD-3 dump", write("td3.syx", message(bytes({0x00, 0x76}), 0x72, 0, 0, bytes({1}))), {}, false, false},
+        {"not named .syx", write("dump.td1", FiveKinds().dump()), {}, false, false},
+        {"bad checksum only", write("bad.syx", bad), {"Warning: Checksum Error at file location= 0xC"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActingPrompts p;
+        SplitBulkDump w(p);
+        ASSERT_TRUE(w.openOn(c.file));
+        w.parseSysexFile();
+        EXPECT_EQ(p.shown, c.shown);
+        EXPECT_EQ(w.pbtnSave->isEnabled(), c.saveEnabled);
+        EXPECT_EQ(w.filesAvailable, c.filesAvailable);
+    }
+
+    // A file that went away after the window opened.
+    ActingPrompts p;
+    SplitBulkDump w(p);
+    ASSERT_TRUE(w.openOn(write("Gone.syx", FiveKinds().dump())));
+    QFile::remove(path("Gone.syx"));
+    w.parseSysexFile();
+    EXPECT_EQ(p.shown, QStringList{"Cannot Open File: Gone.syx"});
+}
+
+TEST_F(SplitBulkDumpWindow, CloseOutcomes)
+{
+    enum How { SaveButton, CancelButton, CloseBox };
+    struct Case {
+        const char* name;
+        How how;
+        bool split;        // a scan kept messages
+        int answer;        // to the question; -2: no question expected
+        bool staysOpen;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Save, files", SaveButton, true, -2, false, true},
+        {"Cancel, no files", CancelButton, false, -2, false, false},
+        {"close box, no files", CloseBox, false, -2, false, false},
+        {"Cancel, Yes", CancelButton, true, 0, false, true},
+        {"close box, Yes", CloseBox, true, 0, false, true},
+        {"Cancel, No", CancelButton, true, 1, false, false},
+        {"close box, No", CloseBox, true, 1, false, false},
+        {"Cancel, Cancel", CancelButton, true, 2, true, false},
+        {"close box, Cancel", CloseBox, true, 2, true, false},
+        {"close box, dismissed", CloseBox, true, -1, true, false},
+    };
+    const QByteArray kit = FiveKinds().kit1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActingPrompts p;
+        SplitBulkDump w(p);
+        ASSERT_TRUE(w.openOn(write("Dump.syx", kit)));
+        w.show();
+        if (c.split)
+            QTest::mouseClick(w.pbtnSplit, Qt::LeftButton);
+        QFile::remove(path("out.syx"));
+        p.saveAnswers << path("out.syx");
+        if (c.answer != -2)
+            p.answers << c.answer;
+        switch (c.how) {
+        case SaveButton: QTest::mouseClick(w.pbtnSave, Qt::LeftButton); break;
+        case CancelButton: QTest::mouseClick(w.pbtnCancel, Qt::LeftButton); break;
+        case CloseBox: w.close(); break;
+        }
+        EXPECT_EQ(p.shown, c.answer == -2 ? QStringList() : QStringList{"Save split files before quitting?"});
+        if (c.answer != -2) {
+            EXPECT_EQ(p.askedButtons, (QList<QStringList>{{"Yes", "No", "Cancel"}}));
+        }
+        EXPECT_EQ(w.isVisible(), c.staysOpen);
+        EXPECT_EQ(QFile::exists(path("out.syx")), c.written);
+        if (c.staysOpen) {
+            // Kept as it was: a later Save still saves the parts.
+            EXPECT_TRUE(w.modalDialogCanceled);
+            EXPECT_EQ(w.kitsSyx, kit);
+            QTest::mouseClick(w.pbtnSave, Qt::LeftButton);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(read("out.syx"), kit);
+        }
+    }
+}
+
+TEST_F(SplitBulkDumpWindow, NothingReentersWhileAScanRuns)
+{
+    // Two bad messages: a message box comes up twice during the scan; from
+    // inside it the user tries every way out and Split again.
+    const QByteArray bad = message(kTD20, 0x72, 0, 0, bytes({0x05, 0x7E})).replace(12, 1, QByteArray(1, '\0'));
+    open(write("Dump.syx", FiveKinds().kit1 + bad + bad));
+    QStringList seen;
+    prompts.onMessage = [&] {
+        seen << QStringLiteral("%1%2%3").arg(window.pbtnSplit->isEnabled()).arg(window.pbtnCancel->isEnabled())
+                    .arg(window.pbtnSave->isEnabled());
+        window.close();
+        window.reject();
+        window.parseSysexFile();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        seen << (window.isVisible() ? "open" : "closed");
+    };
+    prompts.answers << 0;   // should a question come, it would close
+    click(window.pbtnSplit);
+    EXPECT_EQ(seen, QStringList({"000", "open", "000", "open"}));
+    EXPECT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(window.pbtnSplit->isEnabled());
+    EXPECT_TRUE(window.pbtnSave->isEnabled());
+    EXPECT_EQ(window.kitsSyx, FiveKinds().kit1);
+
+    // Escape does not close the window afterwards either.
+    prompts.onMessage = nullptr;
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SplitBulkDumpWindow, SplitTwiceKeepsOnlyTheLastScan)
+{
+    const FiveKinds dump;
+    const QString file = write("Dump.syx", dump.setup + dump.kit1);
+    open(file);
+    click(window.pbtnSplit);
+    write("Dump.syx", dump.perc);
+    click(window.pbtnSplit);
+    EXPECT_TRUE(window.setupSyx.isEmpty());
+    EXPECT_TRUE(window.kitsSyx.isEmpty());
+    EXPECT_EQ(window.percSyx, dump.perc);
+    EXPECT_TRUE(window.stxSetupInfo->isVisible());   // labels shown stay shown
+    prompts.saveAnswers << path("perc.syx");
+    click(window.pbtnSave);
+    EXPECT_EQ(prompts.startFolders.size(), 1);
+    EXPECT_EQ(read("perc.syx"), dump.perc);
+}
+
+TEST_F(SplitBulkDumpWindow, ResizingKeepsTheButtonsAtTheirCorners)
+{
+    open(write("Dump.syx", QByteArray()));
+    window.resize(600, 300);
+    EXPECT_EQ(window.pbtnSplit->geometry(), QRect(500, 14, 80, 20));
+    EXPECT_EQ(window.pbtnCancel->geometry(), QRect(408, 260, 80, 20));
+    EXPECT_EQ(window.pbtnSave->geometry(), QRect(500, 260, 80, 20));
+    EXPECT_EQ(window.stxKitsFileName->geometry(), QRect(159, 95, 209, 20));
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "midi/JackServer.h"
+
+#include <RtMidi.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+std::atomic<int> g_serial{0};
+
+void noteWarning(RtMidiError::Type, const std::string&, void* flag)
+{
+    *static_cast<bool*>(flag) = true;
+}
+
+// Whether a JACK client can connect to the server named in the environment.
+bool clientCanConnect()
+{
+    bool warned = false;
+    try {
+        RtMidiOut probe(RtMidi::UNIX_JACK, "PelorianProbe");
+        probe.setErrorCallback(&noteWarning, &warned);
+        probe.getPortCount();
+    } catch (const RtMidiError&) {
+        return false;
+    }
+    return !warned;
+}
+}
+
+bool JackServer::start(QString* why)
+{
+    const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
+    if (jackd.isEmpty()) {
+        *why = QStringLiteral("jackd is not installed (Debian package jackd2)");
+        return false;
+    }
+    m_name = QStringLiteral("pelorian-test-%1-%2").arg(getpid()).arg(g_serial++);
+    m_log = QDir::temp().filePath(m_name + QStringLiteral(".log"));
+    // Clients of this process (RtMidi's included) connect to this server.
+    qputenv("JACK_DEFAULT_SERVER", m_name.toLocal8Bit());
+    qputenv("JACK_NO_START_SERVER", "1");
+
+    const QByteArray exe = jackd.toLocal8Bit();
+    const QByteArray name = m_name.toLocal8Bit();
+    const QByteArray log = m_log.toLocal8Bit();
+    const char* argv[] = {exe.constData(), "--name", name.constData(), "--no-realtime", "--sync",
+                          "-d", "dummy", "-r", "48000", "-p", "64", nullptr};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *why = QStringLiteral("cannot fork for jackd");
+        return false;
+    }
+    if (pid == 0) {
+        // The server goes when the test process goes, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        execv(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    m_pid = pid;
+
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            QFile f(m_log);
+            f.open(QIODevice::ReadOnly);
+            *why = QStringLiteral("jackd exited at once: ") + QString::fromLocal8Bit(f.readAll()).trimmed();
+            return false;
+        }
+        if (clientCanConnect())
+            return true;
+        QThread::msleep(50);
+    }
+    stop();
+    *why = QStringLiteral("jackd did not accept a client within 10 s");
+    return false;
+}
+
+void JackServer::stop()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        QElapsedTimer clock;
+        clock.start();
+        int status = 0;
+        while (waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (clock.elapsed() > 5000) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+                break;
+            }
+            QThread::msleep(10);
+        }
+        m_pid = -1;
+    }
+    if (!m_log.isEmpty()) {
+        QFile::remove(m_log);
+        m_log.clear();
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A JACK server of its own for one test process: the dummy driver with a
+// short period, under a server name no other process uses, started with
+// --sync (without it a busy client now and then loses a MIDI event). The
+// test process's JACK clients find it through JACK_DEFAULT_SERVER. Stopped
+// by its process id; it also dies with the test process.
+
+#include <QString>
+#include <sys/types.h>
+
+class JackServer {
+public:
+    JackServer() = default;
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+    ~JackServer() { stop(); }
+
+    // Starts the server and waits (bounded) until a client can connect.
+    // False with the reason in `why` when no server could start.
+    bool start(QString* why);
+    void stop();
+
+    QString name() const { return m_name; }
+    pid_t pid() const { return m_pid; }
+
+private:
+    QString m_name;
+    QString m_log;
+    pid_t m_pid = -1;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// What the MIDI dialog tests share: a host that records what the dialogs
+// leave in it, and prompts that also note whether the send timer was
+// running when a message box appeared.
+
+#include "midi/MidiDialogHost.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QThread>
+#include <functional>
+
+// Lets the event loop run until `done` holds or `ms` have passed; whether
+// it holds.
+inline bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class FakeHost : public MidiDialogHost {
+public:
+    qint64 delay = 50;
+    QString outDevice = QStringLiteral("(unset)");
+    QString inDevice = QStringLiteral("(unset)");
+    QString start;
+    QString workDirectory = QStringLiteral("(unset)");
+    int delayStores = 0;
+    int inDeviceStores = 0;
+    QList<QByteArray> loads;
+    bool loadResult = true;
+
+    qint64 interMessageDelay() const override { return delay; }
+    void setInterMessageDelay(qint64 ms) override
+    {
+        delay = ms;
+        ++delayStores;
+    }
+    void setMidiOutDevice(const QString& name) override { outDevice = name; }
+    void setMidiInDevice(const QString& name) override
+    {
+        inDevice = name;
+        ++inDeviceStores;
+    }
+    QString startFolder() const override { return start; }
+    void setWorkDirectory(const QString& folder) override { workDirectory = folder; }
+    bool loadIntoSourceList(const QByteArray& bytes) override
+    {
+        loads << bytes;
+        return loadResult;
+    }
+};
+
+class WatchingPrompts : public ScriptedPrompts {
+public:
+    std::function<void()> onMessage;
+    void showMessage(const QString& text) override
+    {
+        ScriptedPrompts::showMessage(text);
+        if (onMessage)
+            onMessage();
+    }
+};

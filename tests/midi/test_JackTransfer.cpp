@@ -1,0 +1,195 @@
+// End to end over a real MIDI service: the RtMidi backend against a JACK
+// server of the test's own (dummy driver), with a virtual module on it. The
+// dumps are far larger than JACK's MIDI buffer takes in one burst, so a
+// whole arrival also shows the pacing works.
+#include "app/App.h"
+#include "app/WindowMidiHost.h"
+#include "mainwindow/ReadingFixture.h"
+#include "midi/JackModule.h"
+#include "midi/JackServer.h"
+#include "midi/MIDIPortInput.h"
+#include "midi/MidiDialogs.h"
+#include "midi/MidiFakes.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/RtMidiService.h"
+#include "midi/SendDialog.h"
+#include "midi/core/SysexPacer.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+#include <unistd.h>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+
+int rowEndingWith(const QComboBox* box, const QString& end)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).endsWith(end))
+            return i;
+    return -1;
+}
+
+struct JackTransfer : ::testing::Test {
+    JackServer server;
+    std::unique_ptr<ReadingShell<>> shell;
+    std::unique_ptr<RtMidiService> midi;
+    std::unique_ptr<JackModule> module;
+    std::unique_ptr<WindowMidiHost> host;
+    std::unique_ptr<MidiDialogs> dialogs;
+
+    void SetUp() override
+    {
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+        shell = std::make_unique<ReadingShell<>>(QStringLiteral("TD-20"));
+        midi = std::make_unique<RtMidiService>(true);
+        module = std::make_unique<JackModule>();
+        host = std::make_unique<WindowMidiHost>(shell->app, shell->w);
+        dialogs = std::make_unique<MidiDialogs>(*midi, shell->prompts, *host);
+        shell->w.setDialogs(dialogs.get());
+    }
+    void TearDown() override
+    {
+        if (shell)
+            shell->w.setDialogs(nullptr);
+        dialogs.reset();
+        host.reset();
+        module.reset();
+        midi.reset();
+        shell.reset();
+        server.stop();
+    }
+};
+
+QByteArray td20Dump(int kits)
+{
+    QByteArray dump;
+    for (int k = 0; k < kits; ++k)
+        dump += gen2Kit(kTD20, k, gen2Image("Kit " + QByteArray::number(k + 1), 2188));
+    return dump;
+}
+
+TEST_F(JackTransfer, SendAllKitsArrivesWholeAtTheModule)
+{
+    Window1& w = shell->w;
+    ASSERT_TRUE(w.loadSysex(td20Dump(3)));
+    const QByteArray expected = w.saveSysex(w.OldKitList, true);
+    shell->app.midiInterMessageDelay = 0;
+    bool closed = false;
+    dialogs->runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<SendDialog&>(dlg);
+        d.show();
+        const int row = rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn));
+        ASSERT_GE(row, 0) << "the module's input is not listed";
+        d.MidiOutSelector->setCurrentIndex(row);
+        EXPECT_EQ(d.interMessageDelay->value(), 0);
+        d.SendButton->click();
+        closed = waitUntil([&] { return d.hasClosed(); }, 60000);
+    };
+    ASSERT_TRUE(w.chooseMenuItem(QStringLiteral("MIDISendAll")));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(shell->prompts.shown.isEmpty()) << shell->prompts.shown.join('|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return module->received().size() >= expected.size(); }, 5000));
+    EXPECT_EQ(module->received(), expected);
+    EXPECT_TRUE(w.MidiOutDevice.endsWith(QString::fromLatin1(JackModule::kIn)));
+}
+
+TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
+{
+    Window1& w = shell->w;
+    const QByteArray dump = td20Dump(2);
+    bool gathered = false;
+    dialogs->runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<ReceiveDialog&>(dlg);
+        d.show();
+        const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+        ASSERT_GE(row, 0) << "the module's output is not listed";
+        d.MidiInputSelector->setCurrentIndex(row);
+        d.StartButton->click();
+        ASSERT_TRUE(d.StopButton->isEnabled()) << d.port->errorText().toStdString();
+        // The module sends its dump paced as a module would.
+        SysexPacer pacer(dump);
+        for (SysexPacer::Step s = pacer.tick(); s.action == SysexPacer::Action::Send; s = pacer.tick()) {
+            module->send(s.message);
+            const qint64 pause = SysexPacer::periodMs(0, s.message.size());
+            waitUntil([] { return false; }, int(pause));
+        }
+        gathered = waitUntil([&] { return d.sysexStream.size() == dump.size(); }, 5000);
+        d.StopButton->click();
+        d.SaveButton->click();
+        EXPECT_TRUE(d.hasClosed());
+    };
+    w.bvlOpenFile_Action(1);
+    EXPECT_TRUE(gathered);
+    EXPECT_EQ(shell->column(w.OldKitList->rows(), 0), QStringList({"Kit 1", "Kit 2"}));
+    ASSERT_EQ(w.OldKitList->rows().rowCount(), 2);
+    EXPECT_EQ(w.OldKitList->rows().kitAt(1)->toBinary(), gen2Image("Kit 2", 2188));
+    EXPECT_TRUE(shell->prompts.shown.isEmpty()) << shell->prompts.shown.join('|').toStdString();
+}
+
+TEST_F(JackTransfer, ADestinationThatGoesAwayAbortsTheTransfer)
+{
+    Window1& w = shell->w;
+    ASSERT_TRUE(w.loadSysex(td20Dump(1)));
+    shell->app.midiInterMessageDelay = 0;
+    int sentBeforeGone = 0;
+    dialogs->runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<SendDialog&>(dlg);
+        d.show();
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.SendButton->click();
+        waitUntil([&] { return d.pacer().messageCount() >= 3; }, 5000);
+        sentBeforeGone = d.pacer().messageCount();
+        module->in->closePort();
+        EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
+    };
+    w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+    EXPECT_GE(sentBeforeGone, 3);
+    EXPECT_EQ(shell->prompts.shown, QStringList{SendDialog::errorText()});
+}
+
+} // namespace
+
+namespace {
+
+// Without a server the backend says why and makes no client; the next
+// opening tries again and finds the server once it runs.
+TEST(RtMidiBackend, NoServerSaysWhyAndIsTriedAgain)
+{
+    qputenv("JACK_DEFAULT_SERVER", QByteArray("pelorian-test-none-") + QByteArray::number(getpid()));
+    qputenv("JACK_NO_START_SERVER", "1");
+    {
+        // The program's own order: ALSA first, then JACK.
+        RtMidiService both;
+        if (both.ensureClient() != MidiService::NoError) {
+            EXPECT_TRUE(both.errorText().contains(QLatin1String("ALSA: "))) << both.errorText().toStdString();
+            EXPECT_TRUE(both.errorText().contains(QLatin1String("JACK: "))) << both.errorText().toStdString();
+        }
+    }
+    RtMidiService midi(true);
+    EXPECT_EQ(midi.ensureClient(), MidiService::NoClient);
+    EXPECT_TRUE(midi.errorText().startsWith(QLatin1String("JACK: "))) << midi.errorText().toStdString();
+    EXPECT_TRUE(midi.destinations().isEmpty());
+    EXPECT_EQ(midi.openOutput(QStringLiteral("anything")), MidiService::NoClient);
+    EXPECT_EQ(midi.send(QByteArray("\xF0\xF7", 2)), MidiService::NotOpen);
+
+    JackServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+    EXPECT_EQ(midi.ensureClient(), MidiService::NoError) << midi.errorText().toStdString();
+    EXPECT_EQ(midi.apiName(), QStringLiteral("JACK"));
+    EXPECT_EQ(midi.openOutput(QStringLiteral("no such port")), MidiService::NoSuchPort);
+}
+
+} // namespace

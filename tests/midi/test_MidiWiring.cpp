@@ -1,0 +1,154 @@
+// The main window's and the application's MIDI commands reach the dialogs
+// and come back with their results, over the loopback service.
+#include "app/App.h"
+#include "app/WindowMidiHost.h"
+#include "mainwindow/ReadingFixture.h"
+#include "midi/LoopbackMidi.h"
+#include "midi/MidiDialogs.h"
+#include "midi/MidiFakes.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/SendDialog.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+const QByteArray kTD6 = bytes({0x00, 0x3F});
+
+QByteArray td20Dump(const QStringList& names)
+{
+    QByteArray dump;
+    for (int k = 0; k < names.size(); ++k)
+        dump += gen2Kit(kTD20, k, gen2Image(names[k].toLatin1(), 2188));
+    return dump;
+}
+
+struct Wired {
+    ReadingShell<> s{QStringLiteral("TD-20")};
+    LoopbackMidi midi;
+    WindowMidiHost host{s.app, s.w};
+    MidiDialogs dialogs{midi, s.prompts, host};
+    QList<QWidget*> parents;
+
+    Wired()
+    {
+        midi.destinationNames = {QStringLiteral("TD-20 In")};
+        midi.sourceNames = {QStringLiteral("TD-20 Out")};
+        s.w.setDialogs(&dialogs);
+    }
+};
+
+TEST(MidiWiring, SendAllKitsSendsTheRenderedListAndKeepsTheSettings)
+{
+    Wired t;
+    t.s.w.loadSysex(td20Dump({"One", "Two"}));
+    t.s.app.midiInterMessageDelay = 0;
+    QString shownName;
+    t.dialogs.runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<SendDialog&>(dlg);
+        t.parents << d.parentWidget();
+        shownName = d.DataSourceName->text();
+        EXPECT_EQ(d.windowModality(), Qt::WindowModal);
+        d.interMessageDelay->setValue(20);
+        d.SendButton->click();
+        while (!d.hasClosed())
+            d.xmitTimer_Action();
+    };
+    ASSERT_TRUE(t.s.w.chooseMenuItem(QStringLiteral("MIDISendAll")));
+    EXPECT_EQ(shownName, QStringLiteral("All 2 Kits"));
+    EXPECT_EQ(t.parents, QList<QWidget*>{&t.s.w});
+    QByteArray sent;
+    for (const auto& m : t.midi.sent)
+        sent += m.second;
+    EXPECT_EQ(sent, t.s.w.saveSysex(t.s.w.OldKitList, true));
+    EXPECT_GT(t.midi.sent.size(), 2);
+    EXPECT_EQ(t.s.w.MidiOutDevice, QStringLiteral("TD-20 In"));
+    EXPECT_EQ(t.s.app.midiInterMessageDelay, 20);
+}
+
+TEST(MidiWiring, MidiFromModuleLoadsTheSourceList)
+{
+    Wired t;
+    const QByteArray dump = td20Dump({"Studio", "Arena"});
+    t.dialogs.runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<ReceiveDialog&>(dlg);
+        EXPECT_FALSE(d.toFile);
+        d.StartButton->click();
+        for (qsizetype i = 0; i < dump.size(); i += 100)
+            t.midi.inject(dump.mid(i, 100));
+        d.StopButton->click();
+        d.SaveButton->click();
+        EXPECT_TRUE(d.hasClosed());
+    };
+    ASSERT_TRUE(t.s.w.bvlOpenFileHasMenu());
+    t.s.w.bvlOpenFile_Action(1);
+    EXPECT_EQ(t.s.column(t.s.w.OldKitList->rows(), 0), QStringList({"Studio", "Arena"}));
+    EXPECT_EQ(t.s.w.MidiInDevice, QStringLiteral("TD-20 Out"));
+    EXPECT_TRUE(t.s.prompts.shown.isEmpty()) << t.s.prompts.shown.join('|').toStdString();
+}
+
+TEST(MidiWiring, ReceivedDataTheListRefusesIsKeptForAFile)
+{
+    Wired t;
+    // A TD-6 kit message cannot go into a TD-20 list.
+    const QByteArray dump = message(kTD6, 0x41, 0, 0, QByteArray(20, '\x01'));
+    const QString path = QDir(t.s.files.path()).filePath(QStringLiteral("kept.syx"));
+    t.s.prompts.saveAnswers << path;
+    t.dialogs.runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<ReceiveDialog&>(dlg);
+        d.StartButton->click();
+        t.midi.inject(dump);
+        d.StopButton->click();
+        d.SaveButton->click();
+        EXPECT_FALSE(d.hasClosed());
+        EXPECT_TRUE(d.toFile);
+        d.SaveButton->click();
+        EXPECT_TRUE(d.hasClosed());
+    };
+    t.s.w.bvlOpenFile_Action(1);
+    ASSERT_FALSE(t.s.prompts.shown.isEmpty());
+    EXPECT_EQ(t.s.prompts.shown.last(), ReceiveDialog::notLoadedText());
+    EXPECT_EQ(t.s.w.OldKitList->rows().rowCount(), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), dump);
+    EXPECT_EQ(t.s.w.workDirectory, QDir(t.s.files.path()).absolutePath());
+}
+
+TEST(MidiWiring, ApplicationCommandsUseTheSameDialogs)
+{
+    Wired t;
+    t.s.app.setDialogs(&t.dialogs);
+    const QString file = t.s.write(QStringLiteral("one.syx"), bytes({0xF0, 1, 0xF7}));
+    t.s.prompts.openAnswers << file;
+    QStringList opened;
+    t.dialogs.runModal = [&](QDialog& dlg) {
+        t.parents << dlg.parentWidget();
+        if (auto* send = qobject_cast<SendDialog*>(&dlg)) {
+            opened << QStringLiteral("send ") + send->DataSourceName->text();
+            send->SendButton->click();
+            while (!send->hasClosed())
+                send->xmitTimer_Action();
+        } else if (auto* receive = qobject_cast<ReceiveDialog*>(&dlg)) {
+            opened << QStringLiteral("receive ") + (receive->toFile ? "file" : "list");
+            receive->CancelButton->click();
+        }
+    };
+    t.s.app._MIDISendSysex_Action();
+    t.s.app._MIDIGetSysex_Action();
+    EXPECT_EQ(opened, QStringList({"send one.syx", "receive file"}));
+    EXPECT_EQ(t.parents, (QList<QWidget*>{nullptr, nullptr}));
+    ASSERT_EQ(t.midi.sent.size(), 1);
+    EXPECT_EQ(t.midi.sent[0].second, bytes({0xF0, 1, 0xF7}));
+}
+
+} // namespace

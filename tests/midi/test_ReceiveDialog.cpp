@@ -1,0 +1,300 @@
+// The receive dialog over the loopback service.
+#include "midi/LoopbackMidi.h"
+#include "midi/MIDIPortInput.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/MidiFakes.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using SysexBuilder::bytes;
+
+namespace {
+
+QByteArray message(int n, int fill = 0x11)
+{
+    QByteArray m(n, char(fill));
+    m[0] = char(0xF0);
+    m[n - 1] = char(0xF7);
+    return m;
+}
+
+struct ReceiveFixture : ::testing::Test {
+    LoopbackMidi midi;
+    WatchingPrompts prompts;
+    FakeHost host;
+    QTemporaryDir dir;
+
+    ReceiveFixture() { midi.sourceNames = {QStringLiteral("Module Out"), QStringLiteral("Other")}; }
+
+    std::unique_ptr<ReceiveDialog> open(bool toFile = true)
+    {
+        auto d = std::make_unique<ReceiveDialog>(midi, prompts, host);
+        d->toFile = toFile;
+        d->show();
+        return d;
+    }
+    // The buttons' enabled states and the status line ("" when hidden).
+    static std::string state(const ReceiveDialog& d)
+    {
+        std::string s;
+        s += d.StartButton->isEnabled() ? "Start " : "- ";
+        s += d.StopButton->isEnabled() ? "Stop " : "- ";
+        s += d.SaveButton->isEnabled() ? "Save " : "- ";
+        s += d.MidiReceiveLogLabel->isVisible() ? d.MidiReceiveLogLabel->text().toStdString() : "";
+        return s;
+    }
+};
+
+TEST_F(ReceiveFixture, StatusTextsThroughTwoRuns)
+{
+    host.inDevice = QStringLiteral("Other");
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Pelorian: Receive Sysex..."));
+    EXPECT_EQ(d->MidiInputSelector->currentIndex(), 0);   // the stored name plays no part
+    EXPECT_EQ(state(*d), "Start - - ");
+
+    QTest::mouseClick(d->StartButton, Qt::LeftButton);
+    EXPECT_EQ(state(*d), "- Stop - Waiting for data...");
+    midi.inject(message(10));
+    EXPECT_EQ(state(*d), "- Stop - Receiving data...10 bytes received");
+    midi.inject(message(20).left(7));
+    midi.inject(message(20).mid(7));
+    EXPECT_EQ(state(*d), "- Stop - Receiving data...30 bytes received");
+    QTest::mouseClick(d->StopButton, Qt::LeftButton);
+    EXPECT_EQ(state(*d), "Start - Save Done!  30 bytes received.");
+    EXPECT_FALSE(midi.inputOpen());
+
+    midi.inject(message(9));   // after Stop nothing is gathered
+    QTest::mouseClick(d->StartButton, Qt::LeftButton);
+    EXPECT_EQ(state(*d), "- Stop - Waiting for data...");
+    midi.inject(message(5));
+    EXPECT_EQ(state(*d), "- Stop - Receiving data...35 bytes received");
+    d->StopButton->click();
+    EXPECT_EQ(d->sysexStream, message(10) + message(20) + message(5));
+
+    const QString path = dir.filePath(QStringLiteral("in.syx"));
+    prompts.saveAnswers << path;
+    QTest::mouseClick(d->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(d->hasClosed());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), message(10) + message(20) + message(5));
+    EXPECT_EQ(host.workDirectory, QFileInfo(path).absolutePath());
+    EXPECT_EQ(host.inDevice, QStringLiteral("Module Out"));
+    EXPECT_EQ(prompts.filtersOffered, QStringList{QStringLiteral("Sysex File (*.syx *.SYX)")});
+}
+
+TEST_F(ReceiveFixture, StopBeforeAnyMessageGoesBackToReady)
+{
+    auto d = open();
+    d->StartButton->click();
+    midi.inject(bytes({0x90, 0x3C, 0x64, 0xF0, 1}));   // nothing complete
+    d->StopButton->click();
+    EXPECT_EQ(state(*d), "Start - - ");
+    EXPECT_TRUE(d->sysexStream.isEmpty());
+}
+
+TEST_F(ReceiveFixture, NoSourcesOrNoServiceSayWhy)
+{
+    midi.sourceNames.clear();
+    {
+        auto d = open();
+        EXPECT_EQ(d->MidiInputSelector->count(), 0);
+        EXPECT_EQ(state(*d), "Start - - No MIDI sources found");
+        d->StartButton->click();
+        EXPECT_EQ(state(*d), "Start - - No MIDI sources found");
+        d->CancelButton->click();
+        EXPECT_EQ(host.inDevice, QStringLiteral("(unset)"));
+    }
+    midi.clientFails = true;
+    {
+        auto d = open();
+        EXPECT_EQ(state(*d), "Start - - No MIDI: " + midi.errorText().toStdString());
+    }
+    midi.clientFails = false;
+    midi.sourceNames = {QStringLiteral("Back")};
+    auto d = open();
+    EXPECT_EQ(d->MidiInputSelector->count(), 1);
+    EXPECT_EQ(state(*d), "Start - - ");
+}
+
+TEST_F(ReceiveFixture, AFailedStartKeepsTheControlsAndSaysWhy)
+{
+    midi.openFails = true;
+    auto d = open();
+    d->StartButton->click();
+    EXPECT_EQ(state(*d), "Start - - Cannot receive: " + midi.errorText().toStdString());
+}
+
+// Save to a file: cancelled or failed saves keep the data and the dialog and
+// leave the working folder; only a written file moves it.
+TEST_F(ReceiveFixture, SaveToFileOutcomes)
+{
+    auto d = open();
+    d->StartButton->click();
+    midi.inject(message(6));
+    d->StopButton->click();
+
+    d->SaveButton->click();   // the save dialog is cancelled
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_EQ(state(*d), "Start - Save Done!  6 bytes received.");
+
+    prompts.saveAnswers << dir.filePath(QStringLiteral("missing/folder/x.syx"));
+    d->SaveButton->click();
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Cannot Save File: x.syx")});
+    EXPECT_EQ(host.workDirectory, QStringLiteral("(unset)"));
+    EXPECT_EQ(d->sysexStream, message(6));
+
+    // A name typed without its extension gets .syx; an old file is replaced.
+    const QString target = dir.filePath(QStringLiteral("dump.syx"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents that are longer");
+    old.close();
+    prompts.saveAnswers << dir.filePath(QStringLiteral("dump"));
+    d->SaveButton->click();
+    EXPECT_TRUE(d->hasClosed());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), message(6));
+    EXPECT_EQ(host.workDirectory, QDir(dir.path()).absolutePath());
+}
+
+TEST_F(ReceiveFixture, SaveIntoTheSourceList)
+{
+    auto d = open(false);
+    d->StartButton->click();
+    midi.inject(message(6) + message(7));
+    d->StopButton->click();
+    d->SaveButton->click();
+    EXPECT_EQ(host.loads, QList<QByteArray>{message(6) + message(7)});
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(host.workDirectory, QStringLiteral("(unset)"));
+}
+
+TEST_F(ReceiveFixture, DataTheSourceListRefusesIsKeptForAFile)
+{
+    host.loadResult = false;
+    auto d = open(false);
+    d->StartButton->click();
+    midi.inject(message(6));
+    d->StopButton->click();
+    d->SaveButton->click();
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_EQ(prompts.shown, QStringList{ReceiveDialog::notLoadedText()});
+    EXPECT_TRUE(d->toFile);
+    EXPECT_EQ(state(*d), "Start - Save Done!  6 bytes received.");
+
+    const QString path = dir.filePath(QStringLiteral("kept.syx"));
+    prompts.saveAnswers << path;
+    d->SaveButton->click();
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_EQ(host.loads.size(), 1);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+// Cancel, the close box and Escape while receiving: disconnected, data
+// discarded, the source's name stored, closing work once.
+TEST_F(ReceiveFixture, ClosingWhileReceiving)
+{
+    const QList<std::pair<const char*, std::function<void(ReceiveDialog&)>>> closes = {
+        {"Cancel", [](ReceiveDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](ReceiveDialog& d) { d.close(); }},
+        {"Escape", [](ReceiveDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& [what, doClose] : closes) {
+        FakeHost h;
+        ReceiveDialog d(midi, prompts, h);
+        d.show();
+        d.MidiInputSelector->setCurrentIndex(1);
+        d.StartButton->click();
+        midi.inject(message(4));
+        doClose(d);
+        d.close();
+        EXPECT_TRUE(d.hasClosed()) << what;
+        EXPECT_FALSE(midi.inputOpen()) << what;
+        EXPECT_EQ(h.inDevice, QStringLiteral("Other")) << what;
+        EXPECT_EQ(h.inDeviceStores, 1) << what;
+        EXPECT_TRUE(h.loads.isEmpty()) << what;
+    }
+}
+
+TEST_F(ReceiveFixture, AnotherSourceChosenWhileReceivingCountsFromTheNextStart)
+{
+    auto d = open();
+    d->StartButton->click();
+    EXPECT_EQ(midi.inputRow(), 0);
+    d->MidiInputSelector->setCurrentIndex(1);
+    EXPECT_EQ(midi.inputRow(), 0);
+    d->StopButton->click();
+    d->StartButton->click();
+    EXPECT_EQ(midi.inputRow(), 1);
+}
+
+TEST_F(ReceiveFixture, OverlongMessagesAreDroppedWithANote)
+{
+    auto d = open();
+    d->StartButton->click();
+    midi.inject(message(int(SysexAssembler::kMaxMessageBytes) + 10));
+    EXPECT_EQ(d->droppedMessages, 1);
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(),
+              QStringLiteral("Receiving data...0 bytes received (1 over 1 MiB dropped)"));
+    midi.inject(message(5));
+    d->StopButton->click();
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  5 bytes received. (1 over 1 MiB dropped)"));
+    EXPECT_EQ(d->sysexStream, message(5));
+}
+
+TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
+{
+    auto d = open();
+    d->StartButton->click();
+    const QByteArray big = message(int(SysexAssembler::kMaxMessageBytes) - 1);
+    const qsizetype fit = ReceiveDialog::kMaxReceivedBytes / big.size();
+    for (qsizetype i = 0; i < fit; ++i)
+        midi.inject(big);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    midi.inject(big);
+    EXPECT_EQ(prompts.shown, QStringList{ReceiveDialog::tooMuchText()});
+    EXPECT_FALSE(midi.inputOpen());
+    EXPECT_EQ(d->sysexStream.size(), fit * big.size());
+    EXPECT_EQ(state(*d), "Start - Save Done!  " + std::to_string(fit * big.size()) + " bytes received.");
+}
+
+TEST(MIDIPortInput, OpensClosesAndDeliversOnlyWhileOpen)
+{
+    LoopbackMidi midi;
+    midi.sourceNames = {QStringLiteral("S")};
+    struct Receiver : MIDIReceiverWindow {
+        QList<QByteArray> got;
+        void appendSysexStream(const QByteArray& m) override { got << m; }
+    } window;
+    MIDIPortInput port(midi);
+    EXPECT_FALSE(port.inDeviceClose());                    // never opened
+    EXPECT_FALSE(port.inDeviceOpen(QString(), 0, &window));  // no source
+    EXPECT_TRUE(port.inDeviceOpen(QStringLiteral("S"), 0, &window));
+    midi.inject(bytes({0xF0, 0x41, 0x10}));
+    midi.inject(bytes({0x00, 0xF7, 0xF0, 0x01}));
+    EXPECT_TRUE(port.inDeviceClose());
+    port.Event_Read(bytes({0xF7}));   // after the close nothing is delivered
+    EXPECT_EQ(window.got, QList<QByteArray>{bytes({0xF0, 0x41, 0x10, 0x00, 0xF7})});
+    EXPECT_TRUE(port.parser().readingSysExData());
+
+    MIDIReceiverWindow base;   // the base takes messages and does nothing
+    MIDIPortInput other(midi);
+    EXPECT_TRUE(other.inDeviceOpen(QStringLiteral("S"), 0, &base));
+    midi.inject(bytes({0xF0, 0xF7}));
+}
+
+} // namespace

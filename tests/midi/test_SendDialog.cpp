@@ -1,0 +1,334 @@
+// The send dialog over the loopback service. Ticks are driven by hand (a
+// virtual clock): the timer's period is read after each one.
+#include "midi/LoopbackMidi.h"
+#include "midi/SendDialog.h"
+#include "midi/MidiFakes.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+using SysexBuilder::bytes;
+
+namespace {
+
+struct SendFixture : ::testing::Test {
+    LoopbackMidi midi;
+    WatchingPrompts prompts;
+    FakeHost host;
+
+    SendFixture() { midi.destinationNames = {QStringLiteral("Module A"), QStringLiteral("Module B")}; }
+
+    std::unique_ptr<SendDialog> open(const QByteArray& data)
+    {
+        auto d = std::make_unique<SendDialog>(midi, prompts, host);
+        d->DataSourceName->setText(QStringLiteral("All 2 Kits"));
+        d->setSysexStream(data);
+        d->show();
+        return d;
+    }
+    // Ticks until the dialog closes (at most `limit` ticks); the periods set
+    // after each tick that sent a message.
+    QList<int> run(SendDialog& d, int limit = 1000)
+    {
+        QList<int> periods;
+        for (int i = 0; i < limit && !d.hasClosed(); ++i) {
+            const qsizetype before = midi.sent.size();
+            d.xmitTimer_Action();
+            if (midi.sent.size() > before)
+                periods << d.xmitTimer->interval();
+        }
+        return periods;
+    }
+};
+
+QByteArray message(int n, int fill = 0x11)
+{
+    QByteArray m(n, char(fill));
+    m[0] = char(0xF0);
+    m[n - 1] = char(0xF7);
+    return m;
+}
+
+TEST_F(SendFixture, OpeningListsDestinationsInOrderWithTheFirstSelected)
+{
+    midi.destinationNames = {QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("Z")};
+    host.outDevice = QStringLiteral("A");
+    auto d = open(message(3));
+    ASSERT_EQ(d->MidiOutSelector->count(), 3);
+    EXPECT_EQ(d->MidiOutSelector->itemText(0), QStringLiteral("Z"));
+    EXPECT_EQ(d->MidiOutSelector->itemText(2), QStringLiteral("Z"));
+    EXPECT_EQ(d->MidiOutSelector->currentIndex(), 0);
+    EXPECT_TRUE(d->SendButton->isEnabled());
+    EXPECT_FALSE(d->SysexProgress->isVisible());
+    EXPECT_FALSE(d->MidiSendStatusLabel->isVisible());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Pelorian: Send Sysex..."));
+    EXPECT_EQ(d->size(), QSize(370, 195));
+}
+
+TEST_F(SendFixture, StoredDelayIsRoundedOrReplaced)
+{
+    struct Case { qint64 stored; int shown; };
+    const Case cases[] = {{53, 50}, {600, 50}, {-5, 50}, {0, 0}, {500, 500}, {499, 495}, {7, 5}};
+    for (const Case& c : cases) {
+        host.delay = c.stored;
+        auto d = open(message(3));
+        EXPECT_EQ(d->interMessageDelay->value(), c.shown) << c.stored;
+        EXPECT_EQ(d->delayEditField->text(), QString::number(c.shown)) << c.stored;
+        d->CancelButton->click();
+        EXPECT_EQ(host.delay, c.shown) << c.stored;
+    }
+}
+
+TEST_F(SendFixture, SliderMovesInStepsOfFive)
+{
+    auto d = open(message(3));
+    d->interMessageDelay->setValue(123);
+    EXPECT_EQ(d->interMessageDelay->value(), 120);
+    EXPECT_EQ(d->delayEditField->text(), QStringLiteral("120"));
+    d->interMessageDelay->setFocus();
+    QTest::keyClick(d->interMessageDelay, Qt::Key_Right);
+    EXPECT_EQ(d->interMessageDelay->value(), 125);
+    QTest::keyClick(d->interMessageDelay, Qt::Key_PageUp);
+    EXPECT_EQ(d->interMessageDelay->value(), 150);
+}
+
+TEST_F(SendFixture, SendsEveryMessagePacedAndCloses)
+{
+    const QByteArray data = bytes({0x01}) + message(141) + bytes({0xF4, 1, 0xF7}) + message(125) + message(256);
+    host.delay = 50;
+    auto d = open(data);
+    d->MidiOutSelector->setCurrentIndex(1);
+    QTest::mouseClick(d->SendButton, Qt::LeftButton);
+    EXPECT_FALSE(d->SendButton->isEnabled());
+    EXPECT_FALSE(d->interMessageDelay->isEnabled());
+    EXPECT_FALSE(d->delayEditField->isEnabled());
+    EXPECT_TRUE(d->xmitTimer->isActive());
+    EXPECT_EQ(d->xmitTimer->interval(), 50);
+    EXPECT_EQ(d->xmitTimer->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("0% Complete"));
+
+    EXPECT_EQ(run(*d), (QList<int>{99, 94, 140}));
+    ASSERT_EQ(midi.sent.size(), 3);
+    EXPECT_EQ(midi.sent[0], qMakePair(QStringLiteral("Module B"), message(141)));
+    EXPECT_EQ(midi.sent[2].second, message(256));
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->xmitTimer->isActive());
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    EXPECT_EQ(d->SysexProgress->value(), 100);
+    EXPECT_EQ(host.outDevice, QStringLiteral("Module B"));
+    EXPECT_EQ(host.delayStores, 1);
+    EXPECT_EQ(midi.outputRow(), -1);   // the output is closed again
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(SendFixture, ProgressAfterEachMessage)
+{
+    QByteArray data;
+    for (int i = 0; i < 4; ++i)
+        data += message(30);
+    auto d = open(data);
+    d->SendButton->click();
+    QStringList labels;
+    while (!d->hasClosed()) {
+        d->xmitTimer_Action();
+        labels << d->MidiSendStatusLabel->text();
+    }
+    EXPECT_EQ(labels, (QStringList{"25% Complete", "50% Complete", "75% Complete", "100% Complete",
+                                   "100% Complete"}));
+}
+
+TEST_F(SendFixture, EmptyDataSaysSoAndStaysOpen)
+{
+    auto d = open(QByteArray());
+    d->SendButton->click();
+    EXPECT_EQ(d->DataSourceName->text(), QStringLiteral("Empty File"));
+    EXPECT_TRUE(d->SendButton->isEnabled());
+    EXPECT_FALSE(d->xmitTimer->isActive());
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_EQ(midi.openOutputCalls, 0);
+}
+
+TEST_F(SendFixture, DataWithoutSysexSaysSoInsteadOfComplete)
+{
+    auto d = open(bytes({1, 2, 0xF7, 0xF4, 3, 0xF7}));
+    d->SendButton->click();
+    run(*d);
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_EQ(prompts.shown, QStringList{SendDialog::noSysexText()});
+    EXPECT_NE(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    EXPECT_TRUE(midi.sent.isEmpty());
+}
+
+TEST_F(SendFixture, NoDestinationsSendNothingAndSaySo)
+{
+    midi.destinationNames.clear();
+    auto d = open(message(3));
+    EXPECT_EQ(d->MidiOutSelector->count(), 0);
+    EXPECT_TRUE(d->MidiSendStatusLabel->isVisible());
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("No MIDI destinations found"));
+    d->SendButton->click();
+    EXPECT_TRUE(d->SendButton->isEnabled());
+    EXPECT_FALSE(d->xmitTimer->isActive());
+    d->CancelButton->click();
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_EQ(host.outDevice, QStringLiteral("(unset)"));
+    EXPECT_EQ(host.delayStores, 1);
+}
+
+TEST_F(SendFixture, AFailedServiceSaysWhyAndIsTriedAgainAtTheNextOpening)
+{
+    midi.clientFails = true;
+    auto first = open(message(3));
+    EXPECT_EQ(first->MidiOutSelector->count(), 0);
+    EXPECT_TRUE(first->MidiSendStatusLabel->isVisible());
+    EXPECT_TRUE(first->MidiSendStatusLabel->text().startsWith(QStringLiteral("No MIDI: ")));
+    EXPECT_TRUE(first->MidiSendStatusLabel->text().contains(midi.errorText()));
+    first->close();
+
+    midi.clientFails = false;
+    auto second = open(message(3));
+    EXPECT_EQ(midi.clientAttempts, 2);
+    EXPECT_EQ(second->MidiOutSelector->count(), 2);
+    EXPECT_FALSE(second->MidiSendStatusLabel->isVisible());
+}
+
+// Every error on open or send: timer stopped before one box, then closed,
+// never "100% Complete".
+TEST_F(SendFixture, ErrorsAbortWithOneBox)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LoopbackMidi&)> arrange;
+        std::function<void(SendDialog&, LoopbackMidi&)> duringSend;
+        int sentBefore;
+    };
+    const QList<Case> cases = {
+        {"no port made", [](LoopbackMidi& m) { m.openFails = true; }, nullptr, 0},
+        {"send refused", [](LoopbackMidi& m) { m.failSendAt = 1; }, nullptr, 1},
+        {"destination gone", nullptr,
+         [](SendDialog&, LoopbackMidi& m) { m.removeDestination(QStringLiteral("Module A")); }, 1},
+        {"destination chosen cannot be opened", nullptr,
+         [](SendDialog& d, LoopbackMidi& m) {
+             m.openFails = true;
+             d.MidiOutSelector->setCurrentIndex(1);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        LoopbackMidi m;
+        m.destinationNames = {QStringLiteral("Module A"), QStringLiteral("Module B")};
+        if (c.arrange)
+            c.arrange(m);
+        WatchingPrompts p;
+        FakeHost h;
+        SendDialog d(m, p, h);
+        d.setSysexStream(message(3) + message(4) + message(5));
+        d.show();
+        QList<bool> timerActiveAtBox;
+        p.onMessage = [&] { timerActiveAtBox << d.xmitTimer->isActive(); };
+        d.SendButton->click();
+        if (!d.hasClosed())
+            d.xmitTimer_Action();
+        if (c.duringSend && !d.hasClosed())
+            c.duringSend(d, m);
+        for (int i = 0; i < 10 && !d.hasClosed(); ++i)
+            d.xmitTimer_Action();
+        EXPECT_TRUE(d.hasClosed()) << c.what;
+        EXPECT_EQ(p.shown, QStringList{SendDialog::errorText()}) << c.what;
+        EXPECT_EQ(timerActiveAtBox, QList<bool>{false}) << c.what;
+        EXPECT_EQ(m.sent.size(), c.sentBefore) << c.what;
+        EXPECT_NE(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete")) << c.what;
+        EXPECT_FALSE(d.xmitTimer->isActive()) << c.what;
+        EXPECT_EQ(h.delayStores, 1) << c.what;
+    }
+}
+
+TEST_F(SendFixture, ChoosingAnotherDestinationWhileSendingSendsTheRestThere)
+{
+    auto d = open(message(3) + message(4) + message(5));
+    d->SendButton->click();
+    d->xmitTimer_Action();
+    d->MidiOutSelector->setCurrentIndex(1);
+    run(*d);
+    ASSERT_EQ(midi.sent.size(), 3);
+    EXPECT_EQ(midi.sent[0].first, QStringLiteral("Module A"));
+    EXPECT_EQ(midi.sent[1].first, QStringLiteral("Module B"));
+    EXPECT_EQ(midi.sent[2].first, QStringLiteral("Module B"));
+    EXPECT_EQ(host.outDevice, QStringLiteral("Module B"));
+}
+
+// Cancel, the close box and Escape during a transmission: the dialog stays
+// until the next tick, which sends nothing and closes it; the closing work
+// runs once.
+TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
+{
+    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
+        {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](SendDialog& d) { d.close(); }},
+        {"Escape", [](SendDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& [what, request] : requests) {
+        LoopbackMidi m;
+        m.destinationNames = {QStringLiteral("Module A")};
+        FakeHost h;
+        SendDialog d(m, prompts, h);
+        d.setSysexStream(message(3) + message(4) + message(5));
+        d.show();
+        d.SendButton->click();
+        d.xmitTimer_Action();
+        request(d);
+        request(d);
+        EXPECT_FALSE(d.hasClosed()) << what;
+        EXPECT_TRUE(d.isVisible()) << what;
+        d.xmitTimer_Action();
+        EXPECT_TRUE(d.hasClosed()) << what;
+        EXPECT_FALSE(d.isVisible()) << what;
+        EXPECT_EQ(m.sent.size(), 1) << what;
+        EXPECT_EQ(h.delayStores, 1) << what;
+        EXPECT_EQ(h.outDevice, QStringLiteral("Module A")) << what;
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("25% Complete")) << what;
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
+{
+    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> closes = {
+        {"Cancel", [](SendDialog& d) { d.CancelButton->click(); }},
+        {"close box", [](SendDialog& d) { d.close(); }},
+        {"Escape", [](SendDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& [what, doClose] : closes) {
+        FakeHost h;
+        SendDialog d(midi, prompts, h);
+        d.show();
+        doClose(d);
+        d.close();
+        EXPECT_TRUE(d.hasClosed()) << what;
+        EXPECT_EQ(h.delayStores, 1) << what;
+        EXPECT_EQ(h.outDevice, QStringLiteral("Module A")) << what;
+    }
+}
+
+TEST_F(SendFixture, RealTimerKeepsThePeriods)
+{
+    // The timer itself drives a short transmission to its end.
+    host.delay = 0;
+    auto d = open(message(3) + message(9) + message(30));
+    d->SendButton->click();
+    EXPECT_TRUE(waitUntil([&] { return d->hasClosed(); }, 5000));
+    EXPECT_EQ(midi.sent.size(), 3);
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Assembling SysEx messages from MIDI input in packets of any size.
+#include "midi/core/SysexAssembler.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+using SysexBuilder::bytes;
+
+namespace {
+
+QList<QByteArray> assemble(const QList<QByteArray>& packets)
+{
+    SysexAssembler a;
+    SysexAssembler::Output out;
+    for (const QByteArray& p : packets)
+        a.feed(p, out);
+    return out.messages;
+}
+
+TEST(SysexAssembler, WhatOnePacketGives)
+{
+    struct Case { const char* what; QByteArray in; QList<QByteArray> out; };
+    const Case cases[] = {
+        {"one message", bytes({0xF0, 0x41, 0x10, 0x00, 0xF7}), {bytes({0xF0, 0x41, 0x10, 0x00, 0xF7})}},
+        {"real-time byte inside is dropped", bytes({0xF0, 1, 0xF8, 2, 0xF7}), {bytes({0xF0, 1, 2, 0xF7})}},
+        {"every real-time byte is dropped", bytes({0xFF, 0xF0, 0xFE, 1, 0xFA, 0xF7, 0xFC}), {bytes({0xF0, 1, 0xF7})}},
+        {"status byte inside is left out", bytes({0xF0, 1, 0x90, 2, 0xF7}), {bytes({0xF0, 1, 2, 0xF7})}},
+        {"system-common status inside is left out", bytes({0xF0, 1, 0xF2, 2, 3, 0xF7}), {bytes({0xF0, 1, 2, 3, 0xF7})}},
+        {"a second F0 restarts", bytes({0xF0, 1, 0xF0, 2, 0xF7}), {bytes({0xF0, 2, 0xF7})}},
+        {"shortest message", bytes({0xF0, 0xF7}), {bytes({0xF0, 0xF7})}},
+        {"two messages in order", bytes({0xF0, 1, 0xF7, 0xF0, 2, 0xF7}), {bytes({0xF0, 1, 0xF7}), bytes({0xF0, 2, 0xF7})}},
+        {"stray F7", bytes({0xF7}), {}},
+        {"note on", bytes({0x90, 0x3C, 0x64}), {}},
+        {"program change", bytes({0xC0, 0x05}), {}},
+        {"data bytes alone", bytes({1, 2, 3}), {}},
+        {"unfinished message", bytes({0xF0, 1, 2}), {}},
+        {"channel messages around a message",
+         bytes({0x90, 0x3C, 0x64, 0xF0, 1, 0xF7, 0xB0, 7, 100, 0xE0, 0, 0x40}), {bytes({0xF0, 1, 0xF7})}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(assemble({c.in}), c.out) << c.what;
+}
+
+// A stream with every kind of byte the parser treats on its own.
+QByteArray mixedStream()
+{
+    return bytes({0x90, 0x3C, 0x64, 0xF8, 0xF0, 0x41, 0x10, 0xF8, 0x00, 0x7A, 0xF7, 0x05, 0xF7, 0xC0, 0x05,
+                  0xF0, 0x01, 0x90, 0x02, 0xF0, 0x03, 0x04, 0xFE, 0xF7, 0xF1, 0x10, 0xF0, 0xF7, 0x7F});
+}
+
+TEST(SysexAssembler, EverySplitPointGivesTheSameMessages)
+{
+    const QByteArray stream = mixedStream();
+    const QList<QByteArray> whole = assemble({stream});
+    ASSERT_EQ(whole, (QList<QByteArray>{bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0xF7}), bytes({0xF0, 0x03, 0x04, 0xF7}),
+                                        bytes({0xF0, 0xF7})}));
+    for (int i = 0; i <= stream.size(); ++i)
+        for (int j = i; j <= stream.size(); ++j)
+            EXPECT_EQ(assemble({stream.left(i), stream.mid(i, j - i), stream.mid(j)}), whole) << i << "," << j;
+    QList<QByteArray> single;
+    for (const char b : stream)
+        single << QByteArray(1, b);
+    EXPECT_EQ(assemble(single), whole);
+}
+
+TEST(SysexAssembler, DataCountedAfterAStatusIsDroppedWithoutRunningStatus)
+{
+    SysexAssembler a;
+    a.feed(bytes({0x90, 0x3C}));
+    EXPECT_EQ(a.pendingDataIndex(), 1);
+    EXPECT_EQ(a.pendingDataLength(), 2);
+    a.feed(bytes({0x64}));
+    EXPECT_EQ(a.pendingDataLength(), 0);
+    a.feed(bytes({0x3C, 0x64}));   // no running status: nothing more is counted
+    EXPECT_EQ(a.pendingDataIndex(), 2);
+    EXPECT_EQ(a.pendingDataLength(), 0);
+    EXPECT_FALSE(a.readingSysExData());
+}
+
+TEST(SysexAssembler, AnOverlongMessageIsDroppedAndTheNextOneArrives)
+{
+    SysexAssembler a;
+    QByteArray big(SysexAssembler::kMaxMessageBytes, '\x01');
+    big[0] = char(0xF0);
+    SysexAssembler::Output out;
+    a.feed(big, out);
+    a.feed(bytes({0xF7, 0xF0, 2, 0xF7}), out);
+    EXPECT_EQ(out.dropped, 1);
+    EXPECT_EQ(out.messages, QList<QByteArray>{bytes({0xF0, 2, 0xF7})});
+
+    // One byte below the cap still passes whole.
+    QByteArray fits(SysexAssembler::kMaxMessageBytes - 1, '\x01');
+    fits[0] = char(0xF0);
+    const SysexAssembler::Output ok = SysexAssembler().feed(fits + bytes({0xF7}));
+    ASSERT_EQ(ok.messages.size(), 1);
+    EXPECT_EQ(ok.messages[0].size(), SysexAssembler::kMaxMessageBytes);
+    EXPECT_EQ(ok.dropped, 0);
+}
+
+} // namespace
