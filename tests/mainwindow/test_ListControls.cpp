@@ -239,6 +239,11 @@ TEST(ListControls, ContextualMenusOnTheShownWindow)
         EXPECT_EQ(rows.kitAt(r)->getInstrName(2, true), clip->getInstrName(1, true)) << r;
     }
     EXPECT_EQ(s.w.pasteMap[0], 3);
+    // The map as the dialog left it is what the preferences keep.
+    s.w.writePreferences();
+    QFile prefs(QDir(s.prefsDir.path()).filePath(QStringLiteral("pref.txt")));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("pasteMap,3:0:1:0:0:")) << "pasteMap not saved";
 
     // An empty new library offers no menu; with rows and no selection only
     // Select None and Delete All. (A click below the last row selects none.)
