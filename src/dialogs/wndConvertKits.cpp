@@ -1,6 +1,7 @@
 #include "dialogs/wndConvertKits.h"
 
 #include "formats/UserPrompts.h"
+#include "widgets/PopupMarker.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -46,17 +47,7 @@ public:
             return;
         }
         QStyledItemDelegate::paint(painter, option, index);
-        const int w = option.rect.width();
-        const int h = option.rect.height();
-        const int e = h / 3;
-        QPolygon triangle;
-        triangle << QPoint(w - 3 * e, e) << QPoint(w - e, e) << QPoint(w - 2 * e, 2 * e);
-        triangle.translate(option.rect.topLeft());
-        painter->save();
-        painter->setPen(Qt::black);
-        painter->setBrush(Qt::black);
-        painter->drawPolygon(triangle);
-        painter->restore();
+        PopupMarker::paint(*painter, option.rect);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
