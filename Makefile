@@ -24,6 +24,7 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS) --target pelorian_bench
 	$(BUILD)/bin/pelorian_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_editor_bench
 
 clean:
 	rm -rf $(BUILD)
