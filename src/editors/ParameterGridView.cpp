@@ -24,10 +24,31 @@ public:
     {
         const int r = index.row();
         const int c = index.column();
-        QStyledItemDelegate::paint(painter, option, index);
-        if (c > 0 && r >= 0 && r < m_grid.rowCount() && c < m_grid.columnCount()
-            && m_grid.cell(r, c).hasMarker())
-            PopupMarker::paint(*painter, option.rect);
+        if (!(c > 0 && r >= 0 && r < m_grid.rowCount() && c < m_grid.columnCount()
+              && m_grid.cell(r, c).hasMarker())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The cell without its text, then the mark, then the text over it.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        PopupMarker::paint(*painter, option.rect);
+        opt.text = text;
+        // The style's own text margin, so marked and plain cells line up.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textRect =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
+        painter->save();
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawText(textRect, static_cast<int>(opt.displayAlignment),
+                          opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
+        painter->restore();
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
