@@ -1,6 +1,7 @@
 #include "editors/KitControls.h"
 
 #include "kits/Functions.h"
+#include "kits/KitField.h"
 
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -25,6 +26,12 @@ StepArrows::StepArrows(QWidget* parent) : QWidget(parent), m_up(new QToolButton(
 }
 
 // --- numbers ----------------------------------------------------------------------
+
+NumberDescriptor NumberDescriptor::forField(const KitField& field, bool clamp, std::function<qint64()> get,
+                                            std::function<void(qint64)> set)
+{
+    return {field.editorMinimum(), field.editorMaximum(), clamp, std::move(get), std::move(set)};
+}
 
 NumberControl::NumberControl(QLineEdit* field, StepArrows* arrows, NumberDescriptor descriptor, QObject* parent)
     : QObject(parent), m_field(field), m_d(std::move(descriptor))

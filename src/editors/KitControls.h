@@ -34,6 +34,8 @@ private:
     QToolButton* m_down;
 };
 
+struct KitField;
+
 struct NumberDescriptor {
     qint64 minimum = 0;
     qint64 maximum = 127;
@@ -42,6 +44,10 @@ struct NumberDescriptor {
     bool clamp = true;
     std::function<qint64()> get;          // the value of the kit on show
     std::function<void(qint64)> set;      // writes the kit on show
+
+    // The range a field's descriptor offers to an editor.
+    static NumberDescriptor forField(const KitField& field, bool clamp, std::function<qint64()> get,
+                                     std::function<void(qint64)> set);
 };
 
 class NumberControl : public QObject {

@@ -159,3 +159,61 @@ void ParameterGrid::afterChange()
     else
         fill();
 }
+
+namespace GridFields {
+
+namespace {
+
+const QString kNotApplicable = QStringLiteral("N/A");
+
+bool hasPad(drumKit* k, qint64 pad, const std::function<bool(qint64)>& appliesTo)
+{
+    return k && pad >= 1 && pad <= k->instrumentCount() && (!appliesTo || appliesTo(pad));
+}
+
+} // namespace
+
+GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo)
+{
+    return {heading, widthPercent,
+            [&field, head, editKind, kit, appliesTo](qint64 pad) {
+                drumKit* k = kit();
+                if (!hasPad(k, pad, appliesTo))
+                    return GridCell::readOnly(kNotApplicable);
+                return GridCell::typed(QString::number(field.read(k->getInstrument(pad), head)), editKind);
+            },
+            nullptr};
+}
+
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit)
+{
+    return {&field, [&field, head, kit](qint64 pad, qint64 value) {
+                drumKit* k = kit();
+                if (hasPad(k, pad, {}))
+                    k->setInstrument(pad, field.write(k->getInstrument(pad), head, value));
+            }};
+}
+
+GridColumn choice(const QString& heading, int widthPercent, const KitField& field, bool head,
+                  const QStringList& choices, std::function<drumKit*()> kit,
+                  std::function<bool(qint64 pad)> appliesTo)
+{
+    return {heading, widthPercent,
+            [&field, head, choices, kit, appliesTo](qint64 pad) {
+                drumKit* k = kit();
+                if (!hasPad(k, pad, appliesTo))
+                    return GridCell::readOnly(kNotApplicable);
+                const qint64 at = field.read(k->getInstrument(pad), head) - field.editorMinimum();
+                if (at < 0 || at >= choices.size())
+                    return GridCell::readOnly(kNotApplicable);
+                return GridCell::choice(choices[at], choices.join(QLatin1Char(',')));
+            },
+            [&field, head, kit, appliesTo](qint64 pad, qint64 position, const QString&) {
+                drumKit* k = kit();
+                if (hasPad(k, pad, appliesTo))
+                    k->setInstrument(pad, field.write(k->getInstrument(pad), head, field.editorMinimum() + position));
+            }};
+}
+
+} // namespace GridFields

@@ -67,6 +67,27 @@ struct TypedCommit {
     std::function<void(qint64 pad, qint64 value)> set;
 };
 
+// Columns over one pad-record field of the kit on show, built from the kit
+// class's descriptor: its position, encoding and range. `appliesTo` (when
+// given) names the pads that have the parameter; the others read "N/A" and
+// are read-only. `head` picks the field's head or rim copy. The field is
+// held by reference: the kit classes' tables outlive every grid.
+namespace GridFields {
+
+// Typed cells showing the value in decimal, committed by the edit kind
+// through typedCommit() below.
+GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo = {});
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit);
+
+// Choice cells: choice k stands for the value editorMinimum() + k; a value
+// without a choice reads "N/A" and is read-only.
+GridColumn choice(const QString& heading, int widthPercent, const KitField& field, bool head,
+                  const QStringList& choices, std::function<drumKit*()> kit,
+                  std::function<bool(qint64 pad)> appliesTo = {});
+
+} // namespace GridFields
+
 class ParameterGrid : public QObject {
     Q_OBJECT
 public:

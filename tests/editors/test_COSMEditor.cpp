@@ -363,7 +363,12 @@ TEST(KitControls, NumbersStepWithinTheRangeAndClampOnlyWhereTold)
     QList<qint64> writes;
     QLineEdit field;
     StepArrows arrows;
-    NumberControl n(&field, &arrows, {0, 127, true, [&] { return stored; }, [&](qint64 v) { writes << v; stored = v; }});
+    const KitField level{"level", KitField::Block::Common, 5, 0, KitField::Encoding::U8, 0, 0, 127,
+                         KitField::OutOfRange::Clamp};
+    NumberControl n(&field, &arrows, NumberDescriptor::forField(level, true, [&] { return stored; }, [&](qint64 v) {
+        writes << v;
+        stored = v;
+    }));
     n.fill();
     EXPECT_EQ(field.text(), "127");
     EXPECT_EQ(writes, QList<qint64>({127})) << "the clamp on show";

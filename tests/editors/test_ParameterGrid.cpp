@@ -215,3 +215,46 @@ TEST(PopupMarker, Corners)
 }
 
 } // namespace
+
+namespace {
+
+// Columns made from a field descriptor alone: a typed level on the heads of
+// pads 1-2, and a three-way choice on the rims.
+TEST(GridFieldColumns, ReadRangeAndWriteThroughTheDescriptor)
+{
+    const KitField level{"level", KitField::Block::Pad, 30, 98, KitField::Encoding::U8, 0, 0, 127,
+                         KitField::OutOfRange::Clamp};
+    const KitField mode{"mode", KitField::Block::Pad, 31, 99, KitField::Encoding::U8, 1, 0, 2,
+                        KitField::OutOfRange::Refuse};
+    auto k = kit("TD-12", "Fields");
+    for (int p = 1; p <= 3; ++p) {
+        QByteArray r = k->getInstrument(p);
+        r[29] = static_cast<char>(100 + p);  // head level
+        r[98] = static_cast<char>(p);        // rim mode, stored + 1: values 0, 1, 2
+        k->setInstrument(p, r);
+    }
+    EditorPrompts prompts;
+    ParameterGrid grid(&prompts);
+    auto theKit = [&] { return static_cast<drumKit*>(k.get()); };
+    grid.setColumns({{"Pad", 20, nullptr, nullptr},
+                     GridFields::typed("Level", 40, level, true, 3, theKit, [](qint64 pad) { return pad <= 2; }),
+                     GridFields::choice("Mode", 40, mode, false, {"Off", "Soft", "Hard"}, theKit)});
+    grid.setTypedCommit(3, GridFields::typedCommit(level, true, theKit));
+    grid.setPadNames({"1", "2", "3"});
+    grid.fill();
+    EXPECT_EQ(grid.cell(0, 1), GridCell::typed("101", 3));
+    EXPECT_EQ(grid.cell(2, 1), GridCell::readOnly("N/A")) << "pad 3 has no level";
+    EXPECT_EQ(grid.cell(0, 2), GridCell::choice("Off", "Off,Soft,Hard"));
+    EXPECT_EQ(grid.cell(2, 2).text, "Hard");
+
+    grid.cellAction(1, 1, "127");
+    grid.cellAction(0, 1, "128");  // beyond what the editor offers: not written
+    EXPECT_EQ(static_cast<quint8>(k->getInstrument(2)[29]), 127);
+    EXPECT_EQ(static_cast<quint8>(k->getInstrument(1)[29]), 101);
+    prompts.menuAnswers << 1;
+    grid.click(2, 2);
+    EXPECT_EQ(static_cast<quint8>(k->getInstrument(3)[98]), 2) << "Soft is value 1, stored + 1";
+    EXPECT_EQ(grid.cell(2, 2).text, "Soft");
+}
+
+} // namespace
