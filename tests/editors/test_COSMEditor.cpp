@@ -11,7 +11,9 @@
 #include "formats/SysexCodec.h"
 #include "mainwindow/ShellDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QToolButton>
 #include <QLineEdit>
@@ -285,6 +287,40 @@ TEST_F(Editor, ClipboardPasteAndSwap)
     const QByteArray image = shown().toBinary();
     editor->COSMEditSwapHeadRim->trigger();
     EXPECT_EQ(shown().toBinary(), image);
+}
+
+TEST_F(Editor, ContextMenuOnTheClickedCellOnly)
+{
+    open("TD-20");
+    editor->show();
+    ParameterGridView* grid = editor->instrList;
+    auto contextClick = [&](int row, int column, QPoint at) {
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualItemRect(grid->item(row, column)).center());
+        QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, grid->visualItemRect(grid->item(row, column)).center());
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &e);
+    };
+    const QPoint cell = grid->visualItemRect(grid->item(2, 4)).center();
+    contextClick(2, 4, cell);
+    QMenu* menu = grid->contextMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    QList<bool> enabled;
+    for (QAction* a : menu->actions()) {
+        texts << a->text();
+        enabled << a->isEnabled();
+    }
+    EXPECT_EQ(texts, QStringList({"Copy", "Paste", "Paste Head Only", "Paste Rim Only", "Swap Head/Rim"}));
+    EXPECT_EQ(enabled, QList<bool>({true, false, false, false, true}));
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(editor->instrClipboard(), editor->kitToEdit()->getInstrument(3));
+    EXPECT_EQ(editor->grid().selectedRow(), -1) << "a contextual click selects nothing";
+    menu->close();
+
+    // The menu event lands on another cell than the one clicked: no menu.
+    contextClick(2, 4, grid->visualItemRect(grid->item(5, 4)).center());
+    EXPECT_EQ(grid->contextMenu(), menu) << "no new menu was built";
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(Editor, AFreshEditorHasAnEmptyClipboard)
