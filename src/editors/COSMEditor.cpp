@@ -54,7 +54,11 @@ COSMEditor::COSMEditor(const EditorContext& context, QWidget* parent)
     resize(kWidth, kHeight + COSMMenu->sizeHint().height());
 }
 
-COSMEditor::~COSMEditor() = default;
+COSMEditor::~COSMEditor()
+{
+    // The controls go before the grid they show and the cycle they edit.
+    delete m_content;
+}
 
 gen2DrumKit* COSMEditor::kit() const { return dynamic_cast<gen2DrumKit*>(m_cycle.kitToEdit().get()); }
 
