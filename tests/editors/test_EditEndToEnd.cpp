@@ -138,6 +138,7 @@ TEST(EditEndToEnd, EditWithTheMouseThenOkAndSave)
     EXPECT_EQ(s.editor(), nullptr) << "closed and gone";
 
     ASSERT_EQ(s.library().rowCount(), 2);
+    EXPECT_EQ(s.w.NewKitList->model()->rowCount(), 2) << "the view follows";
     EXPECT_EQ(s.library().kitAt(0)->toBinary(), untouched);
     EXPECT_EQ(s.library().kitAt(1)->toBinary(), expected->toBinary());
     EXPECT_EQ(kits[1]->toBinary(), kits[1]->toBinary());
