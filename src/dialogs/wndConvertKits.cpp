@@ -1,7 +1,6 @@
 #include "dialogs/wndConvertKits.h"
 
 #include "formats/UserPrompts.h"
-#include "widgets/PopupMarker.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -47,7 +46,17 @@ public:
             return;
         }
         QStyledItemDelegate::paint(painter, option, index);
-        PopupMarker::paint(*painter, option.rect);
+        const int w = option.rect.width();
+        const int h = option.rect.height();
+        const int e = h / 3;
+        QPolygon triangle;
+        triangle << QPoint(w - 3 * e, e) << QPoint(w - e, e) << QPoint(w - 2 * e, 2 * e);
+        triangle.translate(option.rect.topLeft());
+        painter->save();
+        painter->setPen(Qt::black);
+        painter->setBrush(Qt::black);
+        painter->drawPolygon(triangle);
+        painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override

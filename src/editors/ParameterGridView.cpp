@@ -36,7 +36,7 @@ public:
         opt.text.clear();
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-        PopupMarker::paint(*painter, option.rect);
+        paintPopupMarker(painter, option.rect);
         opt.text = text;
         // The style's own text margin, so marked and plain cells line up.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;

@@ -1,26 +1,25 @@
 #include "widgets/PopupMarker.h"
 
 #include <QPainter>
+#include <QRect>
+#include <QSize>
 
-namespace PopupMarker {
-
-QPolygon triangle(int width, int height)
+QPolygon popupMarkerTriangle(const QSize& cell)
 {
-    const int t = height / 3;
-    QPolygon p;
-    p << QPoint(width - t, t) << QPoint(width - 3 * t, t) << QPoint(width - 2 * t, 2 * t);
-    return p;
+    const int w = cell.width();
+    const int t = cell.height() / 3;
+    QPolygon triangle;
+    triangle << QPoint(w - t, t) << QPoint(w - 3 * t, t) << QPoint(w - 2 * t, 2 * t);
+    return triangle;
 }
 
-void paint(QPainter& painter, const QRect& cell)
+void paintPopupMarker(QPainter* painter, const QRect& cell)
 {
-    QPolygon p = triangle(cell.width(), cell.height());
-    p.translate(cell.topLeft());
-    painter.save();
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(p);
-    painter.restore();
+    QPolygon triangle = popupMarkerTriangle(cell.size());
+    triangle.translate(cell.topLeft());
+    painter->save();
+    painter->setPen(Qt::black);
+    painter->setBrush(Qt::black);
+    painter->drawPolygon(triangle);
+    painter->restore();
 }
-
-} // namespace PopupMarker

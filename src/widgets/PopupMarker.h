@@ -1,22 +1,13 @@
 #pragma once
-// The mark of a cell that opens a pop-up menu: a filled black triangle
-// pointing down near the cell's right end. With t = the cell's height / 3
-// (cut toward zero) and w = its width, the corners are (w - t, t),
-// (w - 3t, t) and (w - 2t, 2t) from the cell's top left corner. Every list
-// and grid whose cells pop up a menu draws it through here.
+// The small down-pointing triangle that marks a cell as a pop-up, painted at
+// the right end of the cell: with w the cell's width and t a third of its
+// height, (w-t, t), (w-3t, t), (w-2t, 2t) in the cell's own coordinates.
 
 #include <QPolygon>
-#include <QRect>
 
 class QPainter;
+class QRect;
+class QSize;
 
-namespace PopupMarker {
-
-// The triangle of a cell of the given size, in cell coordinates.
-QPolygon triangle(int width, int height);
-
-// Fills the triangle in black inside `cell` (painter coordinates); the
-// painter's pen and brush are put back afterwards.
-void paint(QPainter& painter, const QRect& cell);
-
-} // namespace PopupMarker
+QPolygon popupMarkerTriangle(const QSize& cell);
+void paintPopupMarker(QPainter* painter, const QRect& cell);

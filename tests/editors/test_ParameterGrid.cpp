@@ -211,7 +211,7 @@ TEST(PopupMarker, Corners)
         {60, 17, QPolygon({{55, 5}, {45, 5}, {50, 10}})},  // t = 17 / 3 cut to 5
     };
     for (const Case& k : cases)
-        EXPECT_EQ(PopupMarker::triangle(k.w, k.h), k.p) << k.w << "x" << k.h;
+        EXPECT_EQ(popupMarkerTriangle(QSize(k.w, k.h)), k.p) << k.w << "x" << k.h;
 }
 
 } // namespace
