@@ -65,7 +65,7 @@ TEST_F(Grid, ChoiceMenuCommitsPositionAndTextThenRefills)
 {
     prompts.menuAnswers << 2;
     grid.click(2, 1);
-    EXPECT_EQ(prompts.shown, QStringList({"a|b| c"})) << "pieces as they are, not trimmed";
+    EXPECT_EQ(prompts.shown, QStringList({"a|b| c"})) << "choices as they are, not trimmed";
     EXPECT_EQ(log, QStringList({"choice 3 2  c"}));
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(grid.cellClicked());
