@@ -269,6 +269,9 @@ public:
     // The list operations with their settings brought up to date from the
     // window (selected model, paste map, First Kit # text).
     KitListOps& listOps();
+    // Opens the selected model's kit editor on `list` at its selected row
+    // (row 0 when none); false when nothing was opened.
+    bool editKits(KitListView* list);
     // The pad-map dialog of conversions and custom pad arrangements.
     wndConvertKits* convertKitsDialog() const { return m_convertKits.get(); }
     // The Edit menu's Delete Selection / Delete All captions (the Delete

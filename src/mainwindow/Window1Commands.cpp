@@ -3,6 +3,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "editors/KitEditors.h"
 #include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
@@ -52,6 +53,10 @@ void Window1::AddMenuHandlers()
     m_handlers.bind(QStringLiteral("EditChangeInstrument"), [this] { return _EditChangeInstrument_Action(); });
     m_handlers.bind(QStringLiteral("EditRename"), [this] { return _EditRename_Action(); });
     m_handlers.bind(QStringLiteral("filesaveIndividualKits"), [this] { return _filesaveIndividualKits_Action(); });
+    m_handlers.bind(QStringLiteral("EditKit"), [this] {
+        editKits(lastSelectedList);
+        return true;
+    });
 }
 
 void Window1::Event_EnableMenuItems(MenuState& state)
@@ -65,6 +70,8 @@ void Window1::Event_EnableMenuItems(MenuState& state)
     in.destType = destType;
     in.sendMidiEnabled = bvlSendMidi->isEnabled();
     mainWindowMenuRules(in, state);
+    if (lastSelectedList && lastSelectedList->rows().rowCount() > 0 && KitEditors::hasEditor(destType))
+        state.set(QStringLiteral("EditKit"), true);
 }
 
 KitListView* Window1::focusedList() const

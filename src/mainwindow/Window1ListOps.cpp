@@ -10,6 +10,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "editors/KitEditors.h"
 #include "library/UserPrompts.h"
 #include "kits/drumUtilities.h"
 
@@ -55,9 +56,23 @@ void Window1::wireListOps()
         kitNumber_TextChange();
     };
     h.swapHeadRim = [this] { return NewKitList->menuHandlers().run(QStringLiteral("EditSwapHeadandRim")); };
-    h.editKits = [this](bool newLibrary) {
-        (newLibrary ? NewKitList : OldKitList)->menuHandlers().run(QStringLiteral("EditKit"));
-    };
+    h.editKits = [this](bool newLibrary) { editKits(newLibrary ? NewKitList : OldKitList); };
+}
+
+bool Window1::editKits(KitListView* list)
+{
+    if (!list || list->rows().rowCount() == 0)
+        return false;
+    EditorContext context;
+    context.modelName = destType;
+    context.moduleID = moduleID;
+    context.kitBaseAddress = static_cast<int>(kitBaseAddress);
+    context.maxKitCount = static_cast<int>(maxKitCount);
+    context.kitNameLen = static_cast<int>(kitNameLen);
+    context.firstKitNumberText = kitNumber->text();
+    context.prompts = &m_prompts;
+    context.dialogs = m_dialogs;
+    return KitEditors::openKitEditor(context, list->rows(), qMax(0, list->rows().selectedRow()), this);
 }
 
 KitListOps& Window1::listOps()
