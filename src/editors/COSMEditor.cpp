@@ -1,5 +1,6 @@
 #include "editors/COSMEditor.h"
 
+#include "widgets/PopupComboBox.h"
 #include "editors/COSMColumns.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
@@ -114,7 +115,7 @@ void COSMEditor::createControls()
     place(closeEditor, "closeEditor", 598, 330, 90, 22, true);
     closeEditor->setDefault(true);
 
-    kitSelector = new QComboBox;
+    kitSelector = new PopupComboBox;
     place(kitSelector, "kitSelector", 10, 14, 160, 20, true);
 
     nextkit = new StepArrows;

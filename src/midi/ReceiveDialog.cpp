@@ -1,5 +1,6 @@
 #include "midi/ReceiveDialog.h"
 
+#include "widgets/PopupComboBox.h"
 #include "formats/LibraryWriter.h"
 #include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
@@ -58,7 +59,7 @@ void ReceiveDialog::CreateControls()
     MidiReceiveLogLabel->setAlignment(Qt::AlignCenter);
     MidiReceiveLogLabel->setGeometry(20, 65, 330, 20);
     MidiReceiveLogLabel->hide();
-    MidiInputSelector = new QComboBox(this);
+    MidiInputSelector = new PopupComboBox(this);
     MidiInputSelector->setObjectName(QStringLiteral("MidiInputSelector"));
     MidiInputSelector->setGeometry(150, 19, 200, 20);
     CancelButton = button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(280, 108, 70, 22));

@@ -1,5 +1,6 @@
 #include "midi/SendDialog.h"
 
+#include "widgets/PopupComboBox.h"
 #include "library/UserPrompts.h"
 #include "midi/MidiDialogHost.h"
 #include "midi/MidiService.h"
@@ -76,7 +77,7 @@ void SendDialog::CreateControls()
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(270, 153, 80, 22);
     CancelButton->setAutoDefault(false);
-    MidiOutSelector = new QComboBox(this);
+    MidiOutSelector = new PopupComboBox(this);
     MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
     MidiOutSelector->setGeometry(150, 50, 200, 20);
     MidiSendStatusLabel = label(this, QStringLiteral("MidiSendStatusLabel"), percentText(0), Qt::AlignRight,

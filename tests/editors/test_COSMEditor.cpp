@@ -1,6 +1,7 @@
 // The COSM editor: its grid's cells per COSM type, typed tuning, the
 // clipboard and menus, and Send.
 
+#include "support/AllPopups.h"
 #include "EditorFixtures.h"
 #include "editors/COSMColumns.h"
 #include "editors/COSMEditor.h"
@@ -456,3 +457,9 @@ TEST(KitControls, ChoicesFillWithoutWritingAndIgnoreNoSelection)
 }
 
 } // namespace
+
+TEST_F(Editor, EveryPopUpIgnoresStrayWheelAndKeys)
+{
+    open(QStringLiteral("TD-20"), 1);
+    EXPECT_EQ(plainPopups(*editor), QStringList());
+}

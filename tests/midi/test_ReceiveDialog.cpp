@@ -1,4 +1,5 @@
 // The receive dialog over the loopback service.
+#include "support/AllPopups.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/MIDIPortInput.h"
 #include "midi/ReceiveDialog.h"
@@ -298,3 +299,9 @@ TEST(MIDIPortInput, OpensClosesAndDeliversOnlyWhileOpen)
 }
 
 } // namespace
+
+TEST_F(ReceiveFixture, EveryPopUpIgnoresStrayWheelAndKeys)
+{
+    auto d = open();
+    EXPECT_EQ(plainPopups(*d), QStringList());
+}

@@ -1,5 +1,6 @@
 // The send dialog over the loopback service. Ticks are driven by hand (a
 // virtual clock): the timer's period is read after each one.
+#include "support/AllPopups.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/SendDialog.h"
 #include "midi/MidiFakes.h"
@@ -332,3 +333,9 @@ TEST_F(SendFixture, RealTimerKeepsThePeriods)
 }
 
 } // namespace
+
+TEST_F(SendFixture, EveryPopUpIgnoresStrayWheelAndKeys)
+{
+    auto d = open(message(3));
+    EXPECT_EQ(plainPopups(*d), QStringList());
+}
