@@ -75,7 +75,8 @@ void ReceiveDialog::InitMIDI()
     // A service that failed before is tried again at every opening; while
     // it fails the list stays empty and the status line says why.
     if (m_midi.ensureClient() != MidiService::NoError) {
-        showStatus(QStringLiteral("No MIDI: ") + m_midi.errorText());
+        showStatus(QStringLiteral("No MIDI: no ALSA sequencer or JACK server found"));
+        MidiReceiveLogLabel->setToolTip(m_midi.errorText());
         return;
     }
     const QStringList names = m_midi.sources();

@@ -124,7 +124,9 @@ void SendDialog::initMIDI()
     // A service that failed before is tried again at every opening; while
     // it fails the list stays empty and the dialog says why.
     if (m_midi.ensureClient() != MidiService::NoError) {
-        MidiSendStatusLabel->setText(QStringLiteral("No MIDI: ") + m_midi.errorText());
+        // The service's own reasons are long; the line names the problem and
+        // the tooltip carries the reasons.
+        MidiSendStatusLabel->setText(QStringLiteral("No MIDI: no ALSA sequencer or JACK server found"));
         MidiSendStatusLabel->setToolTip(m_midi.errorText());
         MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         MidiSendStatusLabel->setGeometry(10, 115, 340, 20);

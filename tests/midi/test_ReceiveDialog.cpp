@@ -119,7 +119,8 @@ TEST_F(ReceiveFixture, NoSourcesOrNoServiceSayWhy)
     midi.clientFails = true;
     {
         auto d = open();
-        EXPECT_EQ(state(*d), "Start - - No MIDI: " + midi.errorText().toStdString());
+        EXPECT_EQ(state(*d), "Start - - No MIDI: no ALSA sequencer or JACK server found");
+        EXPECT_EQ(d->MidiReceiveLogLabel->toolTip(), midi.errorText());
     }
     midi.clientFails = false;
     midi.sourceNames = {QStringLiteral("Back")};

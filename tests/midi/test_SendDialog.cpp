@@ -193,7 +193,7 @@ TEST_F(SendFixture, AFailedServiceSaysWhyAndIsTriedAgainAtTheNextOpening)
     EXPECT_EQ(first->MidiOutSelector->count(), 0);
     EXPECT_TRUE(first->MidiSendStatusLabel->isVisible());
     EXPECT_TRUE(first->MidiSendStatusLabel->text().startsWith(QStringLiteral("No MIDI: ")));
-    EXPECT_TRUE(first->MidiSendStatusLabel->text().contains(midi.errorText()));
+    EXPECT_EQ(first->MidiSendStatusLabel->toolTip(), midi.errorText());
     first->close();
 
     midi.clientFails = false;
