@@ -25,6 +25,7 @@ bench: deps
 	$(BUILD)/bin/pelorian_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_midi_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_editor_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -116,7 +116,7 @@ void Window1::setPasteSpecialChooser(PasteSpecialChooser* chooser)
 
 void Window1::setKitEditorLauncher(KitEditorLauncher* launcher)
 {
-    m_listControls->kitEditorLauncher = launcher ? launcher : &m_noKitEditors;
+    m_listControls->kitEditorLauncher = launcher ? launcher : this;
 }
 
 QString Window1::preferencesFolder() const

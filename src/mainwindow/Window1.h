@@ -58,7 +58,7 @@ struct MainWindowMenuInputs {
 // the four MIDI items; leaves every other item as it is.
 void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state);
 
-class Window1 : public QMainWindow, public MenuCommandTarget {
+class Window1 : public QMainWindow, public MenuCommandTarget, public KitEditorLauncher {
     Q_OBJECT
 public:
     // `preferencesFolder` empty: the user's application-data folder.
@@ -126,7 +126,7 @@ public:
     void setDialogs(ShellDialogs* dialogs);
     ShellDialogs& dialogs() { return *m_dialogs; }
     // The Paste Special dialog and the kit editors; not owned. Null: Paste
-    // Special is cancelled and Edit opens nothing.
+    // Special is cancelled, and Edit opens the editors below (openEditor).
     void setPasteSpecialChooser(PasteSpecialChooser* chooser);
     void setKitEditorLauncher(KitEditorLauncher* launcher);
     UserPrompts& prompts() { return m_prompts; }
@@ -279,6 +279,12 @@ public:
     // The Edit commands of the two lists (clipboard, delete, pad operations,
     // Paste Special, kit editor).
     ListControls& listControls() { return *m_listControls; }
+    // Opens the selected model's kit editor on `list` at its selected row
+    // (row 0 when none); false when nothing was opened.
+    bool editKits(KitListView* list);
+    // The kit editors as the lists open them: the model's editor on `list`,
+    // showing the kit of `row` first.
+    bool openEditor(const QString& model, KitRowModel& list, int row) override;
     // The pad-map dialog of conversions and custom pad arrangements.
     wndConvertKits* convertKitsDialog() const { return m_convertKits.get(); }
     // The Edit menu's Delete Selection / Delete All captions (the Delete
@@ -325,7 +331,6 @@ private:
     std::unique_ptr<KitListOps> m_listOps;
     std::unique_ptr<wndConvertKits> m_convertKits;
     std::unique_ptr<ListControls> m_listControls;
-    KitEditorLauncher m_noKitEditors;
     int m_busy = 0;
     bool m_applyingKitNumber = false;
     QString m_shownName;   // the file being read, as the user sees its name

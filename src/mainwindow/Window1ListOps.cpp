@@ -10,6 +10,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "editors/KitEditors.h"
 #include "library/UserPrompts.h"
 #include "kits/drumUtilities.h"
 #include "widgets/CopyListboxes.h"
@@ -71,12 +72,33 @@ void Window1::wireListOps()
     c.editButtonEnabled = [this] { return bvlEditCosm->isEnabled(); };
     c.updateNewGroup = [this] { UpdateNewGroup(); };
     c.clearNewKits = [this] { clearNewKits(); };
-    m_listControls->kitEditorLauncher = &m_noKitEditors;
+    m_listControls->kitEditorLauncher = this;
     for (KitListView* list : {OldKitList, NewKitList}) {
         auto* control = static_cast<CopyListboxBase*>(list);
         control->setMenuContext(menu, this, &m_app);
         control->bindControls(*m_listControls);
     }
+}
+
+bool Window1::editKits(KitListView* list)
+{
+    if (list != OldKitList && list != NewKitList)
+        return false;
+    return m_listControls->editKits(list == NewKitList ? ListControls::Which::New : ListControls::Which::Source);
+}
+
+bool Window1::openEditor(const QString& model, KitRowModel& list, int row)
+{
+    EditorContext context;
+    context.modelName = model;
+    context.moduleID = moduleID;
+    context.kitBaseAddress = static_cast<int>(kitBaseAddress);
+    context.maxKitCount = static_cast<int>(maxKitCount);
+    context.kitNameLen = static_cast<int>(kitNameLen);
+    context.firstKitNumberText = kitNumber->text();
+    context.prompts = &m_prompts;
+    context.dialogs = m_dialogs;
+    return KitEditors::openKitEditor(context, list, row, this);
 }
 
 KitListOps& Window1::listOps()

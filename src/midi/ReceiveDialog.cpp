@@ -1,5 +1,6 @@
 #include "midi/ReceiveDialog.h"
 
+#include "widgets/PopupComboBox.h"
 #include "formats/LibraryWriter.h"
 #include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
@@ -58,7 +59,7 @@ void ReceiveDialog::CreateControls()
     MidiReceiveLogLabel->setAlignment(Qt::AlignCenter);
     MidiReceiveLogLabel->setGeometry(20, 65, 330, 20);
     MidiReceiveLogLabel->hide();
-    MidiInputSelector = new QComboBox(this);
+    MidiInputSelector = new PopupComboBox(this);
     MidiInputSelector->setObjectName(QStringLiteral("MidiInputSelector"));
     MidiInputSelector->setGeometry(150, 19, 200, 20);
     CancelButton = button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(280, 108, 70, 22));
@@ -74,7 +75,8 @@ void ReceiveDialog::InitMIDI()
     // A service that failed before is tried again at every opening; while
     // it fails the list stays empty and the status line says why.
     if (m_midi.ensureClient() != MidiService::NoError) {
-        showStatus(QStringLiteral("No MIDI: ") + m_midi.errorText());
+        showStatus(QStringLiteral("No MIDI: no ALSA sequencer or JACK server found"));
+        MidiReceiveLogLabel->setToolTip(m_midi.errorText());
         return;
     }
     const QStringList names = m_midi.sources();

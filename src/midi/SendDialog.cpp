@@ -1,5 +1,6 @@
 #include "midi/SendDialog.h"
 
+#include "widgets/PopupComboBox.h"
 #include "library/UserPrompts.h"
 #include "midi/MidiDialogHost.h"
 #include "midi/MidiService.h"
@@ -76,7 +77,7 @@ void SendDialog::CreateControls()
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(270, 153, 80, 22);
     CancelButton->setAutoDefault(false);
-    MidiOutSelector = new QComboBox(this);
+    MidiOutSelector = new PopupComboBox(this);
     MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
     MidiOutSelector->setGeometry(150, 50, 200, 20);
     MidiSendStatusLabel = label(this, QStringLiteral("MidiSendStatusLabel"), percentText(0), Qt::AlignRight,
@@ -123,7 +124,9 @@ void SendDialog::initMIDI()
     // A service that failed before is tried again at every opening; while
     // it fails the list stays empty and the dialog says why.
     if (m_midi.ensureClient() != MidiService::NoError) {
-        MidiSendStatusLabel->setText(QStringLiteral("No MIDI: ") + m_midi.errorText());
+        // The service's own reasons are long; the line names the problem and
+        // the tooltip carries the reasons.
+        MidiSendStatusLabel->setText(QStringLiteral("No MIDI: no ALSA sequencer or JACK server found"));
         MidiSendStatusLabel->setToolTip(m_midi.errorText());
         MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         MidiSendStatusLabel->setGeometry(10, 115, 340, 20);

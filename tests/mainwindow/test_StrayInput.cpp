@@ -4,6 +4,7 @@
 // deletes no kit before the editing ends and the user agrees.
 
 #include "ShellFixture.h"
+#include "support/AllPopups.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ TEST(StrayInput, ClosedPopUpsIgnoreTheWheelKeysAndLetters)
     TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("Unsaved"));
     s.w.whatToCopy->setCurrentIndex(1);
     const int moduleEntry = s.w.ModuleSelection->currentIndex();
+    EXPECT_EQ(plainPopups(s.w), QStringList());
 
     for (QComboBox* box : {static_cast<QComboBox*>(s.w.ModuleSelection), static_cast<QComboBox*>(s.w.whatToCopy)}) {
         SCOPED_TRACE(qPrintable(box->objectName()));

@@ -1,4 +1,5 @@
 // The receive dialog over the loopback service.
+#include "support/AllPopups.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/MIDIPortInput.h"
 #include "midi/ReceiveDialog.h"
@@ -118,7 +119,8 @@ TEST_F(ReceiveFixture, NoSourcesOrNoServiceSayWhy)
     midi.clientFails = true;
     {
         auto d = open();
-        EXPECT_EQ(state(*d), "Start - - No MIDI: " + midi.errorText().toStdString());
+        EXPECT_EQ(state(*d), "Start - - No MIDI: no ALSA sequencer or JACK server found");
+        EXPECT_EQ(d->MidiReceiveLogLabel->toolTip(), midi.errorText());
     }
     midi.clientFails = false;
     midi.sourceNames = {QStringLiteral("Back")};
@@ -298,3 +300,9 @@ TEST(MIDIPortInput, OpensClosesAndDeliversOnlyWhileOpen)
 }
 
 } // namespace
+
+TEST_F(ReceiveFixture, EveryPopUpIgnoresStrayWheelAndKeys)
+{
+    auto d = open();
+    EXPECT_EQ(plainPopups(*d), QStringList());
+}

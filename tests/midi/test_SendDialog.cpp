@@ -1,5 +1,6 @@
 // The send dialog over the loopback service. Ticks are driven by hand (a
 // virtual clock): the timer's period is read after each one.
+#include "support/AllPopups.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/SendDialog.h"
 #include "midi/MidiFakes.h"
@@ -192,7 +193,7 @@ TEST_F(SendFixture, AFailedServiceSaysWhyAndIsTriedAgainAtTheNextOpening)
     EXPECT_EQ(first->MidiOutSelector->count(), 0);
     EXPECT_TRUE(first->MidiSendStatusLabel->isVisible());
     EXPECT_TRUE(first->MidiSendStatusLabel->text().startsWith(QStringLiteral("No MIDI: ")));
-    EXPECT_TRUE(first->MidiSendStatusLabel->text().contains(midi.errorText()));
+    EXPECT_EQ(first->MidiSendStatusLabel->toolTip(), midi.errorText());
     first->close();
 
     midi.clientFails = false;
@@ -332,3 +333,9 @@ TEST_F(SendFixture, RealTimerKeepsThePeriods)
 }
 
 } // namespace
+
+TEST_F(SendFixture, EveryPopUpIgnoresStrayWheelAndKeys)
+{
+    auto d = open(message(3));
+    EXPECT_EQ(plainPopups(*d), QStringList());
+}

@@ -1,0 +1,407 @@
+#include "editors/COSMEditor.h"
+
+#include "widgets/PopupComboBox.h"
+#include "editors/COSMColumns.h"
+#include "editors/EditorSend.h"
+#include "editors/KitControls.h"
+#include "editors/ParameterGridView.h"
+#include "kits/gen2DrumKit.h"
+#include "library/KitRowModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 360;
+constexpr double kHeightBase = 100;  // the window's height above and below the rows
+
+EditingCycleOptions cycleOptions(const EditorContext& context)
+{
+    EditingCycleOptions o;
+    o.setupKind = QStringLiteral("TD0");
+    o.nameWidth = context.kitNameLen > 0 ? context.kitNameLen : 12;
+    return o;
+}
+
+} // namespace
+
+COSMEditor::COSMEditor(const EditorContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_context(context),
+      m_cycle(cycleOptions(context)),
+      m_grid(context.prompts)
+{
+    setObjectName(QStringLiteral("COSMEditor"));
+    setWindowTitle(QStringLiteral("Edit COSM Parameters"));
+    setWindowModality(Qt::WindowModal);
+    setSizeGripEnabled(false);
+    createMenu();
+    m_content = new QWidget(this);
+    createControls();
+    setMinimumSize(kWidth, kHeight + COSMMenu->sizeHint().height());
+    setMaximumSize(32000, 32000);
+    resize(kWidth, kHeight + COSMMenu->sizeHint().height());
+}
+
+COSMEditor::~COSMEditor()
+{
+    // The controls go before the grid they show and the cycle they edit.
+    delete m_content;
+}
+
+gen2DrumKit* COSMEditor::kit() const { return dynamic_cast<gen2DrumKit*>(m_cycle.kitToEdit().get()); }
+
+bool COSMEditor::headSide() const { return rdoBtnHead->isChecked(); }
+
+// --- building --------------------------------------------------------------------
+
+void COSMEditor::createMenu()
+{
+    COSMMenu = new QMenuBar(this);
+    COSMMenu->setObjectName(QStringLiteral("COSMMenu"));
+    COSMMenu->setNativeMenuBar(false);
+    COSMEditMenu = COSMMenu->addMenu(QStringLiteral("&Edit"));
+    COSMEditMenu->setObjectName(QStringLiteral("COSMEditMenu"));
+    auto add = [this](const char* name, const char* caption, const char* key, void (COSMEditor::*run)(int),
+                      int mode) {
+        QAction* a = COSMEditMenu->addAction(QLatin1String(caption));
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(QLatin1String(key)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, run, mode] {
+            runOnSelectedRow([this, run, mode](int r) {
+                if (run)
+                    (this->*run)(r);
+                else
+                    pasteInstrument(r, mode);
+            });
+        });
+        return a;
+    };
+    COSMEditCopy = add("COSMEditCopy", "&Copy", "Ctrl+C", &COSMEditor::copyInstrument, 0);
+    COSMEditPaste = add("COSMEditPaste", "&Paste", "Ctrl+V", nullptr, 0);
+    COSMEditPasteHead = add("COSMEditPasteHead", "Paste &Head Only", "Ctrl+H", nullptr, 1);
+    COSMEditPasteRim = add("COSMEditPasteRim", "Paste &Rim Only", "Ctrl+R", nullptr, 2);
+    COSMEditSwapHeadRim = add("COSMEditSwapHeadRim", "S&wap Head/Rim", "Ctrl+W", &COSMEditor::SwapHead_Rim, 0);
+    connect(COSMEditMenu, &QMenu::aboutToShow, this, &COSMEditor::Event_EnableMenuItems);
+    Event_EnableMenuItems();
+}
+
+void COSMEditor::createControls()
+{
+    QFont f = font();
+    f.setPointSize(12);
+    auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height, bool systemFont) {
+        w->setParent(m_content);
+        w->setObjectName(QLatin1String(name));
+        if (systemFont)
+            w->setFont(f);
+        w->setGeometry(x, y, width, height);
+    };
+
+    closeEditor = new QPushButton(QStringLiteral("OK"));
+    place(closeEditor, "closeEditor", 598, 330, 90, 22, true);
+    closeEditor->setDefault(true);
+
+    kitSelector = new PopupComboBox;
+    place(kitSelector, "kitSelector", 10, 14, 160, 20, true);
+
+    nextkit = new StepArrows;
+    place(nextkit, "nextkit", 175, 13, 13, 23, true);
+
+    rdoBtnHead = new QRadioButton(QStringLiteral("Head"));
+    place(rdoBtnHead, "rdoBtnHead", 380, 14, 75, 20, true);
+    rdoBtnHead->setChecked(true);
+    rdoBtnRim = new QRadioButton(QStringLiteral("Rim"));
+    place(rdoBtnRim, "rdoBtnRim", 460, 14, 75, 20, true);
+
+    midiBtn = new QPushButton(QStringLiteral("Send To TD"));
+    place(midiBtn, "midiBtn", 650, 12, 140, 22, true);
+    midiBtn->setAutoDefault(false);
+
+    instrList = new ParameterGridView(m_grid);
+    place(instrList, "instrList", 0, 45, 800, 275, true);
+
+    cancelEditor = new QPushButton(QStringLiteral("Cancel"));
+    place(cancelEditor, "cancelEditor", 700, 330, 90, 22, true);
+    cancelEditor->setAutoDefault(false);
+
+    editKitName = new QLineEdit;
+    place(editKitName, "editKitName", 255, 13, 115, 20, true);
+    editKitName->setMaxLength(m_context.kitNameLen > 0 ? m_context.kitNameLen : 12);
+    editKitName->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), editKitName));
+
+    StaticText1 = new QLabel(QStringLiteral("Name:"));
+    place(StaticText1, "StaticText1", 211, 14, 40, 20, false);
+    StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    setTabOrder(closeEditor, kitSelector);
+    setTabOrder(kitSelector, editKitName);
+    setTabOrder(editKitName, rdoBtnHead);
+    setTabOrder(rdoBtnHead, rdoBtnRim);
+    setTabOrder(rdoBtnRim, midiBtn);
+    setTabOrder(midiBtn, instrList);
+    setTabOrder(instrList, cancelEditor);
+
+    // The grid's columns and edit kinds, over the kit on show and the side.
+    auto kitOnShow = [this] { return kit(); };
+    auto side = [this] { return headSide(); };
+    m_grid.setColumns(COSMColumns::columns(kitOnShow, side));
+    m_grid.setTypedCommit(COSMColumns::kTuning, COSMColumns::tuning(kitOnShow, side));
+    m_grid.refresh = [this] { updateParams(headSide()); };
+    instrList->fillContextMenu = [this](QMenu& menu, int, int) {
+        for (const ContextItem& item : contextMenuItems()) {
+            QAction* a = menu.addAction(item.text);
+            a->setEnabled(item.enabled);
+            connect(a, &QAction::triggered, this, [this, text = item.text] { contextMenuAction(text); });
+        }
+    };
+
+    connect(closeEditor, &QPushButton::clicked, this, &COSMEditor::closeEditor_Action);
+    connect(cancelEditor, &QPushButton::clicked, this, &COSMEditor::cancelEditor_Action);
+    connect(kitSelector, &QComboBox::currentIndexChanged, this, &COSMEditor::kitSelector_Change);
+    connect(nextkit, &StepArrows::up, this, &COSMEditor::nextkit_Up);
+    connect(nextkit, &StepArrows::down, this, &COSMEditor::nextkit_Down);
+    connect(rdoBtnHead, &QRadioButton::clicked, this, [this] { updateParams(true); });
+    connect(rdoBtnRim, &QRadioButton::clicked, this, [this] { updateParams(false); });
+    connect(midiBtn, &QPushButton::clicked, this, &COSMEditor::midiBtn_Action);
+    connect(editKitName, &QLineEdit::textChanged, this, &COSMEditor::editKitName_TextChange);
+    connect(&m_grid, &ParameterGrid::selectedRowChanged, this, &COSMEditor::Event_EnableMenuItems);
+}
+
+void COSMEditor::layoutControls()
+{
+    const int bar = COSMMenu->sizeHint().height();
+    COSMMenu->setGeometry(0, 0, width(), bar);
+    m_content->setGeometry(0, bar, width(), height() - bar);
+    const int w = m_content->width();
+    const int h = m_content->height();
+    // Locked to the right and the bottom edges: OK, Cancel and Send keep
+    // their distances; the grid stretches both ways.
+    closeEditor->move(w - 112 - 90, h - 8 - 22);
+    cancelEditor->move(w - 10 - 90, h - 8 - 22);
+    midiBtn->move(w - 10 - 140, 12);
+    instrList->setGeometry(0, 45, w, qMax(0, h - 45 - 40));
+}
+
+void COSMEditor::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutControls();
+}
+
+// --- opening, kits and closing -------------------------------------------------------
+
+bool COSMEditor::initKit(KitRowModel& list, int row)
+{
+    if (!m_cycle.open(list, row)) {
+        // Nothing to edit: the editor closes before it is shown.
+        reject();
+        return false;
+    }
+    gen2DrumKit* k = kit();
+    const qint64 n = m_cycle.kitToEdit()->instrumentCount();
+    const QStringList names = COSMColumns::padNames(k ? k->isTD20() : false);
+    m_grid.setPadNames(names.mid(0, static_cast<int>(qMin<qint64>(n, names.size()))));
+    fillSelector();
+    showKit();
+
+    const double h = QFontMetricsF(instrList->font()).height();
+    m_fittedHeight = EditingCycle::windowHeight(kHeightBase, m_grid.rowCount(), h);
+    const int bar = COSMMenu->sizeHint().height();
+    setMinimumHeight(m_fittedHeight + bar);
+    resize(width(), m_fittedHeight + bar);
+    midiBtn->setText(QStringLiteral("Send To ") + m_context.modelName);
+    return true;
+}
+
+void COSMEditor::fillSelector()
+{
+    const QSignalBlocker block(kitSelector);
+    kitSelector->clear();
+    const QStringList& texts = m_cycle.selectorTexts();
+    for (int i = 0; i < texts.size(); ++i)
+        kitSelector->addItem(texts[i], m_cycle.selectorTags()[i]);
+    kitSelector->setCurrentIndex(m_cycle.current());
+}
+
+void COSMEditor::showKit()
+{
+    m_ignoreListChange = true;
+    m_grid.setKit(m_cycle.kitToEdit());
+    if (const DrumKitPtr k = m_cycle.kitToEdit())
+        editKitName->setText(k->getName());
+    updateParams(headSide());
+    m_ignoreListChange = false;
+}
+
+void COSMEditor::kitSelector_Change(int index)
+{
+    if (!m_cycle.select(index))
+        return;
+    showKit();
+}
+
+void COSMEditor::nextkit_Up()
+{
+    if (m_cycle.up()) {
+        const QSignalBlocker block(kitSelector);
+        kitSelector->setCurrentIndex(m_cycle.current());
+        showKit();
+    }
+}
+
+void COSMEditor::nextkit_Down()
+{
+    if (m_cycle.down()) {
+        const QSignalBlocker block(kitSelector);
+        kitSelector->setCurrentIndex(m_cycle.current());
+        showKit();
+    }
+}
+
+void COSMEditor::editKitName_TextChange(const QString& text)
+{
+    if (m_ignoreListChange || !m_cycle.kitToEdit())
+        return;
+    m_cycle.rename(text);
+    const int a = m_cycle.current();
+    if (a >= 0 && a < kitSelector->count()) {
+        const QSignalBlocker block(kitSelector);
+        kitSelector->setItemText(a, m_cycle.selectorTexts()[a]);
+    }
+}
+
+void COSMEditor::closeEditor_Action()
+{
+    m_cycle.commit(m_context.firstKitNumberText);
+    accept();
+}
+
+void COSMEditor::cancelEditor_Action()
+{
+    m_cycle.cancel();
+    reject();
+}
+
+void COSMEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelEditor->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- the grid -------------------------------------------------------------------------
+
+void COSMEditor::updateParams(bool head)
+{
+    if (!m_cycle.kitToEdit())
+        return;
+    // The columns read the side from the radio buttons.
+    if (head != headSide()) {
+        const QSignalBlocker b1(rdoBtnHead);
+        const QSignalBlocker b2(rdoBtnRim);
+        (head ? rdoBtnHead : rdoBtnRim)->setChecked(true);
+    }
+    m_grid.fill();
+}
+
+void COSMEditor::refresh() { updateParams(headSide()); }
+
+// --- clipboard and menus -------------------------------------------------------------
+
+void COSMEditor::copyInstrument(int row)
+{
+    if (const DrumKitPtr k = m_cycle.kitToEdit())
+        m_instrClipboard = k->getInstrument(row + 1);
+    Event_EnableMenuItems();
+}
+
+void COSMEditor::pasteInstrument(int row, int mode)
+{
+    const DrumKitPtr k = m_cycle.kitToEdit();
+    if (!k || m_instrClipboard.isEmpty())
+        return;
+    k->pasteInstrument(row + 1, m_instrClipboard, mode);
+    refresh();
+}
+
+void COSMEditor::SwapHead_Rim(int row)
+{
+    const DrumKitPtr k = m_cycle.kitToEdit();
+    if (!k)
+        return;
+    k->swapHeadAndRim(row + 1);
+    refresh();
+}
+
+void COSMEditor::runOnSelectedRow(const std::function<void(int)>& action)
+{
+    const int r = m_grid.selectedRow();
+    if (r != -1)
+        action(r);
+}
+
+void COSMEditor::Event_EnableMenuItems()
+{
+    const bool row = m_grid.selectedRow() != -1;
+    const bool clip = !m_instrClipboard.isEmpty();
+    COSMEditCopy->setEnabled(row);
+    COSMEditSwapHeadRim->setEnabled(row);
+    for (QAction* a : {COSMEditPaste, COSMEditPasteHead, COSMEditPasteRim})
+        a->setEnabled(row && clip);
+}
+
+QList<COSMEditor::ContextItem> COSMEditor::contextMenuItems() const
+{
+    const bool clip = !m_instrClipboard.isEmpty();
+    return {{QStringLiteral("Copy"), true},
+            {QStringLiteral("Paste"), clip},
+            {QStringLiteral("Paste Head Only"), clip},
+            {QStringLiteral("Paste Rim Only"), clip},
+            {QStringLiteral("Swap Head/Rim"), true}};
+}
+
+void COSMEditor::contextMenuAction(const QString& text)
+{
+    const int r = m_grid.popRow();
+    if (r == -1 || r >= m_grid.rowCount())
+        return;
+    auto is = [&text](const char* s) { return text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    if (is("Copy"))
+        copyInstrument(r);
+    else if (is("Paste"))
+        pasteInstrument(r, 0);
+    else if (is("Paste Head Only"))
+        pasteInstrument(r, 1);
+    else if (is("Paste Rim Only"))
+        pasteInstrument(r, 2);
+    else if (is("Swap Head/Rim"))
+        SwapHead_Rim(r);
+}
+
+// --- sending --------------------------------------------------------------------------
+
+void COSMEditor::midiBtn_Action()
+{
+    const DrumKitPtr k = m_cycle.kitToEdit();
+    if (!k)
+        return;
+    EditorSend::sendKit(m_context, *k, m_cycle.kitNumber(), this);
+    activateWindow();
+}

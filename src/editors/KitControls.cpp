@@ -1,0 +1,148 @@
+#include "editors/KitControls.h"
+
+#include "kits/Functions.h"
+#include "kits/KitField.h"
+
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+StepArrows::StepArrows(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QToolButton* b : {m_up, m_down}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(b);
+    }
+    m_up->setArrowType(Qt::UpArrow);
+    m_down->setArrowType(Qt::DownArrow);
+    connect(m_up, &QToolButton::clicked, this, &StepArrows::up);
+    connect(m_down, &QToolButton::clicked, this, &StepArrows::down);
+}
+
+// --- numbers ----------------------------------------------------------------------
+
+NumberDescriptor NumberDescriptor::forField(const KitField& field, bool clamp, std::function<qint64()> get,
+                                            std::function<void(qint64)> set)
+{
+    return {field.editorMinimum(), field.editorMaximum(), clamp, std::move(get), std::move(set)};
+}
+
+NumberControl::NumberControl(QLineEdit* field, StepArrows* arrows, NumberDescriptor descriptor, QObject* parent)
+    : QObject(parent), m_field(field), m_d(std::move(descriptor))
+{
+    connect(field, &QLineEdit::textChanged, this, &NumberControl::textChanged);
+    if (arrows) {
+        connect(arrows, &StepArrows::up, this, &NumberControl::stepUp);
+        connect(arrows, &StepArrows::down, this, &NumberControl::stepDown);
+    }
+}
+
+void NumberControl::showValue(qint64 value)
+{
+    const QSignalBlocker block(m_field);
+    m_field->setText(QString::number(value));
+}
+
+void NumberControl::fill()
+{
+    if (!m_d.get)
+        return;
+    m_filling = true;
+    const qint64 v = m_d.get();
+    if (m_d.clamp && (v < m_d.minimum || v > m_d.maximum)) {
+        const qint64 limit = v < m_d.minimum ? m_d.minimum : m_d.maximum;
+        showValue(limit);
+        if (m_d.set)
+            m_d.set(limit);
+    } else {
+        showValue(v);
+    }
+    m_filling = false;
+}
+
+void NumberControl::textChanged(const QString& text)
+{
+    if (m_filling || !m_d.set)
+        return;
+    qint64 v = Functions::parseLeadingNumber(text);
+    if (v < m_d.minimum || v > m_d.maximum) {
+        if (!m_d.clamp)
+            return;
+        v = v < m_d.minimum ? m_d.minimum : m_d.maximum;
+        showValue(v);
+    }
+    m_d.set(v);
+}
+
+void NumberControl::stepUp()
+{
+    const qint64 n = Functions::parseLeadingNumber(m_field->text());
+    if (n < m_d.maximum)
+        m_field->setText(QString::number(n + 1));
+}
+
+void NumberControl::stepDown()
+{
+    const qint64 n = Functions::parseLeadingNumber(m_field->text());
+    if (n > m_d.minimum)
+        m_field->setText(QString::number(n - 1));
+}
+
+// --- choices ----------------------------------------------------------------------
+
+ChoiceControl::ChoiceControl(QComboBox* popup, ChoiceDescriptor descriptor, QObject* parent)
+    : QObject(parent), m_popup(popup), m_d(std::move(descriptor))
+{
+    {
+        const QSignalBlocker block(popup);
+        popup->clear();
+        popup->addItems(m_d.items);
+        popup->setCurrentIndex(-1);
+    }
+    connect(popup, &QComboBox::currentIndexChanged, this, [this](int i) { chosen(i); });
+}
+
+ChoiceControl::ChoiceControl(QRadioButton* first, QRadioButton* second, ChoiceDescriptor descriptor,
+                             QObject* parent)
+    : QObject(parent), m_first(first), m_second(second), m_d(std::move(descriptor))
+{
+    connect(first, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chosen(0);
+    });
+    connect(second, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chosen(1);
+    });
+}
+
+void ChoiceControl::fill()
+{
+    if (!m_d.get)
+        return;
+    m_filling = true;
+    const qint64 v = m_d.get();
+    if (m_popup) {
+        const QSignalBlocker block(m_popup);
+        m_popup->setCurrentIndex(v >= 0 && v < m_popup->count() ? static_cast<int>(v) : -1);
+    } else {
+        const QSignalBlocker b1(m_first);
+        const QSignalBlocker b2(m_second);
+        m_first->setChecked(v == 0);
+        m_second->setChecked(v == 1);
+    }
+    m_filling = false;
+}
+
+void ChoiceControl::chosen(qint64 position)
+{
+    if (m_filling || position < 0 || !m_d.set)
+        return;
+    m_d.set(position);
+}

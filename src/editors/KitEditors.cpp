@@ -1,0 +1,45 @@
+#include "editors/KitEditors.h"
+
+#include "editors/COSMEditor.h"
+#include "library/KitRowModel.h"
+
+#include <QPointer>
+
+namespace KitEditors {
+
+namespace {
+
+bool isCOSMModel(const QString& model)
+{
+    for (const char* m : {"TD-20", "TD-20EXP", "TD-12"}) {
+        if (model.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool hasEditor(const QString& model) { return isCOSMModel(model); }
+
+bool openKitEditor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
+{
+    if (!isCOSMModel(context.modelName) || list.rowCount() == 0)
+        return false;
+    auto* editor = new COSMEditor(context, parent);
+    if (!editor->initKit(list, row < 0 ? 0 : row)) {
+        delete editor;
+        return false;
+    }
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    // Whichever way it closes, the window it was shown over gets the focus.
+    QPointer<QWidget> owner(parent);
+    QObject::connect(editor, &QDialog::finished, editor, [owner] {
+        if (owner)
+            owner->activateWindow();
+    });
+    editor->open();
+    return true;
+}
+
+} // namespace KitEditors

@@ -1,0 +1,219 @@
+#include "editors/ParameterGrid.h"
+
+#include "library/UserPrompts.h"
+#include "kits/Functions.h"
+
+ParameterGrid::ParameterGrid(UserPrompts* prompts, QObject* parent) : QObject(parent), m_prompts(prompts) {}
+
+void ParameterGrid::setColumns(QVector<GridColumn> columns)
+{
+    m_columns = std::move(columns);
+    setPadNames(m_padNames);
+}
+
+void ParameterGrid::setPadNames(const QStringList& names)
+{
+    m_padNames = names;
+    m_cells = QVector<QVector<GridCell>>(names.size(), QVector<GridCell>(m_columns.size()));
+    for (int r = 0; r < names.size(); ++r) {
+        if (!m_columns.isEmpty())
+            m_cells[r][0] = GridCell::readOnly(names[r]);
+    }
+    if (m_selected >= rowCount())
+        m_selected = -1;
+    emit cellsChanged();
+}
+
+void ParameterGrid::fill()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 1; c < columnCount(); ++c) {
+            const GridColumn& col = m_columns[c];
+            m_cells[r][c] = col.cell ? col.cell(r + 1) : GridCell();
+        }
+    }
+    emit cellsChanged();
+}
+
+void ParameterGrid::setSelectedRow(int row)
+{
+    if (row < -1 || row >= rowCount())
+        row = -1;
+    if (row == m_selected)
+        return;
+    m_selected = row;
+    emit selectedRowChanged(row);
+    selectionChange();
+}
+
+void ParameterGrid::cellClick(int row, int column, bool contextual)
+{
+    if (contextual) {
+        m_popRow = row;
+        m_popColumn = column;
+        return;
+    }
+    if (!validCell(row, column))
+        return;
+    const GridCell& c = m_cells[row][column];
+    switch (c.kind) {
+    case GridCell::Kind::ReadOnly:
+        return;
+    case GridCell::Kind::Instrument:
+        // Without an instrument list there is nothing to choose, and an
+        // instrument cell never takes typed numbers.
+        m_popInstruments = drumUtilities::instrumentPopup();
+        if (!m_popInstruments)
+            return;
+        m_pending = Pending::Instruments;
+        break;
+    case GridCell::Kind::Choice:
+        m_pending = Pending::Choices;
+        m_popChoices = c.choices.split(QLatin1Char(','));
+        break;
+    case GridCell::Kind::Typed:
+        m_pending = Pending::Typing;
+        break;
+    }
+    m_cellClicked = true;
+    m_popRow = row;
+    m_popColumn = column;
+}
+
+void ParameterGrid::click(int row, int column)
+{
+    cellClick(row, column);
+    if (row == m_selected)
+        selectionChange();
+    else
+        setSelectedRow(row);
+}
+
+void ParameterGrid::selectionChange()
+{
+    if (!m_cellClicked || m_popRow == -1)
+        return;
+    // Served or dropped: either way the click waits no longer.
+    m_cellClicked = false;
+    if (m_selected != m_popRow || !validCell(m_popRow, m_popColumn))
+        return;
+    const int row = m_popRow;
+    const int column = m_popColumn;
+    const GridColumn& col = m_columns[column];
+    switch (m_pending) {
+    case Pending::Typing:
+        if (startInlineEdit)
+            startInlineEdit(row, column);
+        return;
+    case Pending::Choices: {
+        const int chosen = m_prompts ? m_prompts->chooseFromMenu(m_popChoices) : -1;
+        if (chosen < 0 || chosen >= m_popChoices.size())
+            return;
+        if (col.commit)
+            col.commit(row + 1, chosen, m_popChoices[chosen]);
+        break;
+    }
+    case Pending::Instruments: {
+        const QString tag = m_prompts ? m_prompts->chooseInstrument(*m_popInstruments) : QString();
+        if (tag.isEmpty())
+            return;
+        if (col.commit)
+            col.commit(row + 1, Functions::parseLeadingNumber(tag), tag);
+        break;
+    }
+    }
+    afterChange();
+}
+
+void ParameterGrid::cellAction(int row, int column, const QString& text)
+{
+    if (!validCell(row, column))
+        return;
+    const GridCell& c = m_cells[row][column];
+    // Only a typed cell commits a number; anything else is put back.
+    if (c.kind == GridCell::Kind::Typed) {
+        const auto it = m_typed.constFind(c.editKind);
+        const qint64 value = Functions::parseLeadingNumber(text);
+        if (it != m_typed.constEnd() && it->field && it->set && value >= it->field->editorMinimum()
+            && value <= it->field->editorMaximum())
+            it->set(row + 1, value);
+    }
+    afterChange();
+}
+
+bool ParameterGrid::dragReorderRows(int newPosition)
+{
+    const int from = m_selected;
+    if (!m_kit || from < 0 || from >= rowCount() || newPosition < 0 || newPosition >= rowCount())
+        return false;
+    m_kit->moveInstrument(from, newPosition);
+    setSelectedRow(newPosition);
+    afterChange();
+    return true;
+}
+
+void ParameterGrid::afterChange()
+{
+    if (refresh)
+        refresh();
+    else
+        fill();
+}
+
+namespace GridFields {
+
+namespace {
+
+const QString kNotApplicable = QStringLiteral("N/A");
+
+bool hasPad(drumKit* k, qint64 pad, const std::function<bool(qint64)>& appliesTo)
+{
+    return k && pad >= 1 && pad <= k->instrumentCount() && (!appliesTo || appliesTo(pad));
+}
+
+} // namespace
+
+GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo)
+{
+    return {heading, widthPercent,
+            [&field, head, editKind, kit, appliesTo](qint64 pad) {
+                drumKit* k = kit();
+                if (!hasPad(k, pad, appliesTo))
+                    return GridCell::readOnly(kNotApplicable);
+                return GridCell::typed(QString::number(field.read(k->getInstrument(pad), head)), editKind);
+            },
+            nullptr};
+}
+
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit)
+{
+    return {&field, [&field, head, kit](qint64 pad, qint64 value) {
+                drumKit* k = kit();
+                if (hasPad(k, pad, {}))
+                    k->setInstrument(pad, field.write(k->getInstrument(pad), head, value));
+            }};
+}
+
+GridColumn choice(const QString& heading, int widthPercent, const KitField& field, bool head,
+                  const QStringList& choices, std::function<drumKit*()> kit,
+                  std::function<bool(qint64 pad)> appliesTo)
+{
+    return {heading, widthPercent,
+            [&field, head, choices, kit, appliesTo](qint64 pad) {
+                drumKit* k = kit();
+                if (!hasPad(k, pad, appliesTo))
+                    return GridCell::readOnly(kNotApplicable);
+                const qint64 at = field.read(k->getInstrument(pad), head) - field.editorMinimum();
+                if (at < 0 || at >= choices.size())
+                    return GridCell::readOnly(kNotApplicable);
+                return GridCell::choice(choices[at], choices.join(QLatin1Char(',')));
+            },
+            [&field, head, kit, appliesTo](qint64 pad, qint64 position, const QString&) {
+                drumKit* k = kit();
+                if (hasPad(k, pad, appliesTo))
+                    k->setInstrument(pad, field.write(k->getInstrument(pad), head, field.editorMinimum() + position));
+            }};
+}
+
+} // namespace GridFields

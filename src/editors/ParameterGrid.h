@@ -1,0 +1,167 @@
+#pragma once
+// One parameter grid of a kit editor, without widgets: row r shows pad r + 1
+// of the kit on show, column 0 the pad's name, and every other cell a text
+// with a tag that says how the cell is edited:
+//   read-only   nothing happens beyond the row being selected;
+//   choice      a pop-up menu of the comma-separated choices;
+//   instrument  the instrument chooser (never opens for typing);
+//   typed       the cell opens for typing; the edit kind picks range and setter.
+// A click is recorded first and served by the selection change that follows
+// it (at once when the row is already selected): a menu through the prompts,
+// or an inline edit through the view. Every commit goes parse -> range ->
+// setter -> refill. Dragging a row moves the pad's record in the kit; the
+// rows and their pad names stay.
+//
+// An editor describes each column once: heading, width, what its cells show
+// for a pad, and the commit of a choice or instrument pick. Typed cells name
+// an edit kind whose range comes from the kit class's field descriptor.
+
+#include "kits/KitField.h"
+#include "kits/drumKit.h"
+#include "kits/drumUtilities.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class UserPrompts;
+
+struct GridCell {
+    enum class Kind { ReadOnly, Choice, Instrument, Typed };
+
+    QString text;
+    Kind kind = Kind::ReadOnly;
+    QString choices;   // choice cells: the choices separated by commas
+    int editKind = 0;  // typed cells
+
+    static GridCell readOnly(const QString& text) { return {text, Kind::ReadOnly, QString(), 0}; }
+    static GridCell choice(const QString& text, const QString& choices)
+    {
+        return {text, Kind::Choice, choices, 0};
+    }
+    static GridCell instrument(const QString& name) { return {name, Kind::Instrument, QString(), 0}; }
+    static GridCell typed(const QString& text, int editKind) { return {text, Kind::Typed, QString(), editKind}; }
+
+    // Whether the cell carries the pop-up mark.
+    bool hasMarker() const { return kind == Kind::Choice || kind == Kind::Instrument; }
+    bool operator==(const GridCell&) const = default;
+};
+
+struct GridColumn {
+    QString heading;
+    int widthPercent = 10;
+    // The cell for a pad (1-based) of the kit on show.
+    std::function<GridCell(qint64 pad)> cell;
+    // A pick from the cell's menu: the 0-based position and text of the
+    // choice, or for an instrument cell the instrument ID and its tag text.
+    std::function<void(qint64 pad, qint64 value, const QString& text)> commit;
+};
+
+// What an edit kind accepts and where it writes: the range is the field's
+// (what an editor offers), the setter the kit's.
+struct TypedCommit {
+    const KitField* field = nullptr;
+    std::function<void(qint64 pad, qint64 value)> set;
+};
+
+// Columns over one pad-record field of the kit on show, built from the kit
+// class's descriptor: its position, encoding and range. `appliesTo` (when
+// given) names the pads that have the parameter; the others read "N/A" and
+// are read-only. `head` picks the field's head or rim copy. The field is
+// held by reference: the kit classes' tables outlive every grid.
+namespace GridFields {
+
+// Typed cells showing the value in decimal, committed by the edit kind
+// through typedCommit() below.
+GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo = {});
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit);
+
+// Choice cells: choice k stands for the value editorMinimum() + k; a value
+// without a choice reads "N/A" and is read-only.
+GridColumn choice(const QString& heading, int widthPercent, const KitField& field, bool head,
+                  const QStringList& choices, std::function<drumKit*()> kit,
+                  std::function<bool(qint64 pad)> appliesTo = {});
+
+} // namespace GridFields
+
+class ParameterGrid : public QObject {
+    Q_OBJECT
+public:
+    explicit ParameterGrid(UserPrompts* prompts, QObject* parent = nullptr);
+
+    // --- description ---------------------------------------------------------
+    void setColumns(QVector<GridColumn> columns);
+    // Column 0 of each row; the row count.
+    void setPadNames(const QStringList& names);
+    void setTypedCommit(int editKind, TypedCommit commit) { m_typed.insert(editKind, std::move(commit)); }
+    // The kit whose records a drag moves (the kit on show).
+    void setKit(const DrumKitPtr& kit) { m_kit = kit; }
+    // Run after every commit and drag instead of fill(), when the editor has
+    // other controls to refresh along with the grid.
+    std::function<void()> refresh;
+    // Opens the cell for typing; the view ends the edit with cellAction().
+    std::function<void(int row, int column)> startInlineEdit;
+
+    const QVector<GridColumn>& columns() const { return m_columns; }
+    int rowCount() const { return static_cast<int>(m_cells.size()); }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    const GridCell& cell(int row, int column) const { return m_cells[row][column]; }
+
+    // Rewrites the text and tag of every cell from the column descriptors.
+    void fill();
+
+    // --- selection ---------------------------------------------------------------
+    int selectedRow() const { return m_selected; }
+    // The grid's selection change: runs selectionChange() when the row changes.
+    void setSelectedRow(int row);
+
+    // --- events ----------------------------------------------------------------
+    // Records a click (a contextual one only moves popRow and popColumn).
+    void cellClick(int row, int column, bool contextual = false);
+    // A click as a view delivers it: recorded, then the row selected, and the
+    // click served at once when the row was selected already.
+    void click(int row, int column);
+    // Serves a waiting click when the selected row is the clicked one.
+    void selectionChange();
+    // The end of an inline edit with the text typed.
+    void cellAction(int row, int column, const QString& text);
+    // A drag begins: a waiting click is dropped.
+    void dragRow() { m_cellClicked = false; }
+    // The selected row dropped at `newPosition`; false when not handled.
+    bool dragReorderRows(int newPosition);
+
+    bool cellClicked() const { return m_cellClicked; }
+    int popRow() const { return m_popRow; }
+    int popColumn() const { return m_popColumn; }
+
+signals:
+    void cellsChanged();
+    void selectedRowChanged(int row);
+
+private:
+    UserPrompts* m_prompts;
+    QVector<GridColumn> m_columns;
+    QStringList m_padNames;
+    QVector<QVector<GridCell>> m_cells;
+    QMap<int, TypedCommit> m_typed;
+    DrumKitPtr m_kit;
+    int m_selected = -1;
+
+    // The click state.
+    bool m_cellClicked = false;
+    int m_popRow = -1;
+    int m_popColumn = -1;
+    enum class Pending { Typing, Choices, Instruments } m_pending = Pending::Typing;
+    QStringList m_popChoices;
+    std::optional<drumUtilities::InstrumentMenuItem> m_popInstruments;
+
+    bool validCell(int row, int column) const
+    {
+        return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
+    }
+    void afterChange();
+};

@@ -1,0 +1,230 @@
+#include "editors/ParameterGridView.h"
+
+#include "editors/ParameterGrid.h"
+#include "widgets/PopupMarker.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Paints the pop-up mark of choice and instrument cells and hands a finished
+// inline edit to the grid instead of writing it into the cell.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(ParameterGrid& grid, QObject* parent) : QStyledItemDelegate(parent), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int r = index.row();
+        const int c = index.column();
+        if (!(c > 0 && r >= 0 && r < m_grid.rowCount() && c < m_grid.columnCount()
+              && m_grid.cell(r, c).hasMarker())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The cell without its text, then the mark, then the text over it.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        paintPopupMarker(painter, option.rect);
+        opt.text = text;
+        // The style's own text margin, so marked and plain cells line up.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        const QRect textRect =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
+        painter->save();
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawText(textRect, static_cast<int>(opt.displayAlignment),
+                          opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
+        painter->restore();
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            m_grid.cellAction(index.row(), index.column(), line->text());
+    }
+
+private:
+    ParameterGrid& m_grid;
+};
+
+} // namespace
+
+ParameterGridView::ParameterGridView(ParameterGrid& grid, QWidget* parent) : QTableWidget(parent), m_grid(grid)
+{
+    setItemDelegate(new GridDelegate(grid, this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setShowGrid(true);
+    setGridStyle(Qt::DotLine);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    grid.startInlineEdit = [this](int row, int column) {
+        if (QTableWidgetItem* it = item(row, column))
+            editItem(it);
+    };
+    connect(&grid, &ParameterGrid::cellsChanged, this, &ParameterGridView::rebuild);
+    connect(&grid, &ParameterGrid::selectedRowChanged, this, &ParameterGridView::showSelection);
+    // Keyboard selection changes go to the grid as its selection change.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (!m_syncing && row != previousRow)
+            m_grid.setSelectedRow(row);
+    });
+    rebuild();
+}
+
+void ParameterGridView::rebuild()
+{
+    m_syncing = true;
+    const int rows = m_grid.rowCount();
+    const int columns = m_grid.columnCount();
+    if (columnCount() != columns) {
+        setColumnCount(columns);
+        QStringList headings;
+        for (const GridColumn& c : m_grid.columns())
+            headings << c.heading;
+        setHorizontalHeaderLabels(headings);
+        applyColumnWidths();
+    }
+    if (rowCount() != rows)
+        setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const GridCell& cell = m_grid.cell(r, c);
+            QTableWidgetItem* it = item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                setItem(r, c, it);
+            }
+            it->setText(cell.text);
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (cell.kind == GridCell::Kind::Typed)
+                flags |= Qt::ItemIsEditable;
+            it->setFlags(flags);
+        }
+    }
+    m_syncing = false;
+    showSelection(m_grid.selectedRow());
+    viewport()->update();
+}
+
+void ParameterGridView::showSelection(int row)
+{
+    m_syncing = true;
+    if (row < 0) {
+        clearSelection();
+        setCurrentCell(-1, -1);
+    } else if (currentRow() != row || selectedItems().isEmpty()) {
+        setCurrentCell(row, qMax(0, currentColumn()));
+        selectRow(row);
+    }
+    m_syncing = false;
+}
+
+void ParameterGridView::applyColumnWidths()
+{
+    const int w = viewport()->width();
+    const auto& cols = m_grid.columns();
+    for (int c = 0; c < cols.size() && c < columnCount(); ++c)
+        setColumnWidth(c, w * cols[c].widthPercent / 100);
+}
+
+void ParameterGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    applyColumnWidths();
+}
+
+void ParameterGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos.y());
+    const int column = columnAt(pos.x());
+    if (event->button() == Qt::RightButton
+        || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))) {
+        // The context menu event follows and finds the cell recorded.
+        m_grid.cellClick(row, column, true);
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = pos;
+    m_pressRow = row;
+    m_pressColumn = column;
+    if (row >= 0)
+        m_grid.setSelectedRow(row);
+    event->accept();
+}
+
+void ParameterGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressed || m_pressRow < 0) {
+        event->ignore();
+        return;
+    }
+    if (!m_dragging
+        && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        m_grid.dragRow();
+    }
+    event->accept();
+}
+
+void ParameterGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressed || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = false;
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging) {
+        m_dragging = false;
+        m_grid.dragReorderRows(rowAt(pos.y()));
+    } else if (m_pressRow >= 0) {
+        m_grid.click(m_pressRow, m_pressColumn);
+    }
+    event->accept();
+}
+
+void ParameterGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int row = rowAt(event->pos().y());
+    const int column = columnAt(event->pos().x());
+    // A menu only for the cell the contextual click landed on.
+    if (!fillContextMenu || row < 0 || row != m_grid.popRow() || column != m_grid.popColumn())
+        return;
+    delete m_contextMenu;
+    m_contextMenu = new QMenu(this);
+    fillContextMenu(*m_contextMenu, row, column);
+    if (!m_contextMenu->isEmpty())
+        m_contextMenu->popup(event->globalPos());
+}
