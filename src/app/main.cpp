@@ -2,6 +2,7 @@
 #include "app/ShellDialogsWithSplitter.h"
 #include "widgets/WidgetPrompts.h"
 #include "app/WindowMidiHost.h"
+#include "dialogs/PasteSpecial.h"
 #include "mainwindow/Window1.h"
 #include "midi/MidiDialogs.h"
 #include "midi/RtMidiService.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     ShellDialogsWithSplitter dialogs(midiDialogs, prompts, &window);
     window.setDialogs(&dialogs);
 
+    // The paste-map dialog of Edit > Paste Special, shown over the main window.
+    PasteSpecial pasteSpecial(&prompts, &window);
+    window.setPasteSpecialChooser(&pasteSpecial);
+
     // Documents opened from the desktop: the paths on the command line,
     // parked until the main window is ready.
     const QStringList args = QApplication::arguments();
@@ -43,5 +48,6 @@ int main(int argc, char** argv)
     window.show();
     const int result = qapp.exec();
     window.setDialogs(nullptr);
+    window.setPasteSpecialChooser(nullptr);
     return result;
 }
