@@ -26,6 +26,15 @@ constexpr double kHeightBase = 125;  // the window's height above and below the 
 // controls are placed relative to it.
 constexpr int kPageTop = 66;
 
+// The font the layout is measured for: 12-pixel text, so that every label
+// fits its place whatever the screen's resolution.
+QFont layoutFont(const QFont& base)
+{
+    QFont f = base;
+    f.setPixelSize(12);
+    return f;
+}
+
 // A tab page that lays out its children when it is resized.
 class TabPage : public QWidget {
 public:
@@ -87,8 +96,7 @@ td9DrumKit* td9Editor::kit() const { return dynamic_cast<td9DrumKit*>(m_cycle.ki
 
 void td9Editor::createFrame()
 {
-    QFont f = font();
-    f.setPointSize(12);
+    const QFont f = layoutFont(font());
     auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(this);
         w->setObjectName(QLatin1String(name));
@@ -183,8 +191,7 @@ void td9Editor::createFrame()
 
 void td9Editor::createControlRoom(QWidget* page)
 {
-    QFont f = font();
-    f.setPointSize(12);
+    const QFont f = layoutFont(font());
     // Positions as laid out in window coordinates, moved onto the page.
     auto place = [page, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(page);

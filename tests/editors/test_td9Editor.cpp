@@ -650,4 +650,27 @@ TEST_F(TD9, TheMouseEditsEachTab)
     EXPECT_EQ(shown().getHHPedalNote(), 44);
 }
 
+TEST_F(TD9, OkWhileACellIsOpenKeepsWhatWasTyped)
+{
+    open({kit("One")});
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->TabPanel1->setCurrentIndex(2);
+    QApplication::processEvents();
+    clickCell(editor->editMIDINotes, 3, 1);
+    QLineEdit* line = nullptr;
+    for (QLineEdit* l : editor->editMIDINotes->viewport()->findChildren<QLineEdit*>()) {
+        if (l->isVisible())
+            line = l;
+    }
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "99");
+    // No Return: the mouse goes straight to OK.
+    QTest::mouseClick(editor->pbtnOkay, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<td9DrumKit>(rows.kitAt(0))->getMidiNote(4, true), 99);
+}
+
 } // namespace
