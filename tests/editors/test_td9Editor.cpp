@@ -526,6 +526,20 @@ TEST_F(TD9, HeightFitsTheRowsOrTheControlRoom)
     // The rule's two ends.
     EXPECT_EQ(EditingCycle::windowHeight(125, 11, 16, editor->controlRoomSpan()), 349);
     EXPECT_EQ(EditingCycle::windowHeight(125, 11, 14, editor->controlRoomSpan()), 334);
+
+    // Wider: the EQ pair keeps its distance to the right edge, the rest its place.
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->TabPanel1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const QPoint on = editor->radioEQ[1]->pos(), level = editor->editEQLoGain->pos();
+    const QPoint ok = editor->pbtnOkay->pos();
+    editor->resize(editor->width() + 100, editor->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->radioEQ[1]->pos(), on + QPoint(100, 0));
+    EXPECT_EQ(editor->editEQLoGain->pos(), level);
+    EXPECT_EQ(editor->pbtnOkay->pos(), ok + QPoint(100, 40));
+    EXPECT_EQ(editor->TabPanel1->width(), editor->width());
 }
 
 TEST_F(TD9, CancelEscapeAndTheCloseBoxLeaveTheList)
