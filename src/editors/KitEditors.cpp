@@ -1,6 +1,7 @@
 #include "editors/KitEditors.h"
 
 #include "editors/COSMEditor.h"
+#include "editors/td9Editor.h"
 #include "library/KitRowModel.h"
 
 #include <QPointer>
@@ -18,12 +19,39 @@ bool isCOSMModel(const QString& model)
     return false;
 }
 
+bool isTD9Model(const QString& model)
+{
+    return model.compare(QLatin1String("TD-9"), Qt::CaseInsensitive) == 0
+        || model.compare(QLatin1String("TD-9v2"), Qt::CaseInsensitive) == 0;
+}
+
+bool openTD9Editor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
+{
+    if (list.rowCount() == 0)
+        return false;
+    auto* editor = new td9Editor(context, parent);
+    if (!editor->initInstrument(list, row < 0 ? 0 : row)) {
+        delete editor;
+        return false;
+    }
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> owner(parent);
+    QObject::connect(editor, &QDialog::finished, editor, [owner] {
+        if (owner)
+            owner->activateWindow();
+    });
+    editor->open();
+    return true;
+}
+
 } // namespace
 
-bool hasEditor(const QString& model) { return isCOSMModel(model); }
+bool hasEditor(const QString& model) { return isCOSMModel(model) || isTD9Model(model); }
 
 bool openKitEditor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
 {
+    if (isTD9Model(context.modelName))
+        return openTD9Editor(context, list, row, parent);
     if (!isCOSMModel(context.modelName) || list.rowCount() == 0)
         return false;
     auto* editor = new COSMEditor(context, parent);

@@ -133,12 +133,24 @@ void ParameterGrid::cellAction(int row, int column, const QString& text)
     // Only a typed cell commits a number; anything else is put back.
     if (c.kind == GridCell::Kind::Typed) {
         const auto it = m_typed.constFind(c.editKind);
-        const qint64 value = Functions::parseLeadingNumber(text);
-        if (it != m_typed.constEnd() && it->field && it->set && value >= it->field->editorMinimum()
-            && value <= it->field->editorMaximum())
-            it->set(row + 1, value);
+        if (it != m_typed.constEnd())
+            commitTyped(*it, row, column, Functions::parseLeadingNumber(text));
     }
     afterChange();
+}
+
+bool ParameterGrid::commitTyped(const TypedCommit& commit, int row, int column, qint64 value) const
+{
+    if (!commit.anyValue
+        && (!commit.field || value < commit.field->editorMinimum() || value > commit.field->editorMaximum()))
+        return false;
+    if (commit.setInColumn)
+        commit.setInColumn(row + 1, column, value);
+    else if (commit.set)
+        commit.set(row + 1, value);
+    else
+        return false;
+    return true;
 }
 
 bool ParameterGrid::dragReorderRows(int newPosition)
@@ -148,7 +160,10 @@ bool ParameterGrid::dragReorderRows(int newPosition)
         return false;
     m_kit->moveInstrument(from, newPosition);
     setSelectedRow(newPosition);
-    afterChange();
+    if (refreshAfterDrag)
+        refreshAfterDrag();
+    else
+        afterChange();
     return true;
 }
 

@@ -65,6 +65,12 @@ struct GridColumn {
 struct TypedCommit {
     const KitField* field = nullptr;
     std::function<void(qint64 pad, qint64 value)> set;
+    // Instead of `set`, for an edit kind shown in several columns (a head and
+    // a rim column): the setter is told the column committed.
+    std::function<void(qint64 pad, int column, qint64 value)> setInColumn = {};
+    // Every number goes to the setter, which limits it itself; the field's
+    // range is not tested (nor is a field needed).
+    bool anyValue = false;
 };
 
 // Columns over one pad-record field of the kit on show, built from the kit
@@ -103,6 +109,9 @@ public:
     // Run after every commit and drag instead of fill(), when the editor has
     // other controls to refresh along with the grid.
     std::function<void()> refresh;
+    // Run after a drag instead of `refresh`, when a drag changes more than a
+    // commit does (it moves every parameter of the pad).
+    std::function<void()> refreshAfterDrag;
     // Opens the cell for typing; the view ends the edit with cellAction().
     std::function<void(int row, int column)> startInlineEdit;
 
@@ -164,4 +173,5 @@ private:
         return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
     }
     void afterChange();
+    bool commitTyped(const TypedCommit& commit, int row, int column, qint64 value) const;
 };

@@ -157,6 +157,19 @@ void ParameterGridView::resizeEvent(QResizeEvent* event)
     applyColumnWidths();
 }
 
+void ParameterGridView::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    // Rows one text line high (not the style's taller minimum), also when
+    // the editor sets its font after building the grid: the window's height
+    // is fitted to rows of the text's line height.
+    if (event->type() == QEvent::FontChange) {
+        const int h = fontMetrics().height() + 2;
+        verticalHeader()->setMinimumSectionSize(h);
+        verticalHeader()->setDefaultSectionSize(h);
+    }
+}
+
 void ParameterGridView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();

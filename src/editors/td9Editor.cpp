@@ -1,0 +1,476 @@
+#include "editors/td9Editor.h"
+
+#include "editors/ParameterGridView.h"
+#include "editors/TD9Columns.h"
+#include "kits/td9DrumKit.h"
+#include "library/KitRowModel.h"
+#include "widgets/PopupComboBox.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 340;
+constexpr int kMinimumHeight = 240;
+constexpr double kHeightBase = 125;  // the window's height above and below the rows
+// Top of the tab pages in window coordinates as laid out; the Control Room
+// controls are placed relative to it.
+constexpr int kPageTop = 66;
+
+// The font the layout is measured for: 12-pixel text, so that every label
+// fits its place whatever the screen's resolution.
+QFont layoutFont(const QFont& base)
+{
+    QFont f = base;
+    f.setPixelSize(12);
+    return f;
+}
+
+// A tab page that lays out its children when it is resized.
+class TabPage : public QWidget {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (onResize)
+            onResize();
+    }
+};
+
+EditingCycleOptions cycleOptions()
+{
+    EditingCycleOptions o;
+    o.selectorShowsComment = true;
+    o.setupKind = QStringLiteral("TD9");
+    o.nameWidth = static_cast<int>(td9DrumKit::nameLength);
+    o.commentWidth = static_cast<int>(td9DrumKit::commentLength);
+    return o;
+}
+
+QValidator* printableAscii(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), parent);
+}
+
+} // namespace
+
+td9Editor::td9Editor(const EditorContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_context(context),
+      m_cycle(cycleOptions()),
+      m_instruments(context.prompts),
+      m_mix(context.prompts),
+      m_notes(context.prompts)
+{
+    setObjectName(QStringLiteral("td9Editor"));
+    setWindowTitle(QStringLiteral("TD9 Pad Editor"));
+    setWindowModality(Qt::WindowModal);
+    setSizeGripEnabled(false);
+    createFrame();
+    setMinimumSize(kWidth, kMinimumHeight);
+    setMaximumSize(32000, 32000);
+    resize(kWidth, kHeight);
+}
+
+td9Editor::~td9Editor()
+{
+    // The controls go before the grids they show and the cycle they edit.
+    delete TabPanel1;
+}
+
+td9DrumKit* td9Editor::kit() const { return dynamic_cast<td9DrumKit*>(m_cycle.kitToEdit().get()); }
+
+// --- building --------------------------------------------------------------------
+
+void td9Editor::createFrame()
+{
+    const QFont f = layoutFont(font());
+    auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+        w->setParent(this);
+        w->setObjectName(QLatin1String(name));
+        w->setFont(f);
+        w->setGeometry(x, y, width, height);
+    };
+
+    kitSelector = new PopupComboBox;
+    place(kitSelector, "kitSelector", 10, 14, 225, 20);
+    nextkit = new StepArrows;
+    place(nextkit, "nextkit", 240, 13, 13, 23);
+
+    StaticText1 = new QLabel(QStringLiteral("Name:"));
+    place(StaticText1, "StaticText1", 265, 14, 40, 20);
+    StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    editKitName = new QLineEdit;
+    place(editKitName, "editKitName", 310, 14, 100, 20);
+    editKitName->setMaxLength(static_cast<int>(td9DrumKit::nameLength));
+    editKitName->setValidator(printableAscii(editKitName));
+    QFont bold = f;
+    bold.setBold(true);
+    editKitName->setFont(bold);
+
+    StaticText2 = new QLabel(QStringLiteral("Comment:"));
+    place(StaticText2, "StaticText2", 415, 14, 70, 20);
+    StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    editKitSubtitle = new QLineEdit;
+    place(editKitSubtitle, "editKitSubtitle", 490, 13, 140, 20);
+    editKitSubtitle->setMaxLength(static_cast<int>(td9DrumKit::commentLength));
+    editKitSubtitle->setValidator(printableAscii(editKitSubtitle));
+
+    TabPanel1 = new QTabWidget;
+    place(TabPanel1, "TabPanel1", 0, 45, 800, 255);
+    TabPanel1->setUsesScrollButtons(false);
+    const char* tabs[] = {"Instruments", "Control Room", "MIDI"};
+    for (int i = 0; i < 3; ++i) {
+        auto* page = new TabPage;
+        page->onResize = [this] { layoutPages(); };
+        m_pages[i] = page;
+        TabPanel1->addTab(page, QLatin1String(tabs[i]));
+    }
+
+    // The grids, their columns and edit kinds over the kit on show.
+    const TD9Columns::KitOnShow kitOnShow = [this] { return kit(); };
+    m_instruments.setColumns(TD9Columns::instrumentColumns(kitOnShow));
+    TD9Columns::addInstrumentCommits(m_instruments, kitOnShow);
+    m_instruments.refresh = [this] { updateParams(); };
+    // A drag moves every parameter of the pad: all three tabs follow.
+    m_instruments.refreshAfterDrag = [this] { refreshAll(); };
+    m_mix.setColumns(TD9Columns::mixColumns(kitOnShow));
+    TD9Columns::addMixCommits(m_mix, kitOnShow);
+    m_mix.refresh = [this] { updateControlRoom(); };
+    m_notes.setColumns(TD9Columns::noteColumns(kitOnShow));
+    TD9Columns::addNoteCommits(m_notes, kitOnShow);
+    m_notes.refresh = [this] { updateMIDINotes(); };
+
+    editView = new ParameterGridView(m_instruments, m_pages[0]);
+    editView->setObjectName(QStringLiteral("editView"));
+    editView->setFont(f);
+    editVolumes = new ParameterGridView(m_mix, m_pages[1]);
+    editVolumes->setObjectName(QStringLiteral("editVolumes"));
+    editVolumes->setFont(f);
+    createControlRoom(m_pages[1]);
+    editMIDINotes = new ParameterGridView(m_notes, m_pages[2]);
+    editMIDINotes->setObjectName(QStringLiteral("editMIDINotes"));
+    editMIDINotes->setFont(f);
+
+    pbtnOkay = new QPushButton(QStringLiteral("OK"));
+    place(pbtnOkay, "pbtnOkay", 623, 310, 71, 22);
+    pbtnCancel = new QPushButton(QStringLiteral("Cancel"));
+    place(pbtnCancel, "pbtnCancel", 709, 310, 71, 22);
+    // Neither is the default button: Return in a field or a grid cell never closes the editor.
+    for (QPushButton* b : {pbtnOkay, pbtnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    setTabOrder(TabPanel1, pbtnCancel);
+    setTabOrder(pbtnCancel, pbtnOkay);
+    setTabOrder(pbtnOkay, kitSelector);
+    setTabOrder(kitSelector, editKitName);
+    setTabOrder(editKitName, editKitSubtitle);
+
+    connect(pbtnOkay, &QPushButton::clicked, this, &td9Editor::pbtnOkay_Action);
+    connect(pbtnCancel, &QPushButton::clicked, this, &td9Editor::pbtnCancel_Action);
+    connect(kitSelector, &QComboBox::currentIndexChanged, this, &td9Editor::kitSelector_Change);
+    connect(nextkit, &StepArrows::up, this, &td9Editor::nextkit_Up);
+    connect(nextkit, &StepArrows::down, this, &td9Editor::nextkit_Down);
+    connect(editKitName, &QLineEdit::textChanged, this, &td9Editor::editKitName_TextChange);
+    connect(editKitSubtitle, &QLineEdit::textChanged, this, &td9Editor::editKitSubtitle_TextChange);
+}
+
+void td9Editor::createControlRoom(QWidget* page)
+{
+    const QFont f = layoutFont(font());
+    // Positions as laid out in window coordinates, moved onto the page.
+    auto place = [page, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+        w->setParent(page);
+        w->setObjectName(QLatin1String(name));
+        w->setFont(f);
+        w->setGeometry(x, y - kPageTop, width, height);
+    };
+    auto label = [&place](const char* name, const char* text, int x, int y, int width) {
+        auto* l = new QLabel(QLatin1String(text));
+        place(l, name, x, y, width, 20);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    const TD9Columns::KitOnShow kitOnShow = [this] { return kit(); };
+    auto popup = [&](PopupComboBox*& box, const char* name, int x, int y, int width, TD9Columns::Choice which) {
+        box = new PopupComboBox;
+        place(box, name, x, y, width, 20);
+        auto* control = new ChoiceControl(box, TD9Columns::choice(which, kitOnShow), this);
+        // Before a kit is shown each pop-up shows its first item.
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(0);
+        m_choices.push_back(control);
+    };
+    auto levelField = [&](QLineEdit*& field, StepArrows*& arrows, const char* name, const char* arrowsName, int x,
+                          int y, int width, bool typed, TD9Columns::Level which) {
+        field = new QLineEdit;
+        place(field, name, x, y, width, 20);
+        field->setMaxLength(3);
+        if (typed)
+            field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")),
+                                                                field));
+        else
+            field->setReadOnly(true);
+        arrows = new StepArrows;
+        place(arrows, arrowsName, x + width + (typed ? 7 : 7), y - 2, 13, 23);
+        m_levels.push_back(new NumberControl(field, arrows, TD9Columns::level(which, kitOnShow), this));
+    };
+    using TD9Columns::Choice;
+    using TD9Columns::Level;
+
+    // Left column.
+    StaticTextTop = label("StaticTextTop", "Room:", 0, 70, 82);
+    popup(PopupRoomType, "PopupRoomType", 84, 70, 130, Choice::RoomType);
+    label("StaticText4", "Size:", 0, 97, 82);
+    popup(PopupRoomSize, "PopupRoomSize", 84, 97, 130, Choice::RoomSize);
+    label("StaticText5", "Wall:", 0, 124, 82);
+    popup(PopupWallType, "PopupWallType", 84, 124, 130, Choice::WallType);
+    label("StaticText6", "Mic Position:", 0, 151, 82);
+    popup(PopupMicPosition, "PopupMicPosition", 84, 151, 130, Choice::MicPosition);
+    label("StaticText7", "Room Shape:", 0, 178, 82);
+    levelField(editRoomShape, UpDownRoomShape, "editRoomShape", "UpDownRoomShape", 84, 178, 110, true,
+               Level::RoomShape);
+    label("StaticText8", "Studio Level:", 0, 205, 82);
+    levelField(editStudioLevel, UpDownStudioLevel, "editStudioLevel", "UpDownStudioLevel", 84, 205, 110, true,
+               Level::StudioLevel);
+    label("StaticText13", "Kit Volume:", 0, 232, 82);
+    levelField(editMasterVolume, UpDownMasterVol, "editMasterVolume", "UpDownMasterVol", 84, 232, 110, true,
+               Level::MasterVolume);
+    label("StaticText12", "HH Pedal Vol:", 0, 259, 82);
+    levelField(editHHPedalVol, UpDownHHPedal, "editHHPedalVol", "UpDownHHPedal", 84, 259, 110, true,
+               Level::HHPedalVolume);
+
+    // Right column.
+    radioEQ[0] = new QRadioButton(QStringLiteral("EQ Off"));
+    place(radioEQ[0], "radioEQ0", 615, 70, 80, 20);
+    radioEQ[1] = new QRadioButton(QStringLiteral("EQ On"));
+    place(radioEQ[1], "radioEQ1", 708, 70, 80, 20);
+    radioEQ[0]->setChecked(true);
+    m_choices.push_back(new ChoiceControl(radioEQ[0], radioEQ[1], TD9Columns::choice(Choice::EQSwitch, kitOnShow),
+                                          this));
+    label("StaticText16", "EQ Lo Freq:", 609, 95, 78);
+    popup(PopupEQLoFreq, "PopupEQLoFreq", 693, 95, 99, Choice::EQLoFreq);
+    label("StaticText14", "EQ Lo Gain:", 609, 120, 78);
+    levelField(editEQLoGain, UpDownEQLoGain, "editEQLoGain", "UpDownEQLoGain", 693, 120, 79, false, Level::EQLoGain);
+    label("StaticText15", "EQ Hi Freq:", 609, 145, 78);
+    popup(PopupEQHiFreq, "PopupEQHiFreq", 693, 145, 99, Choice::EQHiFreq);
+    label("StaticText9", "EQ Hi Gain:", 609, 170, 78);
+    levelField(editEQHiGain, UpDownEQHiGain, "editEQHiGain", "UpDownEQHiGain", 693, 170, 79, false, Level::EQHiGain);
+    label("StaticText10", "X-Stick:", 609, 205, 78);
+    popup(PopupXStickSwitch, "PopupXStickSwitch", 693, 205, 99, Choice::XStickSwitch);
+    label("StaticText17", "XStick Vol:", 609, 232, 78);
+    levelField(editXStickVol, UpDownXStickVol, "editXStickVol", "UpDownXStickVol", 693, 232, 79, false,
+               Level::XStickVol);
+    StaticTextBottom = label("StaticTextBottom", "XStk Thresh:", 609, 259, 78);
+    levelField(editXStickThresh, UpDownXStickThresh, "editXStickThresh", "UpDownXStickThresh", 693, 259, 79, false,
+               Level::XStickThresh);
+}
+
+int td9Editor::controlRoomSpan() const
+{
+    return StaticTextBottom->geometry().bottom() + 1 - StaticTextTop->geometry().top();
+}
+
+void td9Editor::layoutControls()
+{
+    const int w = width();
+    const int h = height();
+    // OK and Cancel keep their distances to the right and bottom edges; the
+    // tab panel stretches both ways.
+    pbtnOkay->move(w - (kWidth - 623), h - (kHeight - 310));
+    pbtnCancel->move(w - (kWidth - 709), h - (kHeight - 310));
+    TabPanel1->setGeometry(0, 45, w, qMax(0, h - 45 - (kHeight - 300)));
+}
+
+void td9Editor::layoutPages()
+{
+    // The Instruments and MIDI grids fill their pages; the Control Room grid
+    // keeps its place and width between the two columns of controls and
+    // follows the bottom; the EQ radio pair follows the right edge.
+    for (QWidget* page : {m_pages[0], m_pages[2]}) {
+        ParameterGridView* grid = page == m_pages[0] ? editView : editMIDINotes;
+        if (grid)
+            grid->setGeometry(0, 0, page->width(), page->height());
+    }
+    if (editVolumes)
+        editVolumes->setGeometry(219, 0, 385, m_pages[1]->height());
+    const int shift = width() - kWidth;
+    if (radioEQ[0] && radioEQ[1]) {
+        radioEQ[0]->move(615 + shift, 70 - kPageTop);
+        radioEQ[1]->move(708 + shift, 70 - kPageTop);
+    }
+}
+
+void td9Editor::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutControls();
+    layoutPages();
+}
+
+// --- opening, kits and closing ----------------------------------------------------
+
+bool td9Editor::initInstrument(KitRowModel& list, int row)
+{
+    if (!m_cycle.open(list, row)) {
+        // Nothing to edit: the editor closes before it is shown.
+        QDialog::reject();
+        return false;
+    }
+    const qint64 n = m_cycle.kitToEdit()->instrumentCount();
+    const QStringList names = TD9Columns::padNames();
+    const QStringList rows = names.mid(0, static_cast<int>(qMin<qint64>(n, names.size())));
+    m_instruments.setPadNames(rows);
+    m_mix.setPadNames(rows);
+    m_notes.setPadNames(rows);
+    fillSelector();
+    showKit();
+
+    const double h = QFontMetricsF(editView->font()).height();
+    const int fitted = EditingCycle::windowHeight(kHeightBase, m_instruments.rowCount(), h, controlRoomSpan());
+    setMinimumHeight(fitted);
+    resize(width(), fitted);
+    return true;
+}
+
+void td9Editor::fillSelector()
+{
+    const QSignalBlocker block(kitSelector);
+    kitSelector->clear();
+    const QStringList& texts = m_cycle.selectorTexts();
+    for (int i = 0; i < texts.size(); ++i)
+        kitSelector->addItem(texts[i], m_cycle.selectorTags()[i]);
+    kitSelector->setCurrentIndex(m_cycle.current());
+}
+
+void td9Editor::showKit()
+{
+    m_ignoreListChange = true;
+    m_instruments.setKit(m_cycle.kitToEdit());
+    if (const DrumKitPtr k = m_cycle.kitToEdit()) {
+        editKitName->setText(k->getName());
+        editKitSubtitle->setText(k->getComment());
+    }
+    refreshAll();
+    m_ignoreListChange = false;
+}
+
+void td9Editor::refreshAll()
+{
+    updateParams();
+    updateControlRoom();
+    updateMIDINotes();
+}
+
+void td9Editor::kitSelector_Change(int index)
+{
+    if (!m_cycle.select(index))
+        return;
+    showKit();
+}
+
+void td9Editor::nextkit_Up()
+{
+    if (m_cycle.up()) {
+        const QSignalBlocker block(kitSelector);
+        kitSelector->setCurrentIndex(m_cycle.current());
+        showKit();
+    }
+}
+
+void td9Editor::nextkit_Down()
+{
+    if (m_cycle.down()) {
+        const QSignalBlocker block(kitSelector);
+        kitSelector->setCurrentIndex(m_cycle.current());
+        showKit();
+    }
+}
+
+void td9Editor::rewriteSelectorEntry()
+{
+    const int a = m_cycle.current();
+    if (a >= 0 && a < kitSelector->count()) {
+        const QSignalBlocker block(kitSelector);
+        kitSelector->setItemText(a, m_cycle.selectorTexts()[a]);
+    }
+}
+
+void td9Editor::editKitName_TextChange(const QString& text)
+{
+    if (m_ignoreListChange || !m_cycle.kitToEdit())
+        return;
+    m_cycle.rename(text);
+    rewriteSelectorEntry();
+}
+
+void td9Editor::editKitSubtitle_TextChange(const QString& text)
+{
+    if (m_ignoreListChange || !m_cycle.kitToEdit())
+        return;
+    m_cycle.changeComment(text);
+    rewriteSelectorEntry();
+}
+
+void td9Editor::pbtnOkay_Action()
+{
+    m_cycle.commit(m_context.firstKitNumberText);
+    accept();
+}
+
+void td9Editor::pbtnCancel_Action() { reject(); }
+
+void td9Editor::reject()
+{
+    // Cancel, Escape and the close box alike: the list stays as it was.
+    m_cycle.cancel();
+    QDialog::reject();
+}
+
+void td9Editor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        pbtnCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- the three tabs ---------------------------------------------------------------
+
+void td9Editor::updateParams()
+{
+    if (m_cycle.kitToEdit())
+        m_instruments.fill();
+}
+
+void td9Editor::updateControlRoom()
+{
+    if (!m_cycle.kitToEdit())
+        return;
+    for (ChoiceControl* c : m_choices)
+        c->fill();
+    for (NumberControl* n : m_levels)
+        n->fill();
+    m_mix.fill();
+}
+
+void td9Editor::updateMIDINotes()
+{
+    if (m_cycle.kitToEdit())
+        m_notes.fill();
+}
