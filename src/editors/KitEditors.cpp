@@ -1,6 +1,7 @@
 #include "editors/KitEditors.h"
 
 #include "editors/COSMEditor.h"
+#include "editors/td3Editor.h"
 #include "library/KitRowModel.h"
 
 #include <QPointer>
@@ -18,19 +19,37 @@ bool isCOSMModel(const QString& model)
     return false;
 }
 
+bool isTD3Model(const QString& model) { return model.compare(QLatin1String("TD-3"), Qt::CaseInsensitive) == 0; }
+
+// The model's editor prepared on the list; null when it has none or the
+// list gives it nothing to edit.
+QDialog* preparedEditor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
+{
+    if (isCOSMModel(context.modelName)) {
+        auto* editor = new COSMEditor(context, parent);
+        if (editor->initKit(list, row))
+            return editor;
+        delete editor;
+    } else if (isTD3Model(context.modelName)) {
+        auto* editor = new td3Editor(context, parent);
+        if (editor->initInstrument(list, row))
+            return editor;
+        delete editor;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-bool hasEditor(const QString& model) { return isCOSMModel(model); }
+bool hasEditor(const QString& model) { return isCOSMModel(model) || isTD3Model(model); }
 
 bool openKitEditor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
 {
-    if (!isCOSMModel(context.modelName) || list.rowCount() == 0)
+    if (list.rowCount() == 0)
         return false;
-    auto* editor = new COSMEditor(context, parent);
-    if (!editor->initKit(list, row < 0 ? 0 : row)) {
-        delete editor;
+    QDialog* editor = preparedEditor(context, list, row < 0 ? 0 : row, parent);
+    if (!editor)
         return false;
-    }
     editor->setAttribute(Qt::WA_DeleteOnClose);
     // Whichever way it closes, the window it was shown over gets the focus.
     QPointer<QWidget> owner(parent);

@@ -134,9 +134,13 @@ void ParameterGrid::cellAction(int row, int column, const QString& text)
     if (c.kind == GridCell::Kind::Typed) {
         const auto it = m_typed.constFind(c.editKind);
         const qint64 value = Functions::parseLeadingNumber(text);
-        if (it != m_typed.constEnd() && it->field && it->set && value >= it->field->editorMinimum()
-            && value <= it->field->editorMaximum())
-            it->set(row + 1, value);
+        if (it != m_typed.constEnd() && it->field && value >= it->field->editorMinimum()
+            && value <= it->field->editorMaximum()) {
+            if (it->setInColumn)
+                it->setInColumn(row + 1, column, value);
+            else if (it->set)
+                it->set(row + 1, value);
+        }
     }
     afterChange();
 }
