@@ -455,7 +455,6 @@ TEST(TD3EndToEnd, EditWithMouseAndKeysThenOk)
     TD3Shell s;
     KitRowModel& library = s.w.NewKitList->rows();
     fillList(library, {td3Kit("First"), td3Kit("Second", 1)}, 1);
-    const QByteArray untouched = library.kitAt(0)->toBinary();
 
     const QRect r = s.w.NewKitList->visualRect(s.w.NewKitList->model()->index(1, 0));
     QTest::mouseClick(s.w.NewKitList->viewport(), Qt::LeftButton, {}, r.center());
@@ -512,11 +511,23 @@ TEST(TD3EndToEnd, EditWithMouseAndKeysThenOk)
     EXPECT_EQ(ed->kitSelector->currentText(), "1 - First");
     EXPECT_EQ(grid->item(0, 3)->text(), "31");
 
+    // Escape in an open cell drops only the typing; OK with a cell still
+    // open keeps what was typed.
+    line = typeIntoCell(grid, 2, 6, "5");
+    ASSERT_NE(line, nullptr);
+    QTest::keyClick(line, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_EQ(grid->item(2, 6)->text(), "63");
+    line = typeIntoCell(grid, 2, 6, "99");
+    ASSERT_NE(line, nullptr);
     QTest::mouseClick(ed->pbtnOkay, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(s.editor(), nullptr) << "closed and gone";
     ASSERT_EQ(library.rowCount(), 2);
-    EXPECT_EQ(library.kitAt(0)->toBinary(), untouched);
+    const DrumKitPtr first = td3Kit("First");
+    dynamic_cast<td3DrumKit&>(*first).setMidiNote(3, false, 99);
+    EXPECT_EQ(library.kitAt(0)->toBinary(), first->toBinary());
     auto k = std::dynamic_pointer_cast<td3DrumKit>(library.kitAt(1));
     ASSERT_TRUE(k);
     EXPECT_EQ(k->getInstrIndex(2, true), kSnare);
