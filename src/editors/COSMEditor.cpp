@@ -249,6 +249,9 @@ void COSMEditor::showKit()
 
 void COSMEditor::kitSelector_Change(int index)
 {
+    // A cell still open for typing belongs to the kit shown so far (the
+    // arrows take no focus, so nothing has closed it yet).
+    instrList->commitOpenEdit();
     if (!m_cycle.select(index))
         return;
     showKit();
@@ -256,6 +259,7 @@ void COSMEditor::kitSelector_Change(int index)
 
 void COSMEditor::nextkit_Up()
 {
+    instrList->commitOpenEdit();
     if (m_cycle.up()) {
         const QSignalBlocker block(kitSelector);
         kitSelector->setCurrentIndex(m_cycle.current());
@@ -265,6 +269,7 @@ void COSMEditor::nextkit_Up()
 
 void COSMEditor::nextkit_Down()
 {
+    instrList->commitOpenEdit();
     if (m_cycle.down()) {
         const QSignalBlocker block(kitSelector);
         kitSelector->setCurrentIndex(m_cycle.current());
