@@ -250,6 +250,9 @@ void COSMEditor::showKit()
 
 void COSMEditor::kitSelector_Change(int index)
 {
+    // A cell still open for typing belongs to the kit shown so far (the
+    // arrows take no focus, so nothing has closed it yet).
+    instrList->commitOpenEdit();
     if (!m_cycle.select(index))
         return;
     showKit();
@@ -257,6 +260,7 @@ void COSMEditor::kitSelector_Change(int index)
 
 void COSMEditor::nextkit_Up()
 {
+    instrList->commitOpenEdit();
     if (m_cycle.up()) {
         const QSignalBlocker block(kitSelector);
         kitSelector->setCurrentIndex(m_cycle.current());
@@ -266,6 +270,7 @@ void COSMEditor::nextkit_Up()
 
 void COSMEditor::nextkit_Down()
 {
+    instrList->commitOpenEdit();
     if (m_cycle.down()) {
         const QSignalBlocker block(kitSelector);
         kitSelector->setCurrentIndex(m_cycle.current());

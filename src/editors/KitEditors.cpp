@@ -1,6 +1,7 @@
 #include "editors/KitEditors.h"
 
 #include "editors/COSMEditor.h"
+#include "editors/td3Editor.h"
 #include "editors/td9Editor.h"
 #include "library/KitRowModel.h"
 
@@ -10,55 +11,52 @@ namespace KitEditors {
 
 namespace {
 
-bool isCOSMModel(const QString& model)
+// Each kit editor, the models it edits and how it is prepared on a list and
+// a row; the first entry naming the model wins.
+struct EditorEntry {
+    std::initializer_list<const char*> models;
+    QDialog* (*prepare)(const EditorContext& context, KitRowModel& list, int row, QWidget* parent);
+};
+
+template <typename Editor, bool (Editor::*init)(KitRowModel&, int)>
+QDialog* prepared(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
 {
-    for (const char* m : {"TD-20", "TD-20EXP", "TD-12"}) {
-        if (model.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    auto* editor = new Editor(context, parent);
+    if ((editor->*init)(list, row))
+        return editor;
+    delete editor;
+    return nullptr;
 }
 
-bool isTD9Model(const QString& model)
-{
-    return model.compare(QLatin1String("TD-9"), Qt::CaseInsensitive) == 0
-        || model.compare(QLatin1String("TD-9v2"), Qt::CaseInsensitive) == 0;
-}
+const EditorEntry kEditors[] = {
+    {{"TD-20", "TD-20EXP", "TD-12"}, &prepared<COSMEditor, &COSMEditor::initKit>},
+    {{"TD-3"}, &prepared<td3Editor, &td3Editor::initInstrument>},
+    {{"TD-9", "TD-9v2"}, &prepared<td9Editor, &td9Editor::initInstrument>},
+};
 
-bool openTD9Editor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
+const EditorEntry* editorFor(const QString& model)
 {
-    if (list.rowCount() == 0)
-        return false;
-    auto* editor = new td9Editor(context, parent);
-    if (!editor->initInstrument(list, row < 0 ? 0 : row)) {
-        delete editor;
-        return false;
+    for (const EditorEntry& e : kEditors) {
+        for (const char* m : e.models) {
+            if (model.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
+                return &e;
+        }
     }
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> owner(parent);
-    QObject::connect(editor, &QDialog::finished, editor, [owner] {
-        if (owner)
-            owner->activateWindow();
-    });
-    editor->open();
-    return true;
+    return nullptr;
 }
 
 } // namespace
 
-bool hasEditor(const QString& model) { return isCOSMModel(model) || isTD9Model(model); }
+bool hasEditor(const QString& model) { return editorFor(model) != nullptr; }
 
 bool openKitEditor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
 {
-    if (isTD9Model(context.modelName))
-        return openTD9Editor(context, list, row, parent);
-    if (!isCOSMModel(context.modelName) || list.rowCount() == 0)
+    const EditorEntry* entry = editorFor(context.modelName);
+    if (!entry || list.rowCount() == 0)
         return false;
-    auto* editor = new COSMEditor(context, parent);
-    if (!editor->initKit(list, row < 0 ? 0 : row)) {
-        delete editor;
+    QDialog* editor = entry->prepare(context, list, row < 0 ? 0 : row, parent);
+    if (!editor)
         return false;
-    }
     editor->setAttribute(Qt::WA_DeleteOnClose);
     // Whichever way it closes, the window it was shown over gets the focus.
     QPointer<QWidget> owner(parent);

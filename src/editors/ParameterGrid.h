@@ -61,7 +61,9 @@ struct GridColumn {
 };
 
 // What an edit kind accepts and where it writes: the range is the field's
-// (what an editor offers), the setter the kit's.
+// (what an editor offers), the setter the kit's. An edit kind shared by the
+// head and the rim columns gives `setInColumn` instead, which learns the
+// column typed into.
 struct TypedCommit {
     const KitField* field = nullptr;
     std::function<void(qint64 pad, qint64 value)> set;

@@ -82,8 +82,10 @@ ParameterGridView::ParameterGridView(ParameterGrid& grid, QWidget* parent) : QTa
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
     grid.startInlineEdit = [this](int row, int column) {
-        if (QTableWidgetItem* it = item(row, column))
+        if (QTableWidgetItem* it = item(row, column)) {
+            m_editing = QPersistentModelIndex(indexFromItem(it));
             editItem(it);
+        }
     };
     connect(&grid, &ParameterGrid::cellsChanged, this, &ParameterGridView::rebuild);
     connect(&grid, &ParameterGrid::selectedRowChanged, this, &ParameterGridView::showSelection);
@@ -149,6 +151,16 @@ void ParameterGridView::applyColumnWidths()
     const auto& cols = m_grid.columns();
     for (int c = 0; c < cols.size() && c < columnCount(); ++c)
         setColumnWidth(c, w * cols[c].widthPercent / 100);
+}
+
+void ParameterGridView::commitOpenEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = m_editing.isValid() ? indexWidget(m_editing) : nullptr) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void ParameterGridView::resizeEvent(QResizeEvent* event)

@@ -5,6 +5,7 @@
 // drag); a drag of a row drops it on the row under the pointer; a contextual
 // click records the cell and asks the owner for a context menu.
 
+#include <QPersistentModelIndex>
 #include <QTableWidget>
 #include <functional>
 
@@ -25,6 +26,10 @@ public:
 
     // The width of the columns as shares of the view's width.
     void applyColumnWidths();
+    // Ends a cell's typing as if the focus had left it: the text goes to the
+    // grid's commit. Run before the editor shows another kit or closes, so a
+    // value typed for one kit never lands in another.
+    void commitOpenEdit();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,6 +48,7 @@ private:
     int m_pressRow = -1;
     int m_pressColumn = -1;
     QMenu* m_contextMenu = nullptr;
+    QPersistentModelIndex m_editing;  // the cell last opened for typing
 
     void rebuild();
     void showSelection(int row);

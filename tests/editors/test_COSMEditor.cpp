@@ -223,6 +223,25 @@ TEST_F(Editor, TypedTuningThroughTheGrid)
     EXPECT_EQ(shown().getHeadTuning(1, true), "0");
 }
 
+TEST_F(Editor, TuningLeftOpenStaysWithItsKitWhenTheArrowsSwitch)
+{
+    open("TD-20");
+    editor->show();
+    ParameterGridView* grid = editor->instrList;
+    const QPoint cell = grid->visualItemRect(grid->item(0, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    auto* line = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 3)));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "25");
+    // The arrows take no focus: the typing is still open when they switch.
+    QTest::mouseClick(editor->nextkit->upButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->kitSelector->currentIndex(), 1);
+    EXPECT_EQ(shown().getHeadTuning(1, true), "1") << "kit 2 unchanged";
+    EXPECT_EQ(editor->cycle().kits()[0]->getInstrument(1),
+              [] { auto k = kit("TD-20", "Kit 1"); k->setHeadTuning(1, true, 25); return k->getInstrument(1); }());
+}
+
 TEST_F(Editor, SideSurvivesAKitChangeAndRenameIsLive)
 {
     open("TD-20");
