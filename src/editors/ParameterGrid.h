@@ -62,9 +62,13 @@ struct GridColumn {
 
 // What an edit kind accepts and where it writes: the range is the field's
 // (what an editor offers), the setter the kit's.
+// With `decimals` the field stores tenths (1) or hundredths (2): the typed
+// text is read with its fraction and rounded to the stored form (a half
+// goes up) before the range test.
 struct TypedCommit {
     const KitField* field = nullptr;
     std::function<void(qint64 pad, qint64 value)> set;
+    int decimals = 0;
 };
 
 // Columns over one pad-record field of the kit on show, built from the kit
@@ -75,10 +79,20 @@ struct TypedCommit {
 namespace GridFields {
 
 // Typed cells showing the value in decimal, committed by the edit kind
-// through typedCommit() below.
+// through typedCommit() below. With `decimals` the stored value counts
+// tenths or hundredths and shows as decimalText() gives it.
 GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
-                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo = {});
-TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit);
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo = {},
+                 int decimals = 0);
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit, int decimals = 0);
+
+// A stored number of tenths (hundredths) as "#.0" ("#.00") shows it: the
+// integer digits without a leading zero, then exactly `decimals` digits
+// (5 tenths ".5", 0 ".0", 80 "8.0"). Without decimals the plain number.
+QString decimalText(qint64 stored, int decimals);
+// The stored form of a typed text: its leading number with its fraction,
+// times 10^decimals, rounded to the nearest whole number (a half goes up).
+qint64 storedFromText(const QString& text, int decimals);
 
 // Choice cells: choice k stands for the value editorMinimum() + k; a value
 // without a choice reads "N/A" and is read-only.

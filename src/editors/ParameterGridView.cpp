@@ -151,6 +151,16 @@ void ParameterGridView::applyColumnWidths()
         setColumnWidth(c, w * cols[c].widthPercent / 100);
 }
 
+void ParameterGridView::commitOpenEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (auto* line = viewport()->findChild<QLineEdit*>()) {
+        commitData(line);
+        closeEditor(line, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void ParameterGridView::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);

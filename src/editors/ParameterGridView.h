@@ -25,6 +25,9 @@ public:
 
     // The width of the columns as shares of the view's width.
     void applyColumnWidths();
+    // Ends an inline edit that is still open, committing what was typed to
+    // the kit it was opened on (before the editor shows another kit).
+    void commitOpenEdit();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
