@@ -1,6 +1,7 @@
 #include "editors/KitEditors.h"
 
 #include "editors/COSMEditor.h"
+#include "editors/td6Editor.h"
 #include "library/KitRowModel.h"
 
 #include <QPointer>
@@ -18,12 +19,40 @@ bool isCOSMModel(const QString& model)
     return false;
 }
 
+bool isTD6Model(const QString& model)
+{
+    return model.compare(QLatin1String("TD-6"), Qt::CaseInsensitive) == 0
+        || model.compare(QLatin1String("TD-8"), Qt::CaseInsensitive) == 0;
+}
+
+// Shows a prepared editor window-modal over `parent`; it deletes itself
+// when closed and gives the focus back to the window it was shown over.
+void showEditor(QDialog* editor, QWidget* parent)
+{
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> owner(parent);
+    QObject::connect(editor, &QDialog::finished, editor, [owner] {
+        if (owner)
+            owner->activateWindow();
+    });
+    editor->open();
+}
+
 } // namespace
 
-bool hasEditor(const QString& model) { return isCOSMModel(model); }
+bool hasEditor(const QString& model) { return isCOSMModel(model) || isTD6Model(model); }
 
 bool openKitEditor(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
 {
+    if (isTD6Model(context.modelName) && list.rowCount() > 0) {
+        auto* editor = new td6Editor(context, parent);
+        if (!editor->initInstrument(list, row < 0 ? 0 : row)) {
+            delete editor;
+            return false;
+        }
+        showEditor(editor, parent);
+        return true;
+    }
     if (!isCOSMModel(context.modelName) || list.rowCount() == 0)
         return false;
     auto* editor = new COSMEditor(context, parent);
