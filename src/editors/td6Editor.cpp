@@ -8,9 +8,13 @@
 #include "library/KitRowModel.h"
 #include "widgets/PopupComboBox.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,9 +84,11 @@ QList<QWidget*> td6Editor::td8OnlyControls() const
 
 namespace {
 
+// The controls are laid out for a 12-point system font on a 72-dpi screen:
+// 12 pixels keeps every label within its stored width on any screen.
 QFont sized(QFont f)
 {
-    f.setPointSize(12);
+    f.setPixelSize(12);
     return f;
 }
 
@@ -172,6 +178,9 @@ void td6Editor::createControls()
     editMIDI->setObjectName(QStringLiteral("editMIDI"));
     editMIDI->setFont(f);
     midi->layout()->addWidget(editMIDI);
+    // Rows as high as a line of the grids' font.
+    for (ParameterGridView* grid : {editView, editMIDI})
+        grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 2);
 
     GroupBox1 = place(new QGroupBox(QStringLiteral("Studio Settings")), w, "GroupBox1", 10, 45, 250, 145);
     pbtnCancel = place(button("Cancel"), w, "pbtnCancel", 709, 425, 71, 22, &f);
@@ -410,8 +419,16 @@ bool td6Editor::initInstrument(KitRowModel& list, int row)
     fillSelector();
     showKit();
 
+    // The window fits the rows: the grid's top, a line per row and three
+    // more, and the space below; at least what the grid, its heading, its
+    // scroll bar and the tabs take here, so that every row shows.
     const double h = QFontMetricsF(editView->font()).height();
-    const int fitted = EditingCycle::windowHeight(kGridTop + kBelowRows, m_padGrid.rowCount(), h);
+    const int gridNeeds = editView->horizontalHeader()->sizeHint().height()
+        + m_padGrid.rowCount() * editView->verticalHeader()->defaultSectionSize()
+        + editView->horizontalScrollBar()->sizeHint().height() + 2 * editView->frameWidth();
+    const double span = TabPanel1->y() + TabPanel1->tabBar()->sizeHint().height() + gridNeeds
+        + (kHeight - 415) - (kGridTop + kBelowRows);
+    const int fitted = EditingCycle::windowHeight(kGridTop + kBelowRows, m_padGrid.rowCount(), h, span);
     setMinimumHeight(fitted);
     resize(width(), fitted);
     midiBtn->setText(QStringLiteral("Send To ") + m_context.modelName);

@@ -131,10 +131,14 @@ TEST_F(TD6Editor, LayoutFollowsTheModel)
         EXPECT_EQ(e.padGrid().cell(1, 0).text, QLatin1String(c.row1));
         EXPECT_EQ(e.midiGrid().cell(1, 0).text, QLatin1String(c.row1));
         EXPECT_EQ(e.midiBtn->text(), QStringLiteral("Send To ") + QLatin1String(c.model));
-        // The window fits the rows: the grid's top, 15 lines and the space below.
+        // The window fits the rows: the grid's top, 15 lines and the space
+        // below, or more where the grid needs it to show every row.
         const double h = QFontMetricsF(e.editView->font()).height();
-        EXPECT_EQ(e.minimumHeight(), static_cast<int>(225 + 15 * h + 55));
+        EXPECT_GE(e.minimumHeight(), static_cast<int>(225 + 15 * h + 55));
         EXPECT_EQ(e.height(), e.minimumHeight());
+        QApplication::processEvents();
+        const QRect last = e.editView->visualItemRect(e.editView->item(11, 0));
+        EXPECT_LE(last.bottom(), e.editView->viewport()->height()) << "the last row shows whole";
         ed.reset();
     }
 }
