@@ -384,6 +384,26 @@ TEST_F(TD6Editor, ACellStillOpenForTypingGoesToItsOwnKitWhenTheKitChanges)
     EXPECT_EQ(e.padGrid().cell(3, 4).text, QString::number(levelB));
 }
 
+TEST_F(TD6Editor, EscapeInAnOpenCellDropsTheTypingAndKeepsTheEditor)
+{
+    td6Editor& e = open("TD-6", {gen1Kit("TD-6", "A")});
+    const qint64 level = shown().getLevel(4, true);
+    QTest::mouseClick(e.editView->viewport(), Qt::LeftButton, {},
+                      e.editView->visualItemRect(e.editView->item(3, 4)).center());
+    auto* line = e.editView->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "9");
+    QTest::keyClick(line, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(shown().getLevel(4, true), level);
+    EXPECT_EQ(e.editView->item(3, 4)->text(), QString::number(level));
+    // A second Escape, with no cell open, is Cancel.
+    QTest::keyClick(e.editView, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+}
+
 // --- the MIDI grid ---------------------------------------------------------------------
 
 TEST_F(TD6Editor, TypedEntriesOfTheMIDIGrid)
