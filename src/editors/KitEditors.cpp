@@ -2,6 +2,7 @@
 
 #include "editors/COSMEditor.h"
 #include "editors/td3Editor.h"
+#include "editors/td6Editor.h"
 #include "editors/td9Editor.h"
 #include "library/KitRowModel.h"
 
@@ -31,6 +32,7 @@ QDialog* prepared(const EditorContext& context, KitRowModel& list, int row, QWid
 const EditorEntry kEditors[] = {
     {{"TD-20", "TD-20EXP", "TD-12"}, &prepared<COSMEditor, &COSMEditor::initKit>},
     {{"TD-3"}, &prepared<td3Editor, &td3Editor::initInstrument>},
+    {{"TD-6", "TD-8"}, &prepared<td6Editor, &td6Editor::initInstrument>},
     {{"TD-9", "TD-9v2"}, &prepared<td9Editor, &td9Editor::initInstrument>},
 };
 

@@ -3,6 +3,9 @@
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
 
+#include <algorithm>
+#include <cmath>
+
 ParameterGrid::ParameterGrid(UserPrompts* prompts, QObject* parent) : QObject(parent), m_prompts(prompts) {}
 
 void ParameterGrid::setColumns(QVector<GridColumn> columns)
@@ -134,7 +137,7 @@ void ParameterGrid::cellAction(int row, int column, const QString& text)
     if (c.kind == GridCell::Kind::Typed) {
         const auto it = m_typed.constFind(c.editKind);
         if (it != m_typed.constEnd())
-            commitTyped(*it, row, column, Functions::parseLeadingNumber(text));
+            commitTyped(*it, row, column, GridFields::storedFromText(text, it->decimals));
     }
     afterChange();
 }
@@ -189,25 +192,58 @@ bool hasPad(drumKit* k, qint64 pad, const std::function<bool(qint64)>& appliesTo
 } // namespace
 
 GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
-                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo)
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo, int decimals)
 {
     return {heading, widthPercent,
-            [&field, head, editKind, kit, appliesTo](qint64 pad) {
+            [&field, head, editKind, kit, appliesTo, decimals](qint64 pad) {
                 drumKit* k = kit();
                 if (!hasPad(k, pad, appliesTo))
                     return GridCell::readOnly(kNotApplicable);
-                return GridCell::typed(QString::number(field.read(k->getInstrument(pad), head)), editKind);
+                return GridCell::typed(decimalText(field.read(k->getInstrument(pad), head), decimals), editKind);
             },
             nullptr};
 }
 
-TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit)
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit, int decimals)
 {
-    return {&field, [&field, head, kit](qint64 pad, qint64 value) {
-                drumKit* k = kit();
-                if (hasPad(k, pad, {}))
-                    k->setInstrument(pad, field.write(k->getInstrument(pad), head, value));
-            }};
+    TypedCommit commit;
+    commit.field = &field;
+    commit.set = [&field, head, kit](qint64 pad, qint64 value) {
+        drumKit* k = kit();
+        if (hasPad(k, pad, {}))
+            k->setInstrument(pad, field.write(k->getInstrument(pad), head, value));
+    };
+    commit.decimals = decimals;
+    return commit;
+}
+
+QString decimalText(qint64 stored, int decimals)
+{
+    if (decimals <= 0)
+        return QString::number(stored);
+    qint64 unit = 1;
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    const qint64 magnitude = stored < 0 ? -stored : stored;
+    const qint64 whole = magnitude / unit;
+    QString text = stored < 0 ? QStringLiteral("-") : QString();
+    if (whole != 0)
+        text += QString::number(whole);
+    return text + QLatin1Char('.') + QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
+}
+
+qint64 storedFromText(const QString& text, int decimals)
+{
+    if (decimals <= 0)
+        return Functions::parseLeadingNumber(text);
+    double v = Functions::parseLeadingReal(text);
+    for (int i = 0; i < decimals; ++i)
+        v *= 10;
+    // Far outside any field's range either way; keeps the cast defined.
+    v = std::clamp(v, -1e15, 1e15);
+    // A typed half ("8.05") may land a hair below .5 in binary: the small
+    // allowance keeps it going up as typed.
+    return static_cast<qint64>(std::floor(v + 0.5 + 1e-9));
 }
 
 GridColumn choice(const QString& heading, int widthPercent, const KitField& field, bool head,

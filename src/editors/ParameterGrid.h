@@ -73,6 +73,10 @@ struct TypedCommit {
     // Every number goes to the setter, which limits it itself; the field's
     // range is not tested (nor is a field needed).
     bool anyValue = false;
+    // The field stores tenths (1) or hundredths (2): the typed text is read
+    // with its fraction and rounded to the stored form (a half goes up)
+    // before the range test.
+    int decimals = 0;
 };
 
 // Columns over one pad-record field of the kit on show, built from the kit
@@ -83,10 +87,20 @@ struct TypedCommit {
 namespace GridFields {
 
 // Typed cells showing the value in decimal, committed by the edit kind
-// through typedCommit() below.
+// through typedCommit() below. With `decimals` the stored value counts
+// tenths or hundredths and shows as decimalText() gives it.
 GridColumn typed(const QString& heading, int widthPercent, const KitField& field, bool head, int editKind,
-                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo = {});
-TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit);
+                 std::function<drumKit*()> kit, std::function<bool(qint64 pad)> appliesTo = {},
+                 int decimals = 0);
+TypedCommit typedCommit(const KitField& field, bool head, std::function<drumKit*()> kit, int decimals = 0);
+
+// A stored number of tenths (hundredths) as "#.0" ("#.00") shows it: the
+// integer digits without a leading zero, then exactly `decimals` digits
+// (5 tenths ".5", 0 ".0", 80 "8.0"). Without decimals the plain number.
+QString decimalText(qint64 stored, int decimals);
+// The stored form of a typed text: its leading number with its fraction,
+// times 10^decimals, rounded to the nearest whole number (a half goes up).
+qint64 storedFromText(const QString& text, int decimals);
 
 // Choice cells: choice k stands for the value editorMinimum() + k; a value
 // without a choice reads "N/A" and is read-only.

@@ -52,4 +52,40 @@ qint64 parseLeadingNumber(const QString& text)
     return negative ? -value : value;
 }
 
+double parseLeadingReal(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    double value = 0;
+    double scale = 1;
+    bool any = false;
+    bool fraction = false;
+    for (; i < n; ++i) {
+        if (text[i] == u'.' && !fraction) {
+            fraction = true;
+            continue;
+        }
+        if (text[i] < u'0' || text[i] > u'9')
+            break;
+        any = true;
+        const int digit = text[i].unicode() - u'0';
+        if (fraction) {
+            scale /= 10;
+            value += digit * scale;
+        } else {
+            value = value * 10 + digit;
+        }
+    }
+    if (!any)
+        return 0;
+    return negative ? -value : value;
+}
+
 } // namespace Functions

@@ -20,4 +20,9 @@ bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
 // truncated toward zero; 0 when the text starts with no number.
 qint64 parseLeadingNumber(const QString& text);
 
+// The leading decimal number of `text` with its fraction ("8.05", ".5",
+// "-0.9"), read the same way: optional blanks and sign, then digits with at
+// most one decimal point; 0 when the text starts with no digit.
+double parseLeadingReal(const QString& text);
+
 } // namespace Functions

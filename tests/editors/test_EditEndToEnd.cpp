@@ -193,7 +193,7 @@ TEST(EditEndToEnd, ModelsWithoutAnEditorOpenNothing)
     EditorContext c;
     KitRowModel rows;
     fillList(rows, {kit("TD-20", "One")});
-    for (const char* model : {"TD-6", "TD-3", "TD-50"}) {
+    for (const char* model : {"TD-10", "TD-3", "TD-50"}) {
         c.modelName = QLatin1String(model);
         EXPECT_FALSE(KitEditors::openKitEditor(c, rows, 0, nullptr)) << model;
     }

@@ -257,4 +257,18 @@ TEST(GridFieldColumns, ReadRangeAndWriteThroughTheDescriptor)
     EXPECT_EQ(grid.cell(2, 2).text, "Soft");
 }
 
+TEST(GridFieldColumns, TenthsShowAsTypedAndRoundHalfUp)
+{
+    struct Shown { qint64 stored; const char* text; };
+    for (const Shown& c : {Shown{0, ".0"}, {5, ".5"}, {10, "1.0"}, {80, "8.0"}, {123, "12.3"}, {-5, "-.5"}})
+        EXPECT_EQ(GridFields::decimalText(c.stored, 1), c.text) << c.stored;
+    EXPECT_EQ(GridFields::decimalText(7, 2), ".07");
+    EXPECT_EQ(GridFields::decimalText(-42, 0), "-42");
+    struct Typed { const char* text; qint64 stored; };
+    for (const Typed& c : {Typed{"8", 80}, {"0.1", 1}, {".5", 5}, {"8.05", 81}, {"0.04", 0}, {"0.05", 1},
+                           {"2.449", 24}, {"-1", -10}, {"x", 0}})
+        EXPECT_EQ(GridFields::storedFromText(c.text, 1), c.stored) << c.text;
+    EXPECT_EQ(GridFields::storedFromText("12.9", 0), 12) << "without decimals: truncated as before";
+}
+
 } // namespace

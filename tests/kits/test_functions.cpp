@@ -48,6 +48,17 @@ TEST(ParseLeadingNumber, Table)
     }
 }
 
+TEST(Functions, ParseLeadingRealKeepsTheFraction)
+{
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        {"8.05", 8.05}, {".5", 0.5}, {"-0.9", -0.9}, {"  +2.5x", 2.5}, {"12.9.3", 12.9}, {"7abc", 7},
+        {"", 0}, {"abc", 0}, {"-", 0}, {".", 0}, {"-.", 0}, {"0.04", 0.04}, {"1e3", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(parseLeadingReal(c.text), c.value) << c.text;
+}
+
 TEST(FileTypesTable, LabelsExtensionsAndFilters)
 {
     struct Case { const FileType& t; const char* name; const char* ext; const char* type; const char* creator; };
