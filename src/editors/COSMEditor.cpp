@@ -173,6 +173,7 @@ void COSMEditor::createControls()
     connect(closeEditor, &QPushButton::clicked, this, &COSMEditor::closeEditor_Action);
     connect(cancelEditor, &QPushButton::clicked, this, &COSMEditor::cancelEditor_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &COSMEditor::kitSelector_Change);
+    m_nav.bind(kitSelector, [this] { instrList->commitOpenEdit(); }, [this] { showKit(); });
     connect(nextkit, &StepArrows::up, this, &COSMEditor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &COSMEditor::nextkit_Down);
     connect(rdoBtnHead, &QRadioButton::clicked, this, [this] { updateParams(true); });
@@ -216,7 +217,7 @@ bool COSMEditor::initKit(KitRowModel& list, int row)
     const qint64 n = m_cycle.kitToEdit()->instrumentCount();
     const QStringList names = COSMColumns::padNames(k ? k->isTD20() : false);
     m_grid.setPadNames(names.mid(0, static_cast<int>(qMin<qint64>(n, names.size()))));
-    fillSelector();
+    m_nav.fill();
     showKit();
 
     const double h = QFontMetricsF(instrList->font()).height();
@@ -226,16 +227,6 @@ bool COSMEditor::initKit(KitRowModel& list, int row)
     resize(width(), m_fittedHeight + bar);
     midiBtn->setText(QStringLiteral("Send To ") + m_context.modelName);
     return true;
-}
-
-void COSMEditor::fillSelector()
-{
-    const QSignalBlocker block(kitSelector);
-    kitSelector->clear();
-    const QStringList& texts = m_cycle.selectorTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        kitSelector->addItem(texts[i], m_cycle.selectorTags()[i]);
-    kitSelector->setCurrentIndex(m_cycle.current());
 }
 
 void COSMEditor::showKit()
@@ -250,32 +241,17 @@ void COSMEditor::showKit()
 
 void COSMEditor::kitSelector_Change(int index)
 {
-    // A cell still open for typing belongs to the kit shown so far (the
-    // arrows take no focus, so nothing has closed it yet).
-    instrList->commitOpenEdit();
-    if (!m_cycle.select(index))
-        return;
-    showKit();
+    m_nav.select(index);
 }
 
 void COSMEditor::nextkit_Up()
 {
-    instrList->commitOpenEdit();
-    if (m_cycle.up()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(true);
 }
 
 void COSMEditor::nextkit_Down()
 {
-    instrList->commitOpenEdit();
-    if (m_cycle.down()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(false);
 }
 
 void COSMEditor::editKitName_TextChange(const QString& text)
@@ -283,16 +259,12 @@ void COSMEditor::editKitName_TextChange(const QString& text)
     if (m_ignoreListChange || !m_cycle.kitToEdit())
         return;
     m_cycle.rename(text);
-    const int a = m_cycle.current();
-    if (a >= 0 && a < kitSelector->count()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setItemText(a, m_cycle.selectorTexts()[a]);
-    }
+    m_nav.rewriteCurrent();
 }
 
 void COSMEditor::closeEditor_Action()
 {
-    m_cycle.commit(m_context.firstKitNumberText);
+    m_nav.ok(m_context.firstKitNumberText);
     accept();
 }
 

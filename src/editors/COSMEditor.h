@@ -6,6 +6,7 @@
 // through an instrument clipboard of its own; and sends the kit on show.
 
 #include "editors/EditingCycle.h"
+#include "editors/KitNavigation.h"
 #include "editors/EditorContext.h"
 #include "editors/ParameterGrid.h"
 
@@ -86,6 +87,7 @@ protected:
 private:
     EditorContext m_context;
     EditingCycle m_cycle;
+    KitNavigation m_nav{m_cycle};
     ParameterGrid m_grid;
     QWidget* m_content = nullptr;
     QByteArray m_instrClipboard;
@@ -97,7 +99,6 @@ private:
     void createMenu();
     void layoutControls();
     void showKit();
-    void fillSelector();
     void refresh();
 
     void closeEditor_Action();

@@ -101,6 +101,7 @@ void td3Editor::createControls()
     connect(pbtnCancel, &QPushButton::clicked, this, &td3Editor::pbtnCancel_Action);
     connect(midiBtn, &QPushButton::clicked, this, &td3Editor::midiBtn_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &td3Editor::kitSelector_Change);
+    m_nav.bind(kitSelector, [this] { editView->commitOpenEdit(); }, [this] { showKit(); });
     connect(ambience, &QComboBox::currentIndexChanged, this, &td3Editor::ambience_Change);
     connect(nextkit, &StepArrows::up, this, &td3Editor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &td3Editor::nextkit_Down);
@@ -149,14 +150,7 @@ bool td3Editor::initInstrument(KitRowModel& list, int row)
     const qint64 n = m_cycle.kitToEdit()->instrumentCount();
     m_grid.setPadNames(names.mid(0, static_cast<int>(qBound<qint64>(0, n, names.size()))));
 
-    {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->clear();
-        const QStringList& texts = m_cycle.selectorTexts();
-        for (int i = 0; i < texts.size(); ++i)
-            kitSelector->addItem(texts[i], m_cycle.selectorTags()[i]);
-        kitSelector->setCurrentIndex(m_cycle.current());
-    }
+    m_nav.fill();
     showKit();
 
     const double h = QFontMetricsF(editView->font()).height();
@@ -174,37 +168,22 @@ void td3Editor::showKit()
 
 void td3Editor::kitSelector_Change(int index)
 {
-    // A cell still open for typing belongs to the kit shown so far (the
-    // arrows take no focus, so nothing has closed it yet).
-    editView->commitOpenEdit();
-    if (m_cycle.select(index))
-        showKit();
+    m_nav.select(index);
 }
 
 void td3Editor::nextkit_Up()
 {
-    editView->commitOpenEdit();
-    if (m_cycle.up()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(true);
 }
 
 void td3Editor::nextkit_Down()
 {
-    editView->commitOpenEdit();
-    if (m_cycle.down()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(false);
 }
 
 void td3Editor::pbtnOkay_Action()
 {
-    editView->commitOpenEdit();
-    m_cycle.commit(m_context.firstKitNumberText);
+    m_nav.ok(m_context.firstKitNumberText);
     accept();
 }
 

@@ -5,6 +5,7 @@
 // by dragging rows; and sends the kit on show. Kits are not renamed here.
 
 #include "editors/EditingCycle.h"
+#include "editors/KitNavigation.h"
 #include "editors/EditorContext.h"
 #include "editors/ParameterGrid.h"
 
@@ -52,6 +53,7 @@ protected:
 private:
     EditorContext m_context;
     EditingCycle m_cycle;
+    KitNavigation m_nav{m_cycle};
     ParameterGrid m_grid;
     QWidget* m_content = nullptr;
     int m_fittedHeight = 0;

@@ -224,6 +224,7 @@ void td6Editor::createControls()
     connect(pbtnCancel, &QPushButton::clicked, this, &td6Editor::pbtnCancel_Action);
     connect(midiBtn, &QPushButton::clicked, this, &td6Editor::midiBtn_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &td6Editor::kitSelector_Change);
+    m_nav.bind(kitSelector, [this] { commitOpenEdits(); }, [this] { showKit(); });
     connect(nextkit, &StepArrows::up, this, &td6Editor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &td6Editor::nextkit_Down);
     connect(editKitName, &QLineEdit::textChanged, this, &td6Editor::editKitName_TextChange);
@@ -416,7 +417,7 @@ bool td6Editor::initInstrument(KitRowModel& list, int row)
     m_padGrid.setPadNames(names.mid(0, rows));
     m_midiGrid.setPadNames(names.mid(0, rows));
 
-    fillSelector();
+    m_nav.fill();
     showKit();
 
     // The window fits the rows: the grid's top, a line per row and three
@@ -434,16 +435,6 @@ bool td6Editor::initInstrument(KitRowModel& list, int row)
     midiBtn->setText(QStringLiteral("Send To ") + m_context.modelName);
     layoutControls();
     return true;
-}
-
-void td6Editor::fillSelector()
-{
-    const QSignalBlocker block(kitSelector);
-    kitSelector->clear();
-    const QStringList& texts = m_cycle.selectorTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        kitSelector->addItem(texts[i], m_cycle.selectorTags()[i]);
-    kitSelector->setCurrentIndex(m_cycle.current());
 }
 
 void td6Editor::showKit()
@@ -467,30 +458,17 @@ void td6Editor::commitOpenEdits()
 
 void td6Editor::kitSelector_Change(int index)
 {
-    commitOpenEdits();
-    if (!m_cycle.select(index))
-        return;
-    showKit();
+    m_nav.select(index);
 }
 
 void td6Editor::nextkit_Up()
 {
-    commitOpenEdits();
-    if (m_cycle.up()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(true);
 }
 
 void td6Editor::nextkit_Down()
 {
-    commitOpenEdits();
-    if (m_cycle.down()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(false);
 }
 
 void td6Editor::editKitName_TextChange(const QString& text)
@@ -498,17 +476,12 @@ void td6Editor::editKitName_TextChange(const QString& text)
     if (m_ignoreListChange || !m_cycle.kitToEdit())
         return;
     m_cycle.rename(text);
-    const int a = m_cycle.current();
-    if (a >= 0 && a < kitSelector->count()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setItemText(a, m_cycle.selectorTexts()[a]);
-    }
+    m_nav.rewriteCurrent();
 }
 
 void td6Editor::pbtnOkay_Action()
 {
-    commitOpenEdits();
-    m_cycle.commit(m_context.firstKitNumberText);
+    m_nav.ok(m_context.firstKitNumberText);
     accept();
 }
 

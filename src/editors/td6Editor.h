@@ -11,6 +11,7 @@
 // the TD-8-only settings enabled (a TD-6 kit shows them disabled).
 
 #include "editors/EditingCycle.h"
+#include "editors/KitNavigation.h"
 #include "editors/EditorContext.h"
 #include "editors/ParameterGrid.h"
 
@@ -126,6 +127,7 @@ protected:
 private:
     EditorContext m_context;
     EditingCycle m_cycle;
+    KitNavigation m_nav{m_cycle};
     ParameterGrid m_padGrid;
     ParameterGrid m_midiGrid;
     QWidget* m_content = nullptr;
@@ -142,7 +144,6 @@ private:
     void bindKitCommon();
     void applyModelLayout();
     void layoutControls();
-    void fillSelector();
     void showKit();
     void commitOpenEdits();
 

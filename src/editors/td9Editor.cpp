@@ -183,6 +183,14 @@ void td9Editor::createFrame()
     connect(pbtnOkay, &QPushButton::clicked, this, &td9Editor::pbtnOkay_Action);
     connect(pbtnCancel, &QPushButton::clicked, this, &td9Editor::pbtnCancel_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &td9Editor::kitSelector_Change);
+    // A cell still open for typing belongs to the kit on show: it is ended
+    // there before another kit is shown or OK rebuilds the list.
+    m_nav.bind(kitSelector,
+               [this] {
+                   for (ParameterGridView* grid : {editView, editVolumes, editMIDINotes})
+                       grid->commitOpenEdit();
+               },
+               [this] { showKit(); });
     connect(nextkit, &StepArrows::up, this, &td9Editor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &td9Editor::nextkit_Down);
     connect(editKitName, &QLineEdit::textChanged, this, &td9Editor::editKitName_TextChange);
@@ -337,7 +345,7 @@ bool td9Editor::initInstrument(KitRowModel& list, int row)
     m_instruments.setPadNames(rows);
     m_mix.setPadNames(rows);
     m_notes.setPadNames(rows);
-    fillSelector();
+    m_nav.fill();
     showKit();
 
     const double h = QFontMetricsF(editView->font()).height();
@@ -345,16 +353,6 @@ bool td9Editor::initInstrument(KitRowModel& list, int row)
     setMinimumHeight(fitted);
     resize(width(), fitted);
     return true;
-}
-
-void td9Editor::fillSelector()
-{
-    const QSignalBlocker block(kitSelector);
-    kitSelector->clear();
-    const QStringList& texts = m_cycle.selectorTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        kitSelector->addItem(texts[i], m_cycle.selectorTags()[i]);
-    kitSelector->setCurrentIndex(m_cycle.current());
 }
 
 void td9Editor::showKit()
@@ -378,36 +376,17 @@ void td9Editor::refreshAll()
 
 void td9Editor::kitSelector_Change(int index)
 {
-    if (!m_cycle.select(index))
-        return;
-    showKit();
+    m_nav.select(index);
 }
 
 void td9Editor::nextkit_Up()
 {
-    if (m_cycle.up()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
+    m_nav.step(true);
 }
 
 void td9Editor::nextkit_Down()
 {
-    if (m_cycle.down()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setCurrentIndex(m_cycle.current());
-        showKit();
-    }
-}
-
-void td9Editor::rewriteSelectorEntry()
-{
-    const int a = m_cycle.current();
-    if (a >= 0 && a < kitSelector->count()) {
-        const QSignalBlocker block(kitSelector);
-        kitSelector->setItemText(a, m_cycle.selectorTexts()[a]);
-    }
+    m_nav.step(false);
 }
 
 void td9Editor::editKitName_TextChange(const QString& text)
@@ -415,7 +394,7 @@ void td9Editor::editKitName_TextChange(const QString& text)
     if (m_ignoreListChange || !m_cycle.kitToEdit())
         return;
     m_cycle.rename(text);
-    rewriteSelectorEntry();
+    m_nav.rewriteCurrent();
 }
 
 void td9Editor::editKitSubtitle_TextChange(const QString& text)
@@ -423,12 +402,12 @@ void td9Editor::editKitSubtitle_TextChange(const QString& text)
     if (m_ignoreListChange || !m_cycle.kitToEdit())
         return;
     m_cycle.changeComment(text);
-    rewriteSelectorEntry();
+    m_nav.rewriteCurrent();
 }
 
 void td9Editor::pbtnOkay_Action()
 {
-    m_cycle.commit(m_context.firstKitNumberText);
+    m_nav.ok(m_context.firstKitNumberText);
     accept();
 }
 

@@ -8,6 +8,7 @@
 // never served by another.
 
 #include "editors/EditingCycle.h"
+#include "editors/KitNavigation.h"
 #include "editors/EditorContext.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGrid.h"
@@ -103,6 +104,7 @@ protected:
 private:
     EditorContext m_context;
     EditingCycle m_cycle;
+    KitNavigation m_nav{m_cycle};
     ParameterGrid m_instruments;
     ParameterGrid m_mix;
     ParameterGrid m_notes;
@@ -116,10 +118,8 @@ private:
     void createControlRoom(QWidget* page);
     void layoutControls();
     void layoutPages();
-    void fillSelector();
     void showKit();
     void refreshAll();
-    void rewriteSelectorEntry();
 
     void pbtnOkay_Action();
     void pbtnCancel_Action();

@@ -687,4 +687,31 @@ TEST_F(TD9, OkWhileACellIsOpenKeepsWhatWasTyped)
     EXPECT_EQ(std::dynamic_pointer_cast<td9DrumKit>(rows.kitAt(0))->getMidiNote(4, true), 99);
 }
 
+TEST_F(TD9, ACellStillOpenGoesToItsOwnKitWhenAnArrowChangesTheKit)
+{
+    open({kit("One"), kit("Two")});
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    auto* first = dynamic_cast<td9DrumKit*>(editor->cycle().kits()[0].get());
+    auto* second = dynamic_cast<td9DrumKit*>(editor->cycle().kits()[1].get());
+    const qint64 secondNote = second->getMidiNote(4, true);
+    editor->TabPanel1->setCurrentIndex(2);
+    QApplication::processEvents();
+    clickCell(editor->editMIDINotes, 3, 1);
+    QLineEdit* line = nullptr;
+    for (QLineEdit* l : editor->editMIDINotes->viewport()->findChildren<QLineEdit*>()) {
+        if (l->isVisible())
+            line = l;
+    }
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "99");
+    // The arrows take no focus: nothing but the kit change ends the typing.
+    QTest::mouseClick(editor->nextkit->upButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(editor->kitToEdit().get(), second);
+    EXPECT_EQ(first->getMidiNote(4, true), 99);
+    EXPECT_EQ(second->getMidiNote(4, true), secondNote);
+}
+
 } // namespace

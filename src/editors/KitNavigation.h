@@ -1,0 +1,43 @@
+#pragma once
+// The kit selector of an editor and its step arrows, bound to the editing
+// cycle once for all four editors: picking an entry, stepping up or down (no
+// wrap), keeping the entry's text live while the kit is renamed, and OK.
+// Before the editor leaves the kit on show, whatever is still being typed
+// for it is committed to it (the arrows never take the focus, so nothing
+// else would end that typing before the next kit is shown).
+
+#include <QString>
+#include <functional>
+
+class EditingCycle;
+class QComboBox;
+
+class KitNavigation {
+public:
+    explicit KitNavigation(EditingCycle& cycle) : m_cycle(cycle) {}
+
+    // `leaveKit` ends the typing for the kit on show; `showKit` shows the
+    // cycle's current kit. Called once, after the selector exists.
+    void bind(QComboBox* selector, std::function<void()> leaveKit, std::function<void()> showKit);
+
+    // The selector's entries from the cycle, the current one chosen; runs
+    // no handler.
+    void fill();
+    // The user picked entry `index`.
+    void select(int index);
+    // An arrow: the kit above (`up`) or below, if there is one.
+    void step(bool up);
+    // The current entry's text after its kit's name or comment changed.
+    void rewriteCurrent();
+    // OK: the typing ends in the kit it belongs to, then the list is rebuilt
+    // from the clones.
+    void ok(const QString& firstKitNumberText);
+
+private:
+    EditingCycle& m_cycle;
+    QComboBox* m_selector = nullptr;
+    std::function<void()> m_leaveKit;
+    std::function<void()> m_showKit;
+
+    void leave();
+};
