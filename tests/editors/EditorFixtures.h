@@ -5,6 +5,9 @@
 // also script the instrument chooser.
 
 #include "backup/TD0SetupInfo.h"
+#include "editors/EditorContext.h"
+#include "formats/ModuleSettings.h"
+#include "widgets/ShellDialogs.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen2DrumKit.h"
 #include "library/KitRowModel.h"
@@ -127,6 +130,35 @@ public:
     {
         ++instrumentMenus;
         return instrumentAnswers.isEmpty() ? QString() : instrumentAnswers.dequeue();
+    }
+};
+
+// The context the main window hands an editor: the model's own settings,
+// "First Kit #:" at 1.
+inline EditorContext contextFor(const QString& model, UserPrompts* prompts = nullptr,
+                                ShellDialogs* dialogs = nullptr)
+{
+    const ModuleSettings& s = ModuleSettingsTable::forModel(model);
+    EditorContext c;
+    c.modelName = model;
+    c.moduleID = s.moduleID;
+    c.kitBaseAddress = s.kitBaseAddress;
+    c.maxKitCount = s.maxKitCount;
+    c.kitNameLen = s.kitNameLen;
+    c.firstKitNumberText = QStringLiteral("1");
+    c.prompts = prompts;
+    c.dialogs = dialogs;
+    return c;
+}
+
+// A send dialog that keeps what each Send hands it.
+class RecordingSends : public ShellDialogs {
+public:
+    struct Send { QString name; QByteArray bytes; QWidget* within; };
+    QList<Send> sends;
+    void sendSysex(const QString& name, const QByteArray& bytes, QWidget* within) override
+    {
+        sends.append({name, bytes, within});
     }
 };
 

@@ -28,31 +28,6 @@ using namespace editorTest;
 
 namespace {
 
-EditorContext contextFor(const QString& model, UserPrompts* prompts = nullptr, ShellDialogs* dialogs = nullptr)
-{
-    const ModuleSettings& s = ModuleSettingsTable::forModel(model);
-    EditorContext c;
-    c.modelName = model;
-    c.moduleID = s.moduleID;
-    c.kitBaseAddress = s.kitBaseAddress;
-    c.maxKitCount = s.maxKitCount;
-    c.kitNameLen = s.kitNameLen;
-    c.firstKitNumberText = QStringLiteral("1");
-    c.prompts = prompts;
-    c.dialogs = dialogs;
-    return c;
-}
-
-class RecordingSends : public ShellDialogs {
-public:
-    struct Send { QString name; QByteArray bytes; QWidget* within; };
-    QList<Send> sends;
-    void sendSysex(const QString& name, const QByteArray& bytes, QWidget* within) override
-    {
-        sends.append({name, bytes, within});
-    }
-};
-
 class COSM : public ::testing::Test {
 protected:
     void SetUp() override

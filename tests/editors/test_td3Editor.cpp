@@ -30,31 +30,6 @@ using namespace editorTest;
 
 namespace {
 
-EditorContext td3Context(UserPrompts* prompts = nullptr, ShellDialogs* dialogs = nullptr)
-{
-    const ModuleSettings& s = ModuleSettingsTable::forModel(QStringLiteral("TD-3"));
-    EditorContext c;
-    c.modelName = QStringLiteral("TD-3");
-    c.moduleID = s.moduleID;
-    c.kitBaseAddress = s.kitBaseAddress;
-    c.maxKitCount = s.maxKitCount;
-    c.kitNameLen = s.kitNameLen;
-    c.firstKitNumberText = QStringLiteral("1");
-    c.prompts = prompts;
-    c.dialogs = dialogs;
-    return c;
-}
-
-class RecordingSends : public ShellDialogs {
-public:
-    struct Send { QString name; QByteArray bytes; QWidget* within; };
-    QList<Send> sends;
-    void sendSysex(const QString& name, const QByteArray& bytes, QWidget* within) override
-    {
-        sends.append({name, bytes, within});
-    }
-};
-
 // A TD-3 kit whose values differ per pad and per `seed`: pad p holds
 // instrument Kick A on the head and Kick B on the rim, volume (p + seed) % 16
 // on the head and p on the rim, note 30 + p + seed on the head and 60 + p on
@@ -93,7 +68,7 @@ protected:
         for (int i = 0; i < kits; ++i)
             list << td3Kit(QStringLiteral("Kit %1").arg(i + 1), i);
         fillList(rows, list, firstNumber);
-        editor = std::make_unique<td3Editor>(td3Context(&prompts, &sends));
+        editor = std::make_unique<td3Editor>(contextFor(QStringLiteral("TD-3"), &prompts, &sends));
         ASSERT_TRUE(editor->initInstrument(rows, row));
     }
     td3DrumKit& shown() { return *editor->kitToEdit(); }
@@ -260,7 +235,7 @@ TEST_F(TD3, AmbienceShowsAndStoresTheKitsCode)
     common[0] = 20;
     rows.kitAt(1)->setCommon(QByteArray(1, '\2') + common);
     rows.kitAt(1)->changeName(QStringLiteral("Kit 2"));
-    editor = std::make_unique<td3Editor>(td3Context(&prompts, &sends));
+    editor = std::make_unique<td3Editor>(contextFor(QStringLiteral("TD-3"), &prompts, &sends));
     ASSERT_TRUE(editor->initInstrument(rows, 0));
     editor->nextkit->upButton()->click();
     EXPECT_EQ(editor->ambience->currentIndex(), 14);
@@ -298,13 +273,13 @@ TEST_F(TD3, OpensOnTheRowsKitSizedToTheRows)
 
 TEST_F(TD3, ListsWithoutTD3KitsOpenNothing)
 {
-    td3Editor empty(td3Context(&prompts));
+    td3Editor empty(contextFor(QStringLiteral("TD-3"), &prompts));
     KitRowModel none;
     EXPECT_FALSE(empty.initInstrument(none, 0));
     KitRowModel foreign;
     fillList(foreign, {td3Kit("Fine"), kit("TD-20", "Other")});
     const QList<QByteArray> before = kitBytes(foreign);
-    EXPECT_FALSE(KitEditors::openKitEditor(td3Context(&prompts), foreign, 0, nullptr));
+    EXPECT_FALSE(KitEditors::openKitEditor(contextFor(QStringLiteral("TD-3"), &prompts), foreign, 0, nullptr));
     EXPECT_EQ(kitBytes(foreign), before);
     EXPECT_TRUE(KitEditors::hasEditor("TD-3"));
 }
@@ -366,7 +341,7 @@ TEST_F(TD3, SendVectors)
         {32, QByteArray::fromHex("011f0000"), 0x60},
     };
     for (const Case& c : cases) {
-        const QByteArray m = EditorSend::kitMessages(td3Context(), *zero, c.number);
+        const QByteArray m = EditorSend::kitMessages(contextFor(QStringLiteral("TD-3")), *zero, c.number);
         ASSERT_EQ(m.size(), 78) << c.number;
         EXPECT_EQ(m.left(6), QByteArray::fromHex("f04110007612"));
         EXPECT_EQ(m.mid(6, 4), c.address);
@@ -377,7 +352,7 @@ TEST_F(TD3, SendVectors)
     // A checksum that comes to 128 is 00.
     zero->setMidiNote(1, true, 127);  // nibbles 07 0F: s = 1 + 7 + 15 = 23
     zero->setInstrument(2, QByteArray::fromHex("6900000000000000"));  // + 105 = 128
-    const QByteArray m = EditorSend::kitMessages(td3Context(), *zero, 1);
+    const QByteArray m = EditorSend::kitMessages(contextFor(QStringLiteral("TD-3")), *zero, 1);
     EXPECT_EQ(static_cast<quint8>(m[76]), 0x00);
 }
 

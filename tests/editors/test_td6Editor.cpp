@@ -29,28 +29,6 @@ using namespace editorTest;
 
 namespace {
 
-EditorContext contextFor(const QString& model, UserPrompts* prompts = nullptr, ShellDialogs* dialogs = nullptr)
-{
-    const ModuleSettings& s = ModuleSettingsTable::forModel(model);
-    EditorContext c;
-    c.modelName = model;
-    c.moduleID = s.moduleID;
-    c.kitBaseAddress = s.kitBaseAddress;
-    c.maxKitCount = s.maxKitCount;
-    c.kitNameLen = s.kitNameLen;
-    c.firstKitNumberText = QStringLiteral("1");
-    c.prompts = prompts;
-    c.dialogs = dialogs;
-    return c;
-}
-
-class RecordingSends : public ShellDialogs {
-public:
-    struct Send { QString name; QByteArray bytes; };
-    QList<Send> sends;
-    void sendSysex(const QString& name, const QByteArray& bytes, QWidget*) override { sends.append({name, bytes}); }
-};
-
 // Instrument IDs by the TD-8's COSM type.
 constexpr int kTD8Kick = 10, kTD8Snare = 150, kTD8Tom = 400, kTD8Other = 300;
 
