@@ -510,10 +510,9 @@ TEST_F(ListControlsTest, PasteSpecialAsksFirstAndKeepsTheMapEditsAlsoOnCancel)
 TEST_F(ListControlsTest, PasteSpecialIntoEverySelectedKitFromTheClipboardAsItWas)
 {
     // Exchange pads 1 and 2 ([3, 4, 1, 2], the rest untouched) with the
-    // clipboard kit itself among the targets; also while copies would have
-    // their pad patterns cleared, which must not reach the source's layers.
+    // clipboard kit itself among the targets, whatever the pattern switch.
     for (bool erase : {false, true}) {
-        SCOPED_TRACE(erase ? "patterns cleared on copy" : "plain copies");
+        SCOPED_TRACE(erase ? "pattern switch on" : "pattern switch off");
         newList.clear();
         fillNew({"A", "B", "C", "D"});
         const DrumKitPtr a = newList.kitAt(0);
