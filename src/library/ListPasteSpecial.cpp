@@ -28,13 +28,16 @@ bool ListControls::pasteSpecial()
         return false;
     // The chooser edits the window's own map, so its edits stay after a
     // Cancel too and reach the preferences.
+    // The kit the map is chosen for is held here: the clipboard may be
+    // emptied while the dialog is open (the source list cleared).
+    const DrumKitPtr shown = m_clip.kitClip;
     const QStringList pads = hooks.padNames ? hooks.padNames() : QStringList();
-    if (!pasteSpecialChooser->showPasteSpecial(m_clip.kitClip, pads, m_pasteMap, moduleName()))
+    if (!pasteSpecialChooser->showPasteSpecial(shown, pads, m_pasteMap, moduleName()))
         return false;
     // The clipboard kit may itself be one of the targets: every kit takes its
     // layers from the kit as it was before the first paste, so an exchange of
     // two pads neither duplicates one nor loses the other.
-    const DrumKitPtr source = snapshotOf(m_clip.kitClip);
+    const DrumKitPtr source = snapshotOf(shown);
     bool pasted = false;
     for (int i = 0; i < m_new.rowCount(); ++i) {
         const DrumKitPtr kit = m_new.kitAt(i);

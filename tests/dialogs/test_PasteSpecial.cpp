@@ -9,15 +9,18 @@
 #include "support/ScriptedPrompts.h"
 #include "widgets/PopupCellDelegate.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -345,4 +348,55 @@ TEST_F(PasteSpecialDialog, ModalUseReturnsHowItClosed)
     QTimer::singleShot(0, [&] { QTest::keyClick(&dialog, Qt::Key_Return); });
     EXPECT_TRUE(chooser.showPasteSpecial(kit, {}, map, "TD-20"));
     EXPECT_TRUE(map.isEmpty());
+}
+
+// The wheel over the cells picks nothing and moves no row away from its
+// heading; the dialog closed while a cell's pop-up is open pastes nothing.
+TEST_F(PasteSpecialDialog, WheelAndCloseDuringAPickChangeNothing)
+{
+    open("TD-9", plain(11, {1, 19}));
+    const QVector<qint64> before = map;
+    QStringList texts;
+    for (int i = 0; i < rows(); ++i)
+        texts << cell(i, 0) + cell(i, 1) + cell(i, 2);
+    for (int row : {0, 3, 10}) {
+        for (int column : {1, 2}) {
+            const QPoint p = cellRect(row, column).center();
+            for (int delta : {120, -120, -480, 480}) {
+                QWheelEvent wheel(p, list()->viewport()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(list()->viewport(), &wheel);
+            }
+        }
+    }
+    EXPECT_EQ(map, before);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
+    for (int i = 0; i < rows(); ++i)
+        EXPECT_EQ(cell(i, 0) + cell(i, 1) + cell(i, 2), texts[i]) << i;
+    dialog.hide();
+
+    // The close box pressed while the pop-up is open dismisses the pop-up
+    // first: no pick, and the dialog answers as Cancel.
+    struct ClosingPrompts : ScriptedPrompts {
+        QDialog* dialog = nullptr;
+        int chooseFromMenu(const QStringList&) override
+        {
+            dialog->close();
+            return -1;
+        }
+    } closing;
+    closing.dialog = &dialog;
+    PasteSpecial modal(&closing);
+    closing.dialog = &modal;
+    map = plain(11, {1, 19});
+    QTimer::singleShot(0, [&] {
+        const QTreeWidget* l = modal.instrumentMapListBox;
+        const QPoint p = l->visualRect(l->model()->index(2, 1)).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
+    });
+    EXPECT_FALSE(modal.ShowModal(kit, drumUtilities::padNameList("TD-9"), map, "TD-9"));
+    EXPECT_FALSE(modal.isVisible());
+    EXPECT_EQ(map, plain(11, {1, 19}));
+    EXPECT_EQ(modal.instrumentMap, nullptr);
 }

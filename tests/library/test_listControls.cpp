@@ -425,8 +425,10 @@ TEST_F(ListControlsTest, RideBellChangesTheTD8RidePadAndNothingElse)
     KitListOps::appendKitRow(oldList, kit, QStringLiteral("1"));
     const QByteArray before = kit->toBinary();
     select(oldList, {0});
-    lc.changeRideBell(W::Source);   // a kit row: nothing
+    lc.changeRideBell(W::Source);   // a kit row: nothing, not even a refresh
     EXPECT_EQ(kit->toBinary(), before);
+    EXPECT_FALSE(oldList.isExpanded(0));
+    EXPECT_EQ(oldList.rowCount(), 1);
     oldList.setExpanded(0, true);
     select(oldList, {10});
     lc.changeRideBell(W::Source);
@@ -508,25 +510,65 @@ TEST_F(ListControlsTest, PasteSpecialAsksFirstAndKeepsTheMapEditsAlsoOnCancel)
 TEST_F(ListControlsTest, PasteSpecialIntoEverySelectedKitFromTheClipboardAsItWas)
 {
     // Exchange pads 1 and 2 ([3, 4, 1, 2], the rest untouched) with the
-    // clipboard kit itself among the targets.
-    fillNew({"A", "B", "C", "D"});
-    const DrumKitPtr a = newList.kitAt(0);
-    const DrumKitPtr c = newList.kitAt(2);
-    const DrumKitPtr original = a->clone();
-    const QByteArray cPad1 = c->getInstrument(1);
-    kitClip = a;
-    chooser.edit = {{0, 3}, {1, 4}, {2, 1}, {3, 2}};
-    select(newList, {0, 1, 3});
-    ASSERT_TRUE(lc.pasteSpecial());
-    for (const DrumKitPtr& kit : {a, newList.kitAt(1), newList.kitAt(3)}) {
-        EXPECT_EQ(kit->getInstrName(1, true), original->getInstrName(2, true)) << kit->getName().toStdString();
-        EXPECT_EQ(kit->getInstrName(1, false), original->getInstrName(2, false));
-        EXPECT_EQ(kit->getInstrName(2, true), original->getInstrName(1, true));
-        EXPECT_EQ(kit->getInstrName(2, false), original->getInstrName(1, false));
+    // clipboard kit itself among the targets, whatever the pattern switch.
+    for (bool erase : {false, true}) {
+        SCOPED_TRACE(erase ? "pattern switch on" : "pattern switch off");
+        newList.clear();
+        fillNew({"A", "B", "C", "D"});
+        const DrumKitPtr a = newList.kitAt(0);
+        const DrumKitPtr c = newList.kitAt(2);
+        const DrumKitPtr original = a->clone();
+        const QByteArray cPad1 = c->getInstrument(1);
+        // What each target must hold: the exchange made from the untouched kit.
+        QList<QByteArray> want;
+        for (int r : {0, 1, 3}) {
+            const DrumKitPtr t = newList.kitAt(r)->clone();
+            t->pasteSpecial(original, {3, 4, 1, 2});
+            want << t->toBinary();
+        }
+        kitClip = a;
+        chooser.edit = {{0, 3}, {1, 4}, {2, 1}, {3, 2}};
+        pasteMap.clear();
+        select(newList, {0, 1, 3});
+        drumUtilities::state().erasePadPattern = erase;
+        ASSERT_TRUE(lc.pasteSpecial());
+        drumUtilities::state().erasePadPattern = false;
+        for (const DrumKitPtr& kit : {a, newList.kitAt(1), newList.kitAt(3)}) {
+            EXPECT_EQ(kit->getInstrName(1, true), original->getInstrName(2, true)) << kit->getName().toStdString();
+            EXPECT_EQ(kit->getInstrName(1, false), original->getInstrName(2, false));
+            EXPECT_EQ(kit->getInstrName(2, true), original->getInstrName(1, true));
+            EXPECT_EQ(kit->getInstrName(2, false), original->getInstrName(1, false));
+        }
+        EXPECT_EQ((QList<QByteArray>{a->toBinary(), newList.kitAt(1)->toBinary(), newList.kitAt(3)->toBinary()}), want);
+        EXPECT_EQ(a->getInstrument(3), original->getInstrument(3));
+        EXPECT_EQ(c->getInstrument(1), cPad1);  // not selected
+        EXPECT_EQ(selectedRows(newList), QList<int>({0, 1, 3}));
     }
-    EXPECT_EQ(a->getInstrument(3), original->getInstrument(3));
-    EXPECT_EQ(c->getInstrument(1), cPad1);  // not selected
-    EXPECT_EQ(selectedRows(newList), QList<int>({0, 1, 3}));
+}
+
+TEST_F(ListControlsTest, PasteSpecialUsesTheKitItShowedWhenTheClipboardEmptiesMeanwhile)
+{
+    fillNew({"A", "B"});
+    const DrumKitPtr clip = td30Kit(QStringLiteral("Clip"), 9);
+    kitClip = clip;
+    // The source list cleared while the dialog is open empties the clipboard.
+    struct Emptying : ScriptedChooser {
+        DrumKitPtr* slot = nullptr;
+        bool showPasteSpecial(const DrumKitPtr& kit, const QStringList& pads, QVector<qint64>& map,
+                              const QString& module) override
+        {
+            slot->reset();
+            return ScriptedChooser::showPasteSpecial(kit, pads, map, module);
+        }
+    } emptying;
+    emptying.slot = &kitClip;
+    emptying.edit = {{2, 1}};       // pad 2 head from the clipboard's pad 1 head
+    lc.pasteSpecialChooser = &emptying;
+    select(newList, {1});
+    ASSERT_TRUE(lc.pasteSpecial());
+    EXPECT_EQ(emptying.sourceKit, clip);
+    EXPECT_EQ(newList.kitAt(1)->getInstrName(2, true), clip->getInstrName(1, true));
+    EXPECT_EQ(kitClip, nullptr);
 }
 
 // --- kit editor ---------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 
 #include "ReadingFixture.h"
 
+#include "backup/TD0SetupInfo.h"
 #include "library/KitEditorLauncher.h"
+#include "library/KitListOps.h"
 #include "library/RowFunctions.h"
 #include "library/PasteSpecialChooser.h"
 #include "support/SysexBuilder.h"
@@ -294,4 +296,145 @@ TEST(ListControls, ToolbarButtonsAct)
     // Delete: the selected pad's kit goes.
     s.w.DeleteButton->click();
     EXPECT_EQ(Functions::folderCount(rows), 3);
+}
+
+// A careless user: every Edit key pressed on rows where it does not apply,
+// menus dismissed, and a full library. Nothing may lose or change a kit.
+TEST(ListControls, StrayEditKeysAndMenusLoseNothing)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    KitRowModel& source = s.src->rows();
+    Chooser chooser;
+    s.w.setPasteSpecialChooser(&chooser);
+    auto images = [](const KitRowModel& list) {
+        QList<QByteArray> out;
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (const DrumKitPtr k = list.kitAt(r))
+                out << k->toBinary();
+        return out;
+    };
+    // Something on every slot, so that a stray paste would show.
+    click(s.dst, 1, 0, true);
+    click(s.dst, 3);
+    s.key(s.dst, Qt::Key_C);
+    click(s.dst, 1, 0, true);
+    click(s.src, 4);
+    s.key(s.src, Qt::Key_C);
+    ASSERT_FALSE(s.w.instrClip.isEmpty());
+    const DrumKitPtr clip = s.w.kitClip;
+    ASSERT_EQ(clip, source.kitAt(4));
+
+    // The setup row of a backup, in front of the kits.
+    auto setup = std::make_shared<TD0SetupInfo>();
+    for (const char* n : {"Info", "Trig"})
+        setup->addItem(QLatin1String(n), QByteArray(8, 's'), QStringLiteral("SETUP"));
+    KitListOps::insertSetupRow(rows, setup, QStringLiteral("TD0"));
+
+    const QStringList names = s.column(rows, 0);
+    const QList<QByteArray> kits = images(rows);
+    const QList<QByteArray> sourceKits = images(source);
+    const QString title = s.w.NewLib->title();
+
+    struct Case {
+        const char* what;
+        KitListView* list;
+        int selected;   // -1: none
+    };
+    const Case cases[] = {
+        {"nothing selected in the new library", s.dst, -1},
+        // Its copy takes the setup row; the paste then finds no setup in
+        // the source list and keeps the library's own.
+        {"the setup row of the new library", s.dst, 0},
+        {"nothing selected in the source list", s.src, -1},
+        {"a kit of the source list", s.src, 2},
+    };
+    const Qt::Key keys[] = {Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_H, Qt::Key_R, Qt::Key_K, Qt::Key_W,
+                            Qt::Key_B, Qt::Key_I};
+    QGuiApplication::clipboard()->setText(QStringLiteral("marker"));
+    for (const Case& c : cases) {
+        c.list->rows().selectNone();
+        if (c.selected >= 0)
+            click(c.list, c.selected);
+        for (Qt::Key k : keys)
+            s.key(c.list, k);
+        s.key(c.list, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+        s.key(c.list, Qt::Key_Delete, Qt::NoModifier);
+        s.key(c.list, Qt::Key_Backspace, Qt::NoModifier);
+        if (c.selected == -1 && c.list == s.dst)
+            s.key(c.list, Qt::Key_L);  // Delete Selection with nothing selected
+        QCoreApplication::processEvents();
+        EXPECT_EQ(s.column(rows, 0), names) << c.what;
+        EXPECT_EQ(images(rows), kits) << c.what;
+        EXPECT_EQ(images(source), sourceKits) << c.what;
+        // Copy on a kit of the source list is the one key here that acts.
+        EXPECT_EQ(s.w.kitClip, c.list == s.src && c.selected >= 0 ? source.kitAt(c.selected) : clip) << c.what;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("marker")) << c.what;
+        EXPECT_EQ(rows.cellTag(0, 1).setup, setup) << c.what;
+        EXPECT_EQ(s.w.NewLib->title(), title) << c.what;
+        EXPECT_EQ(chooser.shown, 0) << c.what << ": Paste Special needs a selected kit";
+        EXPECT_EQ(s.prompts.shown, QStringList()) << c.what;
+    }
+
+    // Escape closes a contextual menu and chooses nothing.
+    click(s.dst, 2);
+    QMenu* m = contextClick(s.dst, 2);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(QApplication::activePopupWidget(), m);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(static_cast<CopyListboxBase*>(s.dst)->shownContextMenu(), nullptr);
+    // The offscreen platform leaves no window active once a pop-up closes;
+    // a desktop hands the activation back to the main window.
+    s.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    EXPECT_EQ(s.column(rows, 0), names);
+    EXPECT_EQ(images(rows), kits);
+    // A right-click below the rows of the source list, nothing selected:
+    // no menu, the selection mode and the rows as they were.
+    source.selectNone();
+    const auto mode = s.src->selectionMode();
+    const QPoint below(10, s.src->viewport()->height() - 5);
+    QTest::mouseClick(s.src->viewport(), Qt::RightButton, Qt::NoModifier, below);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, below, s.src->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(s.src->viewport(), &request);
+    EXPECT_EQ(static_cast<CopyListboxBase*>(s.src)->shownContextMenu(), nullptr);
+    EXPECT_EQ(s.src->selectionMode(), mode);
+    EXPECT_EQ(images(source), sourceKits);
+
+    // Fill the library to the model's last slot (50 on the TD-20).
+    rows.setExpanded(0, false);
+    rows.removeRow(0);
+    s.w.bvlSelectAllNewKits1->click();
+    while (Functions::folderCount(rows) < 50)
+        s.w.CopyButton->click();
+    ASSERT_EQ(Functions::folderCount(rows), 50);
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (50 kits, 0 slots remaining)"));
+    s.w.CopyButton->click();
+    EXPECT_EQ(s.prompts.shown.value(0).left(29), QStringLiteral("Your new kit library is full."));
+    // A paste replaces the kit it lands on; none is ever added past the end.
+    rows.selectNone();
+    rows.setSelected(49, true);
+    s.key(s.dst, Qt::Key_V);
+    rows.selectNone();
+    s.key(s.dst, Qt::Key_V);
+    s.w.bvlPaste->click();
+    EXPECT_EQ(Functions::folderCount(rows), 50);
+    EXPECT_EQ(rows.rowCount(), 50);
+    EXPECT_EQ(rows.kitAt(49)->toBinary(), s.w.kitClip->toBinary());
+    EXPECT_EQ(rows.cell(49, 2), QStringLiteral("50"));
+
+    // Cut the last kit, then the keys again with nothing selected.
+    rows.selectNone();
+    rows.setSelected(49, true);
+    s.key(s.dst, Qt::Key_X);
+    EXPECT_EQ(Functions::folderCount(rows), 49);
+    EXPECT_EQ(rows.selectedRow(), -1);
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (49 kits, 1 slots remaining)"));
+    for (Qt::Key k : {Qt::Key_X, Qt::Key_V, Qt::Key_L})
+        s.key(s.dst, k);
+    EXPECT_EQ(Functions::folderCount(rows), 49);
+    EXPECT_EQ(rows.cell(48, 2), QStringLiteral("49"));
 }
