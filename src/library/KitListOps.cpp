@@ -207,6 +207,17 @@ void KitListOps::bvlPasteAction()
         hooks.pasteFromClip();
 }
 
+bool KitListOps::confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newList)
+{
+    const qint64 kits = Functions::folderCount(newList);
+    if (kits == 0)
+        return true;
+    const QString what = kits == 1 ? QStringLiteral("the kit") : QStringLiteral("all ") + QString::number(kits) + QStringLiteral(" kits");
+    return prompts.ask(QStringLiteral("Delete ") + what + QStringLiteral(" of the New Library?  This cannot be undone."),
+                       {QStringLiteral("Cancel"), QStringLiteral("Delete")})
+        == 1;
+}
+
 QStringList KitListOps::bvlDeleteMenuRows(const QString& deleteSelectionCaption,
                                           const QString& deleteAllCaption) const
 {
@@ -224,7 +235,7 @@ void KitListOps::bvlDeleteAction(const QString& chosenRow, const QString& delete
     if (chosenRow.isEmpty())
         return;
     if (chosenRow.compare(deleteAllCaption, Qt::CaseInsensitive) == 0) {
-        if (hooks.clearNewKits)
+        if (hooks.clearNewKits && confirmDeleteAll(m_prompts, m_new))
             hooks.clearNewKits();
     } else if (chosenRow.compare(deleteSelectionCaption, Qt::CaseInsensitive) == 0) {
         if (hooks.deleteSelection)

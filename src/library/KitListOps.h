@@ -169,6 +169,11 @@ public:
     // Two entries per pad, codes from -1 to 2 * pads, -1 only on a rim.
     static bool pasteMapFits(const QVector<qint64>& map, int padCount);
 
+    // Delete All empties a library the user may have worked on for long, and
+    // its shortcut sits beside Copy: it goes ahead only when the user agrees
+    // (always when the new library holds no kit).
+    static bool confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newList);
+
     // --- toolbar ------------------------------------------------------------
     void bvlCutAction();
     void bvlCopyAction();

@@ -5,7 +5,8 @@
 // (ListPasteSpecial.cpp) and the kit editor's dispatch by model
 // (ListEditorDispatch.cpp). Every operation makes its own checks, since the
 // toolbar calls them without regard to the menu enabling; none asks the user
-// anything but Paste Special, which asks through the chooser.
+// anything but Paste Special, which asks through the chooser, and Delete
+// All, which asks through its hook.
 
 #include "kits/drumKit.h"
 #include "library/ListClipboard.h"
@@ -28,6 +29,7 @@ struct ListControlHooks {
     std::function<bool()> editButtonEnabled;      // the Edit button; false
     std::function<void()> updateNewGroup;         // recaption the New Library
     std::function<void()> clearNewKits;           // empty the new library
+    std::function<bool()> confirmDeleteAll;       // the user agrees to Delete All; true
 };
 
 class ListControls {

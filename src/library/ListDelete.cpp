@@ -53,6 +53,8 @@ void ListControls::selectNone(Which w) { list(w).selectNone(); }
 
 void ListControls::deleteAll()
 {
+    if (hooks.confirmDeleteAll && !hooks.confirmDeleteAll())
+        return;
     if (hooks.clearNewKits)
         hooks.clearNewKits();
     updateNewGroup();

@@ -72,6 +72,7 @@ void Window1::wireListOps()
     c.editButtonEnabled = [this] { return bvlEditCosm->isEnabled(); };
     c.updateNewGroup = [this] { UpdateNewGroup(); };
     c.clearNewKits = [this] { clearNewKits(); };
+    c.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(m_prompts, NewKitList->rows()); };
     m_listControls->kitEditorLauncher = this;
     for (KitListView* list : {OldKitList, NewKitList}) {
         auto* control = static_cast<CopyListboxBase*>(list);

@@ -333,9 +333,38 @@ TEST_F(ListControlsTest, DeleteEdgesAndSelectAll)
     lc.selectNone(W::New);
     EXPECT_EQ(newList.selectedRow(), -1);
 
+    // Delete All goes ahead only when the user agrees.
+    bool agree = false;
+    int asked = 0;
+    lc.hooks.confirmDeleteAll = [&] { ++asked; return agree; };
+    lc.deleteAll();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(column(newList, 0), QStringList({"TD-30 Setup Info", "K1", "K2"}));
+    EXPECT_EQ(captionUpdates, 1);
+    agree = true;
     lc.deleteAll();
     EXPECT_EQ(newList.rowCount(), 0);
     EXPECT_EQ(captionUpdates, 2);   // Delete All recaptions the New Library
+}
+
+TEST(DeleteAllQuestion, AsksOnlyWhenKitsWouldGo)
+{
+    struct Case { int kits; int answer; bool goesAhead; const char* text; };
+    const Case cases[] = {
+        {0, -1, true, ""},
+        {1, 1, true, "Delete the kit of the New Library?  This cannot be undone."},
+        {3, 0, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
+        {3, -1, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
+    };
+    for (const Case& c : cases) {
+        KitRowModel rows;
+        for (int k = 0; k < c.kits; ++k)
+            KitListOps::appendKitRow(rows, td30Kit(QStringLiteral("K"), k));
+        ScriptedPrompts prompts;
+        prompts.answers.enqueue(c.answer);
+        EXPECT_EQ(KitListOps::confirmDeleteAll(prompts, rows), c.goesAhead) << c.kits;
+        EXPECT_EQ(prompts.shown.join(QString()), QLatin1String(c.text)) << c.kits;
+    }
 }
 
 // --- pad operations ---------------------------------------------------------------------

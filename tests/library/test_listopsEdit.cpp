@@ -317,6 +317,9 @@ TEST_F(EditTest, DeleteButtonMenu)
     EXPECT_EQ(ops.bvlDeleteMenuRows(sel, all), (QStringList{sel, all}));
 
     ops.bvlDeleteAction(QStringLiteral("de&lete selection"), sel, all);
+    prompts.answers.enqueue(0);   // Cancel: the kits stay
+    ops.bvlDeleteAction(all, sel, all);
+    prompts.answers.enqueue(1);   // Delete
     ops.bvlDeleteAction(all, sel, all);
     ops.bvlDeleteAction(QString(), sel, all);
     ops.bvlDeleteAction(QStringLiteral("Other"), sel, all);

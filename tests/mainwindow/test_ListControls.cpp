@@ -191,6 +191,12 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     s.key(s.dst, Qt::Key_L);
     EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (3 kits, 47 slots remaining)"));
+    // Delete All asks first: a stray Ctrl+D answered with Cancel keeps the kits.
+    s.key(s.dst, Qt::Key_D);
+    EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
+              QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone."));
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));
+    s.prompts.answers.enqueue(1);
     s.key(s.dst, Qt::Key_D);
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
@@ -256,6 +262,7 @@ TEST(ListControls, ContextualMenusOnTheShownWindow)
     m = static_cast<CopyListboxBase*>(s.dst)->shownContextMenu();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(entries(m), QStringList({"EditSelectNone=Select &None", "EditDeleteAll=&Delete All"}));
+    s.prompts.answers.enqueue(1);
     choose(m, "EditDeleteAll");
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));

@@ -268,7 +268,8 @@ TEST(ListWiring, ToolbarCopyAndDeleteMenu)
     s.w.bvlDelete_Action(7);   // no such row: nothing
     EXPECT_EQ(rows.rowCount(), 3);
     s.w.kitNumber->setText(QStringLiteral("5"));
-    s.w.bvlDelete_Action(1);   // Delete All
+    s.prompts.answers.enqueue(1);
+    s.w.bvlDelete_Action(1);   // Delete All, agreed
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("1"));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
