@@ -1,5 +1,7 @@
 #include "formats/TdmReader.h"
 
+#include "kits/FileBounds.h"
+
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
@@ -72,7 +74,9 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         return false;
     }
 
-    bool added = false;
+    const int firstRow = list.rowCount();
+    int kitsStarted = 0;
+    bool tooMany = false;
     DrumKitPtr current;
     qint64 currentKit = -1;
 
@@ -84,6 +88,10 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         const qint64 kit = (n - kFirstRecord) / kPacketsPerKit + 1;
         const qint64 packet = (n - kFirstRecord) % kPacketsPerKit;
         if (packet == 0) {
+            if (kitsStarted == FileBounds::kMaxKitsPerRead) {
+                tooMany = true;
+                return;
+            }
             const DrumKitPtr made = hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(QStringLiteral("TD-8"));
             if (!made)
                 return;
@@ -91,7 +99,7 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
             current = made;
             currentKit = kit;
             KitRows::appendKitRow(list, made, kit);
-            added = true;
+            ++kitsStarted;
             if (hooks.processEvents)
                 hooks.processEvents();
             return;
@@ -110,13 +118,25 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         if (c == '\n') {
             handle(line);
             line.clear();
+            if (tooMany)
+                break;
             continue;
         }
         line.append(c);
     }
-    if (!line.isEmpty())
+    if (!line.isEmpty() && !tooMany)
         handle(line);
-    return added;
+    if (tooMany) {
+        // Every record-147 line starts a kit: a file of many tiny kits would
+        // cost far more memory than its size, so past the bound none stays.
+        while (list.rowCount() > firstRow)
+            list.removeRow(list.rowCount() - 1);
+        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        if (hooks.refused)
+            hooks.refused();
+        return false;
+    }
+    return kitsStarted > 0;
 }
 
 } // namespace Tdm

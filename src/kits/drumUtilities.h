@@ -29,6 +29,12 @@ struct XmlNode {
     QList<QPair<QString, QString>> attributes;
     QList<std::shared_ptr<XmlNode>> children;
 
+    XmlNode() = default;
+    XmlNode(const XmlNode&) = default;
+    XmlNode& operator=(const XmlNode&) = default;
+    // Releases a deep tree without recursion.
+    ~XmlNode();
+
     // The attribute's value; `present` tells whether it exists at all.
     QString attribute(const QString& key, bool* present = nullptr) const;
 };
@@ -88,6 +94,15 @@ DrumKitPtr newDrumKit(const QString& model);
 
 // --- instrument list -----------------------------------------------------------
 
+// The deepest an instrument list may nest its elements; real lists use
+// three or four levels.
+constexpr qsizetype kMaxInstrumentListDepth = 64;
+// Why a list nesting deeper was refused.
+QString instrumentListTooDeepMessage();
+
+// Reads an instrument list. A document that is not well formed gives no list;
+// one nesting deeper than kMaxInstrumentListDepth is refused with a
+// std::runtime_error (instrumentListTooDeepMessage) and changes nothing.
 void initInstruments(const QString& xml);
 QString getInstrName(qint64 id);
 qint64 getInstrNumber(qint64 id);

@@ -1,5 +1,6 @@
 #include "mainwindow/Preferences.h"
 
+#include "kits/FileBounds.h"
 #include "kits/Functions.h"
 
 #include <QDir>
@@ -81,7 +82,8 @@ bool readPreferencesFile(const QString& folder, QString* text)
     if (!QDir().mkpath(folder))
         return false;
     QFile f(QDir(folder).filePath(kFileName));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    // A file larger than any preferences can be is read as missing.
+    if (!f.exists() || !f.open(QIODevice::ReadOnly) || f.size() > FileBounds::kMaxFileBytes)
         return false;
     *text = QString::fromUtf8(f.readAll());
     return true;
