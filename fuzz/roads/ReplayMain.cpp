@@ -1,0 +1,31 @@
+// Runs one road over files, without libFuzzer: fuzz_replay <road> <file>...
+// For reproducing a finding in an ordinary build, and for measuring what a
+// large file costs (time and memory) on its road.
+
+#include "FuzzRoads.h"
+
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: fuzz_replay <road> <file>...\n");
+        return 2;
+    }
+    const FuzzRoads::Road* road = FuzzRoads::road(argv[1]);
+    if (!road) {
+        std::fprintf(stderr, "no road named %s\n", argv[1]);
+        return 2;
+    }
+    FuzzRoads::setResourcesFolder(QStringLiteral(PELORIAN_RESOURCES_DIR));
+    for (int i = 2; i < argc; ++i) {
+        QFile f(QString::fromLocal8Bit(argv[i]));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot open %s\n", argv[i]);
+            return 1;
+        }
+        road->run(f.readAll());
+    }
+    return 0;
+}
