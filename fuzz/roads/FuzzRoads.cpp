@@ -69,15 +69,22 @@ QString& resourcesFolder()
     return folder;
 }
 
+bool& resourcesFolderApplied()
+{
+    static bool applied = false;
+    return applied;
+}
+
 const ModelFiles& filesOf(const QString& model)
 {
     static QHash<QString, ModelFiles> cache;
     auto it = cache.find(model);
     if (it != cache.end())
         return *it;
-    if (!resourcesFolder().isEmpty() && Resources::folder() != resourcesFolder()) {
+    if (!resourcesFolderApplied() && !resourcesFolder().isEmpty()) {
         Resources::setFolder(resourcesFolder());
         Resources::resetCache();
+        resourcesFolderApplied() = true;
     }
     ModelFiles f;
     f.xml = Resources::instrumentListXml(model);
@@ -165,7 +172,6 @@ struct Selected {
         for (const auto& w : writers)
             (void)LibraryWriter::render(w.format, library, c, QString::fromLatin1(w.name));
         (void)LibraryWriter::renderIndividualKits(library, c);
-        (void)drumUtilities::instrumentPopup();
     }
 };
 
@@ -183,7 +189,17 @@ void readDump(Selected& app, const QByteArray& bytes)
 
 } // namespace
 
-void setResourcesFolder(const QString& folder) { resourcesFolder() = folder; }
+void setResourcesFolder(const QString& folder)
+{
+    resourcesFolder() = folder;
+    resourcesFolderApplied() = false;
+}
+
+void warmUp()
+{
+    for (const QString& model : models())
+        (void)filesOf(model);
+}
 
 const QStringList& models()
 {
@@ -256,6 +272,7 @@ void resourceFile(const QByteArray& input)
         if (app.blankKit)
             KitListOps::appendKitRow(app.source, app.blankKit->clone(), QStringLiteral("1"));
         app.copyAndWrite(model);
+        (void)drumUtilities::instrumentPopup();
     }
 }
 

@@ -17,6 +17,9 @@ namespace FuzzRoads {
 // Where the per-model resource files (instrument lists, blank kits) are.
 void setResourcesFolder(const QString& folder);
 
+// Reads every model's resource files now, so that no input pays for them.
+void warmUp();
+
 // The models a first input byte chooses from (byte modulo their count).
 const QStringList& models();
 // The first byte that chooses `model`.

@@ -19,5 +19,6 @@ bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
 // The leading decimal number of `text` (after optional blanks and sign),
 // truncated toward zero; 0 when the text starts with no number.
 qint64 parseLeadingNumber(const QString& text);
+qint64 parseLeadingNumber(QStringView text);
 
 } // namespace Functions

@@ -82,6 +82,11 @@ XmlNode::~XmlNode()
     }
 }
 
+QString instrumentListTooLargeMessage()
+{
+    return QStringLiteral("the instrument list is larger than 2 MB");
+}
+
 QString instrumentListTooDeepMessage()
 {
     return QStringLiteral("the instrument list nests deeper than %1 levels").arg(kMaxInstrumentListDepth);
@@ -171,6 +176,8 @@ void collectInstrumentNames(const XmlNodePtr& root, QList<XmlNodePtr>& out)
 void initInstruments(const QString& xml)
 {
     KitModelState& s = state();
+    if (xml.size() > kMaxInstrumentListChars)
+        throw std::runtime_error(instrumentListTooLargeMessage().toStdString());
     XmlNodePtr doc = parseDocument(xml);
     if (!doc) {
         s.instrXML = nullptr;

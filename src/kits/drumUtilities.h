@@ -99,10 +99,16 @@ DrumKitPtr newDrumKit(const QString& model);
 constexpr qsizetype kMaxInstrumentListDepth = 64;
 // Why a list nesting deeper was refused.
 QString instrumentListTooDeepMessage();
+// The longest instrument list read, in characters: ten times the longest
+// list shipped (about 190 KB). Every element costs far more memory than its
+// text, so the bound is well below the 16 MB of a library file.
+constexpr qsizetype kMaxInstrumentListChars = qsizetype(2) << 20;
+QString instrumentListTooLargeMessage();
 
 // Reads an instrument list. A document that is not well formed gives no list;
-// one nesting deeper than kMaxInstrumentListDepth is refused with a
-// std::runtime_error (instrumentListTooDeepMessage) and changes nothing.
+// one longer than kMaxInstrumentListChars or nesting deeper than
+// kMaxInstrumentListDepth is refused with a std::runtime_error (the
+// messages above) and changes nothing.
 void initInstruments(const QString& xml);
 QString getInstrName(qint64 id);
 qint64 getInstrNumber(qint64 id);

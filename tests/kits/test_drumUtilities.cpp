@@ -424,10 +424,12 @@ TEST_F(Fresh, NestingIsBoundedAndAListPastTheBoundChangesNothing)
     ASSERT_NE(name12, "Deep Kick");
     // Far deeper than any stack would take if the tree were walked or
     // released by recursion.
-    for (int depth : {int(kMaxInstrumentListDepth) + 1, 200000}) {
-        SCOPED_TRACE(depth);
+    const QString tooDeep[] = {nestedList(int(kMaxInstrumentListDepth) + 1),
+                               QStringLiteral("<L>") + QStringLiteral("<a>").repeated(200000)};
+    for (const QString& xml : tooDeep) {
+        SCOPED_TRACE(xml.size());
         try {
-            initInstruments(nestedList(depth));
+            initInstruments(xml);
             ADD_FAILURE() << "not refused";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(QString::fromStdString(e.what()), "the instrument list nests deeper than 64 levels");
@@ -450,4 +452,26 @@ TEST_F(Fresh, ADeepTreeIsReleasedWithoutRecursion)
     }
     root.reset();
     SUCCEED();
+}
+
+TEST_F(Fresh, ListLongerThanTheBoundIsRefusedAndChangesNothing)
+{
+    // The instrument, then blanks up to the length.
+    auto listOf = [](qsizetype length) {
+        QString xml = QStringLiteral("<L><InstrumentName ID=\"12\">Long Kick</InstrumentName>");
+        const QString end = QStringLiteral("</L>");
+        return xml + QString(length - xml.size() - end.size(), QLatin1Char(' ')) + end;
+    };
+    initInstruments(listOf(kMaxInstrumentListChars));
+    EXPECT_EQ(getInstrName(12), "Long Kick");
+
+    initInstruments(QString::fromLatin1(kList));
+    const QString name12 = getInstrName(12);
+    try {
+        initInstruments(listOf(kMaxInstrumentListChars + 1));
+        ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), "the instrument list is larger than 2 MB");
+    }
+    EXPECT_EQ(getInstrName(12), name12);
 }
