@@ -293,13 +293,14 @@ void midiReception(const QByteArray& input)
         return;
     Selected app(modelOf(input));
     const qsizetype packet = static_cast<quint8>(input.at(1)) + 1;
+    // Packet by packet, each complete message added to what was received,
+    // as the receive window keeps it.
     SysexAssembler assembler;
-    SysexAssembler::Output out;
-    for (qsizetype at = 2; at < input.size(); at += packet)
-        assembler.feed(input.mid(at, packet), out);
     QByteArray received;
-    for (const QByteArray& m : out.messages)
-        received += m;
+    for (qsizetype at = 2; at < input.size(); at += packet) {
+        for (const QByteArray& m : assembler.feed(input.mid(at, packet)).messages)
+            received += m;
+    }
     readDump(app, received);
 }
 

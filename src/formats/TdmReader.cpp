@@ -2,6 +2,8 @@
 
 #include "kits/FileBounds.h"
 
+#include <QByteArrayView>
+
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
@@ -25,7 +27,7 @@ int hexDigit(char c)
 
 // The value of the leading hexadecimal digits of a one- or two-character
 // pair; 0 when it starts with none.
-int hexPair(const QByteArray& pair)
+int hexPair(QByteArrayView pair)
 {
     int value = 0;
     for (char c : pair) {
@@ -54,14 +56,15 @@ bool parseLine(const QByteArray& line, qint64& recordNumber, QByteArray& bytes)
     if (second < 0 || second == first + 1)
         return false;
     recordNumber = Functions::parseLeadingNumber(QString::fromLatin1(line.left(first)));
-    const QByteArray field = line.mid(first + 1, second - first - 1);
+    const QByteArrayView field = QByteArrayView(line).sliced(first + 1, second - first - 1);
 
     // Two digits per byte; a final odd digit is ignored, except that a
     // single digit alone gives one byte.
     bytes.clear();
     const qsizetype count = field.size() == 1 ? 1 : field.size() / 2;
+    bytes.reserve(count + 1);
     for (qsizetype i = 0; i < count; ++i)
-        bytes.append(static_cast<char>(hexPair(field.mid(2 * i, 2))));
+        bytes.append(static_cast<char>(hexPair(field.sliced(2 * i, qMin<qsizetype>(2, field.size() - 2 * i)))));
     bytes.append(static_cast<char>(0xF7));
     return true;
 }
