@@ -1,7 +1,6 @@
 #include "formats/BulkDumpReader.h"
 
 #include "kits/FileBounds.h"
-
 #include "library/KitRows.h"
 #include "formats/ModuleSettings.h"
 #include "library/UserPrompts.h"

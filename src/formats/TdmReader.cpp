@@ -1,14 +1,13 @@
 #include "formats/TdmReader.h"
 
 #include "kits/FileBounds.h"
-
-#include <QByteArrayView>
-
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
+
+#include <QByteArrayView>
 
 namespace Tdm {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The most one file (or one reception over MIDI) may bring in. Real libraries
-// are far below these: the largest module backup is about 290 KB and no
+// are far below these: the largest module backup is under 500 KB and no
 // module holds more than a few hundred kits. The bounds keep a hostile or
 // damaged file from costing memory out of proportion to what it can hold.
 
