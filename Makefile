@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	./scripts/install-deps
@@ -30,5 +30,15 @@ bench: deps
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_midi_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_editor_bench
 
+# The fuzz targets (clang, ASan + UBSan) in their own build folder; each runs
+# FUZZ_SECONDS from seed corpora the tests' byte builders write.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	./scripts/install-deps fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DPELORIAN_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	./scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

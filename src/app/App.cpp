@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "kits/FileBounds.h"
 #include "dialogs/AboutDialog.h"
 #include "backup/Resources.h"
 #include "library/UserPrompts.h"
@@ -109,6 +110,10 @@ bool App::_MIDISendSysex_Action()
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + info.fileName());
+        return false;
+    }
+    if (f.size() > FileBounds::kMaxFileBytes) {
+        m_prompts.showMessage(FileBounds::fileTooLargeMessage(info.fileName()));
         return false;
     }
     QByteArray bytes = f.readAll();

@@ -13,8 +13,14 @@ void WindowMidiHost::setWorkDirectory(const QString& folder) { m_window.workDire
 
 bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
 {
+    // Data refused for holding too many kits leaves the source list as it was.
+    const Window1::SourceState kept = m_window.keepSource();
     m_window.clearOldKits();
     m_window.OldKitList->repaint();
     const bool accepted = m_window.loadSysex(bytes);
+    if (m_window.readRefused()) {
+        m_window.restoreSource(kept);
+        return false;
+    }
     return accepted && Functions::folderCount(m_window.OldKitList->rows()) > 0;
 }

@@ -1,5 +1,6 @@
 #include "backup/Resources.h"
 
+#include "kits/FileBounds.h"
 #include "kits/drumUtilities.h"
 
 #include <QCoreApplication>
@@ -30,11 +31,12 @@ bool same(const QString& a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// Reads the whole file; false when it cannot be opened.
+// Reads the whole file; false when it cannot be opened or is larger than
+// any file of ours can be (read as missing).
 bool readWhole(const QString& fileName, QByteArray& out)
 {
     QFile f(path(fileName));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > FileBounds::kMaxFileBytes)
         return false;
     ++cache().reads[fileName];
     out = f.readAll();

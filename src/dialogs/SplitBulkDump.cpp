@@ -1,5 +1,6 @@
 #include "dialogs/SplitBulkDump.h"
 
+#include "kits/FileBounds.h"
 #include "formats/LibraryWriter.h"
 #include "kits/FileTypes.h"
 #include "library/UserPrompts.h"
@@ -284,6 +285,10 @@ void SplitBulkDump::parseSysexFile()
     QFile file(syxFile);
     if (!file.open(QIODevice::ReadOnly)) {
         m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + displayName);
+        return;
+    }
+    if (file.size() > FileBounds::kMaxFileBytes) {
+        m_prompts.showMessage(FileBounds::fileTooLargeMessage(displayName));
         return;
     }
     const auto names = BulkDumpSplitter::partFileNames(displayName);

@@ -1,5 +1,6 @@
 #include "formats/BulkDumpReader.h"
 
+#include "kits/FileBounds.h"
 #include "library/KitRows.h"
 #include "formats/ModuleSettings.h"
 #include "library/UserPrompts.h"
@@ -200,6 +201,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     bool skipping = false;
     DrumKitPtr current;
     int currentKitNumber = -1;   // a2 of the current kit
+    int kitsStarted = 0;
 
     Cursor in{bytes};
     while (!in.atEnd()) {
@@ -321,10 +323,20 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             continue;
         }
 
+        if (kitsStarted == FileBounds::kMaxKitsPerRead) {
+            // A file of many tiny kits would cost far more memory than its
+            // size: past the bound nothing of it stays.
+            while (list.rowCount() > firstRow)
+                list.removeRow(list.rowCount() - 1);
+            prompts.showMessage(FileBounds::tooManyKitsMessage());
+            result.tooManyKits = true;
+            return result;
+        }
         const DrumKitPtr kit = hooks.makeKit ? hooks.makeKit(result.sourceType)
                                              : drumUtilities::newDrumKit(result.sourceType);
         if (!kit)
             continue;
+        ++kitsStarted;
         current = kit;
         currentKitNumber = m.a2;
         QByteArray payload = m.payload();

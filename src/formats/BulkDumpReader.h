@@ -81,12 +81,14 @@ struct Result {
     QString sourceType;       // the list's model after the read (unchanged if no message was checked)
     int kitsAdded = 0;        // kit rows this read left in the list
     bool converted = false;   // kits were converted to destType at the end
+    // More kits than one read may add: none was kept, and the user was told.
+    bool tooManyKits = false;
 
     // No kit came of the read, and the user has not been told why: the
     // file's module was accepted but it held no kit, or nothing in it was a
     // message of any module (an empty file among them). A refused module or
     // a declined conversion has had its answer already.
-    bool noKitsFound() const { return kitsAdded == 0 && (validated || !checked); }
+    bool noKitsFound() const { return kitsAdded == 0 && !tooManyKits && (validated || !checked); }
 };
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).

@@ -1,10 +1,13 @@
 #include "formats/TdmReader.h"
 
+#include "kits/FileBounds.h"
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
+
+#include <QByteArrayView>
 
 namespace Tdm {
 
@@ -23,7 +26,7 @@ int hexDigit(char c)
 
 // The value of the leading hexadecimal digits of a one- or two-character
 // pair; 0 when it starts with none.
-int hexPair(const QByteArray& pair)
+int hexPair(QByteArrayView pair)
 {
     int value = 0;
     for (char c : pair) {
@@ -52,14 +55,15 @@ bool parseLine(const QByteArray& line, qint64& recordNumber, QByteArray& bytes)
     if (second < 0 || second == first + 1)
         return false;
     recordNumber = Functions::parseLeadingNumber(QString::fromLatin1(line.left(first)));
-    const QByteArray field = line.mid(first + 1, second - first - 1);
+    const QByteArrayView field = QByteArrayView(line).sliced(first + 1, second - first - 1);
 
     // Two digits per byte; a final odd digit is ignored, except that a
     // single digit alone gives one byte.
     bytes.clear();
     const qsizetype count = field.size() == 1 ? 1 : field.size() / 2;
+    bytes.reserve(count + 1);
     for (qsizetype i = 0; i < count; ++i)
-        bytes.append(static_cast<char>(hexPair(field.mid(2 * i, 2))));
+        bytes.append(static_cast<char>(hexPair(field.sliced(2 * i, qMin<qsizetype>(2, field.size() - 2 * i)))));
     bytes.append(static_cast<char>(0xF7));
     return true;
 }
@@ -72,7 +76,9 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         return false;
     }
 
-    bool added = false;
+    const int firstRow = list.rowCount();
+    int kitsStarted = 0;
+    bool tooMany = false;
     DrumKitPtr current;
     qint64 currentKit = -1;
 
@@ -84,6 +90,10 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         const qint64 kit = (n - kFirstRecord) / kPacketsPerKit + 1;
         const qint64 packet = (n - kFirstRecord) % kPacketsPerKit;
         if (packet == 0) {
+            if (kitsStarted == FileBounds::kMaxKitsPerRead) {
+                tooMany = true;
+                return;
+            }
             const DrumKitPtr made = hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(QStringLiteral("TD-8"));
             if (!made)
                 return;
@@ -91,7 +101,7 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
             current = made;
             currentKit = kit;
             KitRows::appendKitRow(list, made, kit);
-            added = true;
+            ++kitsStarted;
             if (hooks.processEvents)
                 hooks.processEvents();
             return;
@@ -110,13 +120,25 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         if (c == '\n') {
             handle(line);
             line.clear();
+            if (tooMany)
+                break;
             continue;
         }
         line.append(c);
     }
-    if (!line.isEmpty())
+    if (!line.isEmpty() && !tooMany)
         handle(line);
-    return added;
+    if (tooMany) {
+        // Every record-147 line starts a kit: a file of many tiny kits would
+        // cost far more memory than its size, so past the bound none stays.
+        while (list.rowCount() > firstRow)
+            list.removeRow(list.rowCount() - 1);
+        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        if (hooks.refused)
+            hooks.refused();
+        return false;
+    }
+    return kitsStarted > 0;
 }
 
 } // namespace Tdm

@@ -24,6 +24,9 @@ struct Hooks {
     std::function<void()> processEvents;
     // Makes the kit object; drumUtilities::newDrumKit("TD-8") when unset.
     std::function<DrumKitPtr()> makeKit;
+    // Runs when the file was refused for holding more kits than one read may
+    // add (the message has been shown; no kit row was left).
+    std::function<void()> refused;
 };
 
 // The refusal shown when the selected model is not the TD-8.

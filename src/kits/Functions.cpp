@@ -29,7 +29,9 @@ bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos)
     return true;
 }
 
-qint64 parseLeadingNumber(const QString& text)
+qint64 parseLeadingNumber(const QString& text) { return parseLeadingNumber(QStringView(text)); }
+
+qint64 parseLeadingNumber(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -19,6 +19,7 @@ bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
 // The leading decimal number of `text` (after optional blanks and sign),
 // truncated toward zero; 0 when the text starts with no number.
 qint64 parseLeadingNumber(const QString& text);
+qint64 parseLeadingNumber(QStringView text);
 
 // The leading decimal number of `text` with its fraction ("8.05", ".5",
 // "-0.9"), read the same way: optional blanks and sign, then digits with at

@@ -11,6 +11,7 @@
 #include "kits/td9DrumKit.h"
 
 #include <QXmlStreamReader>
+#include <stdexcept>
 
 namespace drumUtilities {
 
@@ -67,6 +68,30 @@ DrumKitPtr newDrumKit(const QString& model)
 
 // --- instrument list -------------------------------------------------------------
 
+XmlNode::~XmlNode()
+{
+    // Released without recursion: a child held only here hands its own
+    // children to the list before it goes, so it dies childless.
+    QList<XmlNodePtr> pending = std::move(children);
+    while (!pending.isEmpty()) {
+        XmlNodePtr node = pending.takeLast();
+        if (node.use_count() == 1) {
+            pending.append(std::move(node->children));
+            node->children.clear();
+        }
+    }
+}
+
+QString instrumentListTooLargeMessage()
+{
+    return QStringLiteral("the instrument list is larger than 2 MB");
+}
+
+QString instrumentListTooDeepMessage()
+{
+    return QStringLiteral("the instrument list nests deeper than %1 levels").arg(kMaxInstrumentListDepth);
+}
+
 QString XmlNode::attribute(const QString& key, bool* present) const
 {
     for (const auto& a : attributes) {
@@ -95,6 +120,8 @@ XmlNodePtr parseDocument(const QString& text)
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (stack.size() >= kMaxInstrumentListDepth)
+                throw std::runtime_error(instrumentListTooDeepMessage().toStdString());
             auto node = std::make_shared<XmlNode>();
             node->name = reader.name().toString();
             for (const auto& a : reader.attributes())
@@ -126,16 +153,22 @@ XmlNodePtr parseDocument(const QString& text)
     return root;
 }
 
-void collectInstrumentNames(const XmlNodePtr& node, QList<XmlNodePtr>& out)
+// The InstrumentName elements with an ID, in document order. Walked with a
+// stack of its own rather than by recursion.
+void collectInstrumentNames(const XmlNodePtr& root, QList<XmlNodePtr>& out)
 {
-    if (node->isText)
-        return;
-    bool hasId = false;
-    node->attribute(QStringLiteral("ID"), &hasId);
-    if (node->name == QLatin1String("InstrumentName") && hasId)
-        out.append(node);
-    for (const auto& c : node->children)
-        collectInstrumentNames(c, out);
+    QList<XmlNodePtr> pending{root};
+    while (!pending.isEmpty()) {
+        const XmlNodePtr node = pending.takeLast();
+        if (node->isText)
+            continue;
+        bool hasId = false;
+        node->attribute(QStringLiteral("ID"), &hasId);
+        if (node->name == QLatin1String("InstrumentName") && hasId)
+            out.append(node);
+        for (auto c = node->children.crbegin(); c != node->children.crend(); ++c)
+            pending.append(*c);
+    }
 }
 
 } // namespace
@@ -143,6 +176,8 @@ void collectInstrumentNames(const XmlNodePtr& node, QList<XmlNodePtr>& out)
 void initInstruments(const QString& xml)
 {
     KitModelState& s = state();
+    if (xml.size() > kMaxInstrumentListChars)
+        throw std::runtime_error(instrumentListTooLargeMessage().toStdString());
     XmlNodePtr doc = parseDocument(xml);
     if (!doc) {
         s.instrXML = nullptr;

@@ -29,6 +29,12 @@ struct XmlNode {
     QList<QPair<QString, QString>> attributes;
     QList<std::shared_ptr<XmlNode>> children;
 
+    XmlNode() = default;
+    XmlNode(const XmlNode&) = default;
+    XmlNode& operator=(const XmlNode&) = default;
+    // Releases a deep tree without recursion.
+    ~XmlNode();
+
     // The attribute's value; `present` tells whether it exists at all.
     QString attribute(const QString& key, bool* present = nullptr) const;
 };
@@ -88,6 +94,21 @@ DrumKitPtr newDrumKit(const QString& model);
 
 // --- instrument list -----------------------------------------------------------
 
+// The deepest an instrument list may nest its elements; real lists use
+// three or four levels.
+constexpr qsizetype kMaxInstrumentListDepth = 64;
+// Why a list nesting deeper was refused.
+QString instrumentListTooDeepMessage();
+// The longest instrument list read, in characters: ten times the longest
+// list shipped (about 190 KB). Every element costs far more memory than its
+// text, so the bound is well below the 16 MB of a library file.
+constexpr qsizetype kMaxInstrumentListChars = qsizetype(2) << 20;
+QString instrumentListTooLargeMessage();
+
+// Reads an instrument list. A document that is not well formed gives no list;
+// one longer than kMaxInstrumentListChars or nesting deeper than
+// kMaxInstrumentListDepth is refused with a std::runtime_error (the
+// messages above) and changes nothing.
 void initInstruments(const QString& xml);
 QString getInstrName(qint64 id);
 qint64 getInstrNumber(qint64 id);

@@ -1,10 +1,10 @@
 #include "mainwindow/Preferences.h"
 
+#include "kits/FileBounds.h"
 #include "kits/Functions.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,20 +12,46 @@ namespace {
 
 const QString kFileName = QStringLiteral("pref.txt");
 
-bool isKey(const QString& key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool isKey(QStringView key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+// The lines of `text`, ended by CR LF, LF or CR, as views into it: a large
+// file costs no copy per line.
+template <class Fn>
+void forEachLine(QStringView text, Fn fn)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        fn(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    fn(text.sliced(start));
+}
 
 } // namespace
 
 void parsePreferences(const QString& text, const QStringList& moduleEntries, Preferences& prefs)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    for (const QString& line : text.split(lineEnd)) {
+    forEachLine(text, [&](QStringView line) {
         // Split at the first comma only: a device name may hold commas itself.
         const qsizetype comma = line.indexOf(QLatin1Char(','));
         if (comma < 0)
-            continue;
-        const QString key = line.left(comma);
-        const QString value = line.mid(comma + 1);
+            return;
+        const QStringView key = line.first(comma);
+        const QStringView view = line.sliced(comma + 1);
+        if (isKey(key, "pasteMap")) {
+            if (view.isEmpty())
+                return;
+            prefs.pasteMap.clear();
+            for (const QStringView field : view.tokenize(QLatin1Char(':')))
+                prefs.pasteMap.append(Functions::parseLeadingNumber(field));
+            return;
+        }
+        const QString value = view.toString();
         if (isKey(key, "ModuleName")) {
             for (qsizetype i = 0; i < moduleEntries.size(); ++i) {
                 if (moduleEntries[i].compare(value, Qt::CaseInsensitive) == 0) {
@@ -41,14 +67,8 @@ void parsePreferences(const QString& text, const QStringList& moduleEntries, Pre
             prefs.midiIMDelay = Functions::parseLeadingNumber(value);
         } else if (isKey(key, "defaultBackupFile")) {
             prefs.defaultBackupFile = value;
-        } else if (isKey(key, "pasteMap")) {
-            if (value.isEmpty())
-                continue;
-            prefs.pasteMap.clear();
-            for (const QString& field : value.split(QLatin1Char(':')))
-                prefs.pasteMap.append(Functions::parseLeadingNumber(field));
         }
-    }
+    });
 }
 
 QString formatPreferences(const QString& moduleName, const Preferences& prefs, qsizetype padCount)
@@ -81,7 +101,8 @@ bool readPreferencesFile(const QString& folder, QString* text)
     if (!QDir().mkpath(folder))
         return false;
     QFile f(QDir(folder).filePath(kFileName));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    // A file larger than any preferences can be is read as missing.
+    if (!f.exists() || !f.open(QIODevice::ReadOnly) || f.size() > FileBounds::kMaxFileBytes)
         return false;
     *text = QString::fromUtf8(f.readAll());
     return true;

@@ -146,6 +146,19 @@ public:
     void selectModuleEntry(int index);
     void clearNewKits();
     void clearOldKits();
+    // What the source list holds, kept across a read that may be refused for
+    // a bound (too many kits) and put back when it was.
+    struct SourceState {
+        QList<KitRow> rows;
+        QString title;
+        QString sourceType;
+        QByteArray instrClip;
+        DrumKitPtr kitClip;
+    };
+    SourceState keepSource() const;
+    void restoreSource(const SourceState& state);
+    // The last read was refused for a bound; the user has been told.
+    bool readRefused() const { return m_readRefused; }
     void UpdateNewGroup();
     void initPasteMap(const QString& model);
 
@@ -334,6 +347,7 @@ private:
     int m_busy = 0;
     bool m_applyingKitNumber = false;
     QString m_shownName;   // the file being read, as the user sees its name
+    bool m_readRefused = false;   // the read in progress was refused for a bound
     QElapsedTimer m_repaintClock;  // since the read last let the window repaint
     // Connects the list operations to the two lists (after wireControls).
     void wireListOps();

@@ -10,6 +10,7 @@
 #include "formats/TD9Reader.h"
 #include "formats/TdmReader.h"
 #include "library/UserPrompts.h"
+#include "kits/FileBounds.h"
 #include "kits/FileTypes.h"
 #include "kits/drumUtilities.h"
 
@@ -137,6 +138,14 @@ void Window1::loadFile(const QString& file)
         m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + shownName);
         return;
     }
+    if (f.size() > FileBounds::kMaxFileBytes) {
+        m_prompts.showMessage(FileBounds::fileTooLargeMessage(shownName));
+        return;
+    }
+
+    // A read refused for holding too many kits leaves the source list as it was.
+    const SourceState kept = keepSource();
+    m_readRefused = false;
 
     clearOldKits();
     OldKitList->repaint();
@@ -165,11 +174,40 @@ void Window1::loadFile(const QString& file)
         break;
     }
     m_shownName.clear();
+    if (m_readRefused) {
+        restoreSource(kept);
+        return;
+    }
     OldLib->setTitle(KitRows::sourceCaption(OldKitList->rows(), printable(shownName)));
+}
+
+Window1::SourceState Window1::keepSource() const
+{
+    SourceState s;
+    for (int r = 0; r < OldKitList->rows().rowCount(); ++r)
+        s.rows << OldKitList->rows().row(r);
+    s.title = OldLib->title();
+    s.sourceType = sourceType;
+    s.instrClip = instrClip;
+    s.kitClip = kitClip;
+    return s;
+}
+
+void Window1::restoreSource(const SourceState& s)
+{
+    KitRowModel& rows = OldKitList->rows();
+    rows.clear();
+    for (const KitRow& row : s.rows)
+        rows.insertRow(rows.rowCount(), row);
+    OldLib->setTitle(s.title);
+    sourceType = s.sourceType;
+    instrClip = s.instrClip;
+    kitClip = s.kitClip;
 }
 
 bool Window1::loadSysex(const QByteArray& data)
 {
+    m_readRefused = false;
     m_repaintClock.invalidate();   // the first kit shows at once
     BulkDump::ReadSettings settings;
     settings.destType = destType;
@@ -185,6 +223,10 @@ bool Window1::loadSysex(const QByteArray& data)
     listOps();  // the pad-map dialog is in place for a conversion
     const BusyScope busy(m_busy);
     const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), m_prompts, hooks);
+    if (r.tooManyKits) {
+        m_readRefused = true;
+        return false;
+    }
     sourceType = r.sourceType;
     return !r.checked || r.validated;
 }
@@ -228,9 +270,11 @@ QString Window1::loadTD9(const QByteArray& data)
 
 bool Window1::loadTDM8(const QByteArray& data)
 {
+    m_readRefused = false;
     m_repaintClock.invalidate();   // the first kit shows at once
     Tdm::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
+    hooks.refused = [this] { m_readRefused = true; };
     const BusyScope busy(m_busy);
     // The TD-8 check reads the module pop-up, as the text dump's own rule says.
     return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks);

@@ -5,6 +5,7 @@
 
 #include "dialogs/AboutDialog.h"
 #include "backup/Resources.h"
+#include "kits/FileBounds.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -102,6 +103,18 @@ TEST(SendSysexFile, UnreadableFileIsReported)
     EXPECT_EQ(s.prompts.shown, QStringList{QStringLiteral("Cannot Open File: lost.syx")});
     EXPECT_TRUE(s.dialogs.sends.isEmpty());
     EXPECT_EQ(s.w.workDirectory, QStringLiteral("/kept"));
+}
+
+TEST(SendSysexFile, FileLargerThanTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("huge.syx"), QByteArray(FileBounds::kMaxFileBytes + 1, '\0'));
+    Shell s;
+    s.select(QStringLiteral("TD-10"));
+    s.prompts.openAnswers.enqueue(file);
+    s.app._MIDISendSysex_Action();
+    EXPECT_EQ(s.prompts.shown, QStringList{FileBounds::fileTooLargeMessage(QStringLiteral("huge.syx"))});
+    EXPECT_TRUE(s.dialogs.sends.isEmpty());
 }
 
 TEST(SendSysexFile, RefusedBackupNamesTheChosenFile)

@@ -3,6 +3,7 @@
 // and that nothing re-enters while a scan lets the event loop run.
 
 #include "dialogs/SplitBulkDump.h"
+#include "kits/FileBounds.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
 
@@ -211,6 +212,17 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     QFile::remove(path("Gone.syx"));
     w.parseSysexFile();
     EXPECT_EQ(p.shown, QStringList{"Cannot Open File: Gone.syx"});
+}
+
+TEST_F(SplitBulkDumpWindow, FileLargerThanTheBoundIsRefusedUnread)
+{
+    ActingPrompts p;
+    SplitBulkDump w(p);
+    ASSERT_TRUE(w.openOn(write("Huge.syx", FiveKinds().dump() + QByteArray(FileBounds::kMaxFileBytes, '\0'))));
+    w.parseSysexFile();
+    EXPECT_EQ(p.shown, QStringList{FileBounds::fileTooLargeMessage("Huge.syx")});
+    EXPECT_FALSE(w.pbtnSave->isEnabled());
+    EXPECT_FALSE(w.filesAvailable);
 }
 
 TEST_F(SplitBulkDumpWindow, CloseOutcomes)

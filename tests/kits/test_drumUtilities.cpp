@@ -398,3 +398,80 @@ TEST_F(Fresh, RemapMovesWholePadsOrCopies)
     EXPECT_EQ(all->getCommon(), kit->getCommon());
     EXPECT_EQ(kit->getInstrument(2), QByteArray(8, char(2))) << "source untouched";
 }
+
+// Menus nested `depth` levels deep (the document element counts as one), with
+// an instrument in the innermost.
+QString nestedList(int depth)
+{
+    QString xml = QStringLiteral("<L>");
+    for (int i = 1; i < depth - 1; ++i)
+        xml += QStringLiteral("<MenuItem>");
+    xml += QStringLiteral("<InstrumentName ID=\"12\">Deep Kick</InstrumentName>");
+    for (int i = 1; i < depth - 1; ++i)
+        xml += QStringLiteral("</MenuItem>");
+    return xml + QStringLiteral("</L>");
+}
+
+TEST_F(Fresh, NestingIsBoundedAndAListPastTheBoundChangesNothing)
+{
+    initInstruments(nestedList(int(kMaxInstrumentListDepth)));
+    EXPECT_EQ(getInstrName(12), "Deep Kick");
+    ASSERT_TRUE(instrumentPopup().has_value());
+
+    initInstruments(QString::fromLatin1(kList));
+    const auto before = state().instrXML;
+    const QString name12 = getInstrName(12);
+    ASSERT_NE(name12, "Deep Kick");
+    // Far deeper than any stack would take if the tree were walked or
+    // released by recursion.
+    const QString tooDeep[] = {nestedList(int(kMaxInstrumentListDepth) + 1),
+                               QStringLiteral("<L>") + QStringLiteral("<a>").repeated(200000)};
+    for (const QString& xml : tooDeep) {
+        SCOPED_TRACE(xml.size());
+        try {
+            initInstruments(xml);
+            ADD_FAILURE() << "not refused";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), "the instrument list nests deeper than 64 levels");
+        }
+        EXPECT_EQ(state().instrXML, before);
+        EXPECT_EQ(getInstrName(12), name12);
+    }
+}
+
+TEST_F(Fresh, ADeepTreeIsReleasedWithoutRecursion)
+{
+    // Built by hand, deeper than the parser allows: only the release is tried.
+    auto root = std::make_shared<XmlNode>();
+    XmlNode* at = root.get();
+    for (int i = 0; i < 200000; ++i) {
+        auto child = std::make_shared<XmlNode>();
+        XmlNode* next = child.get();
+        at->children.append(std::move(child));
+        at = next;
+    }
+    root.reset();
+    SUCCEED();
+}
+
+TEST_F(Fresh, ListLongerThanTheBoundIsRefusedAndChangesNothing)
+{
+    // The instrument, then blanks up to the length.
+    auto listOf = [](qsizetype length) {
+        QString xml = QStringLiteral("<L><InstrumentName ID=\"12\">Long Kick</InstrumentName>");
+        const QString end = QStringLiteral("</L>");
+        return xml + QString(length - xml.size() - end.size(), QLatin1Char(' ')) + end;
+    };
+    initInstruments(listOf(kMaxInstrumentListChars));
+    EXPECT_EQ(getInstrName(12), "Long Kick");
+
+    initInstruments(QString::fromLatin1(kList));
+    const QString name12 = getInstrName(12);
+    try {
+        initInstruments(listOf(kMaxInstrumentListChars + 1));
+        ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), "the instrument list is larger than 2 MB");
+    }
+    EXPECT_EQ(getInstrName(12), name12);
+}

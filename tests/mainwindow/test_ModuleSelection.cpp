@@ -250,6 +250,33 @@ TEST(ModuleSelection, FailedReadKeepsTheOldModel)
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
 }
 
+TEST(ModuleSelection, InstrumentListPastABoundKeepsTheOldModel)
+{
+    Shell s;
+    s.select(QStringLiteral("TD-12"));
+    const QString kick = drumUtilities::getInstrName(0);
+    const auto xml = drumUtilities::state().instrXML;
+    const struct {
+        QString xml;
+        const char* why;
+    } cases[] = {
+        {QStringLiteral("<L>") + QStringLiteral("<a>").repeated(200000), "the instrument list nests deeper than 64 levels"},
+        {QStringLiteral("<L>") + QString(drumUtilities::kMaxInstrumentListChars, QLatin1Char(' ')) + QStringLiteral("</L>"),
+         "the instrument list is larger than 2 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        s.w.instrumentListSource = [&c](const QString&) { return c.xml; };
+        s.prompts.shown.clear();
+        s.select(QStringLiteral("TD-3"));
+        EXPECT_EQ(s.w.destType, QStringLiteral("TD-12"));
+        EXPECT_EQ(drumUtilities::getInstrName(0), kick);
+        EXPECT_EQ(drumUtilities::state().instrXML, xml);
+        EXPECT_EQ(s.prompts.shown,
+                  QStringList{QStringLiteral("The files of the TD-3 module could not be read: ") + QLatin1String(c.why)});
+    }
+}
+
 TEST(NewLibraryCaption, CountsKitsAndFreeSlots)
 {
     struct Case { int kits; const char* first; qint64 max; const char* caption; };

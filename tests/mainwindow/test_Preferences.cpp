@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "formats/ModuleSettings.h"
+#include "kits/FileBounds.h"
 #include "library/KitListOps.h"
 #include "mainwindow/Preferences.h"
 
@@ -138,4 +139,34 @@ TEST(PreferencesFile, FolderIsCreatedWhenMissing)
     EXPECT_TRUE(writePreferencesFile(folder, QStringLiteral("ModuleName,TD-3\n")));
     EXPECT_TRUE(readPreferencesFile(folder, &text));
     EXPECT_EQ(text, QStringLiteral("ModuleName,TD-3\n"));
+}
+
+TEST(PreferencesFile, FileLargerThanTheBoundIsReadAsMissing)
+{
+    QTemporaryDir base;
+    QFile f(base.filePath(QStringLiteral("pref.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ModuleName,TD-3\n");
+    f.write(QByteArray(FileBounds::kMaxFileBytes, '\n'));
+    f.close();
+    QString text = QStringLiteral("unchanged");
+    EXPECT_FALSE(readPreferencesFile(base.path(), &text));
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+}
+
+TEST(PreferencesFile, LineEndsOfEveryKindAndLongPasteMaps)
+{
+    // CR LF, CR and LF all end a line; a paste map keeps every field.
+    QString text = QStringLiteral("ModuleName,TD-10\r\nMidiInDevice,In, 1\rMidiIMDelay,7\npasteMap,");
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("3:");
+    text += QStringLiteral("-1");
+    Preferences p;
+    parsePreferences(text, {QStringLiteral("TD-3"), QStringLiteral("TD-10")}, p);
+    EXPECT_EQ(p.moduleIndex, 1);
+    EXPECT_EQ(p.midiInDevice, QStringLiteral("In, 1"));
+    EXPECT_EQ(p.midiIMDelay, 7);
+    ASSERT_EQ(p.pasteMap.size(), 100001);
+    EXPECT_EQ(p.pasteMap.first(), 3);
+    EXPECT_EQ(p.pasteMap.last(), -1);
 }

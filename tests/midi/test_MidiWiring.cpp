@@ -8,6 +8,7 @@
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
 #include "midi/SendDialog.h"
+#include "kits/FileBounds.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
@@ -152,3 +153,22 @@ TEST(MidiWiring, ApplicationCommandsUseTheSameDialogs)
 }
 
 } // namespace
+
+TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
+{
+    Wired t;
+    t.s.w.loadSysex(td20Dump({"One", "Two"}));
+    const KitRowModel& rows = t.s.w.OldKitList->rows();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const DrumKitPtr first = rows.kitAt(0);
+    t.s.prompts.shown.clear();
+
+    QByteArray many;
+    for (int k = 0; k <= FileBounds::kMaxKitsPerRead; ++k)
+        many += message(kTD20, 0x72, k % 128, 0, QByteArray(4, 'k'));
+    EXPECT_FALSE(t.host.loadIntoSourceList(many));
+    EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.kitAt(0), first);
+    EXPECT_EQ(t.s.w.sourceType, QStringLiteral("TD-20"));
+}

@@ -1,0 +1,341 @@
+#include "FuzzRoads.h"
+
+#include "backup/Resources.h"
+#include "formats/BackupReader.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/BulkDumpSplitter.h"
+#include "formats/LibraryWriter.h"
+#include "formats/ModuleSettings.h"
+#include "formats/SingleKitWriter.h"
+#include "formats/TD9Reader.h"
+#include "formats/TdmReader.h"
+#include "kits/drumUtilities.h"
+#include "library/KitListOps.h"
+#include "library/KitRowModel.h"
+#include "library/UserPrompts.h"
+#include "mainwindow/Preferences.h"
+#include "midi/core/SysexAssembler.h"
+
+#include <QHash>
+#include <cstring>
+#include <exception>
+
+namespace FuzzRoads {
+
+namespace {
+
+// Every question gets an answer from a fixed script: the first one is
+// answered with the first button (Convert, Skip), then the answers alternate,
+// so both branches of a checksum question are taken.
+class ScriptPrompts : public UserPrompts {
+public:
+    void showMessage(const QString& text) override { m_shown += text.size(); }
+    int ask(const QString& text, const QStringList& buttons) override
+    {
+        m_shown += text.size();
+        if (buttons.isEmpty())
+            return -1;
+        return (m_asked++ % 2) % static_cast<int>(buttons.size());
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override
+    {
+        return QString();
+    }
+    QString folderName(const QString&, const QString&) override { return QString(); }
+    int chooseFromMenu(const QStringList& items) override { return items.isEmpty() ? -1 : 0; }
+
+private:
+    int m_asked = 0;
+    qsizetype m_shown = 0;
+};
+
+// The pad-map dialog: the default map, confirmed.
+struct AcceptingChooser : drumUtilities::PadMapChooser {
+    bool choosePadMap(const drumUtilities::PadMapRequest&, QVector<qint64>&, bool&) override { return true; }
+};
+
+// What a model's selection reads from the Resources folder, read once.
+struct ModelFiles {
+    QString xml;
+    QByteArray blank;
+    std::optional<drumUtilities::InstrumentTable> instruments;
+    drumUtilities::XmlNodePtr instrXML;
+};
+
+QString& resourcesFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+bool& resourcesFolderApplied()
+{
+    static bool applied = false;
+    return applied;
+}
+
+const ModelFiles& filesOf(const QString& model)
+{
+    static QHash<QString, ModelFiles> cache;
+    auto it = cache.find(model);
+    if (it != cache.end())
+        return *it;
+    if (!resourcesFolderApplied() && !resourcesFolder().isEmpty()) {
+        Resources::setFolder(resourcesFolder());
+        Resources::resetCache();
+        resourcesFolderApplied() = true;
+    }
+    ModelFiles f;
+    f.xml = Resources::instrumentListXml(model);
+    f.blank = Resources::blankKit(model);
+    drumUtilities::resetState();
+    try {
+        drumUtilities::initInstruments(f.xml);
+    } catch (const std::exception&) {
+    }
+    f.instruments = drumUtilities::state().instruments;
+    f.instrXML = drumUtilities::state().instrXML;
+    return *cache.insert(model, f);
+}
+
+// The program as it stands once `model` is selected, with the given list
+// and blank kit.
+struct Selected {
+    QString model;
+    const ModuleSettings* settings = nullptr;
+    DrumKitPtr blankKit;
+    ScriptPrompts prompts;
+    AcceptingChooser chooser;
+    KitRowModel source;
+    KitRowModel library;
+
+    Selected(const QString& m, const QString* xml = nullptr, const QByteArray* blank = nullptr)
+        : model(m), settings(&ModuleSettingsTable::forModel(m))
+    {
+        const ModelFiles& files = filesOf(m);
+        drumUtilities::resetState();
+        drumUtilities::setSelectedModel(m);
+        drumUtilities::state().padMapChooser = &chooser;
+        if (xml) {
+            try {
+                drumUtilities::initInstruments(*xml);
+            } catch (const std::exception&) {
+                // Refused: the model's own list stays in effect.
+                drumUtilities::state().instruments = files.instruments;
+                drumUtilities::state().instrXML = files.instrXML;
+            }
+        } else {
+            drumUtilities::state().instruments = files.instruments;
+            drumUtilities::state().instrXML = files.instrXML;
+        }
+        if (!settings->blankKitModel.isEmpty())
+            blankKit = Resources::blankKitFrom(settings->blankKitModel, blank ? *blank : files.blank);
+        drumUtilities::toLibraryLayout(Resources::blankKitOwner(m), m, blankKit);
+    }
+    ~Selected() { drumUtilities::resetState(); }
+
+    // Every kit of the source list into the new library (straight, then once
+    // more with the custom pad arrangement, and a blank kit), then every
+    // writer over the library.
+    void copyAndWrite(const QString& sourceType)
+    {
+        KitListOps ops(source, library, prompts);
+        ListSettings& s = ops.settings;
+        s.destType = model;
+        s.sourceType = sourceType;
+        s.maxKitCount = settings->maxKitCount;
+        s.kitNameLen = settings->kitNameLen;
+        s.padNames = settings->padNames();
+        s.blankKit = blankKit;
+        ops.initPasteMap(model);
+        ops.selectAllOld();
+        ops.copyButtonAction(0);
+        ops.selectAllOld();
+        ops.copyButtonAction(1);
+        ops.copyButtonAction(2);
+        ops.renumberNewLibrary();
+
+        LibraryWriter::WriterContext c;
+        c.model = model;
+        c.moduleID = settings->moduleID;
+        c.kitBaseAddress = settings->kitBaseAddress;
+        c.maxKitCount = settings->maxKitCount;
+        c.sysexTransfer = settings->hasMidiTransfer;
+        c.blankKit = blankKit;
+        using F = LibraryWriter::SaveFormat;
+        const struct {
+            F format;
+            const char* name;
+        } writers[] = {{F::ModuleBackup, "out.td0"}, {F::TD9Backup, "out.td9"}, {F::TextListing, "out.txt"},
+                       {F::CakeWalkINS, "out.ins"},  {F::RawKitImages, "out.bin"}, {F::SysexDump, "out.syx"}};
+        for (const auto& w : writers)
+            (void)LibraryWriter::render(w.format, library, c, QString::fromLatin1(w.name));
+        (void)LibraryWriter::renderIndividualKits(library, c);
+    }
+};
+
+QString modelOf(const QByteArray& input)
+{
+    return models()[static_cast<quint8>(input.at(0)) % models().size()];
+}
+
+void readDump(Selected& app, const QByteArray& bytes)
+{
+    const auto settings = BulkDump::ReadSettings::forModule(*app.settings, app.model, app.model);
+    const BulkDump::Result r = BulkDump::loadSysex(bytes, settings, app.source, app.prompts);
+    app.copyAndWrite(r.sourceType);
+}
+
+} // namespace
+
+void setResourcesFolder(const QString& folder)
+{
+    resourcesFolder() = folder;
+    resourcesFolderApplied() = false;
+}
+
+void warmUp()
+{
+    for (const QString& model : models())
+        (void)filesOf(model);
+}
+
+const QStringList& models()
+{
+    static const QStringList list = [] {
+        QStringList m;
+        for (const ModuleSettings& s : ModuleSettingsTable::rows())
+            m << s.model;
+        m << QStringLiteral("TD-25");   // tagged backups of a module the program refuses
+        return m;
+    }();
+    return list;
+}
+
+quint8 modelByte(const QString& model) { return static_cast<quint8>(models().indexOf(model)); }
+
+void sysexDump(const QByteArray& input)
+{
+    if (input.isEmpty())
+        return;
+    Selected app(modelOf(input));
+    readDump(app, input.mid(1));
+}
+
+void td0File(const QByteArray& input)
+{
+    if (input.isEmpty())
+        return;
+    Selected app(modelOf(input));
+    BackupReader::Settings settings{app.model, app.blankKit, QStringLiteral("fuzz.td0")};
+    BackupReader::Hooks hooks;
+    hooks.offerConversion = [&app](const QString& source, const QString& dest) {
+        return BulkDump::cnvrtDialog(source, dest, app.prompts);
+    };
+    const BackupReader::Result r = BackupReader::loadTD0(input.mid(1), settings, app.source, app.prompts, hooks);
+    app.copyAndWrite(r.sourceType.isEmpty() ? app.model : r.sourceType);
+}
+
+void td9File(const QByteArray& input)
+{
+    if (input.isEmpty())
+        return;
+    Selected app(modelOf(input));
+    TD9Reader::Settings settings{app.model, app.settings->maxKitCount, app.blankKit, QStringLiteral("fuzz.td9")};
+    (void)TD9Reader::loadTD9(input.mid(1), settings, app.source, app.prompts);
+    app.copyAndWrite(app.model);
+}
+
+void tdmFile(const QByteArray& input)
+{
+    Selected app(QStringLiteral("TD-8"));
+    (void)Tdm::loadTDM8(input, app.model, app.source, app.prompts);
+    app.copyAndWrite(app.model);
+}
+
+void resourceFile(const QByteArray& input)
+{
+    if (input.size() < 2)
+        return;
+    const QString model = modelOf(input);
+    const QByteArray rest = input.mid(2);
+    const bool blank = (static_cast<quint8>(input.at(1)) & 1) != 0;
+    const QString xml = QString::fromUtf8(rest);
+    if (blank) {
+        Selected app(model, nullptr, &rest);
+        app.copyAndWrite(model);
+    } else {
+        Selected app(model, &xml);
+        // The list's names go into kits through a read: the model's blank kit
+        // stands for a kit read from a file.
+        if (app.blankKit)
+            KitListOps::appendKitRow(app.source, app.blankKit->clone(), QStringLiteral("1"));
+        app.copyAndWrite(model);
+        (void)drumUtilities::instrumentPopup();
+    }
+}
+
+void preferencesFile(const QByteArray& input)
+{
+    const QStringList menu = ModuleSettingsTable::moduleMenu();
+    Preferences prefs;
+    parsePreferences(QString::fromUtf8(input), menu, prefs);
+    const QString model = menu.isEmpty() ? QString() : menu.value(prefs.moduleIndex);
+    const QString text = formatPreferences(model, prefs, ModuleSettingsTable::forModel(model).padNames().size());
+    Preferences again;
+    parsePreferences(text, menu, again);
+}
+
+void midiReception(const QByteArray& input)
+{
+    if (input.size() < 2)
+        return;
+    Selected app(modelOf(input));
+    const qsizetype packet = static_cast<quint8>(input.at(1)) + 1;
+    // Packet by packet, each complete message added to what was received,
+    // as the receive window keeps it.
+    SysexAssembler assembler;
+    QByteArray received;
+    for (qsizetype at = 2; at < input.size(); at += packet) {
+        for (const QByteArray& m : assembler.feed(input.mid(at, packet)).messages)
+            received += m;
+    }
+    readDump(app, received);
+}
+
+void bulkDumpSplit(const QByteArray& input)
+{
+    int messages = 0;
+    BulkDumpSplitter::ScanHooks hooks;
+    hooks.messageDone = [&messages] { ++messages; };
+    const BulkDumpSplitter::ScanResult r = BulkDumpSplitter::scan(input, hooks);
+    (void)BulkDumpSplitter::partFileNames(QStringLiteral("fuzz.syx"));
+    if (r.model)
+        (void)BulkDumpSplitter::classify(*r.model, 0x00);
+}
+
+const Road* roads(std::size_t* count)
+{
+    static const Road table[] = {
+        {"sysex", &sysexDump},           {"td0", &td0File},
+        {"td9", &td9File},               {"tdm", &tdmFile},
+        {"resources", &resourceFile},    {"preferences", &preferencesFile},
+        {"midi_reception", &midiReception}, {"bulkdump_split", &bulkDumpSplit},
+    };
+    *count = std::size(table);
+    return table;
+}
+
+const Road* road(const char* name)
+{
+    std::size_t n = 0;
+    const Road* all = roads(&n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::strcmp(all[i].name, name) == 0)
+            return &all[i];
+    }
+    return nullptr;
+}
+
+} // namespace FuzzRoads

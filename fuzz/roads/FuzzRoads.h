@@ -1,0 +1,53 @@
+#pragma once
+// The roads a file or a reception takes into the program, each run whole on
+// one input: read -> copy the kits into a new library (conversion included,
+// every question answered by a fixed script) -> render the library with every
+// writer the model has, in memory. The fuzz targets call these, and so does
+// the ordinary test suite when it replays the inputs kept in
+// tests/fuzz-findings; nothing here depends on libFuzzer.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+namespace FuzzRoads {
+
+// Where the per-model resource files (instrument lists, blank kits) are.
+void setResourcesFolder(const QString& folder);
+
+// Reads every model's resource files now, so that no input pays for them.
+void warmUp();
+
+// The models a first input byte chooses from (byte modulo their count).
+const QStringList& models();
+// The first byte that chooses `model`.
+quint8 modelByte(const QString& model);
+
+// One road per way in. Inputs that choose a model take it from their first
+// byte; the rest is the file (or reception) as it stands.
+void sysexDump(const QByteArray& input);     // .syx / .td1 read by the bulk-dump reader
+void td0File(const QByteArray& input);       // module backups of each layout and single-kit files
+void td9File(const QByteArray& input);       // .td9 backups
+void tdmFile(const QByteArray& input);       // TD-8 text dumps (always read with the TD-8 selected)
+// Instrument lists and blank kits: after the model byte, a second byte
+// chooses what the rest is: even, the model's instrument list (its own blank
+// kit as shipped); odd, the model's blank kit (its own list as shipped).
+void resourceFile(const QByteArray& input);
+void preferencesFile(const QByteArray& input);  // pref.txt, no model byte
+// MIDI reception: after the model byte, a second byte sets the packet size
+// the bytes arrive in; the assembled messages go the bulk-dump road.
+void midiReception(const QByteArray& input);
+void bulkDumpSplit(const QByteArray& input);    // Split Bulk Dump's scan, no model byte
+
+struct Road {
+    const char* name;               // target and corpus folder name
+    void (*run)(const QByteArray&);
+};
+// Every road, in a fixed order.
+const Road* roads(std::size_t* count);
+// The road of a name, or null.
+const Road* road(const char* name);
+
+} // namespace FuzzRoads

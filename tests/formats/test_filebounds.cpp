@@ -1,0 +1,92 @@
+// The most kits one read may add: a dump or a text dump of many tiny kits is
+// refused with a message and leaves no kit behind; one at the bound is read.
+
+#include "formats/BulkDumpReader.h"
+#include "formats/ModuleSettings.h"
+#include "formats/TdmReader.h"
+#include "kits/FileBounds.h"
+#include "kits/drumUtilities.h"
+#include "library/KitRowModel.h"
+#include "support/ScriptedPrompts.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// `kits` one-packet TD-20 kits.
+QByteArray tinyDump(int kits)
+{
+    QByteArray dump;
+    for (int k = 0; k < kits; ++k)
+        dump += SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, k % 128, 0, QByteArray(4, 'k'));
+    return dump;
+}
+
+// `kits` kits of a TD-8 text dump, each only its record-147 line.
+QByteArray tinyTdm(int kits)
+{
+    QByteArray text;
+    for (int k = 0; k < kits; ++k)
+        text += "147,4B49542020,x\n";
+    return text;
+}
+
+struct Reader {
+    const char* name;
+    // Reads `kits` tiny kits into `list`; true when the read reports the refusal.
+    bool (*read)(int kits, KitRowModel& list, ScriptedPrompts& prompts);
+};
+
+bool readDump(int kits, KitRowModel& list, ScriptedPrompts& prompts)
+{
+    const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const BulkDump::Result r = BulkDump::loadSysex(tinyDump(kits), settings, list, prompts);
+    EXPECT_FALSE(r.noKitsFound());
+    EXPECT_EQ(r.kitsAdded, r.tooManyKits ? 0 : kits);
+    return r.tooManyKits;
+}
+
+bool readTdm(int kits, KitRowModel& list, ScriptedPrompts& prompts)
+{
+    bool refused = false;
+    Tdm::Hooks hooks;
+    hooks.refused = [&refused] { refused = true; };
+    const bool added = Tdm::loadTDM8(tinyTdm(kits), "TD-8", list, prompts, hooks);
+    EXPECT_EQ(added, !refused);
+    return refused;
+}
+
+class KitBound : public ::testing::TestWithParam<Reader> {
+protected:
+    void SetUp() override { drumUtilities::resetState(); }
+    void TearDown() override { drumUtilities::resetState(); }
+};
+
+TEST_P(KitBound, AtTheBoundEveryKitIsRead)
+{
+    KitRowModel list;
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(GetParam().read(FileBounds::kMaxKitsPerRead, list, prompts));
+    EXPECT_EQ(list.rowCount(), FileBounds::kMaxKitsPerRead);
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+}
+
+TEST_P(KitBound, OnePastTheBoundIsRefusedAndLeavesNoKit)
+{
+    KitRowModel list;
+    list.addRow({"kept", "", ""});   // rows before the read stay
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(GetParam().read(FileBounds::kMaxKitsPerRead + 1, list, prompts));
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.cell(0, 0), "kept");
+    EXPECT_EQ(prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
+    EXPECT_EQ(FileBounds::tooManyKitsMessage(),
+              "Sorry, this data holds more than 1000 kits, more than any module has. Nothing was loaded.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, KitBound,
+                         ::testing::Values(Reader{"SysEx", &readDump}, Reader{"Tdm", &readTdm}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

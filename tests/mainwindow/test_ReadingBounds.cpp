@@ -1,0 +1,89 @@
+// Opening a file past a bound: the user is told what was refused and the
+// source list keeps what it held (rows, caption, source model).
+
+#include "ReadingFixture.h"
+
+#include "kits/FileBounds.h"
+#include "support/SysexBuilder.h"
+
+#include <QGroupBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray td20Dump(int kits)
+{
+    QByteArray dump;
+    for (int k = 0; k < kits; ++k)
+        dump += SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, k % 128, 0, QByteArray(4, 'k'));
+    return dump;
+}
+
+QByteArray td8Text(int kits)
+{
+    QByteArray text;
+    for (int k = 0; k < kits; ++k)
+        text += "147,4B49542020,x\n";
+    return text;
+}
+
+struct BoundCase {
+    const char* model;
+    const char* name;       // of the files opened
+    QByteArray (*kits)(int);
+};
+
+class ReadingBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
+{
+    const BoundCase& c = GetParam();
+    ReadingShell<> s(QString::fromLatin1(c.model));
+    const QString name = QString::fromLatin1(c.name);
+    s.w.loadFile(s.write(name, c.kits(2)));
+    const KitRowModel& rows = s.w.OldKitList->rows();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const QStringList names = s.column(rows, 0);
+    const DrumKitPtr first = rows.kitAt(0);
+    const QString title = s.w.OldLib->title();
+    const QString source = s.w.sourceType;
+    ASSERT_TRUE(s.prompts.shown.isEmpty());
+
+    const struct {
+        QByteArray bytes;
+        QString message;
+    } refused[] = {
+        // One byte past the largest file: not even read.
+        {QByteArray(FileBounds::kMaxFileBytes + 1, '\0'), FileBounds::fileTooLargeMessage(name)},
+        // One kit past the most one read may add.
+        {c.kits(FileBounds::kMaxKitsPerRead + 1), FileBounds::tooManyKitsMessage()},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.message.toStdString());
+        s.prompts.shown.clear();
+        s.w.loadFile(s.write(name, r.bytes));
+        EXPECT_EQ(s.prompts.shown, QStringList{r.message});
+        EXPECT_EQ(s.column(rows, 0), names);
+        EXPECT_EQ(rows.kitAt(0), first);
+        EXPECT_EQ(s.w.OldLib->title(), title);
+        EXPECT_EQ(s.w.sourceType, source);
+    }
+    EXPECT_EQ(FileBounds::fileTooLargeMessage("x.syx"),
+              "Sorry, x.syx is larger than 16 MB, more than any library file holds. Nothing was loaded.");
+
+    // A file of exactly the largest size is read.
+    s.prompts.shown.clear();
+    QByteArray largest = c.kits(1);
+    largest += QByteArray(FileBounds::kMaxFileBytes - largest.size(), '\n');
+    s.w.loadFile(s.write(name, largest));
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+    EXPECT_EQ(rows.rowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReadingBounds,
+                         ::testing::Values(BoundCase{"TD-20", "kits.syx", &td20Dump},
+                                           BoundCase{"TD-8", "kits.tdm", &td8Text}),
+                         [](const auto& info) { return std::string(info.param.model[3] == '2' ? "SysEx" : "Tdm"); });
+
+} // namespace
