@@ -54,7 +54,7 @@ QToolButton* bevel(QWidget* parent, const char* name, const char* caption, int l
 } // namespace
 
 PasteSpecial::PasteSpecial(UserPrompts* prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : PadMapDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_prompts(prompts)
 {
     setModal(true);
@@ -98,7 +98,7 @@ PasteSpecial::PasteSpecial(UserPrompts* prompts, QWidget* parent)
     auto* delegate = new PopupCellDelegate(instrumentMapListBox);
     delegate->showsMarker = [](const QModelIndex& index) { return index.data(kTagRole).isValid(); };
     instrumentMapListBox->setItemDelegate(delegate);
-    instrumentMapListBox->viewport()->installEventFilter(this);
+    watchMapList(instrumentMapListBox);
 
     pbtnPaste = new QPushButton(QStringLiteral("Paste"), this);
     pbtnPaste->setObjectName(QStringLiteral("pbtnPaste"));
@@ -259,6 +259,13 @@ void PasteSpecial::UpdateAllRows()
     }
 }
 
+void PasteSpecial::cellPressed(int row, int column)
+{
+    // Pad names and cells without a tag are not choices; an editable cell
+    // selects its row and opens the pop-up at once.
+    chooseForCell(row, column);
+}
+
 bool PasteSpecial::chooseForCell(int row, int column)
 {
     QTreeWidgetItem* item = instrumentMapListBox->topLevelItem(row);
@@ -300,34 +307,6 @@ void PasteSpecial::quickSelect(QuickSelect button)
 {
     if (instrumentMap && PasteSpecialMap::quickSelect(*instrumentMap, button, moduleType))
         UpdateAllRows();
-}
-
-bool PasteSpecial::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == instrumentMapListBox->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = instrumentMapListBox->indexAt(mouse->position().toPoint());
-        if (index.isValid()) {
-            // Pad names and cells without a tag are not choices: the click is
-            // consumed and selects nothing. An editable cell selects its row
-            // and opens the pop-up at once.
-            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-                chooseForCell(index.row(), index.column());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void PasteSpecial::keyPressEvent(QKeyEvent* event)
-{
-    // No button answers Escape; the close box cancels.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void PasteSpecial::pbtnPaste_Action()

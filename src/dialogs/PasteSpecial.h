@@ -8,7 +8,7 @@
 #include "library/PasteSpecialChooser.h"
 #include "library/PasteSpecialMap.h"
 
-#include <QDialog>
+#include "dialogs/PadMapDialog.h"
 #include <QStringList>
 #include <QVector>
 
@@ -18,7 +18,7 @@ class QToolButton;
 class QTreeWidget;
 class UserPrompts;
 
-class PasteSpecial : public QDialog, public PasteSpecialChooser {
+class PasteSpecial : public PadMapDialog, public PasteSpecialChooser {
     Q_OBJECT
 public:
     // `prompts` (not owned) shows the pop-up of choices; without it a plain
@@ -76,8 +76,7 @@ public:
     QToolButton* bvlBtnSelectAllAux = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void cellPressed(int row, int column) override;
 
 private:
     void pbtnPaste_Action();

@@ -31,7 +31,7 @@ bool sameModel(const QString& a, const QString& b) { return a.compare(b, Qt::Cas
 } // namespace
 
 wndConvertKits::wndConvertKits(UserPrompts* prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prompts(prompts)
+    : PadMapDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prompts(prompts)
 {
     setModal(true);
     QFont f = font();
@@ -68,7 +68,7 @@ wndConvertKits::wndConvertKits(UserPrompts* prompts, QWidget* parent)
     kitMapListBox->header()->setStretchLastSection(true);
     kitMapListBox->setColumnWidth(0, 280 * 40 / 100);
     kitMapListBox->setItemDelegate(new PopupCellDelegate(kitMapListBox));
-    kitMapListBox->viewport()->installEventFilter(this);
+    watchMapList(kitMapListBox);
 
     pbtnConvert = new QPushButton(QStringLiteral("Convert"), this);
     pbtnConvert->setObjectName(QStringLiteral("pbtnConvert"));
@@ -192,6 +192,13 @@ void wndConvertKits::initText()
     chkPattern->move(chkPattern->x(), height - 48 - chkPattern->height());
 }
 
+void wndConvertKits::cellPressed(int row, int column)
+{
+    // Destination names are not choices; a source cell opens the pop-up.
+    if (column == 1)
+        chooseSourceForRow(row);
+}
+
 bool wndConvertKits::chooseSourceForRow(int row)
 {
     QTreeWidgetItem* item = kitMapListBox->topLevelItem(row);
@@ -214,32 +221,6 @@ bool wndConvertKits::chooseSourceForRow(int row)
     if (m_map && row < m_map->size())
         (*m_map)[row] = picked;
     return true;
-}
-
-bool wndConvertKits::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == kitMapListBox->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = kitMapListBox->indexAt(mouse->position().toPoint());
-        if (index.isValid()) {
-            // Destination names are not choices; a source cell opens the pop-up.
-            if (index.column() == 1 && event->type() == QEvent::MouseButtonPress)
-                chooseSourceForRow(index.row());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void wndConvertKits::keyPressEvent(QKeyEvent* event)
-{
-    // Only the two buttons close the dialog: Escape presses nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void wndConvertKits::pbtnConvert_Action()

@@ -7,7 +7,7 @@
 
 #include "kits/drumUtilities.h"
 
-#include <QDialog>
+#include "dialogs/PadMapDialog.h"
 #include <QStringList>
 #include <QVector>
 
@@ -17,7 +17,7 @@ class QPushButton;
 class QTreeWidget;
 class UserPrompts;
 
-class wndConvertKits : public QDialog, public drumUtilities::PadMapChooser {
+class wndConvertKits : public PadMapDialog, public drumUtilities::PadMapChooser {
     Q_OBJECT
 public:
     // `prompts` (not owned) shows the pop-up of source pads; without it a
@@ -60,8 +60,7 @@ public slots:
     void reject() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void cellPressed(int row, int column) override;
 
 private:
     void pbtnConvert_Action();
