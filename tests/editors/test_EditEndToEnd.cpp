@@ -3,6 +3,7 @@
 // tuning and drags a pad, OK writes the kits back, and a saved .syx holds them.
 
 #include "EditorFixtures.h"
+#include "GridInput.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
 #include "editors/KitEditors.h"
@@ -62,16 +63,6 @@ struct EditShell {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
 };
-
-QPoint cellCenter(ParameterGridView* grid, int row, int column)
-{
-    return grid->visualItemRect(grid->item(row, column)).center();
-}
-
-void clickCell(ParameterGridView* grid, int row, int column)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, row, column));
-}
 
 TEST(EditEndToEnd, EditWithTheMouseThenOkAndSave)
 {

@@ -2,6 +2,7 @@
 // cycle on a list, Send, and an edit made with the mouse from the main window.
 
 #include "EditorFixtures.h"
+#include "GridInput.h"
 #include "app/App.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
@@ -382,16 +383,6 @@ TEST_F(TD3, SendTheCloneWithItsEditsAndRefuseKitsTheModuleLacks)
 }
 
 // --- from the main window, with the mouse ----------------------------------------------------
-
-QPoint cellCenter(ParameterGridView* grid, int row, int column)
-{
-    return grid->visualItemRect(grid->item(row, column)).center();
-}
-
-void clickCell(ParameterGridView* grid, int row, int column)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, row, column));
-}
 
 QLineEdit* typeIntoCell(ParameterGridView* grid, int row, int column, const char* text)
 {

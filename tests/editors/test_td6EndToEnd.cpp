@@ -3,6 +3,7 @@
 // exactly those edits.
 
 #include "EditorFixtures.h"
+#include "GridInput.h"
 #include "app/App.h"
 #include "editors/ParameterGridView.h"
 #include "editors/td6Editor.h"
@@ -40,17 +41,6 @@ struct TD8Shell {
 
     td6Editor* editor() { return w.findChild<td6Editor*>(); }
 };
-
-void typeIntoCell(ParameterGridView* grid, int row, int column, const char* text)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, column)).center());
-    auto* line = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(line, nullptr) << "the cell opens for typing";
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    QApplication::processEvents();
-}
 
 TEST(TD6EditEndToEnd, EditATD8KitThenOk)
 {

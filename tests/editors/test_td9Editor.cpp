@@ -3,6 +3,7 @@
 // mouse and key events.
 
 #include "EditorFixtures.h"
+#include "GridInput.h"
 #include "TD9Fixtures.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace td9Test;
+using editorTest::clickCell;
+using editorTest::openCellEditor;
+using editorTest::typeIntoCell;
 using editorTest::EditorPrompts;
 using editorTest::fillList;
 
@@ -565,32 +569,6 @@ TEST_F(TD9, CancelEscapeAndTheCloseBoxLeaveTheList)
 
 // --- the widgets, with real events ------------------------------------------------------------
 
-QPoint cellCenter(ParameterGridView* grid, int row, int column)
-{
-    return grid->visualItemRect(grid->item(row, column)).center();
-}
-
-void clickCell(ParameterGridView* grid, int row, int column)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, row, column));
-}
-
-void typeIntoCell(ParameterGridView* grid, int row, int column, const char* text)
-{
-    clickCell(grid, row, column);
-    // The editor of an earlier cell may linger, hidden, until deleted later.
-    QLineEdit* line = nullptr;
-    for (QLineEdit* l : grid->viewport()->findChildren<QLineEdit*>()) {
-        if (l->isVisible())
-            line = l;
-    }
-    ASSERT_NE(line, nullptr) << "the cell opens for typing";
-    line->selectAll();
-    QTest::keyClicks(line, QLatin1String(text));
-    QTest::keyClick(line, Qt::Key_Return);
-    QApplication::processEvents();
-}
-
 TEST_F(TD9, CarelessHandsChangeNothing)
 {
     openOne(kit("K"));
@@ -672,11 +650,7 @@ TEST_F(TD9, OkWhileACellIsOpenKeepsWhatWasTyped)
     editor->TabPanel1->setCurrentIndex(2);
     QApplication::processEvents();
     clickCell(editor->editMIDINotes, 3, 1);
-    QLineEdit* line = nullptr;
-    for (QLineEdit* l : editor->editMIDINotes->viewport()->findChildren<QLineEdit*>()) {
-        if (l->isVisible())
-            line = l;
-    }
+    QLineEdit* line = openCellEditor(editor->editMIDINotes);
     ASSERT_NE(line, nullptr);
     line->selectAll();
     QTest::keyClicks(line, "99");
@@ -698,11 +672,7 @@ TEST_F(TD9, ACellStillOpenGoesToItsOwnKitWhenAnArrowChangesTheKit)
     editor->TabPanel1->setCurrentIndex(2);
     QApplication::processEvents();
     clickCell(editor->editMIDINotes, 3, 1);
-    QLineEdit* line = nullptr;
-    for (QLineEdit* l : editor->editMIDINotes->viewport()->findChildren<QLineEdit*>()) {
-        if (l->isVisible())
-            line = l;
-    }
+    QLineEdit* line = openCellEditor(editor->editMIDINotes);
     ASSERT_NE(line, nullptr);
     line->selectAll();
     QTest::keyClicks(line, "99");

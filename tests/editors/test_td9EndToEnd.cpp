@@ -4,6 +4,7 @@
 // library saved as .td9 holds the edited kit's bytes in its slot.
 
 #include "EditorFixtures.h"
+#include "GridInput.h"
 #include "TD9Fixtures.h"
 #include "app/App.h"
 #include "backup/BackupLayouts.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using namespace editorTest;
 
 namespace {
 
@@ -78,32 +81,6 @@ struct TD9Shell {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
 };
-
-QPoint cellCenter(ParameterGridView* grid, int row, int column)
-{
-    return grid->visualItemRect(grid->item(row, column)).center();
-}
-
-void clickCell(ParameterGridView* grid, int row, int column)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, row, column));
-}
-
-void typeIntoCell(ParameterGridView* grid, int row, int column, const char* text)
-{
-    clickCell(grid, row, column);
-    // The editor of an earlier cell may linger, hidden, until deleted later.
-    QLineEdit* line = nullptr;
-    for (QLineEdit* l : grid->viewport()->findChildren<QLineEdit*>()) {
-        if (l->isVisible())
-            line = l;
-    }
-    ASSERT_NE(line, nullptr) << "the cell opens for typing";
-    line->selectAll();
-    QTest::keyClicks(line, QLatin1String(text));
-    QTest::keyClick(line, Qt::Key_Return);
-    QApplication::processEvents();
-}
 
 void showTab(td9Editor* ed, int index)
 {
