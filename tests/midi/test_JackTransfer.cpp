@@ -117,6 +117,10 @@ TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
         d.MidiInputSelector->setCurrentIndex(row);
         d.StartButton->click();
         ASSERT_TRUE(d.StopButton->isEnabled()) << d.port->errorText().toStdString();
+        // A new JACK connection carries events only from a later process
+        // cycle; on a loaded machine that can be some time after Start (as a
+        // user starts the dump on the module only after pressing Start).
+        waitUntil([] { return false; }, 300);
         // The module sends its dump paced as a module would.
         SysexPacer pacer(dump);
         for (SysexPacer::Step s = pacer.tick(); s.action == SysexPacer::Action::Send; s = pacer.tick()) {
