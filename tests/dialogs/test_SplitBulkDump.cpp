@@ -214,6 +214,28 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     EXPECT_EQ(p.shown, QStringList{"Cannot Open File: Gone.syx"});
 }
 
+TEST_F(SplitBulkDumpWindow, ADamagedMessageLosesOnlyItselfAndIsReported)
+{
+    // Besides the damaged dumps every road reads alike, a kit file that the
+    // dump's end cuts one packet short.
+    QList<DamagedDump> dumps = damagedDumps();
+    const QByteArray k0 = message(kTD20, 0x72, 0, 0, "One");
+    const QByteArray k1 = message(kTD20, 0x72, 0, 1, "pad1");
+    dumps.append({"a packet cut off by the end", k0 + k1.chopped(1), {"One"}, {}, {}, k0,
+                  "Warning: Incomplete Message at file location= 0x" + QString::number(k0.size(), 16).toUpper()});
+    for (const DamagedDump& d : dumps) {
+        SCOPED_TRACE(d.what);
+        ActingPrompts p;
+        SplitBulkDump w(p);
+        ASSERT_TRUE(w.openOn(write("Damaged.syx", d.bytes)));
+        w.parseSysexFile();
+        EXPECT_EQ(w.setupSyx.toHex(' '), d.setup.toHex(' '));
+        EXPECT_EQ(w.trigSyx.toHex(' '), d.trig.toHex(' '));
+        EXPECT_EQ(w.kitsSyx.toHex(' '), d.kits.toHex(' '));
+        EXPECT_EQ(p.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+    }
+}
+
 TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
 {
     // 2,000 kits with a bad checksum and a packet broken off each, then a
