@@ -57,6 +57,11 @@ QList<LargeInput> largeInputs()
     bad.a1 = 0x10;
     bad.checksumDelta = 1;
     const QByteArray badMessage = bad.build();
+    // A kit that asks the checksum question, and a message broken off by a
+    // status byte.
+    bad.a1 = 0x72;
+    const QByteArray badKit = bad.build();
+    const QByteArray brokenMessage = tinyKit.left(12) + bytes({0xC0});
     const QByteArray hugeMessage = hugeHeader + data7(kSize - hugeHeader.size() - 4) + QByteArray("\x00\xF7", 2);
 
     const QByteArray tdmKit = "147," + QByteArray(400, '4') + ",x\n";
@@ -68,6 +73,8 @@ QList<LargeInput> largeInputs()
         {"sysex", "tiny-kits", filled(model("TD-20"), tinyKit)},
         {"sysex", "one-kit-many-packets", filled(model("TD-20") + tinyKit, padPacket)},
         {"sysex", "bad-checksums", filled(model("TD-20"), badMessage)},
+        {"sysex", "bad-kits", filled(model("TD-20"), badKit)},
+        {"sysex", "broken-messages", filled(model("TD-20"), brokenMessage)},
         {"sysex", "random", anyBytes(kSize)},
         {"td0", "td20exp-padded", padded(model("TD-20EXP") + BackupBuilders::td20exp())},
         {"td0", "td30-padded", padded(model("TD-30") + BackupBuilders::td30())},
@@ -88,6 +95,7 @@ QList<LargeInput> largeInputs()
         {"midi_reception", "tiny-kits", filled(model("TD-20") + '\xFF', tinyKit)},
         {"bulkdump_split", "tiny-kits", filled(QByteArray(), tinyKit)},
         {"bulkdump_split", "bad-checksums", filled(QByteArray(), badMessage)},
+        {"bulkdump_split", "broken-messages", filled(QByteArray(), brokenMessage)},
     };
 }
 

@@ -321,7 +321,6 @@ bool SplitBulkDump::loadSysex(const QByteArray& dump)
         showOnlyWheel(row.wheel);
     };
     hooks.unmatchedMessage = [this] { showOnlyWheel(nullptr); };
-    hooks.checksumError = [this](const QString& text) { m_prompts.showMessage(text); };
     hooks.messageDone = [] { QCoreApplication::processEvents(); };
 
     // The scan lets the event loop run: nothing may start a second scan or
@@ -331,6 +330,9 @@ bool SplitBulkDump::loadSysex(const QByteArray& dump)
     setButtonsEnabled(false);
     const BulkDumpSplitter::ScanResult result = BulkDumpSplitter::scan(dump, hooks);
     showOnlyWheel(nullptr);
+    // The scan's warnings in one box, still under the scan's guard.
+    if (!result.warning.isEmpty())
+        m_prompts.showMessage(result.warning);
     for (size_t i = 0; i < m_rows.size(); ++i)
         *m_rows[i].data = result.parts[i];
     filesAvailable = result.filesAvailable;

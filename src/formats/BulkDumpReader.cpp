@@ -1,5 +1,7 @@
 #include "formats/BulkDumpReader.h"
 
+#include "formats/DumpWarnings.h"
+#include "sysex/SysexCodec.h"
 #include "kits/FileBounds.h"
 #include "library/KitRows.h"
 #include "formats/ModuleSettings.h"
@@ -23,42 +25,15 @@ QByteArray bytesOf(std::initializer_list<int> values)
 
 QString hex(qint64 value) { return QString::number(value, 16).toUpper(); }
 
-constexpr int kStatus = 0xF0;
-constexpr int kExtension = 0xF4;
-constexpr int kRoland = 0x41;
-constexpr int kDeviceLimit = 0x20;
-constexpr int kDT1 = 0x12;
-constexpr int kEnd = 0xF7;
-constexpr int kRealTime = 0xF8;
+// What the checksum question offers. The answers for all hold for the rest
+// of the read, so a damaged file costs one answer, not one per kit.
+enum Answer { Skip, Ignore, SkipAll, IgnoreAll };
 
-// Reads forward through the bytes; never past their end.
-struct Cursor {
-    const QByteArray& data;
-    qsizetype pos = 0;
-
-    bool atEnd() const { return pos >= data.size(); }
-    qsizetype remaining() const { return data.size() - pos; }
-    int read() { return atEnd() ? -1 : static_cast<quint8>(data[pos++]); }
-};
-
-// One DT1 message as read from the dump.
-struct Message {
-    int status = 0;
-    QByteArray modelId;
-    int a1 = 0, a2 = 0, a3 = 0, a4 = 0;
-    QByteArray data;     // the checksum is its last byte
-    int sum = 0;
-    qsizetype end = 0;   // position just past the closing F7h
-
-    bool checksumOk() const { return sum % 128 == 0; }
-    // The kit's share of the message: the data without the checksum, closed by F7h.
-    QByteArray payload() const
-    {
-        QByteArray p = data.left(data.size() - 1);
-        p.append(static_cast<char>(kEnd));
-        return p;
-    }
-};
+QStringList checksumAnswers()
+{
+    return {QStringLiteral("Skip"), QStringLiteral("Ignore"), QStringLiteral("Skip All"),
+            QStringLiteral("Ignore All")};
+}
 
 } // namespace
 
@@ -170,10 +145,7 @@ ReadSettings ReadSettings::forModule(const ModuleSettings& module, const QString
     return s;
 }
 
-QString checksumWarning(qint64 location)
-{
-    return QStringLiteral("Warning: Checksum Error at file location= 0x") + hex(location);
-}
+QString checksumWarning(qint64 location) { return DumpWarnings::checksumWarning(location); }
 
 QString kitChecksumMessage(qint64 location, int a2, int a3)
 {
@@ -199,119 +171,89 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     const int firstRow = list.rowCount();
 
     bool skipping = false;
+    int standing = -1;           // Skip or Ignore once the user answered for all
     DrumKitPtr current;
     int currentKitNumber = -1;   // a2 of the current kit
-    int kitsStarted = 0;
+    int kitsRead = 0;            // packet-0 kit messages, skipped ones included
+    DumpWarnings warnings;
 
-    Cursor in{bytes};
-    while (!in.atEnd()) {
-        Message m;
-        // Header: F0h (or F4h for our own extension packets), 41h, a device
-        // ID below 20h, the model ID. Anything else is dropped byte by byte;
-        // a header cut off by the end of the bytes ends the read.
-        m.status = in.read();
-        if (m.status != kStatus && m.status != kExtension)
-            continue;
-        if (in.atEnd())
-            break;
-        if (in.read() != kRoland)
-            continue;
-        if (in.atEnd())
-            break;
-        if (in.read() >= kDeviceLimit)
-            continue;
-        if (in.remaining() < 2)
-            break;
-        m.modelId.append(static_cast<char>(in.read()));
-        m.modelId.append(static_cast<char>(in.read()));
-        if (m.modelId == bytesOf({0, 0})) {
-            if (in.atEnd())
-                break;
-            m.modelId.append(static_cast<char>(in.read()));
-        }
-
-        // Only the first message that gets this far is checked; every later
-        // one is read as that module's.
-        if (!result.validated) {
+    qsizetype pos = 0;
+    while (const auto m = Sysex::nextMessage(bytes, pos)) {
+        // Only the first message whose model ID is whole is checked; every
+        // later one is read as that module's.
+        if (!result.validated && m->modelIdWhole) {
             result.checked = true;
-            result.validated = validSysex(m.modelId, settings.destType, result.sourceType, prompts,
+            result.validated = validSysex(m->modelId, settings.destType, result.sourceType, prompts,
                                           hooks.focusMainWindow);
             if (!result.validated)
-                break;
+                return result;
         }
-
-        if (in.atEnd())
-            break;
-        if (in.read() != kDT1)
+        if (m->damaged()) {
+            // Only this message is lost: the walk goes on at the byte that
+            // broke it.
+            warnings.damagedMessage(*m);
             continue;
-        if (in.remaining() < 4)
-            break;
-        m.a1 = in.read();
-        m.a2 = in.read();
-        m.a3 = in.read();
-        m.a4 = in.read();
-        m.sum = m.a1 + m.a2 + m.a3 + m.a4;
-
-        // Data up to the closing F7h. The first byte is always data, even an
-        // F7h; real-time bytes (F8h and up) are neither stored nor summed.
-        if (in.atEnd())
-            break;
-        int b = in.read();
-        bool closed = false;
-        for (;;) {
-            if (b < kRealTime) {
-                m.data.append(static_cast<char>(b));
-                m.sum += b;
-            }
-            if (in.atEnd())
-                break;
-            b = in.read();
-            if (b == kEnd) {
-                closed = true;
-                break;
-            }
         }
-        if (!closed)
-            break;   // cut off by the end of the bytes: dropped
-        m.end = in.pos;
-        const qint64 location = m.end - 2;
+        if (!m->isDT1())
+            continue;
+        const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
+        const qint64 location = m->checksumLocation();
 
-        const bool kitMessage = m.a1 == settings.kitBaseAddress || m.a1 == settings.kitAlternateBaseAddress;
+        const bool kitMessage = a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress;
         if (!kitMessage) {
             // Setup, trigger, percussion and pattern data are not kept.
-            if (!m.checksumOk())
-                prompts.showMessage(checksumWarning(location));
+            if (!m->checksumValid())
+                warnings.checksumError(location);
             continue;
         }
 
-        if (m.a3 == 0)
+        if (a3 == 0) {
             skipping = false;
+            // The bound counts every kit the data holds, also those skipped:
+            // a file of damaged kits is no cheaper to read than a whole one.
+            if (kitsRead == FileBounds::kMaxKitsPerRead) {
+                // A file of many tiny kits would cost far more memory than
+                // its size: past the bound nothing of it stays.
+                while (list.rowCount() > firstRow)
+                    list.removeRow(list.rowCount() - 1);
+                prompts.showMessage(FileBounds::tooManyKitsMessage());
+                result.tooManyKits = true;
+                return result;
+            }
+            ++kitsRead;
+        }
         // The rest of a kit the user chose to skip goes unread: one question
         // per kit, however many of its packets are damaged.
         if (skipping)
             continue;
-        if (!m.checksumOk()) {
-            const int answer = prompts.askWithExplanation(kitChecksumMessage(location, m.a2, m.a3),
-                                                          kitChecksumExplanation(),
-                                                          {QStringLiteral("Skip"), QStringLiteral("Ignore")});
-            if (answer == 0) {
+        if (!m->checksumValid()) {
+            int answer = standing;
+            if (answer < 0) {
+                answer = prompts.askWithExplanation(kitChecksumMessage(location, a2, a3), kitChecksumExplanation(),
+                                                    checksumAnswers());
+                if (answer == SkipAll || answer == IgnoreAll) {
+                    answer -= SkipAll;
+                    standing = answer;
+                }
+            }
+            if (answer == Skip) {
                 skipping = true;
                 // A partly read kit goes away with its bad packet.
                 const int last = list.rowCount() - 1;
-                if (m.a3 != 0 && last >= firstRow && list.cell(last, 2) == QString::number(m.a2 + 1))
+                if (a3 != 0 && last >= firstRow && list.cell(last, 2) == QString::number(a2 + 1))
                     list.removeRow(last);
                 continue;
             }
         }
 
-        if (m.a3 != 0) {
+        if (a3 != 0) {
             // A packet belongs to the kit begun by the last packet 0 of the
             // same kit number; anything else (its packet 0 missing or
             // skipped) is dropped rather than written into another kit.
-            if (!current || m.a2 != currentKitNumber)
+            if (!current || a2 != currentKitNumber)
                 continue;
-            current->addSysex(m.a3, m.payload());
-            if (m.status == kExtension) {
+            current->addSysex(a3, m->payload());
+            if (m->status == Sysex::kExtensionStatus) {
                 // An extension packet may carry the kit's name.
                 for (int r = list.rowCount() - 1; r >= firstRow; --r) {
                     if (list.kitAt(r) == current) {
@@ -323,30 +265,24 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             continue;
         }
 
-        if (kitsStarted == FileBounds::kMaxKitsPerRead) {
-            // A file of many tiny kits would cost far more memory than its
-            // size: past the bound nothing of it stays.
-            while (list.rowCount() > firstRow)
-                list.removeRow(list.rowCount() - 1);
-            prompts.showMessage(FileBounds::tooManyKitsMessage());
-            result.tooManyKits = true;
-            return result;
-        }
         const DrumKitPtr kit = hooks.makeKit ? hooks.makeKit(result.sourceType)
                                              : drumUtilities::newDrumKit(result.sourceType);
         if (!kit)
             continue;
-        ++kitsStarted;
         current = kit;
-        currentKitNumber = m.a2;
-        QByteArray payload = m.payload();
+        currentKitNumber = a2;
+        QByteArray payload = m->payload();
         if (same(result.sourceType, QStringLiteral("TD-3")))
-            payload.prepend(static_cast<char>(m.a2 + 1));   // the kit names itself from its number
+            payload.prepend(static_cast<char>(a2 + 1));   // the kit names itself from its number
         kit->addSysex(0, payload);
-        KitRows::appendKitRow(list, kit, qint64(m.a2) + 1);
+        KitRows::appendKitRow(list, kit, qint64(a2) + 1);
         if (hooks.processEvents)
             hooks.processEvents();
     }
+
+    // Every warning of the read in one box.
+    if (warnings.count() > 0)
+        prompts.showMessage(warnings.text());
 
     // Kits of a related module become kits of the selected one.
     if (list.rowCount() > firstRow && !same(result.sourceType, settings.destType)) {

@@ -92,6 +92,11 @@ struct Result {
 };
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).
+// The messages come from the shared walk (Sysex::nextMessage): a damaged one
+// is dropped alone. The checksum question of a kit offers answers that hold
+// for the rest of the read; the read's warnings (non-kit checksum errors,
+// damaged and incomplete messages) are shown together in one box at its end.
+// The kit bound counts every kit met, skipped ones included.
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks = {});
 

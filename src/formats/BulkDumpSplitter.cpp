@@ -1,5 +1,6 @@
 #include "formats/BulkDumpSplitter.h"
 
+#include "formats/DumpWarnings.h"
 #include "sysex/SysexCodec.h"
 
 namespace BulkDumpSplitter {
@@ -79,28 +80,32 @@ std::optional<std::array<QString, kPartCount>> partFileNames(const QString& file
     return names;
 }
 
-QString checksumWarning(qsizetype location)
-{
-    return QStringLiteral("Warning: Checksum Error at file location= 0x")
-           + QString::number(location, 16).toUpper();
-}
+QString checksumWarning(qsizetype location) { return DumpWarnings::checksumWarning(location); }
 
 ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
 {
     ScanResult result;
+    DumpWarnings warnings;
     bool dropping = false;
     qsizetype pos = 0;
     while (auto m = Sysex::nextMessage(dump, pos)) {
-        if (!result.model) {
+        if (!result.model && m->modelIdWhole) {
             const SplitterModel* model = modelFor(m->modelId);
             if (!model || model->refused())
                 return result;
             result.model = model;
             result.identified = true;
         }
-        // Only whole DT1 messages count; one cut off by the end of the dump
-        // is the last thing in it and is dropped unseen.
-        if (!m->isDT1() || !m->closed)
+        if (m->damaged()) {
+            // Never stored, and the drop state is left alone: the damage
+            // costs this message only. A message the dump ends inside is
+            // reported too, or a part file would be saved short unawares.
+            warnings.damagedMessage(*m);
+            if (hooks.messageDone)
+                hooks.messageDone();
+            continue;
+        }
+        if (!m->isDT1())
             continue;
 
         const bool good = m->checksumValid();
@@ -111,8 +116,7 @@ ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
                 dropping = false;
             if (!good) {
                 dropping = true;
-                if (hooks.checksumError)
-                    hooks.checksumError(checksumWarning(m->checksumLocation()));
+                warnings.checksumError(m->checksumLocation());
             }
             if (!dropping) {
                 QByteArray& part = result.parts[static_cast<size_t>(target->part)];
@@ -126,12 +130,13 @@ ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
         } else {
             if (hooks.unmatchedMessage)
                 hooks.unmatchedMessage();
-            if (!good && hooks.checksumError)
-                hooks.checksumError(checksumWarning(m->checksumLocation()));
+            if (!good)
+                warnings.checksumError(m->checksumLocation());
         }
         if (hooks.messageDone)
             hooks.messageDone();
     }
+    result.warning = warnings.text();
     return result;
 }
 

@@ -68,9 +68,7 @@ struct ScanHooks {
     std::function<void(Part part, bool namesPart)> partMessage;
     // A DT1 message at an address of no part.
     std::function<void()> unmatchedMessage;
-    // A message whose checksum fails; the scan goes on afterwards.
-    std::function<void(const QString& text)> checksumError;
-    // After every DT1 message.
+    // After every DT1 message and every damaged one.
     std::function<void()> messageDone;
 };
 
@@ -82,6 +80,9 @@ struct ScanResult {
     const SplitterModel* model = nullptr;
     std::array<QByteArray, kPartCount> parts;   // indexed by Part
     bool filesAvailable = false;                // a message was stored
+    // Every warning of the scan gathered into one text, to be shown once when
+    // the scan is over; empty when there was none.
+    QString warning;
     const QByteArray& part(Part p) const { return parts[static_cast<size_t>(p)]; }
 };
 
@@ -93,8 +94,10 @@ struct ScanResult {
 //  - A message whose checksum fails is warned about. A bad part message also
 //    withholds the part messages after it until a good one whose third
 //    address byte is 00h (the first packet of a kit) arrives.
-//  - A message cut off by the end of the dump (no F7h) is never stored: the
-//    end of the dump ends the scan.
+//  - A damaged message (broken by a status byte, without data, or cut off by
+//    the end of the dump) is warned about and never stored; it withholds
+//    nothing after it.
+//  - The warnings are gathered into ScanResult::warning, not shown one by one.
 ScanResult scan(const QByteArray& dump, const ScanHooks& hooks = {});
 
 } // namespace BulkDumpSplitter

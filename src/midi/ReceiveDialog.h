@@ -4,6 +4,7 @@
 // Save writes the gathered bytes to a .syx file or loads them into the
 // source list as a bulk dump.
 
+#include "kits/FileBounds.h"
 #include "midi/MidiWindows.h"
 
 #include <QByteArray>
@@ -25,8 +26,8 @@ public:
     ReceiveDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent = nullptr);
     ~ReceiveDialog() override;
 
-    // The whole reception is capped; past this the input is closed.
-    static constexpr qsizetype kMaxReceivedBytes = qsizetype(64) << 20;
+    // The whole reception is capped like a file; past this the input is closed.
+    static constexpr qsizetype kMaxReceivedBytes = FileBounds::kMaxFileBytes;
 
     static QString waitingText() { return QStringLiteral("Waiting for data..."); }
     static QString receivingText(qint64 bytes)
@@ -44,7 +45,7 @@ public:
     }
     static QString tooMuchText()
     {
-        return QStringLiteral("Receiving stopped: 64 MiB of Sysex data have been received.");
+        return QStringLiteral("Receiving stopped: 16 MB of Sysex data have been received.");
     }
 
     // What Save does: true writes a .syx file, false loads the source list.

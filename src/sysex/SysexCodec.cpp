@@ -118,72 +118,116 @@ QByteArray Message::payload() const
     return dataWithoutChecksum() + QByteArray(1, static_cast<char>(kEnd));
 }
 
+namespace {
+
+constexpr quint8 kFirstRealTime = 0xF8;
+constexpr quint8 kFirstStatus = 0x80;
+
+// The next byte from `pos` that is not a real-time byte; -1 at the end.
+int nextByte(const QByteArray& stream, qsizetype& pos)
+{
+    while (pos < stream.size()) {
+        const quint8 b = at(stream, pos++);
+        if (b < kFirstRealTime)
+            return b;
+    }
+    return -1;
+}
+
+} // namespace
+
 std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
 {
-    const qsizetype n = stream.size();
-    while (pos < n) {
+    while (pos < stream.size()) {
         const qsizetype start = pos;
         const quint8 status = at(stream, pos++);
         if (status != kStatus && status != kExtensionStatus)
             continue;
-        if (pos >= n)
+        // Until the device ID is accepted the bytes may be anyone's: what does
+        // not fit is dropped without a word, and a status byte begins anew.
+        const int maker = nextByte(stream, pos);
+        if (maker < 0)
             return std::nullopt;
-        if (at(stream, pos++) != kRoland)
+        if (maker >= kFirstStatus) {
+            --pos;
             continue;
-        if (pos >= n)
+        }
+        if (maker != kRoland)
+            continue;
+        const int device = nextByte(stream, pos);
+        if (device < 0)
             return std::nullopt;
-        const quint8 device = at(stream, pos++);
+        if (device >= kFirstStatus) {
+            --pos;
+            continue;
+        }
         if (device >= kDeviceIdLimit)
             continue;
-        if (pos + 2 > n) {
-            pos = n;
-            return std::nullopt;
-        }
-        QByteArray model = stream.mid(pos, 2);
-        pos += 2;
-        if (model.at(0) == 0 && model.at(1) == 0) {
-            if (pos >= n)
-                return std::nullopt;
-            model.append(stream.at(pos++));
-        }
-        if (pos >= n)
-            return std::nullopt;
+
         Message m;
         m.status = status;
-        m.device = device;
-        m.modelId = model;
+        m.device = static_cast<quint8>(device);
         m.start = start;
-        m.command = at(stream, pos++);
-        if (!m.isDT1()) {
+        // A byte of the message proper: false when the message ends there.
+        // The status byte that breaks it is left for the next message.
+        const auto take = [&](quint8& into) {
+            const int b = nextByte(stream, pos);
+            if (b < 0) {
+                m.damage = Damage::Cut;
+                return false;
+            }
+            if (b >= kFirstStatus) {
+                m.damage = Damage::Broken;
+                --pos;
+                return false;
+            }
+            into = static_cast<quint8>(b);
+            return true;
+        };
+        const auto finish = [&] {
             m.end = pos;
             return m;
+        };
+
+        quint8 b = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (!take(b))
+                return finish();
+            m.modelId.append(static_cast<char>(b));
         }
-        if (pos + 4 > n) {
-            pos = n;
-            return std::nullopt;
+        if (m.modelId.at(0) == 0 && m.modelId.at(1) == 0) {
+            if (!take(b))
+                return finish();
+            m.modelId.append(static_cast<char>(b));
         }
-        for (int i = 0; i < 4; ++i)
-            m.address[i] = at(stream, pos++);
-        // Data: the first byte is always taken; then up to F7h or the end,
-        // where the last byte read is not taken.
-        if (pos < n) {
-            quint8 b = at(stream, pos++);
-            for (;;) {
-                if (b < 0xF8)
-                    m.data.append(static_cast<char>(b));
-                if (pos >= n)
-                    break;
-                b = at(stream, pos++);
-                if (b == kEnd) {
-                    m.closed = true;
-                    break;
-                }
-                if (pos >= n)
-                    break;
+        m.modelIdWhole = true;
+        if (!take(m.command) || m.command != kDT1)
+            return finish();
+        for (quint8& a : m.address) {
+            if (!take(a))
+                return finish();
+        }
+        // Data up to the closing F7h. A message needs at least one data
+        // byte: an F7h straight after the address breaks it like any other
+        // status byte there.
+        for (;;) {
+            const int c = nextByte(stream, pos);
+            if (c == kEnd && !m.data.isEmpty()) {
+                m.closed = true;
+                return finish();
             }
+            if (c >= 0 && c < kFirstStatus) {
+                m.data.append(static_cast<char>(c));
+                continue;
+            }
+            if (c < 0) {
+                m.damage = Damage::Cut;
+            } else {
+                m.damage = Damage::Broken;
+                --pos;
+            }
+            return finish();
         }
-        m.end = pos;
-        return m;
     }
     return std::nullopt;
 }
@@ -196,11 +240,9 @@ std::optional<Message> parseMessage(const QByteArray& bytes)
     auto m = nextMessage(bytes, pos);
     if (!m || m->start != 0 || !m->isDT1() || !m->closed || m->end != bytes.size())
         return std::nullopt;
-    // At least one data byte plus the checksum, nothing filtered out, and no
-    // F7h inside the data.
+    // At least one data byte plus the checksum, and nothing filtered out.
     const qsizetype headerLength = 1 + 1 + 1 + m->modelId.size() + 1 + 4;
-    if (m->data.size() < 2 || headerLength + m->data.size() + 1 != bytes.size()
-        || m->data.contains(static_cast<char>(kEnd)))
+    if (m->data.size() < 2 || headerLength + m->data.size() + 1 != bytes.size())
         return std::nullopt;
     return m;
 }

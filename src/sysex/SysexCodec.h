@@ -85,18 +85,28 @@ QList<QByteArray> kitMessages(const QByteArray& modelId, quint8 baseAddress, qin
 
 // --- reading -------------------------------------------------------------------
 
+// How a message read from a dump came to its end.
+enum class Damage {
+    None,    // closed by its F7h (or a command other than DT1 was read)
+    Broken,  // another status byte stood where a data byte belongs
+    Cut,     // the input ended before its F7h
+};
+
 struct Message {
     quint8 status = 0;      // F0h or F4h
     quint8 device = 0;
     QByteArray modelId;     // 2 bytes, or 3 when the first two are 00 00
+    bool modelIdWhole = false; // modelId was read to its last byte
     quint8 command = 0;     // 12h for DT1; address and data are read only then
     Address address{};
     QByteArray data;        // the bytes between address and F7h; checksum last
     qsizetype start = 0;    // offset of the status byte
     qsizetype end = 0;      // offset just past the message (past F7h when present)
-    bool closed = false;    // the message ended with F7h (not at the end of input)
+    bool closed = false;    // the message ended with F7h
+    Damage damage = Damage::None;
 
-    bool isDT1() const { return command == kDT1; }
+    bool isDT1() const { return command == kDT1 && damage == Damage::None; }
+    bool damaged() const { return damage != Damage::None; }
     // Address plus data (checksum included) sum to a multiple of 128.
     bool checksumValid() const;
     // The data without the checksum byte.
@@ -113,20 +123,24 @@ struct Message {
 // is not judged here; ask the result's checksumValid().
 std::optional<Message> parseMessage(const QByteArray& bytes);
 
-// The bulk-dump walk: from `pos`, finds the next message the way a library
-// reader takes it, and leaves `pos` just past what was consumed.
-//  - Bytes before an F0h/F4h are skipped; an F0h/F4h not followed by 41h is
-//    dropped together with the byte after it; a device ID of 20h or more drops
-//    the three bytes read.
+// The bulk-dump walk that every reader of dumps shares: from `pos`, finds the
+// next message and leaves `pos` just past what was consumed.
+//  - Bytes before an F0h/F4h are skipped. After it, MIDI real-time bytes
+//    (F8h..FFh) are dropped wherever they stand: never kept, never summed.
+//  - A header that is not ours is dropped without a result: a byte other than
+//    41h after the status (dropped with it), or a device ID of 20h or more.
 //  - The model ID is 2 bytes, or 3 when the first two are 00 00.
 //  - A command other than 12h gives a Message whose isDT1() is false (address
 //    and data empty), `pos` just after the command byte: the caller can still
 //    look at its model ID, then drops it.
-//  - Data: every byte below F8h up to the closing F7h (MIDI real-time bytes
-//    F8h..FFh are neither kept nor summed). The byte right after the address
-//    is data even when it is F7h. When the input ends without F7h, its last
-//    byte is not taken.
-// No result when the input ends before a message's address is complete.
+//  - A data byte is below 80h. Any other status byte where the header, the
+//    address or the data goes on ends the message as Damage::Broken, and the
+//    walk resumes at that byte, so an F0h or F4h there begins the next
+//    message. An F7h straight after the address (a message without data)
+//    breaks it as well.
+//  - A Roland message the input ends inside is Damage::Cut.
+// A damaged message is reported (with its start) only once its device ID was
+// accepted; before that the bytes are dropped like any other foreign bytes.
 std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos);
 
 // --- 7-bit groups ----------------------------------------------------------------

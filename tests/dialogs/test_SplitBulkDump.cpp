@@ -214,6 +214,49 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     EXPECT_EQ(p.shown, QStringList{"Cannot Open File: Gone.syx"});
 }
 
+TEST_F(SplitBulkDumpWindow, ADamagedMessageLosesOnlyItselfAndIsReported)
+{
+    // Besides the damaged dumps every road reads alike, a kit file that the
+    // dump's end cuts one packet short.
+    QList<DamagedDump> dumps = damagedDumps();
+    const QByteArray k0 = message(kTD20, 0x72, 0, 0, "One");
+    const QByteArray k1 = message(kTD20, 0x72, 0, 1, "pad1");
+    dumps.append({"a packet cut off by the end", k0 + k1.chopped(1), {"One"}, {}, {}, k0,
+                  "Warning: Incomplete Message at file location= 0x" + QString::number(k0.size(), 16).toUpper()});
+    for (const DamagedDump& d : dumps) {
+        SCOPED_TRACE(d.what);
+        ActingPrompts p;
+        SplitBulkDump w(p);
+        ASSERT_TRUE(w.openOn(write("Damaged.syx", d.bytes)));
+        w.parseSysexFile();
+        EXPECT_EQ(w.setupSyx.toHex(' '), d.setup.toHex(' '));
+        EXPECT_EQ(w.trigSyx.toHex(' '), d.trig.toHex(' '));
+        EXPECT_EQ(w.kitsSyx.toHex(' '), d.kits.toHex(' '));
+        EXPECT_EQ(p.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+    }
+}
+
+TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
+{
+    // 2,000 kits with a bad checksum and a packet broken off each, then a
+    // good kit.
+    QByteArray dump;
+    for (int k = 0; k < 2000; ++k) {
+        Dt1 bad;
+        bad.a2 = k % 128;
+        bad.checksumDelta = 1;
+        dump += bad.build();
+        bad.a3 = 1;
+        dump += bad.build().left(12);
+    }
+    const FiveKinds good;
+    open(write("Damaged.syx", dump + good.kit1));
+    click(window.pbtnSplit);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 4000 errors in the data. The first 5:\n"));
+    EXPECT_EQ(window.kitsSyx, good.kit1);
+}
+
 TEST_F(SplitBulkDumpWindow, FileLargerThanTheBoundIsRefusedUnread)
 {
     ActingPrompts p;
@@ -285,8 +328,9 @@ TEST_F(SplitBulkDumpWindow, CloseOutcomes)
 
 TEST_F(SplitBulkDumpWindow, NothingReentersWhileAScanRuns)
 {
-    // Two bad messages: a message box comes up twice during the scan; from
-    // inside it the user tries every way out and Split again.
+    // Two bad messages: their warning comes up once, before the scan lets go
+    // of the window; from inside it the user tries every way out and Split
+    // again.
     const QByteArray bad = message(kTD20, 0x72, 0, 0, bytes({0x05, 0x7E})).replace(12, 1, QByteArray(1, '\0'));
     open(write("Dump.syx", FiveKinds().kit1 + bad + bad));
     QStringList seen;
@@ -301,8 +345,8 @@ TEST_F(SplitBulkDumpWindow, NothingReentersWhileAScanRuns)
     };
     prompts.answers << 0;   // should a question come, it would close
     click(window.pbtnSplit);
-    EXPECT_EQ(seen, QStringList({"000", "open", "000", "open"}));
-    EXPECT_EQ(prompts.shown.size(), 2);
+    EXPECT_EQ(seen, QStringList({"000", "open"}));
+    EXPECT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(window.pbtnSplit->isEnabled());
     EXPECT_TRUE(window.pbtnSave->isEnabled());
     EXPECT_EQ(window.kitsSyx, FiveKinds().kit1);

@@ -3,6 +3,7 @@
 
 #include "formats/BulkDumpReader.h"
 #include "formats/ModuleSettings.h"
+#include "kits/FileBounds.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen2DrumKit.h"
 #include "library/KitRowModel.h"
@@ -97,8 +98,8 @@ TEST_F(BulkDump_, FramingTable)
     dev20.device = 0x20;
     Dt1 dev1F = dev20;
     dev1F.device = 0x1F;
-    // The fourth address byte followed at once by F7h: that F7h is data and
-    // the message runs on to the end of the next one.
+    // The fourth address byte followed at once by F7h: a message without
+    // data, damaged; it loses only itself.
     const QByteArray earlyEnd = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x00, 0x00, 0x00, 0x00, 0xF7});
 
     struct Case {
@@ -113,11 +114,11 @@ TEST_F(BulkDump_, FramingTable)
         {"no header", bytes({0x00, 0x41, 0x10, 0xF7, 0x12}), false, {}, {}},
         {"F4 without 41h", bytes({0xF4, 0x42, 0x10, 0x00, 0x7A}), false, {}, {}},
         {"two kits", k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
-        {"F0 F0 41: the second F0 goes with the first", QByteArray(1, '\xF0') + k1 + k2, true, {"2"}, {"KitB"}},
+        {"a stray F0 begins nothing", QByteArray(1, '\xF0') + k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
         {"junk between messages", k1 + bytes({0x00, 0x13, 0xF7, 0xF7}) + k2, true, {"1", "2"}, {"KitA", "KitB"}},
         {"device 20h dropped", k1 + dev20.build(), true, {"1"}, {"KitA"}},
         {"device 1Fh read", k1 + dev1F.build(), true, {"1", "3"}, {"KitA", "KitC"}},
-        {"F7 right after the address", earlyEnd + k1 + k2, true, {"2"}, {"KitB"}},
+        {"F7 right after the address", earlyEnd + k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
         {"cut mid-message", k1 + k2.left(k2.size() - 1), true, {"1"}, {"KitA"}},
         {"cut in the header", k1 + k2.left(7), true, {"1"}, {"KitA"}},
         {"cut after the model ID", k2.left(5), true, {}, {}},
@@ -135,17 +136,17 @@ TEST_F(BulkDump_, FramingTable)
 
 TEST_F(BulkDump_, RealTimeBytesAreNeitherStoredNorSummed)
 {
-    // FEh and F8h inside the data vanish; a status-like 90h is ordinary data.
-    const QByteArray body = bytes({0x72, 0x00, 0x00, 0x00, 'K', 0x90, 'x'});
+    // FEh and F8h inside the data vanish.
+    const QByteArray body = bytes({0x72, 0x00, 0x00, 0x00, 'K', 0x10, 'x'});
     QByteArray m = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12});
-    m += bytes({0x72, 0x00, 0x00, 0x00, 'K', 0xFE, 0x90, 0xF8, 'x'});
+    m += bytes({0x72, 0x00, 0x00, 0x00, 'K', 0xFE, 0x10, 0xF8, 'x'});
     m.append(static_cast<char>(checksum(body)));
     m.append('\xF7');
     const auto result = read(m);
     EXPECT_TRUE(result.validated);
     EXPECT_TRUE(prompts.shown.isEmpty()) << "checksum is right without the real-time bytes";
     ASSERT_EQ(factory.made.size(), 1);
-    EXPECT_EQ(factory.made[0]->packets[0].second, bytes({'K', 0x90, 'x', 0xF7}));
+    EXPECT_EQ(factory.made[0]->packets[0].second, bytes({'K', 0x10, 'x', 0xF7}));
 }
 
 // --- kits ------------------------------------------------------------------------------------
@@ -296,7 +297,7 @@ TEST_F(BulkDump_, SkipAndIgnoreTable)
                           .arg(c.badPacket)
                       + "\n\nDo you wish to Skip this kit, or just Ignore the error?")
             << c.what;
-        EXPECT_EQ(prompts.askedButtons[0], QStringList({"Skip", "Ignore"}));
+        EXPECT_EQ(prompts.askedButtons[0], QStringList({"Skip", "Ignore", "Skip All", "Ignore All"}));
         // Kit 6 never receives kit 7's packets, whatever happened to kit 7.
         EXPECT_EQ(factory.made[0]->packets.size(), 5) << c.what;
         int kit7 = -1;
@@ -365,9 +366,10 @@ TEST_F(BulkDump_, NonKitChecksumWarnings)
     const qsizetype second = d.checksumAt.last();
     d.kit(kTD20, 1, 0, "Two");
     read(d.bytes);
+    // Gathered into one box at the end of the read.
     EXPECT_EQ(prompts.shown, QStringList({
-        "Warning: Checksum Error at file location= 0x" + QString::number(first, 16).toUpper(),
-        "Warning: Checksum Error at file location= 0x" + QString::number(second, 16).toUpper()}));
+        "Warning: 2 errors in the data:\nChecksum Error at file location= 0x" + QString::number(first, 16).toUpper()
+        + "\nChecksum Error at file location= 0x" + QString::number(second, 16).toUpper()}));
     EXPECT_EQ(column(0), QStringList({"One", "Two"}));
 }
 
@@ -384,6 +386,143 @@ TEST_F(BulkDump_, PacketsOfAnotherKitNumberAreDropped)
     EXPECT_EQ(column(0), QStringList({"One", "Three"}));
     EXPECT_EQ(factory.made[0]->packets.size(), 2);
     EXPECT_EQ(factory.made[1]->packets.size(), 2);
+}
+
+// --- damage ---------------------------------------------------------------------------------
+
+TEST_F(BulkDump_, ADamagedMessageLosesOnlyItself)
+{
+    for (const DamagedDump& d : damagedDumps()) {
+        SCOPED_TRACE(d.what);
+        list.clear();
+        prompts.shown.clear();
+        const auto result = read(d.bytes);
+        EXPECT_TRUE(result.validated);
+        EXPECT_EQ(column(0), d.kitNames);
+        EXPECT_EQ(prompts.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+    }
+}
+
+TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
+{
+    const QByteArray one = message(kTD20, 0x72, 0, 0, "One");
+    const QByteArray packet = message(kTD20, 0x72, 0, 1, "pad1");
+    const QString at = "Warning: Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper();
+    struct Case {
+        const char* what;
+        QByteArray tail;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"without its F7", packet.chopped(1), {at}},
+        {"inside the data", packet.left(12), {at}},
+        {"inside the address", packet.left(8), {at}},
+        {"inside the model ID", packet.left(4), {at}},
+        {"after the device ID", packet.left(3), {at}},
+        // Two bytes could be anyone's message.
+        {"after 41h", packet.left(2), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        prompts.shown.clear();
+        read(one + c.tail);
+        EXPECT_EQ(column(0), QStringList{"One"});
+        EXPECT_EQ(prompts.shown, c.shown);
+    }
+}
+
+TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
+{
+    // 2,000 kits, each damaged; the first question answered for all.
+    struct Case {
+        const char* what;
+        int badPacket;        // -1: every kit's packet 1 broken by a status byte instead
+        int answer;
+        QStringList shown;    // the first words of each box
+    };
+    const QString tooMany = FileBounds::tooManyKitsMessage();
+    const Case cases[] = {
+        {"bad packet 0, Skip All", 0, 2, {"Checksum Error", tooMany}},
+        {"bad packet 0, Ignore All", 0, 3, {"Checksum Error", tooMany}},
+        {"bad packet 1, Skip All", 1, 2, {"Checksum Error", tooMany}},
+        {"broken packet 1", -1, -1, {tooMany}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        prompts.shown.clear();
+        prompts.answers.clear();
+        prompts.answers << c.answer;
+        QByteArray dump;
+        for (int k = 0; k < 2000; ++k) {
+            Dt1 m;
+            m.a2 = k % 128;
+            m.data = "K";
+            m.checksumDelta = c.badPacket == 0 ? 1 : 0;
+            dump += m.build();
+            m.a3 = 1;
+            m.checksumDelta = c.badPacket == 1 ? 1 : 0;
+            dump += c.badPacket < 0 ? m.build().left(11) + bytes({0xC0}) : m.build();
+        }
+        const auto result = read(dump);
+        ASSERT_EQ(prompts.shown.size(), c.shown.size());
+        for (int i = 0; i < c.shown.size(); ++i)
+            EXPECT_TRUE(prompts.shown[i].startsWith(c.shown[i])) << prompts.shown[i].toStdString();
+        EXPECT_TRUE(result.tooManyKits) << "skipped kits count toward the bound";
+        EXPECT_EQ(list.rowCount(), 0);
+    }
+}
+
+TEST_F(BulkDump_, AnswersForAllHoldForTheRestOfTheRead)
+{
+    // Kits 1 to 4; kits 1, 2 and 4 have a bad packet 1.
+    Dump d;
+    for (int k = 0; k < 4; ++k)
+        d.kit(kTD20, k, 0, "K" + QByteArray::number(k + 1)).kit(kTD20, k, 1, "pad", k == 2 ? 0 : 1);
+    struct Case {
+        const char* what;
+        QList<int> answers;
+        int asked;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"Skip All", {2}, 1, {"K3"}},
+        {"Ignore All", {3}, 1, {"K1", "K2", "K3", "K4"}},
+        {"Skip, then Ignore All", {0, 3}, 2, {"K2", "K3", "K4"}},
+        {"Skip and Ignore ask again", {0, 1, 0}, 3, {"K2", "K3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        prompts.shown.clear();
+        prompts.answers.clear();
+        for (int a : c.answers)
+            prompts.answers << a;
+        read(d.bytes);
+        EXPECT_EQ(prompts.shown.size(), c.asked);
+        EXPECT_EQ(column(0), c.names);
+    }
+}
+
+TEST_F(BulkDump_, WarningsOfOneReadAreShownOnceWithTheFirstLocations)
+{
+    // 2,000 kits, each after a setup message with a bad checksum.
+    Dump d;
+    for (int k = 0; k < 2000; ++k) {
+        Dt1 setup;
+        setup.a1 = 0x00;
+        setup.checksumDelta = 1;
+        d.add(setup.build());
+        if (k < 900)
+            d.kit(kTD20, k % 128, 0, "K");
+    }
+    read(d.bytes);
+    QString expected = "Warning: 2000 errors in the data. The first 5:";
+    for (int i = 0; i < 5; ++i)   // setup messages stand at every other place
+        expected += "\nChecksum Error at file location= 0x" + QString::number(d.checksumAt[2 * i], 16).toUpper();
+    EXPECT_EQ(prompts.shown, QStringList{expected});
+    EXPECT_EQ(list.rowCount(), 900);
 }
 
 // --- model check ----------------------------------------------------------------------------
@@ -490,6 +629,7 @@ TEST_F(BulkDump_, NoMessageKeepsTheSourceTypeAndFindsNoKits)
 {
     for (const QByteArray& data : {bytes({1, 2, 3}), QByteArray(), bytes({0xF0, 0x41, 0x10, 0x00})}) {
         SCOPED_TRACE(data.toHex().toStdString());
+        prompts.shown.clear();
         BulkDump::Hooks hooks;
         BulkDump::ReadSettings s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-12");
         const auto result = BulkDump::loadSysex(data, s, list, prompts, hooks);
@@ -497,7 +637,11 @@ TEST_F(BulkDump_, NoMessageKeepsTheSourceTypeAndFindsNoKits)
         EXPECT_FALSE(result.validated);
         EXPECT_EQ(result.sourceType, "TD-12");
         EXPECT_TRUE(result.noKitsFound()) << "nothing told the user why";
-        EXPECT_TRUE(prompts.shown.isEmpty());
+        // A message the data end inside is reported, even one that never
+        // showed its module.
+        EXPECT_EQ(prompts.shown, data.startsWith('\xF0')
+                                     ? QStringList{"Warning: Incomplete Message at file location= 0x0"}
+                                     : QStringList());
     }
 }
 

@@ -30,9 +30,8 @@ QByteArray dt1(const QByteArray& model, int a1, int a3 = 0, int checksumDelta = 
     return m.build();
 }
 
-// What the hooks saw, in order: "part N" / "row N" (a message that names its
-// part or only turns the wheel), "none", warnings as shown, "." after each
-// message.
+// What the hooks saw, in order: "part N" / "wheel N" (a message that names
+// its part or only turns the wheel), "none", "." after each message.
 struct Recorder {
     QStringList events;
     BulkDumpSplitter::ScanHooks hooks()
@@ -41,14 +40,11 @@ struct Recorder {
                     events << QStringLiteral("%1 %2").arg(QLatin1String(names ? "part" : "wheel")).arg(int(p));
                 },
                 [this] { events << QStringLiteral("none"); },
-                [this](const QString& text) { events << text; },
                 [this] { events << QStringLiteral("."); }};
     }
-    QStringList warnings() const
-    {
-        return events.filter(QStringLiteral("Warning"));
-    }
 };
+
+QString at(qsizetype location) { return QString::number(location, 16).toUpper(); }
 
 struct Family {
     const char* module;
@@ -122,8 +118,8 @@ TEST(BulkDumpSplitter, FirstRolandMessageDecidesTheModule)
         // Device 20h or more: the message is skipped, so a TD-3 after it decides.
         {"device 20h skipped", dt1(kTD20, 0x72, 0, 0, 0xF0, 0x20) + dt1(bytes({0x00, 0x76}), 0x72), false, {}},
         {"device 7Fh skipped", dt1(kTD20, 0x72, 0, 0, 0xF0, 0x7F) + tdKit, true, tdKit},
-        // The second F0h is taken as the manufacturer byte: that message is lost.
-        {"F0 F0 41", QByteArray(1, '\xF0') + tdKit + tdKit, true, tdKit},
+        // A stray F0h begins nothing: the message after it is read whole.
+        {"F0 F0 41", QByteArray(1, '\xF0') + tdKit + tdKit, true, tdKit + tdKit},
         {"junk before the first message", bytes({0x00, 0x41, 0xF7, 0x12}) + tdKit, true, tdKit},
     };
     for (const Case& c : cases) {
@@ -155,9 +151,8 @@ TEST(BulkDumpSplitter, ChecksumWarningNamesTheChecksumOffset)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        Recorder r;
-        const auto result = BulkDumpSplitter::scan(c.dump, r.hooks());
-        EXPECT_EQ(r.warnings(), QStringList{c.warning});
+        const auto result = BulkDumpSplitter::scan(c.dump);
+        EXPECT_EQ(result.warning, c.warning);
         EXPECT_TRUE(result.identified);
         EXPECT_FALSE(result.filesAvailable);
     }
@@ -180,15 +175,14 @@ TEST(BulkDumpSplitter, BadPacketWithholdsTheRestOfItsKit)
     const QByteArray dump = k1p0 + k1p1bad + k1p2 + setupGood + k2p0 + k2p1 + unmatchedBad + k2p2 + k3p0bad + k3p1
                             + trigFirst;
 
-    Recorder r;
-    const auto result = BulkDumpSplitter::scan(dump, r.hooks());
+    const auto result = BulkDumpSplitter::scan(dump);
     EXPECT_EQ(result.part(Part::DrumKits), k1p0 + k2p0 + k2p1 + k2p2);
     EXPECT_EQ(result.part(Part::Setup), QByteArray());
     EXPECT_EQ(result.part(Part::TriggerBanks), trigFirst);
-    EXPECT_EQ(r.warnings().size(), 3);
+    EXPECT_TRUE(result.warning.startsWith("Warning: 3 errors in the data:\n"));
 }
 
-TEST(BulkDumpSplitter, MessageCutOffByTheEndIsNeverStored)
+TEST(BulkDumpSplitter, MessageCutOffByTheEndIsReportedAndNeverStored)
 {
     const QByteArray good = dt1(kTD20, 0x72, 0);
     // The same message with its F7h replaced by a byte: read to the end, its
@@ -196,39 +190,75 @@ TEST(BulkDumpSplitter, MessageCutOffByTheEndIsNeverStored)
     QByteArray cut = dt1(kTD20, 0x72, 1);
     cut.back() = '\x33';
     const QByteArray header = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x72, 0x00});
+    const QString afterGood = "Warning: Incomplete Message at file location= 0x" + at(good.size());
 
     struct Case {
         const char* name;
         QByteArray dump;
         bool identified;
+        QString warning;
     };
     const Case cases[] = {
-        {"cut inside the data", good + cut, true},
-        {"cut after the address", good + cut.left(10), true},
-        {"cut inside the address", good + header, true},
-        {"cut after the model ID", good + header.left(5), true},
-        {"only a cut message", cut, true},
+        {"cut inside the data", good + cut, true, afterGood},
+        {"cut after the address", good + cut.left(10), true, afterGood},
+        {"cut inside the address", good + header, true, afterGood},
+        {"cut after the model ID", good + header.left(5), true, afterGood},
+        {"cut after the device ID", good + header.left(3), true, afterGood},
+        {"only a cut message", cut, true, "Warning: Incomplete Message at file location= 0x0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder r;
-        const auto result = BulkDumpSplitter::scan(c.dump, r.hooks());
+        const auto result = BulkDumpSplitter::scan(c.dump);
         EXPECT_EQ(result.identified, c.identified);
         EXPECT_EQ(result.part(Part::DrumKits), c.dump.startsWith(good) ? good : QByteArray());
-        EXPECT_TRUE(r.warnings().isEmpty());
+        EXPECT_EQ(result.warning, c.warning);
     }
 }
 
-TEST(BulkDumpSplitter, MessageWithoutDataSwallowsTheNextOne)
+TEST(BulkDumpSplitter, ADamagedMessageLosesOnlyItself)
 {
-    // F7h straight after the address is taken as data; the message runs on
-    // to the next F7h and so takes in the message after it.
+    for (const DamagedDump& d : damagedDumps()) {
+        SCOPED_TRACE(d.what);
+        const auto result = BulkDumpSplitter::scan(d.bytes);
+        EXPECT_TRUE(result.identified);
+        EXPECT_EQ(result.part(Part::Setup).toHex(' '), d.setup.toHex(' '));
+        EXPECT_EQ(result.part(Part::TriggerBanks).toHex(' '), d.trig.toHex(' '));
+        EXPECT_EQ(result.part(Part::DrumKits).toHex(' '), d.kits.toHex(' '));
+        EXPECT_EQ(result.warning, d.warning);
+    }
+}
+
+TEST(BulkDumpSplitter, MessageWithoutDataLosesOnlyItself)
+{
+    // F7h straight after the address ends a message that has no data: it is
+    // damaged and never stored, and the message after it is read whole.
     const QByteArray empty = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x72, 0x00, 0x00, 0x00, 0xF7});
     const QByteArray next = dt1(kTD20, 0x71);
     Recorder r;
     const auto result = BulkDumpSplitter::scan(empty + next, r.hooks());
-    EXPECT_TRUE(result.part(Part::TriggerBanks).isEmpty());
-    EXPECT_EQ(r.events.count(QStringLiteral(".")), 1);
+    EXPECT_TRUE(result.part(Part::DrumKits).isEmpty());
+    EXPECT_EQ(result.part(Part::TriggerBanks), next);
+    EXPECT_EQ(result.warning, "Warning: Damaged Message at file location= 0x0");
+    EXPECT_EQ(r.events, QStringList({".", "part 1", "."})) << "the event loop runs after either";
+}
+
+TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
+{
+    // 2,000 kits, each with a bad packet 0 and a packet 1 broken off.
+    QByteArray dump;
+    QStringList first;
+    for (int k = 0; k < 2000; ++k) {
+        const QByteArray bad = dt1(kTD20, 0x72, 0, 1);
+        if (first.size() < 5)
+            first << "Checksum Error at file location= 0x" + at(dump.size() + bad.size() - 2);
+        dump += bad;
+        if (first.size() < 5)
+            first << "Damaged Message at file location= 0x" + at(dump.size());
+        dump += dt1(kTD20, 0x72, 1).left(11);
+    }
+    const auto result = BulkDumpSplitter::scan(dump);
+    EXPECT_FALSE(result.filesAvailable);
+    EXPECT_EQ(result.warning, "Warning: 4000 errors in the data. The first 5:\n" + first.join('\n'));
 }
 
 TEST(BulkDumpSplitter, PartFileNamesReplaceTheSyxExtension)

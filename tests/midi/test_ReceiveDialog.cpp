@@ -2,6 +2,7 @@
 #include "support/AllPopups.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/MIDIPortInput.h"
+#include "kits/FileBounds.h"
 #include "midi/ReceiveDialog.h"
 #include "midi/MidiFakes.h"
 #include "support/SysexBuilder.h"
@@ -272,6 +273,9 @@ TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
     EXPECT_FALSE(midi.inputOpen());
     EXPECT_EQ(d->sysexStream.size(), fit * big.size());
     EXPECT_EQ(state(*d), "Start - Save Done!  " + std::to_string(fit * big.size()) + " bytes received.");
+    // A reception may bring no more than a file may.
+    EXPECT_LE(d->sysexStream.size(), FileBounds::kMaxFileBytes);
+    EXPECT_GT(d->sysexStream.size() + big.size(), FileBounds::kMaxFileBytes);
 }
 
 TEST(MIDIPortInput, OpensClosesAndDeliversOnlyWhileOpen)

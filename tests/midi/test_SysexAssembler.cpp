@@ -1,5 +1,10 @@
 // Assembling SysEx messages from MIDI input in packets of any size.
 #include "midi/core/SysexAssembler.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/ModuleSettings.h"
+#include "formats/RecordingKit.h"
+#include "library/KitRowModel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +29,11 @@ TEST(SysexAssembler, WhatOnePacketGives)
         {"one message", bytes({0xF0, 0x41, 0x10, 0x00, 0xF7}), {bytes({0xF0, 0x41, 0x10, 0x00, 0xF7})}},
         {"real-time byte inside is dropped", bytes({0xF0, 1, 0xF8, 2, 0xF7}), {bytes({0xF0, 1, 2, 0xF7})}},
         {"every real-time byte is dropped", bytes({0xFF, 0xF0, 0xFE, 1, 0xFA, 0xF7, 0xFC}), {bytes({0xF0, 1, 0xF7})}},
-        {"status byte inside is left out", bytes({0xF0, 1, 0x90, 2, 0xF7}), {bytes({0xF0, 1, 2, 0xF7})}},
-        {"system-common status inside is left out", bytes({0xF0, 1, 0xF2, 2, 3, 0xF7}), {bytes({0xF0, 1, 2, 3, 0xF7})}},
+        // Any other status byte breaks the message off: never closed, never delivered.
+        {"status byte inside breaks it off", bytes({0xF0, 1, 0x90, 2, 0xF7}), {}},
+        {"system-common status inside breaks it off", bytes({0xF0, 1, 0xF2, 2, 3, 0xF7}), {}},
+        {"F4 inside breaks it off", bytes({0xF0, 1, 0xF4, 2, 0xF7}), {}},
+        {"the next message after a break arrives", bytes({0xF0, 1, 0xC0, 5, 0xF0, 2, 0xF7}), {bytes({0xF0, 2, 0xF7})}},
         {"a second F0 restarts", bytes({0xF0, 1, 0xF0, 2, 0xF7}), {bytes({0xF0, 2, 0xF7})}},
         {"shortest message", bytes({0xF0, 0xF7}), {bytes({0xF0, 0xF7})}},
         {"two messages in order", bytes({0xF0, 1, 0xF7, 0xF0, 2, 0xF7}), {bytes({0xF0, 1, 0xF7}), bytes({0xF0, 2, 0xF7})}},
@@ -95,6 +103,44 @@ TEST(SysexAssembler, AnOverlongMessageIsDroppedAndTheNextOneArrives)
     ASSERT_EQ(ok.messages.size(), 1);
     EXPECT_EQ(ok.messages[0].size(), SysexAssembler::kMaxMessageBytes);
     EXPECT_EQ(ok.dropped, 0);
+}
+
+// A bulk dump read as the source list reads it; the kit names and every text
+// shown.
+QPair<QStringList, QStringList> readDump(const QByteArray& dump)
+{
+    KitRowModel list;
+    ScriptedPrompts prompts;
+    RecordingFactory factory;
+    BulkDump::Hooks hooks;
+    hooks.makeKit = [&factory](const QString& m) { return factory(m); };
+    const auto settings =
+        BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    BulkDump::loadSysex(dump, settings, list, prompts, hooks);
+    QStringList names;
+    for (int r = 0; r < list.rowCount(); ++r)
+        names << list.cell(r, 0);
+    return {names, prompts.shown};
+}
+
+TEST(SysexAssembler, AFileAndAReceptionOfTheSameBytesGiveTheSameKits)
+{
+    for (const SysexBuilder::DamagedDump& d : SysexBuilder::damagedDumps()) {
+        // Extension packets are this program's own: no module sends them.
+        if (d.bytes.contains('\xF4'))
+            continue;
+        SCOPED_TRACE(d.what);
+        QByteArray received;
+        for (const QByteArray& m : SysexAssembler().feed(d.bytes).messages)
+            received += m;
+        const auto fromFile = readDump(d.bytes);
+        const auto overMidi = readDump(received);
+        EXPECT_EQ(fromFile.first, d.kitNames);
+        EXPECT_EQ(overMidi.first, d.kitNames);
+        // Damage is warned about, never asked about.
+        for (const QString& text : fromFile.second + overMidi.second)
+            EXPECT_TRUE(text.startsWith("Warning: ")) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -93,4 +93,50 @@ QByteArray gen2Image(const QByteArray& name, int size)
     return image;
 }
 
+QList<DamagedDump> damagedDumps()
+{
+    const QByteArray td20 = bytes({0x00, 0x7A});
+    const QByteArray setup = message(td20, 0x70, 0, 0, "setup");
+    const QByteArray trig = message(td20, 0x71, 0, 0, "trig");
+    const QByteArray k1p0 = message(td20, 0x72, 0, 0, "One");
+    const QByteArray k1p1 = message(td20, 0x72, 0, 1, "pad1");
+    // An extension packet long enough to rename its kit.
+    const QByteArray k1ext = message(td20, 0x72, 0, 2, "Renamed Kit      ", 0xF4);
+    const QByteArray k2p0 = message(td20, 0x72, 1, 0, "Two");
+    const QByteArray k2p1 = message(td20, 0x72, 1, 1, "pad1");
+
+    // Kit 1's packet 1 damaged in various ways (its address ends at byte 10).
+    const QByteArray cut = k1p1.left(k1p1.size() - 3);
+    const QByteArray noData = k1p1.left(10) + bytes({0xF7});
+    const QByteArray f7InAddress = k1p1.left(8) + bytes({0xF7});
+    const QByteArray realTimeAfterAddress = k1p1.left(10) + bytes({0xF8, 0xF7});
+    const QByteArray statusInData = k1p1.left(11) + bytes({0x90}) + k1p1.mid(11);
+    const QByteArray realTimeInAddress = k1p1.left(8) + bytes({0xFE}) + k1p1.mid(8);
+    const QByteArray strayF0 = bytes({0xF0});
+
+    const auto damagedAt = [](qsizetype at) {
+        return QStringLiteral("Warning: Damaged Message at file location= 0x") + QString::number(at, 16).toUpper();
+    };
+    return {
+        {"a packet cut mid-dump before the next kit", setup + k1p0 + cut + k2p0 + k2p1, {"One", "Two"}, setup, {},
+         k1p0 + k2p0 + k2p1, damagedAt(setup.size() + k1p0.size())},
+        {"a packet without data before a trigger message", k1p0 + noData + trig + k2p0, {"One", "Two"}, {}, trig,
+         k1p0 + k2p0, damagedAt(k1p0.size())},
+        {"a stray F0 before the setup message", k1p0 + strayF0 + setup + k2p0, {"One", "Two"}, setup, {},
+         k1p0 + k2p0, {}},
+        {"a stray F0 before a kit", k1p0 + strayF0 + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1, {}},
+        {"an F4 packet after a cut one", k1p0 + cut + k1ext + k2p0, {"Renamed Kit", "Two"}, {}, {},
+         k1p0 + k1ext + k2p0, damagedAt(k1p0.size())},
+        {"an F7 in the address", k1p0 + f7InAddress + k2p0, {"One", "Two"}, {}, {}, k1p0 + k2p0,
+         damagedAt(k1p0.size())},
+        {"a status byte in the data", k1p0 + statusInData + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1,
+         damagedAt(k1p0.size())},
+        {"a real-time byte after the address", k1p0 + realTimeAfterAddress + k2p0 + k2p1, {"One", "Two"}, {}, {},
+         k1p0 + k2p0 + k2p1, damagedAt(k1p0.size())},
+        // Real-time bytes are dropped wherever they stand, in the header too.
+        {"a real-time byte in the address", k1p0 + realTimeInAddress + k2p0, {"One", "Two"}, {}, {},
+         k1p0 + k1p1 + k2p0, {}},
+    };
+}
+
 } // namespace SysexBuilder

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace SysexBuilder {
 
@@ -37,5 +38,16 @@ QByteArray gen2Kit(const QByteArray& modelId, int kitIndex, const QByteArray& im
 // A kit image of `size` bytes whose name is `name` (padded to 12 with blanks)
 // and whose other bytes follow a pattern that includes values above 7Fh.
 QByteArray gen2Image(const QByteArray& name, int size);
+
+// TD-20 dumps with one damaged spot each, for every road that reads dumps:
+// what a read and a split of each keep, and the one warning both gather.
+struct DamagedDump {
+    const char* what;
+    QByteArray bytes;
+    QStringList kitNames;            // the kit rows a read leaves (RecordingKit names)
+    QByteArray setup, trig, kits;    // the parts a split keeps
+    QString warning;                 // empty: nothing to warn about
+};
+QList<DamagedDump> damagedDumps();
 
 } // namespace SysexBuilder

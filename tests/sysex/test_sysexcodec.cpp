@@ -167,44 +167,66 @@ TEST(SysexParse, RefusesMalformedMessages)
         EXPECT_FALSE(Sysex::parseMessage(hex(c)).has_value()) << c;
 }
 
+// What the walk gives for each message: "F0 dt1 <data>", "F0 cmd <command>",
+// or "broken <start>" / "cut <start>", "+id" when the model ID was whole.
+QString describe(const Sysex::Message& m)
+{
+    if (m.damage != Sysex::Damage::None)
+        return QStringLiteral("%1 %2%3")
+            .arg(m.damage == Sysex::Damage::Cut ? "cut" : "broken")
+            .arg(m.start)
+            .arg(m.modelIdWhole ? "+id" : "");
+    const QString status = QString::number(m.status, 16).toUpper();
+    if (!m.isDT1())
+        return status + QStringLiteral(" cmd ") + QString::number(m.command, 16);
+    return status + QStringLiteral(" dt1 ") + QString::fromLatin1(m.data.toHex());
+}
+
 TEST(SysexScan, WalksADumpTheWayTheReaderDoes)
 {
+    // Data 01 02, checksum 0B.
     const QByteArray good = Sysex::dt1Message(hex("007A"), {0x72, 0, 0, 0}, hex("0102"));
+    const QString read = QStringLiteral("F0 dt1 01020b");
     struct Case {
         const char* label;
         QByteArray stream;
-        int messages;            // messages found
-        QByteArray firstData;    // data of the first (checksum included)
-        bool firstDT1;
+        QStringList messages;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), 0, {}, false},
-        {"junk only", hex("00017F9041"), 0, {}, false},
-        {"junk then a message", hex("0011") + good, 1, hex("01020B"), true},
-        // F0 F0 41 ...: the second F0 is dropped with the first; the message is lost.
-        {"double status", hex("F0") + good, 0, {}, false},
-        {"device 20h", hex("F04120007A12720000000102") + hex("0BF7"), 0, {}, false},
-        {"real-time byte skipped, status byte kept", hex("F04110007A1272000000FE0190F7"), 1, hex("0190"), true},
-        {"F7 right after the address is data", hex("F04110007A1272000000F7") + good, 1,
-         hex("F7") + good.left(good.size() - 1), true},
-        {"input ends without F7", hex("F04110007A127200000001020304"), 1, hex("010203"), true},
-        {"not DT1: model ID still seen", hex("F04110000035117200000001F7"), 1, QByteArray(), false},
+        {"empty", QByteArray(), {}},
+        {"junk only", hex("00017F9041"), {}},
+        {"junk then a message", hex("0011") + good, {read}},
+        {"not Roland", hex("F0430102F7") + good, {read}},
+        {"device 20h", hex("F04120007A12720000000102") + hex("0BF7"), {}},
+        {"not DT1: model ID still seen", hex("F04110000035117200000001F7"), {"F0 cmd 11"}},
+        {"an F4 message", Sysex::dt1Message(hex("007A"), {0x72, 0, 0, 0}, hex("0102"), 0xF4), {"F4 dt1 01020b"}},
+        // A status byte where the message goes on breaks it, and the walk
+        // resumes at that byte.
+        {"a stray F0 begins nothing", hex("F0") + good, {read}},
+        {"F0 F7 before a message", hex("F0F7") + good, {read}},
+        {"F0 41 F0", hex("F041") + good, {read}},
+        {"F7 in the model ID", hex("F04110F7") + good, {"broken 0", read}},
+        {"F0 in the address", hex("F04110007A127200") + good, {"broken 0+id", read}},
+        {"F7 right after the address", hex("F04110007A1272000000F7") + good, {"broken 0+id", read}},
+        {"status byte in the data", hex("F04110007A127200000001900203F7") + good, {"broken 0+id", read}},
+        {"F4 after a message cut short", hex("F04110007A12720000000102") + hex("F4") + good.mid(1),
+         {"broken 0+id", "F4 dt1 01020b"}},
+        // Real-time bytes are dropped wherever they stand.
+        {"real-time bytes everywhere", hex("F0F841FE10007AF8127200FF0000F80102") + hex("0BFAF7"), {read}},
+        {"a real-time byte after the address", hex("F04110007A1272000000F8F7") + good, {"broken 0+id", read}},
+        // The input ends inside a message: cut, once its device ID is read.
+        {"input ends in the data", hex("F04110007A127200000001020304"), {"cut 0+id"}},
+        {"input ends after the device ID", good + hex("F04110"), {read, QStringLiteral("cut %1").arg(good.size())}},
+        {"input ends after 41h", good + hex("F041"), {read}},
     };
     for (const Case& c : cases) {
         qsizetype pos = 0;
-        QList<Sysex::Message> found;
+        QStringList found;
         while (auto m = Sysex::nextMessage(c.stream, pos)) {
-            found.append(*m);
+            found << describe(*m);
             ASSERT_LE(pos, c.stream.size()) << c.label;
-            // Filter out the non-DT1 leftovers of the last case.
-            if (!m->isDT1())
-                break;
         }
-        EXPECT_EQ(found.size(), c.messages) << c.label;
-        if (!found.isEmpty()) {
-            EXPECT_EQ(found[0].data.toHex(), c.firstData.toHex()) << c.label;
-            EXPECT_EQ(found[0].isDT1(), c.firstDT1) << c.label;
-        }
+        EXPECT_EQ(found, c.messages) << c.label;
     }
 }
 

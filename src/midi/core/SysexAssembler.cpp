@@ -42,6 +42,13 @@ void SysexAssembler::feed(const QByteArray& bytes, Output& out)
                 m_reading = false;
             }
         } else if (b >= 0x80) {
+            // A status byte cannot stand inside a message: the message is
+            // broken off there and, never closed, never delivered. The bulk
+            // dump reader frames a file by the same rule.
+            if (m_reading) {
+                m_msg.clear();
+                m_reading = false;
+            }
             m_pendingIndex = 0;
             m_pendingLength = dataLengthOf(b);
         } else if (m_reading) {

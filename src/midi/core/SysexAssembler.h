@@ -2,9 +2,10 @@
 // Assembles complete SysEx messages (F0 ... F7) from MIDI input bytes that
 // arrive in packets of any size. The state carries over from packet to
 // packet, so a message may be split anywhere. Real-time bytes (F8-FF) are
-// dropped wherever they stand; other status bytes inside a message are left
-// out of it and the message goes on; channel and system-common messages
-// outside SysEx are counted through and dropped (there is no running status).
+// dropped wherever they stand; any other status byte inside a message breaks
+// it off (a message is whole only with its F7, so it is not delivered) and is
+// then taken as the status it is; channel and system-common messages outside
+// SysEx are counted through and dropped (there is no running status).
 
 #include <QByteArray>
 #include <QList>

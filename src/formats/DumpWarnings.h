@@ -1,0 +1,35 @@
+#pragma once
+// The warnings of one read or one split of a SysEx dump, gathered as they
+// come and shown once at the end: a damaged file must not cost the user a box
+// per damaged message. One warning is shown as it stands; more are shown with
+// their count and the first few locations.
+
+#include "sysex/SysexCodec.h"
+
+#include <QString>
+#include <QStringList>
+
+class DumpWarnings {
+public:
+    // How many locations the gathered text lists.
+    static constexpr int kListed = 5;
+
+    // A message whose checksum fails; `location` is its checksum byte.
+    void checksumError(qint64 location);
+    // A message the walk found damaged (broken by a status byte, or cut off
+    // by the end of the data); the location is the message's first byte.
+    void damagedMessage(const Sysex::Message& m);
+
+    qint64 count() const { return m_count; }
+    // The text to show; empty when nothing was gathered.
+    QString text() const;
+
+    // "Warning: " + "Checksum Error at file location= 0x" + hex location.
+    static QString checksumWarning(qint64 location);
+
+private:
+    void add(const QString& what);
+
+    QStringList m_listed;
+    qint64 m_count = 0;
+};
