@@ -442,6 +442,34 @@ TEST(OpenCellTab, GoesOnFromTheClickedCell)
     }
 }
 
+// A refill from anywhere else than the open cell's own commit never writes
+// under the cell: the cell closes and its typing goes nowhere, so a value
+// typed before a refill cannot land in what the grid shows after it.
+TEST(OpenCellRefill, ClosesTheCellAndWritesNothing)
+{
+    for (const Grid& g : kGrids) {
+        SCOPED_TRACE(std::string(g.model) + " " + g.view);
+        const Outcome untouched = run(g, In::Return, g.first, Out::Escape, "");
+        Shell s(QLatin1String(g.model));
+        QPointer<QDialog> ed = s.openOnTwoBlankKits();
+        ASSERT_NE(ed, nullptr);
+        auto* view = ed->findChild<ParameterGridView*>(QLatin1String(g.view));
+        ASSERT_NE(view, nullptr);
+        if (g.tab >= 0)
+            showTab(ed, g.tab);
+        const QString shown = view->item(g.row, g.first)->text();
+        ASSERT_NE(typeIn(view, g, In::Click, g.first, "7"), nullptr);
+
+        view->grid().fill();
+        QApplication::processEvents();
+        EXPECT_EQ(openCellEditor(view), nullptr) << "the cell is closed";
+        EXPECT_EQ(view->item(g.row, g.first)->text(), shown);
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(difference(kitBytes(s.library()), untouched.kits), "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, OpenCellCommit, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              const Case& c = info.param;
