@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <tuple>
 
 using namespace editorTest;
@@ -379,6 +381,17 @@ Outcome run(const Grid& g, In in, int column, Out out, const char* text)
     return o;
 }
 
+// `run` with the typing ended by Return, kept for the cases that share it.
+const Outcome& ended(const Grid& g, int column, Out out, const char* text)
+{
+    static std::map<std::string, Outcome> done;
+    const std::string key = std::string(g.model) + g.view + '/' + std::to_string(column) + '/' + name(out) + '/' + text;
+    const auto it = done.find(key);
+    if (it != done.end())
+        return it->second;
+    return done[key] = run(g, In::Return, column, out, text);
+}
+
 void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.grid.model << ' ' << c.grid.view << ", " << name(c.in) << ", " << name(c.out);
@@ -393,8 +406,8 @@ TEST_P(OpenCellCommit, TypingReachesTheKitItWasTypedFor)
     // Tab types into the cell after the first, every other way into the first.
     const int column = c.in == In::Tab ? c.grid.next : c.grid.first;
     // The same cell typed into and ended by Return, then the same way out.
-    const Outcome committed = run(c.grid, In::Return, column, c.out, value);
-    const Outcome untouched = run(c.grid, In::Return, column, Out::Escape, "");
+    const Outcome& committed = ended(c.grid, column, c.out, value);
+    const Outcome& untouched = ended(c.grid, column, Out::Escape, "");
     ASSERT_EQ(committed.kits.size(), 2);
     ASSERT_NE(difference(committed.kits, untouched.kits), "") << "the value typed changes the kit";
 
@@ -449,7 +462,7 @@ TEST(OpenCellRefill, ClosesTheCellAndWritesNothing)
 {
     for (const Grid& g : kGrids) {
         SCOPED_TRACE(std::string(g.model) + " " + g.view);
-        const Outcome untouched = run(g, In::Return, g.first, Out::Escape, "");
+        const Outcome& untouched = ended(g, g.first, Out::Escape, "");
         Shell s(QLatin1String(g.model));
         QPointer<QDialog> ed = s.openOnTwoBlankKits();
         ASSERT_NE(ed, nullptr);
