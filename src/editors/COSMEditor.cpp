@@ -80,7 +80,10 @@ void COSMEditor::createMenu()
         a->setObjectName(QLatin1String(name));
         a->setShortcut(QKeySequence(QLatin1String(key)));
         a->setShortcutContext(Qt::WindowShortcut);
+        // Chosen from the menu or by its shortcut (neither takes the focus),
+        // the command acts on the pad once the open cell's typing is in it.
         connect(a, &QAction::triggered, this, [this, run, mode] {
+            ParameterGridView::commitOpenEdits(this);
             runOnSelectedRow([this, run, mode](int r) {
                 if (run)
                     (this->*run)(r);
@@ -173,9 +176,13 @@ void COSMEditor::createControls()
     connect(closeEditor, &QPushButton::clicked, this, &COSMEditor::closeEditor_Action);
     connect(cancelEditor, &QPushButton::clicked, this, &COSMEditor::cancelEditor_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &COSMEditor::kitSelector_Change);
-    m_nav.bind(kitSelector, [this] { instrList->commitOpenEdit(); }, [this] { showKit(); });
+    m_nav.bind(this, kitSelector, [this] { showKit(); });
     connect(nextkit, &StepArrows::up, this, &COSMEditor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &COSMEditor::nextkit_Down);
+    // A tuning still open for typing belongs to the side shown when it was
+    // typed: it is committed as a button goes down, before the side turns.
+    for (QRadioButton* side : {rdoBtnHead, rdoBtnRim})
+        connect(side, &QRadioButton::pressed, this, [this] { ParameterGridView::commitOpenEdits(this); });
     connect(rdoBtnHead, &QRadioButton::clicked, this, [this] { updateParams(true); });
     connect(rdoBtnRim, &QRadioButton::clicked, this, [this] { updateParams(false); });
     connect(midiBtn, &QPushButton::clicked, this, &COSMEditor::midiBtn_Action);
@@ -356,6 +363,7 @@ QList<COSMEditor::ContextItem> COSMEditor::contextMenuItems() const
 
 void COSMEditor::contextMenuAction(const QString& text)
 {
+    ParameterGridView::commitOpenEdits(this);
     const int r = m_grid.popRow();
     if (r == -1 || r >= m_grid.rowCount())
         return;

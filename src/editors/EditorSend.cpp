@@ -1,5 +1,6 @@
 #include "editors/EditorSend.h"
 
+#include "editors/ParameterGridView.h"
 #include "sysex/SysexCodec.h"
 #include "library/UserPrompts.h"
 #include "widgets/ShellDialogs.h"
@@ -30,6 +31,7 @@ QString refusal(const EditorContext& context, qint64 kitNumber)
 
 void sendKit(const EditorContext& context, drumKit& kit, qint64 kitNumber, QWidget* within)
 {
+    ParameterGridView::commitOpenEdits(within);
     const QByteArray bytes = kitMessages(context, kit, kitNumber);
     if (bytes.isEmpty())
         return;

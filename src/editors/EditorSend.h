@@ -21,8 +21,10 @@ QByteArray kitMessages(const EditorContext& context, drumKit& kit, qint64 kitNum
 // Why the kit number cannot be sent; empty when it can.
 QString refusal(const EditorContext& context, qint64 kitNumber);
 
-// Renders the kit and shows the send dialog within `within`. Nothing is
-// shown for a kit without data; a refused number only shows the refusal.
+// Renders the kit and shows the send dialog within `within`, the editor:
+// a cell of its grids still open for typing is committed to the kit first.
+// Nothing is shown for a kit without data; a refused number only shows the
+// refusal.
 void sendKit(const EditorContext& context, drumKit& kit, qint64 kitNumber, QWidget* within);
 
 } // namespace EditorSend

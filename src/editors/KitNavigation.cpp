@@ -1,21 +1,21 @@
 #include "editors/KitNavigation.h"
 
 #include "editors/EditingCycle.h"
+#include "editors/ParameterGridView.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 
-void KitNavigation::bind(QComboBox* selector, std::function<void()> leaveKit, std::function<void()> showKit)
+void KitNavigation::bind(QWidget* window, QComboBox* selector, std::function<void()> showKit)
 {
+    m_window = window;
     m_selector = selector;
-    m_leaveKit = std::move(leaveKit);
     m_showKit = std::move(showKit);
 }
 
 void KitNavigation::leave()
 {
-    if (m_leaveKit)
-        m_leaveKit();
+    ParameterGridView::commitOpenEdits(m_window);
 }
 
 void KitNavigation::fill()

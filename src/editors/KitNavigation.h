@@ -3,22 +3,23 @@
 // cycle once for all four editors: picking an entry, stepping up or down (no
 // wrap), keeping the entry's text live while the kit is renamed, and OK.
 // Before the editor leaves the kit on show, whatever is still being typed
-// for it is committed to it (the arrows never take the focus, so nothing
-// else would end that typing before the next kit is shown).
+// in a cell of its grids is committed to it (the arrows never take the
+// focus, so nothing else would end that typing before the next kit is shown).
 
 #include <QString>
 #include <functional>
 
 class EditingCycle;
 class QComboBox;
+class QWidget;
 
 class KitNavigation {
 public:
     explicit KitNavigation(EditingCycle& cycle) : m_cycle(cycle) {}
 
-    // `leaveKit` ends the typing for the kit on show; `showKit` shows the
-    // cycle's current kit. Called once, after the selector exists.
-    void bind(QComboBox* selector, std::function<void()> leaveKit, std::function<void()> showKit);
+    // `window` holds the editor's grids; `showKit` shows the cycle's
+    // current kit. Called once, after the selector exists.
+    void bind(QWidget* window, QComboBox* selector, std::function<void()> showKit);
 
     // The selector's entries from the cycle, the current one chosen; runs
     // no handler.
@@ -35,8 +36,8 @@ public:
 
 private:
     EditingCycle& m_cycle;
+    QWidget* m_window = nullptr;
     QComboBox* m_selector = nullptr;
-    std::function<void()> m_leaveKit;
     std::function<void()> m_showKit;
 
     void leave();

@@ -10,6 +10,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -68,7 +71,10 @@ ParameterGridView::ParameterGridView(ParameterGrid& grid, QWidget* parent) : QTa
     setItemDelegate(new GridDelegate(grid, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Clicks open cells through the grid's click state; from the keyboard
+    // the platform's edit key (F2; Return on macOS) opens the current cell
+    // when it is typed (only typed cells are editable).
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
     setSortingEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,7 +89,11 @@ ParameterGridView::ParameterGridView(ParameterGrid& grid, QWidget* parent) : QTa
 
     grid.startInlineEdit = [this](int row, int column) {
         if (QTableWidgetItem* it = item(row, column)) {
-            m_editing = QPersistentModelIndex(indexFromItem(it));
+            // The cell opened is the current one, so Tab and Shift+Tab go
+            // on from it (the row is selected already).
+            m_syncing = true;
+            setCurrentCell(row, column);
+            m_syncing = false;
             editItem(it);
         }
     };
@@ -99,6 +109,16 @@ ParameterGridView::ParameterGridView(ParameterGrid& grid, QWidget* parent) : QTa
 
 void ParameterGridView::rebuild()
 {
+    // A refill never writes under an open cell. The commit of the cell's
+    // own typing refills while the cell is still open; any other refill
+    // comes after a command that should have committed the typing first,
+    // and what is left in the cell may belong to another kit or side by
+    // now: it is dropped rather than written there.
+    if (!m_committing) {
+        const QModelIndex at = openCell();
+        if (at.isValid())
+            closeEditor(indexWidget(at), QAbstractItemDelegate::NoHint);
+    }
     m_syncing = true;
     const int rows = m_grid.rowCount();
     const int columns = m_grid.columnCount();
@@ -153,14 +173,46 @@ void ParameterGridView::applyColumnWidths()
         setColumnWidth(c, w * cols[c].widthPercent / 100);
 }
 
-void ParameterGridView::commitOpenEdit()
+QModelIndex ParameterGridView::openCell() const
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget* editor = m_editing.isValid() ? indexWidget(m_editing) : nullptr) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return {};
+    // Whatever opened it (a click, Tab from the cell before, the edit key),
+    // the open cell is the one with an editor; a grid has a few hundred
+    // cells at most.
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            const QModelIndex at = model()->index(r, c);
+            if (indexWidget(at))
+                return at;
+        }
     }
+    return {};
+}
+
+void ParameterGridView::commitData(QWidget* editor)
+{
+    const QScopedValueRollback committing(m_committing, true);
+    QTableWidget::commitData(editor);
+}
+
+void ParameterGridView::commitOpenEdit()
+{
+    const QPersistentModelIndex at = openCell();
+    if (!at.isValid())
+        return;
+    const QPointer<QWidget> editor = indexWidget(at);
+    commitData(editor);
+    if (editor && indexWidget(at) == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void ParameterGridView::commitOpenEdits(QWidget* window)
+{
+    if (!window)
+        return;
+    for (ParameterGridView* grid : window->findChildren<ParameterGridView*>())
+        grid->commitOpenEdit();
 }
 
 void ParameterGridView::resizeEvent(QResizeEvent* event)
@@ -184,6 +236,9 @@ void ParameterGridView::changeEvent(QEvent* event)
 
 void ParameterGridView::mousePressEvent(QMouseEvent* event)
 {
+    // A press elsewhere in the grid (a click, a contextual click, the start
+    // of a drag) ends the typing of the open cell first.
+    commitOpenEdit();
     const QPoint pos = event->position().toPoint();
     const int row = rowAt(pos.y());
     const int column = columnAt(pos.x());
@@ -242,6 +297,7 @@ void ParameterGridView::mouseReleaseEvent(QMouseEvent* event)
 
 void ParameterGridView::contextMenuEvent(QContextMenuEvent* event)
 {
+    commitOpenEdit();
     const int row = rowAt(event->pos().y());
     const int column = columnAt(event->pos().x());
     // A menu only for the cell the contextual click landed on.

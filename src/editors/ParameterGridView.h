@@ -4,8 +4,13 @@
 // is handed over when the button comes up (so a press can still become a
 // drag); a drag of a row drops it on the row under the pointer; a contextual
 // click records the cell and asks the owner for a context menu.
+//
+// A typed cell opens for typing from a click (through the grid), from Tab or
+// Shift+Tab in the cell before it, or with the platform's edit key (F2;
+// Return on macOS). However it was opened, the open cell is found from the
+// view's own editing state, and its typing goes to the kit and pad it was
+// typed for before anything reads or refills the grid or leaves the kit.
 
-#include <QPersistentModelIndex>
 #include <QTableWidget>
 #include <functional>
 
@@ -26,10 +31,19 @@ public:
 
     // The width of the columns as shares of the view's width.
     void applyColumnWidths();
-    // Ends a cell's typing as if the focus had left it: the text goes to the
-    // grid's commit. Run before the editor shows another kit or closes, so a
-    // value typed for one kit never lands in another.
+    // Ends the typing of the cell open in this grid, if any, as if the focus
+    // had left it: the text goes to the grid's commit for that cell, then the
+    // cell closes. Escape in the cell is the one way to drop the typing.
     void commitOpenEdit();
+    // The same for every grid of `window`. Every command that reads or
+    // refills a grid, or leaves the kit on show, runs this first: kit
+    // arrows and selector, OK, Send, menu commands and their shortcuts. The
+    // arrows, menu bars and shortcuts take no focus, so nothing else would
+    // end the typing before they act.
+    static void commitOpenEdits(QWidget* window);
+
+protected slots:
+    void commitData(QWidget* editor) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,8 +62,10 @@ private:
     int m_pressRow = -1;
     int m_pressColumn = -1;
     QMenu* m_contextMenu = nullptr;
-    QPersistentModelIndex m_editing;  // the cell last opened for typing
+    bool m_committing = false;  // an open cell's text is on its way to the grid
 
+    // The cell open for typing, or an invalid index.
+    QModelIndex openCell() const;
     void rebuild();
     void showSelection(int row);
 };

@@ -101,7 +101,7 @@ void td3Editor::createControls()
     connect(pbtnCancel, &QPushButton::clicked, this, &td3Editor::pbtnCancel_Action);
     connect(midiBtn, &QPushButton::clicked, this, &td3Editor::midiBtn_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &td3Editor::kitSelector_Change);
-    m_nav.bind(kitSelector, [this] { editView->commitOpenEdit(); }, [this] { showKit(); });
+    m_nav.bind(this, kitSelector, [this] { showKit(); });
     connect(ambience, &QComboBox::currentIndexChanged, this, &td3Editor::ambience_Change);
     connect(nextkit, &StepArrows::up, this, &td3Editor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &td3Editor::nextkit_Down);
@@ -225,7 +225,6 @@ void td3Editor::ambience_Change(int index)
 
 void td3Editor::midiBtn_Action()
 {
-    editView->commitOpenEdit();
     const DrumKitPtr k = m_cycle.kitToEdit();
     if (!k)
         return;

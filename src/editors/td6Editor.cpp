@@ -224,7 +224,7 @@ void td6Editor::createControls()
     connect(pbtnCancel, &QPushButton::clicked, this, &td6Editor::pbtnCancel_Action);
     connect(midiBtn, &QPushButton::clicked, this, &td6Editor::midiBtn_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &td6Editor::kitSelector_Change);
-    m_nav.bind(kitSelector, [this] { commitOpenEdits(); }, [this] { showKit(); });
+    m_nav.bind(this, kitSelector, [this] { showKit(); });
     connect(nextkit, &StepArrows::up, this, &td6Editor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &td6Editor::nextkit_Down);
     connect(editKitName, &QLineEdit::textChanged, this, &td6Editor::editKitName_TextChange);
@@ -449,13 +449,6 @@ void td6Editor::showKit()
     m_ignoreListChange = false;
 }
 
-void td6Editor::commitOpenEdits()
-{
-    // A cell still open for typing belongs to the kit on show now.
-    editView->commitOpenEdit();
-    editMIDI->commitOpenEdit();
-}
-
 void td6Editor::kitSelector_Change(int index)
 {
     m_nav.select(index);
@@ -547,7 +540,6 @@ void td6Editor::updateKitCommon()
 
 void td6Editor::midiBtn_Action()
 {
-    commitOpenEdits();
     const DrumKitPtr k = m_cycle.kitToEdit();
     if (!k)
         return;

@@ -145,7 +145,6 @@ private:
     void applyModelLayout();
     void layoutControls();
     void showKit();
-    void commitOpenEdits();
 
     void pbtnOkay_Action();
     void pbtnCancel_Action();
