@@ -216,22 +216,43 @@ TEST_F(ListControlsTest, SetupPastes)
     EXPECT_EQ(newList.cell(3, 0), QStringLiteral("SRCBACKUP"));
     EXPECT_NE(newList.cellTag(0, 1).setup, source);
 
-    // The whole setup: both lists share the source's object from then on.
+    // The whole setup: both lists share the source's object from then on,
+    // and the row shows the setup it now holds.
+    oldList.setCell(0, 0, QStringLiteral("TD-30 Setup Info (source)"));
     select(oldList, {0});
     ASSERT_TRUE(lc.copyToClip(W::Source));
     EXPECT_EQ(td0Clip, 0);
     select(newList, {2});
     ASSERT_TRUE(lc.pasteFromClip());
     EXPECT_EQ(newList.cellTag(0, 1).setup, source);
-    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("NEWBACKUP"));  // the row's texts stay
+    EXPECT_EQ(newList.cell(0, 0), QStringLiteral("TD-30 Setup Info (source)"));
+    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("SRCBACKUP"));
+    EXPECT_EQ(newList.cell(0, 2), QStringLiteral("TD0"));
+}
 
-    // In the new library only the setup row itself is copied, as 0.
-    td0Clip = -1;
-    select(newList, {1});
-    EXPECT_FALSE(lc.copyToClip(W::New));
+TEST_F(ListControlsTest, TheNewLibrarysOwnSetupIsNeverCopied)
+{
+    // Its setup row holds another backup's setup than the source list's:
+    // a copy of it must not let a paste put the source's setup there.
+    fillSource(1, true);
+    fillNew({"A"}, true);
+    const auto own = newList.cellTag(0, 1).setup;
+    newList.setExpanded(0, true);
+    for (int row : {0, 1, 3}) {     // the setup row, two of its items
+        td0Clip = -1;
+        select(newList, {row});
+        EXPECT_FALSE(lc.copyToClip(W::New)) << row;
+        EXPECT_EQ(td0Clip, -1) << row;
+    }
+    // A source item already on the clipboard stays there.
+    td0Clip = 2;
     select(newList, {0});
-    ASSERT_TRUE(lc.copyToClip(W::New));
-    EXPECT_EQ(td0Clip, 0);
+    EXPECT_FALSE(lc.copyToClip(W::New));
+    EXPECT_EQ(td0Clip, 2);
+    td0Clip = -1;
+    EXPECT_FALSE(lc.pasteFromClip());
+    EXPECT_EQ(newList.cellTag(0, 1).setup, own);
+    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("NEWBACKUP"));
 }
 
 TEST_F(ListControlsTest, SetupPastesThatWouldLoseOrMixSetupsDoNothing)
@@ -249,8 +270,8 @@ TEST_F(ListControlsTest, SetupPastesThatWouldLoseOrMixSetupsDoNothing)
     EXPECT_FALSE(lc.pasteFromClip());
     EXPECT_EQ(mixed->getItem(2), QByteArray(8, 'z'));
 
-    // The new library's own setup row was copied, then the source list lost
-    // its setup: the new library keeps its own.
+    // The source list no longer holds setup information: the new library
+    // keeps its own.
     td0Clip = 0;
     oldList.clear();
     KitListOps::appendKitRow(oldList, td30Kit(QStringLiteral("S")));

@@ -351,8 +351,7 @@ TEST(ListControls, StrayEditKeysAndMenusLoseNothing)
     };
     const Case cases[] = {
         {"nothing selected in the new library", s.dst, -1},
-        // Its copy takes the setup row; the paste then finds no setup in
-        // the source list and keeps the library's own.
+        // Its own setup is never copied, so no paste can replace it.
         {"the setup row of the new library", s.dst, 0},
         {"nothing selected in the source list", s.src, -1},
         {"a kit of the source list", s.src, 2},
