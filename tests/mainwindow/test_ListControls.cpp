@@ -202,6 +202,46 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
 }
 
+// A kit cut from the New Library, then another library of the model opened
+// to find where it belongs: the kit and the pad wait on the clipboard; only
+// the setup slot, which named a row of the old source list, empties.
+TEST(ListControls, ClipboardKitsOutliveAnotherLibraryOfTheModel)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    const DrumKitPtr k2 = rows.kitAt(1);
+    click(s.dst, 1);
+    s.key(s.dst, Qt::Key_X);
+    ASSERT_EQ(s.w.kitClip, k2);
+    click(s.dst, 0, 0, true);
+    click(s.dst, 2);                    // pad 2 of K1
+    s.key(s.dst, Qt::Key_C);
+    const QByteArray pad = rows.kitAt(0)->getInstrument(2);
+    ASSERT_EQ(s.w.instrClip, pad);
+    s.w.td0Clip = 0;                    // as if the source's setup row was copied
+
+    QByteArray other;
+    for (int k = 0; k < 2; ++k)
+        other += gen2Kit(kTD20, k, gen2Image("Other" + QByteArray::number(k + 1), 2188));
+    s.w.loadFile(s.write(QStringLiteral("other.syx"), other));
+    ASSERT_EQ(s.column(s.src->rows(), 0), QStringList({"Other1", "Other2"}));
+    EXPECT_EQ(s.w.kitClip, k2);
+    EXPECT_EQ(s.w.instrClip, pad);
+    EXPECT_EQ(s.w.td0Clip, -1);
+
+    // The cut kit goes where it belongs: over the kit after K1's pads.
+    int k3 = 0;
+    while (k3 < rows.rowCount() && !(rows.isKitRow(k3) && rows.cell(k3, 0) == QStringLiteral("K3")))
+        ++k3;
+    ASSERT_LT(k3, rows.rowCount());
+    click(s.dst, k3);
+    s.key(s.dst, Qt::Key_V);
+    EXPECT_EQ(rows.cell(k3, 0), QStringLiteral("K2"));
+    EXPECT_EQ(rows.kitAt(k3)->toBinary(), k2->toBinary());
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+}
+
 TEST(ListControls, ContextualMenusOnTheShownWindow)
 {
     ShownLists s;
