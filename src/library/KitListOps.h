@@ -173,6 +173,11 @@ public:
     // its shortcut sits beside Copy: it goes ahead only when the user agrees
     // (always when the new library holds no kit).
     static bool confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newList);
+    // A delete takes whole kits also for selected pad rows, which a user who
+    // picked one instrument does not expect: it names the kits of `kitRows`
+    // (rows of the new library, top to bottom) and goes ahead only when the
+    // user agrees.
+    static bool confirmDeleteKits(UserPrompts& prompts, const KitRowModel& newList, const QList<int>& kitRows);
 
     // --- toolbar ------------------------------------------------------------
     void bvlCutAction();

@@ -73,6 +73,9 @@ void Window1::wireListOps()
     c.updateNewGroup = [this] { UpdateNewGroup(); };
     c.clearNewKits = [this] { clearNewKits(); };
     c.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(m_prompts, NewKitList->rows()); };
+    c.confirmDeleteKits = [this](const QList<int>& kitRows) {
+        return KitListOps::confirmDeleteKits(m_prompts, NewKitList->rows(), kitRows);
+    };
     m_listControls->kitEditorLauncher = this;
     for (KitListView* list : {OldKitList, NewKitList}) {
         auto* control = static_cast<CopyListboxBase*>(list);

@@ -368,6 +368,72 @@ TEST_F(ListControlsTest, DeleteEdgesAndSelectAll)
     EXPECT_EQ(captionUpdates, 2);   // Delete All recaptions the New Library
 }
 
+// A delete that empties the library asks as Delete All does; one that takes
+// kits for selected pad rows names them. Nothing goes without a yes.
+TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKitsForPads)
+{
+    lc.hooks.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(prompts, newList); };
+    lc.hooks.confirmDeleteKits = [this](const QList<int>& kitRows) {
+        return KitListOps::confirmDeleteKits(prompts, newList, kitRows);
+    };
+    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
+    struct Case {
+        const char* what;
+        bool setup;
+        std::function<void()> prepare;
+        QString question;        // empty: none asked
+        QStringList afterYes;    // column 0 once the user agrees
+    };
+    const Case cases[] = {
+        {"select all, setup row included", true, [this] { lc.selectAll(W::New); }, all3, {}},
+        {"every kit, no setup row", false, [this] { select(newList, {0, 1, 2}); }, all3, {}},
+        {"every kit, the setup row stays", true, [this] { select(newList, {1, 2, 3}); }, all3,
+         {"TD-30 Setup Info"}},
+        {"one pad row", false,
+         [this] {
+             newList.setExpanded(1, true);
+             select(newList, {3});   // pad 2 of Rock
+         },
+         QStringLiteral("Delete kit 2 (Rock) with all its pads?  This cannot be undone."), {"Jazz", "Funk"}},
+        {"a pad row and a kit row", false,
+         [this] {
+             newList.setExpanded(0, true);
+             select(newList, {2, newList.rowCount() - 1});   // pad 2 of Jazz, Funk
+         },
+         QStringLiteral("Delete kits 1 (Jazz) and 3 (Funk) with all their pads?  This cannot be undone."),
+         {"Rock"}},
+        {"every kit through pads asks once, as Delete All", false,
+         [this] {
+             select(newList, {0, 1});
+             newList.setExpanded(2, true);
+             newList.setSelected(3, true);   // pad 1 of Funk
+         },
+         all3, {}},
+        {"kit rows alone", true, [this] { select(newList, {0, 2}); }, QString(), {"Jazz", "Funk"}},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {0, 1}) {   // Cancel, then Delete
+            newList.clear();
+            fillNew({"Jazz", "Rock", "Funk"}, c.setup);
+            c.prepare();
+            const QStringList before = column(newList, 0);
+            prompts.shown.clear();
+            prompts.answers.clear();
+            prompts.answers.enqueue(answer);
+            lc.deleteSelection();
+            if (c.question.isEmpty()) {
+                EXPECT_TRUE(prompts.shown.isEmpty()) << c.what;
+                EXPECT_EQ(column(newList, 0), c.afterYes) << c.what;
+                break;
+            }
+            EXPECT_EQ(prompts.shown, QStringList{c.question}) << c.what;
+            EXPECT_EQ(prompts.askedButtons.value(prompts.askedButtons.size() - 1),
+                      QStringList({"Cancel", "Delete"})) << c.what;
+            EXPECT_EQ(column(newList, 0), answer == 1 ? c.afterYes : before) << c.what << " answer " << answer;
+        }
+    }
+}
+
 TEST(DeleteAllQuestion, AsksOnlyWhenKitsWouldGo)
 {
     struct Case { int kits; int answer; bool goesAhead; const char* text; };

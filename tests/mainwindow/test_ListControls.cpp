@@ -187,7 +187,13 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     EXPECT_EQ(rows.cell(4, 1), k1->getInstrName(2, true));
     EXPECT_EQ(rows.selectedRow(), 4);
 
-    // Delete Selection on a pad row takes its kit; Delete All empties the list.
+    // Delete Selection on a pad row takes its kit, once the user agrees to
+    // losing the whole kit; Delete All empties the list.
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
+              QStringLiteral("Delete kit 1 (K1) with all its pads?  This cannot be undone."));
+    EXPECT_EQ(rows.kitAt(0), k1);
+    s.prompts.answers.enqueue(1);
     s.key(s.dst, Qt::Key_L);
     EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (3 kits, 47 slots remaining)"));
@@ -340,9 +346,29 @@ TEST(ListControls, ToolbarButtonsAct)
     EXPECT_EQ(launcher.opened[0], qMakePair(QStringLiteral("TD-20"), 4));
     EXPECT_EQ(launcher.list, &rows);
 
-    // Delete: the selected pad's kit goes.
+    // Delete: the selected pad's kit goes, once the user agrees.
+    s.prompts.answers.enqueue(1);
     s.w.DeleteButton->click();
+    EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
+              QStringLiteral("Delete kit 2 (K3) with all its pads?  This cannot be undone."));
     EXPECT_EQ(Functions::folderCount(rows), 3);
+
+    // Select All, then Delete by the button, its menu or the shortcut: each
+    // asks what Delete All asks, and a Cancel keeps every kit.
+    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
+    s.prompts.shown.clear();
+    s.w.bvlSelectAllNewKits->click();
+    ASSERT_EQ(rows.selectedCount(), 3);
+    s.w.DeleteButton->click();
+    s.w.bvlDelete_MouseDown();
+    s.w.bvlDelete_Action(0);            // its "Delete Selection" row
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(s.prompts.shown, QStringList({all3, all3, all3}));
+    EXPECT_EQ(Functions::folderCount(rows), 3);
+    s.prompts.answers.enqueue(1);
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
 }
 
 // A careless user: every Edit key pressed on rows where it does not apply,
