@@ -147,6 +147,9 @@ public:
 
     // --- renaming and instruments --------------------------------------------
     std::optional<CellEdit> newKitListDoubleClick();
+    // Edit > Rename: the backup-name message on the setup row; on a kit row
+    // the edit of its name or comment, the name whatever column was clicked
+    // unless it was the comment's.
     std::optional<CellEdit> editRenameAction();
     void editChangeInstrumentAction() { changeInstrument(); }
     std::optional<CellEdit> renameSelectedKit() const;

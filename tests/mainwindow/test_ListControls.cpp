@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -245,6 +246,34 @@ TEST(ListControls, ClipboardKitsOutliveAnotherLibraryOfTheModel)
     s.key(s.dst, Qt::Key_V);
     EXPECT_EQ(rows.cell(k3, 0), QStringLiteral("K2"));
     EXPECT_EQ(rows.kitAt(k3)->toBinary(), k2->toBinary());
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+}
+
+// Edit > Rename edits the kit's name whatever column of it was clicked,
+// its number column included.
+TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    for (int column : {0, 1, 2}) {
+        SCOPED_TRACE(column);
+        click(s.dst, 1, column);
+        s.key(s.dst, Qt::Key_N);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : s.dst->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << "no cell editor open";
+        EXPECT_EQ(editor->maxLength(), 12);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Renamed %1").arg(column));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows.cell(1, 0), QStringLiteral("Renamed %1").arg(column));
+        EXPECT_EQ(rows.kitAt(1)->getName(), QStringLiteral("Renamed %1").arg(column));
+        EXPECT_EQ(rows.cell(1, 2), QStringLiteral("2"));
+    }
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
 }
 
