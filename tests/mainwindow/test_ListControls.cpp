@@ -277,6 +277,34 @@ TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
 }
 
+// The Select All and Select None buttons, like every toolbar button, leave
+// the keyboard focus where it was: Ctrl+V after a Select All over the source
+// list still pastes into the New Library.
+TEST(ListControls, SelectButtonsLeaveTheFocusWhereItWas)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    click(s.src, 2);
+    s.key(s.src, Qt::Key_C);            // K3 on the clipboard
+    click(s.dst, 0);
+    ASSERT_EQ(QApplication::focusWidget(), s.dst);
+    QTest::mouseClick(s.w.bvlSelectAllNewKits1, Qt::LeftButton);
+    EXPECT_EQ(s.src->rows().selectedCount(), 5);
+    EXPECT_EQ(QApplication::focusWidget(), s.dst);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K2", "K3", "K4", "K5"}));
+
+    // The New Library's buttons, pressed while the source list has the focus.
+    click(s.src, 0);
+    ASSERT_EQ(QApplication::focusWidget(), s.src);
+    for (QToolButton* b : {s.w.bvlSelectAllNewKits, s.w.bvlSelectNoneNewKits}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), s.src) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(rows.selectedRow(), -1);
+}
+
 TEST(ListControls, ContextualMenusOnTheShownWindow)
 {
     ShownLists s;
