@@ -122,7 +122,7 @@ bool App::_MIDISendSysex_Action()
 
     if (info.fileName().right(4).toLower() == QLatin1String(".td0")) {
         // A backup is loaded into the source list and sent as SysEx.
-        w.clearOldKits();
+        w.clearOldKits(Window1::KitClips::Keep);
         w.OldKitList->repaint();
         // The reader's messages name the file the user chose.
         w.setShownName(info.fileName());

@@ -15,7 +15,7 @@ bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
 {
     // Data refused for holding too many kits leaves the source list as it was.
     const Window1::SourceState kept = m_window.keepSource();
-    m_window.clearOldKits();
+    m_window.clearOldKits(Window1::KitClips::Keep);
     m_window.OldKitList->repaint();
     const bool accepted = m_window.loadSysex(bytes);
     if (m_window.readRefused()) {

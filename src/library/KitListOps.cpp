@@ -218,6 +218,24 @@ bool KitListOps::confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newLi
         == 1;
 }
 
+bool KitListOps::confirmDeleteKits(UserPrompts& prompts, const KitRowModel& newList, const QList<int>& kitRows)
+{
+    if (kitRows.isEmpty())
+        return true;
+    QStringList kits;
+    for (int row : kitRows)
+        kits << newList.cell(row, 2) + QStringLiteral(" (") + newList.cell(row, 0).trimmed() + QLatin1Char(')');
+    QString named = kits.takeLast();
+    if (!kits.isEmpty())
+        named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
+    const QString question = kitRows.size() == 1
+                                 ? QStringLiteral("Delete kit ") + named + QStringLiteral(" with all its pads?")
+                                 : QStringLiteral("Delete kits ") + named + QStringLiteral(" with all their pads?");
+    return prompts.ask(question + QStringLiteral("  This cannot be undone."),
+                       {QStringLiteral("Cancel"), QStringLiteral("Delete")})
+        == 1;
+}
+
 QStringList KitListOps::bvlDeleteMenuRows(const QString& deleteSelectionCaption,
                                           const QString& deleteAllCaption) const
 {

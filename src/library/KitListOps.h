@@ -147,6 +147,9 @@ public:
 
     // --- renaming and instruments --------------------------------------------
     std::optional<CellEdit> newKitListDoubleClick();
+    // Edit > Rename: the backup-name message on the setup row; on a kit row
+    // the edit of its name or comment, the name whatever column was clicked
+    // unless it was the comment's.
     std::optional<CellEdit> editRenameAction();
     void editChangeInstrumentAction() { changeInstrument(); }
     std::optional<CellEdit> renameSelectedKit() const;
@@ -173,6 +176,11 @@ public:
     // its shortcut sits beside Copy: it goes ahead only when the user agrees
     // (always when the new library holds no kit).
     static bool confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newList);
+    // A delete takes whole kits also for selected pad rows, which a user who
+    // picked one instrument does not expect: it names the kits of `kitRows`
+    // (rows of the new library, top to bottom) and goes ahead only when the
+    // user agrees.
+    static bool confirmDeleteKits(UserPrompts& prompts, const KitRowModel& newList, const QList<int>& kitRows);
 
     // --- toolbar ------------------------------------------------------------
     void bvlCutAction();

@@ -71,6 +71,11 @@ std::optional<KitListOps::CellEdit> KitListOps::editRenameAction()
         showBackupNameInstructions();
         return std::nullopt;
     }
+    // The command says what it does: a kit last clicked in its number column,
+    // or not clicked at all, has its name edited. (A double-click there
+    // stays a double-click on the number.)
+    if (m_new.isKitRow(row) && m_clickedColumn != 0 && m_clickedColumn != 1)
+        return CellEdit{row, 0, static_cast<int>(std::max<qint64>(0, settings.kitNameLen))};
     return renameSelectedKit();
 }
 

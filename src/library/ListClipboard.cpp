@@ -69,10 +69,11 @@ bool ListControls::copyToClip(Which w)
     case RowKind::SetupItem:
         break;
     }
-    // The source list's setup row or any of its items; in the new library
-    // only its setup row itself, which a paste then takes from the source.
-    const bool holdsSetup = w == Which::Source ? m_source.cellTag(0, 1).isSet() : list.cellTag(r, 1).isSet();
-    if (!holdsSetup)
+    // Only the source list's setup row or one of its items. The setup slot
+    // names a row of the source list, and the new library's own setup has
+    // nowhere to go but back onto itself: copying it would make a later
+    // paste put the source's setup under the new library's caption.
+    if (w != Which::Source || !m_source.cellTag(0, 1).isSet())
         return false;
     m_clip.td0Clip = r;
     return true;
@@ -146,6 +147,11 @@ bool ListControls::pasteSetup(int r)
         CellTag tag = m_new.cellTag(0, 1);
         tag.setup = s;
         m_new.setCellTag(0, 1, tag);
+        // The row shows what it now holds: the caption, internal name and
+        // kind of the source's setup, so that no save writes one backup's
+        // setup under another's name.
+        for (int c = 0; c < 3; ++c)
+            m_new.setCell(0, c, m_source.cell(0, c));
         refreshIfExpanded(m_new, 0);
         return true;
     }

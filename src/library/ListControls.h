@@ -5,8 +5,8 @@
 // (ListPasteSpecial.cpp) and the kit editor's dispatch by model
 // (ListEditorDispatch.cpp). Every operation makes its own checks, since the
 // toolbar calls them without regard to the menu enabling; none asks the user
-// anything but Paste Special, which asks through the chooser, and Delete
-// All, which asks through its hook.
+// anything but Paste Special, which asks through the chooser, and the
+// deletes, which ask through their hooks.
 
 #include "kits/drumKit.h"
 #include "library/ListClipboard.h"
@@ -30,6 +30,9 @@ struct ListControlHooks {
     std::function<void()> updateNewGroup;         // recaption the New Library
     std::function<void()> clearNewKits;           // empty the new library
     std::function<bool()> confirmDeleteAll;       // the user agrees to Delete All; true
+    // The user agrees to a delete that takes the kits of these rows for
+    // selected pad rows; true.
+    std::function<bool(const QList<int>& kitRows)> confirmDeleteKits;
 };
 
 class ListControls {
@@ -56,7 +59,9 @@ public:
     bool pasteFromClip();   // new library
 
     // --- delete and selection ---------------------------------------------------
-    void deleteSelection(); // new library
+    // New library. Asks first, as Delete All does, when it would remove every
+    // kit, and otherwise when selected pad rows take their kits with them.
+    void deleteSelection();
     void selectAll(Which w);
     void selectNone(Which w);
     // Edit > Delete All: empties the new library and recaptions it.
@@ -100,4 +105,5 @@ private:
     // Makes `row` the one selected row (the list's selected index).
     static void selectOnly(KitRowModel& list, int row);
     bool pasteSetup(int row);
+    bool confirmDeleteSelection();
 };

@@ -9,9 +9,33 @@
 #include "library/KitRowModel.h"
 #include "library/RowFunctions.h"
 
+bool ListControls::confirmDeleteSelection()
+{
+    // The kits the delete takes: those of every selected kit or pad row.
+    QList<int> kitRows;
+    bool padSelected = false;
+    for (int i = 0; i < m_new.rowCount(); ++i) {
+        if (!m_new.isSelected(i))
+            continue;
+        const int k = Functions::getParentRow(m_new, i);
+        if (k == -1)
+            continue;
+        padSelected = padSelected || k != i;
+        if (!kitRows.contains(k))
+            kitRows << k;
+    }
+    // Every kit going empties the library as Delete All does, and asks the
+    // same; that question also covers the kits of selected pads.
+    if (!kitRows.isEmpty() && kitRows.size() == Functions::folderCount(m_new))
+        return !hooks.confirmDeleteAll || hooks.confirmDeleteAll();
+    if (padSelected)
+        return !hooks.confirmDeleteKits || hooks.confirmDeleteKits(kitRows);
+    return true;
+}
+
 void ListControls::deleteSelection()
 {
-    if (m_new.selectedRow() == -1)
+    if (m_new.selectedRow() == -1 || !confirmDeleteSelection())
         return;
     // From the bottom up, so that a removal never shifts a row still to be
     // visited. A selected pad takes its whole kit with it, once.

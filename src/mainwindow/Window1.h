@@ -145,7 +145,12 @@ public:
     // once, also when that entry is already shown.
     void selectModuleEntry(int index);
     void clearNewKits();
-    void clearOldKits();
+    // Empties the source list and the setup clipboard, which names one of its
+    // rows. The kit and pad clipboards hold kits of the selected model, valid
+    // whatever the source list shows: a library opened or received keeps
+    // them (`KitClips::Keep`); a change of model empties them too.
+    enum class KitClips { Keep, Empty };
+    void clearOldKits(KitClips kitClips = KitClips::Empty);
     // What the source list holds, kept across a read that may be refused for
     // a bound (too many kits) and put back when it was.
     struct SourceState {
@@ -154,6 +159,7 @@ public:
         QString sourceType;
         QByteArray instrClip;
         DrumKitPtr kitClip;
+        qint64 td0Clip = -1;
     };
     SourceState keepSource() const;
     void restoreSource(const SourceState& state);

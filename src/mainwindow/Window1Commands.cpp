@@ -138,11 +138,7 @@ bool Window1::_EditChangeInstrument_Action()
 
 bool Window1::_EditRename_Action()
 {
-    const int row = NewKitList->rows().selectedRow();
-    if (NewKitList->rows().cellTag(row, 1).isSet())
-        ShowBackupNameInstructions();
-    else
-        RenameSelectedKit(NewKitList);
+    openCellEditor(listOps().editRenameAction());
     return true;
 }
 

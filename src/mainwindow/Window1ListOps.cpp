@@ -73,6 +73,9 @@ void Window1::wireListOps()
     c.updateNewGroup = [this] { UpdateNewGroup(); };
     c.clearNewKits = [this] { clearNewKits(); };
     c.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(m_prompts, NewKitList->rows()); };
+    c.confirmDeleteKits = [this](const QList<int>& kitRows) {
+        return KitListOps::confirmDeleteKits(m_prompts, NewKitList->rows(), kitRows);
+    };
     m_listControls->kitEditorLauncher = this;
     for (KitListView* list : {OldKitList, NewKitList}) {
         auto* control = static_cast<CopyListboxBase*>(list);
@@ -193,23 +196,22 @@ bool Window1::NewKitList_CellKeyDown(int row, int column, int key)
     return listOps().newKitListCellKeyDown(row, column, key > 0 ? QString(QChar(key)) : QString());
 }
 
+// Like every toolbar button, these leave the keyboard focus where it was, so
+// that the Edit keys still reach the list the user was working in.
 void Window1::bvlSelectAllNewKits1_Action()
 {
-    OldKitList->setFocus();
     listOps().selectAllOld();
     lastSelectedList = OldKitList;
 }
 
 void Window1::bvlSelectAllNewKits_Action()
 {
-    NewKitList->setFocus();
     listOps().selectAllNew();
     lastSelectedList = NewKitList;
 }
 
 void Window1::bvlSelectNoneNewKits_Action()
 {
-    NewKitList->setFocus();
     listOps().selectNoneNew();
 }
 

@@ -147,7 +147,7 @@ void Window1::loadFile(const QString& file)
     const SourceState kept = keepSource();
     m_readRefused = false;
 
-    clearOldKits();
+    clearOldKits(KitClips::Keep);
     OldKitList->repaint();
     m_shownName = shownName;
 
@@ -190,6 +190,7 @@ Window1::SourceState Window1::keepSource() const
     s.sourceType = sourceType;
     s.instrClip = instrClip;
     s.kitClip = kitClip;
+    s.td0Clip = td0Clip;
     return s;
 }
 
@@ -203,6 +204,7 @@ void Window1::restoreSource(const SourceState& s)
     sourceType = s.sourceType;
     instrClip = s.instrClip;
     kitClip = s.kitClip;
+    td0Clip = s.td0Clip;
 }
 
 bool Window1::loadSysex(const QByteArray& data)

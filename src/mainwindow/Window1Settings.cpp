@@ -153,12 +153,14 @@ void Window1::clearNewKits()
     NewKitList->viewport()->update();
 }
 
-void Window1::clearOldKits()
+void Window1::clearOldKits(KitClips kitClips)
 {
     OldKitList->rows().clear();
     OldLib->setTitle(QStringLiteral("Source Library"));
-    instrClip.clear();
-    kitClip.reset();
+    if (kitClips == KitClips::Empty) {
+        instrClip.clear();
+        kitClip.reset();
+    }
     td0Clip = -1;
     if (lastSelectedList == OldKitList)
         lastSelectedList = nullptr;

@@ -216,22 +216,43 @@ TEST_F(ListControlsTest, SetupPastes)
     EXPECT_EQ(newList.cell(3, 0), QStringLiteral("SRCBACKUP"));
     EXPECT_NE(newList.cellTag(0, 1).setup, source);
 
-    // The whole setup: both lists share the source's object from then on.
+    // The whole setup: both lists share the source's object from then on,
+    // and the row shows the setup it now holds.
+    oldList.setCell(0, 0, QStringLiteral("TD-30 Setup Info (source)"));
     select(oldList, {0});
     ASSERT_TRUE(lc.copyToClip(W::Source));
     EXPECT_EQ(td0Clip, 0);
     select(newList, {2});
     ASSERT_TRUE(lc.pasteFromClip());
     EXPECT_EQ(newList.cellTag(0, 1).setup, source);
-    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("NEWBACKUP"));  // the row's texts stay
+    EXPECT_EQ(newList.cell(0, 0), QStringLiteral("TD-30 Setup Info (source)"));
+    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("SRCBACKUP"));
+    EXPECT_EQ(newList.cell(0, 2), QStringLiteral("TD0"));
+}
 
-    // In the new library only the setup row itself is copied, as 0.
-    td0Clip = -1;
-    select(newList, {1});
-    EXPECT_FALSE(lc.copyToClip(W::New));
+TEST_F(ListControlsTest, TheNewLibrarysOwnSetupIsNeverCopied)
+{
+    // Its setup row holds another backup's setup than the source list's:
+    // a copy of it must not let a paste put the source's setup there.
+    fillSource(1, true);
+    fillNew({"A"}, true);
+    const auto own = newList.cellTag(0, 1).setup;
+    newList.setExpanded(0, true);
+    for (int row : {0, 1, 3}) {     // the setup row, two of its items
+        td0Clip = -1;
+        select(newList, {row});
+        EXPECT_FALSE(lc.copyToClip(W::New)) << row;
+        EXPECT_EQ(td0Clip, -1) << row;
+    }
+    // A source item already on the clipboard stays there.
+    td0Clip = 2;
     select(newList, {0});
-    ASSERT_TRUE(lc.copyToClip(W::New));
-    EXPECT_EQ(td0Clip, 0);
+    EXPECT_FALSE(lc.copyToClip(W::New));
+    EXPECT_EQ(td0Clip, 2);
+    td0Clip = -1;
+    EXPECT_FALSE(lc.pasteFromClip());
+    EXPECT_EQ(newList.cellTag(0, 1).setup, own);
+    EXPECT_EQ(newList.cell(0, 1), QStringLiteral("NEWBACKUP"));
 }
 
 TEST_F(ListControlsTest, SetupPastesThatWouldLoseOrMixSetupsDoNothing)
@@ -249,8 +270,8 @@ TEST_F(ListControlsTest, SetupPastesThatWouldLoseOrMixSetupsDoNothing)
     EXPECT_FALSE(lc.pasteFromClip());
     EXPECT_EQ(mixed->getItem(2), QByteArray(8, 'z'));
 
-    // The new library's own setup row was copied, then the source list lost
-    // its setup: the new library keeps its own.
+    // The source list no longer holds setup information: the new library
+    // keeps its own.
     td0Clip = 0;
     oldList.clear();
     KitListOps::appendKitRow(oldList, td30Kit(QStringLiteral("S")));
@@ -345,6 +366,72 @@ TEST_F(ListControlsTest, DeleteEdgesAndSelectAll)
     lc.deleteAll();
     EXPECT_EQ(newList.rowCount(), 0);
     EXPECT_EQ(captionUpdates, 2);   // Delete All recaptions the New Library
+}
+
+// A delete that empties the library asks as Delete All does; one that takes
+// kits for selected pad rows names them. Nothing goes without a yes.
+TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKitsForPads)
+{
+    lc.hooks.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(prompts, newList); };
+    lc.hooks.confirmDeleteKits = [this](const QList<int>& kitRows) {
+        return KitListOps::confirmDeleteKits(prompts, newList, kitRows);
+    };
+    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
+    struct Case {
+        const char* what;
+        bool setup;
+        std::function<void()> prepare;
+        QString question;        // empty: none asked
+        QStringList afterYes;    // column 0 once the user agrees
+    };
+    const Case cases[] = {
+        {"select all, setup row included", true, [this] { lc.selectAll(W::New); }, all3, {}},
+        {"every kit, no setup row", false, [this] { select(newList, {0, 1, 2}); }, all3, {}},
+        {"every kit, the setup row stays", true, [this] { select(newList, {1, 2, 3}); }, all3,
+         {"TD-30 Setup Info"}},
+        {"one pad row", false,
+         [this] {
+             newList.setExpanded(1, true);
+             select(newList, {3});   // pad 2 of Rock
+         },
+         QStringLiteral("Delete kit 2 (Rock) with all its pads?  This cannot be undone."), {"Jazz", "Funk"}},
+        {"a pad row and a kit row", false,
+         [this] {
+             newList.setExpanded(0, true);
+             select(newList, {2, newList.rowCount() - 1});   // pad 2 of Jazz, Funk
+         },
+         QStringLiteral("Delete kits 1 (Jazz) and 3 (Funk) with all their pads?  This cannot be undone."),
+         {"Rock"}},
+        {"every kit through pads asks once, as Delete All", false,
+         [this] {
+             select(newList, {0, 1});
+             newList.setExpanded(2, true);
+             newList.setSelected(3, true);   // pad 1 of Funk
+         },
+         all3, {}},
+        {"kit rows alone", true, [this] { select(newList, {0, 2}); }, QString(), {"Jazz", "Funk"}},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {0, 1}) {   // Cancel, then Delete
+            newList.clear();
+            fillNew({"Jazz", "Rock", "Funk"}, c.setup);
+            c.prepare();
+            const QStringList before = column(newList, 0);
+            prompts.shown.clear();
+            prompts.answers.clear();
+            prompts.answers.enqueue(answer);
+            lc.deleteSelection();
+            if (c.question.isEmpty()) {
+                EXPECT_TRUE(prompts.shown.isEmpty()) << c.what;
+                EXPECT_EQ(column(newList, 0), c.afterYes) << c.what;
+                break;
+            }
+            EXPECT_EQ(prompts.shown, QStringList{c.question}) << c.what;
+            EXPECT_EQ(prompts.askedButtons.value(prompts.askedButtons.size() - 1),
+                      QStringList({"Cancel", "Delete"})) << c.what;
+            EXPECT_EQ(column(newList, 0), answer == 1 ? c.afterYes : before) << c.what << " answer " << answer;
+        }
+    }
 }
 
 TEST(DeleteAllQuestion, AsksOnlyWhenKitsWouldGo)

@@ -20,11 +20,14 @@ const QString kBackupNote = QStringLiteral(
 
 TEST_F(EditTest, RenameEditsNameOrCommentByModelAndColumn)
 {
-    struct Case { const char* model; qint64 nameLen; int column; int editColumn; int maxLength; };
+    // A double-click on the number column (or none before it) edits nothing;
+    // Edit > Rename then edits the name.
+    struct Case { const char* model; qint64 nameLen; int column; int editColumn; int maxLength; bool byDoubleClick; };
     const Case cases[] = {
-        {"TD-30", 12, 0, 0, 12}, {"TD-9", 8, 1, 1, 16}, {"TD-9v2", 8, 1, 1, 16}, {"TD-50", 12, 1, 1, 16},
-        {"TD-11", 12, 1, 1, 14}, {"TD-15", 12, 1, 1, 14}, {"TD-17", 12, 1, 0, 12}, {"TD-3", 16, 1, 0, 16},
-        {"TD-30", 12, 2, -1, 0}, {"TD-30", 12, -1, -1, 0},
+        {"TD-30", 12, 0, 0, 12, true},  {"TD-9", 8, 1, 1, 16, true},   {"TD-9v2", 8, 1, 1, 16, true},
+        {"TD-50", 12, 1, 1, 16, true},  {"TD-11", 12, 1, 1, 14, true}, {"TD-15", 12, 1, 1, 14, true},
+        {"TD-17", 12, 1, 0, 12, true},  {"TD-3", 16, 1, 0, 16, true},  {"TD-30", 12, 2, 0, 12, false},
+        {"TD-30", 12, -1, 0, 12, false}, {"TD-9", 8, 2, 0, 8, false},
     };
     fillNew({"A", "B", "C"});
     newList.setSelected(2, true);
@@ -34,17 +37,16 @@ TEST_F(EditTest, RenameEditsNameOrCommentByModelAndColumn)
         ops.settings.kitNameLen = c.nameLen;
         ops.newKitListCellClick(1, c.column, true);
         const auto edit = ops.newKitListDoubleClick();
-        if (c.editColumn < 0) {
-            EXPECT_FALSE(edit.has_value()) << c.model << c.column;
-            continue;
-        }
-        ASSERT_TRUE(edit.has_value()) << c.model << c.column;
-        EXPECT_EQ(edit->row, 1);
-        EXPECT_EQ(edit->column, c.editColumn) << c.model << c.column;
-        EXPECT_EQ(edit->maxLength, c.maxLength) << c.model << c.column;
+        ASSERT_EQ(edit.has_value(), c.byDoubleClick) << c.model << c.column;
         const auto menuEdit = ops.editRenameAction();
-        ASSERT_TRUE(menuEdit.has_value());
-        EXPECT_EQ(menuEdit->column, edit->column);
+        ASSERT_TRUE(menuEdit.has_value()) << c.model << c.column;
+        for (const auto& e : {edit, menuEdit}) {
+            if (!e)
+                continue;
+            EXPECT_EQ(e->row, 1);
+            EXPECT_EQ(e->column, c.editColumn) << c.model << c.column;
+            EXPECT_EQ(e->maxLength, c.maxLength) << c.model << c.column;
+        }
     }
     EXPECT_TRUE(prompts.shown.isEmpty());
 }

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -187,7 +188,13 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     EXPECT_EQ(rows.cell(4, 1), k1->getInstrName(2, true));
     EXPECT_EQ(rows.selectedRow(), 4);
 
-    // Delete Selection on a pad row takes its kit; Delete All empties the list.
+    // Delete Selection on a pad row takes its kit, once the user agrees to
+    // losing the whole kit; Delete All empties the list.
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
+              QStringLiteral("Delete kit 1 (K1) with all its pads?  This cannot be undone."));
+    EXPECT_EQ(rows.kitAt(0), k1);
+    s.prompts.answers.enqueue(1);
     s.key(s.dst, Qt::Key_L);
     EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (3 kits, 47 slots remaining)"));
@@ -200,6 +207,102 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     s.key(s.dst, Qt::Key_D);
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
+}
+
+// A kit cut from the New Library, then another library of the model opened
+// to find where it belongs: the kit and the pad wait on the clipboard; only
+// the setup slot, which named a row of the old source list, empties.
+TEST(ListControls, ClipboardKitsOutliveAnotherLibraryOfTheModel)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    const DrumKitPtr k2 = rows.kitAt(1);
+    click(s.dst, 1);
+    s.key(s.dst, Qt::Key_X);
+    ASSERT_EQ(s.w.kitClip, k2);
+    click(s.dst, 0, 0, true);
+    click(s.dst, 2);                    // pad 2 of K1
+    s.key(s.dst, Qt::Key_C);
+    const QByteArray pad = rows.kitAt(0)->getInstrument(2);
+    ASSERT_EQ(s.w.instrClip, pad);
+    s.w.td0Clip = 0;                    // as if the source's setup row was copied
+
+    QByteArray other;
+    for (int k = 0; k < 2; ++k)
+        other += gen2Kit(kTD20, k, gen2Image("Other" + QByteArray::number(k + 1), 2188));
+    s.w.loadFile(s.write(QStringLiteral("other.syx"), other));
+    ASSERT_EQ(s.column(s.src->rows(), 0), QStringList({"Other1", "Other2"}));
+    EXPECT_EQ(s.w.kitClip, k2);
+    EXPECT_EQ(s.w.instrClip, pad);
+    EXPECT_EQ(s.w.td0Clip, -1);
+
+    // The cut kit goes where it belongs: over the kit after K1's pads.
+    int k3 = 0;
+    while (k3 < rows.rowCount() && !(rows.isKitRow(k3) && rows.cell(k3, 0) == QStringLiteral("K3")))
+        ++k3;
+    ASSERT_LT(k3, rows.rowCount());
+    click(s.dst, k3);
+    s.key(s.dst, Qt::Key_V);
+    EXPECT_EQ(rows.cell(k3, 0), QStringLiteral("K2"));
+    EXPECT_EQ(rows.kitAt(k3)->toBinary(), k2->toBinary());
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+}
+
+// Edit > Rename edits the kit's name whatever column of it was clicked,
+// its number column included.
+TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    for (int column : {0, 1, 2}) {
+        SCOPED_TRACE(column);
+        click(s.dst, 1, column);
+        s.key(s.dst, Qt::Key_N);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : s.dst->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << "no cell editor open";
+        EXPECT_EQ(editor->maxLength(), 12);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Renamed %1").arg(column));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows.cell(1, 0), QStringLiteral("Renamed %1").arg(column));
+        EXPECT_EQ(rows.kitAt(1)->getName(), QStringLiteral("Renamed %1").arg(column));
+        EXPECT_EQ(rows.cell(1, 2), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+}
+
+// The Select All and Select None buttons, like every toolbar button, leave
+// the keyboard focus where it was: Ctrl+V after a Select All over the source
+// list still pastes into the New Library.
+TEST(ListControls, SelectButtonsLeaveTheFocusWhereItWas)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    click(s.src, 2);
+    s.key(s.src, Qt::Key_C);            // K3 on the clipboard
+    click(s.dst, 0);
+    ASSERT_EQ(QApplication::focusWidget(), s.dst);
+    QTest::mouseClick(s.w.bvlSelectAllNewKits1, Qt::LeftButton);
+    EXPECT_EQ(s.src->rows().selectedCount(), 5);
+    EXPECT_EQ(QApplication::focusWidget(), s.dst);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K2", "K3", "K4", "K5"}));
+
+    // The New Library's buttons, pressed while the source list has the focus.
+    click(s.src, 0);
+    ASSERT_EQ(QApplication::focusWidget(), s.src);
+    for (QToolButton* b : {s.w.bvlSelectAllNewKits, s.w.bvlSelectNoneNewKits}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), s.src) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(rows.selectedRow(), -1);
 }
 
 TEST(ListControls, ContextualMenusOnTheShownWindow)
@@ -300,9 +403,29 @@ TEST(ListControls, ToolbarButtonsAct)
     EXPECT_EQ(launcher.opened[0], qMakePair(QStringLiteral("TD-20"), 4));
     EXPECT_EQ(launcher.list, &rows);
 
-    // Delete: the selected pad's kit goes.
+    // Delete: the selected pad's kit goes, once the user agrees.
+    s.prompts.answers.enqueue(1);
     s.w.DeleteButton->click();
+    EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
+              QStringLiteral("Delete kit 2 (K3) with all its pads?  This cannot be undone."));
     EXPECT_EQ(Functions::folderCount(rows), 3);
+
+    // Select All, then Delete by the button, its menu or the shortcut: each
+    // asks what Delete All asks, and a Cancel keeps every kit.
+    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
+    s.prompts.shown.clear();
+    s.w.bvlSelectAllNewKits->click();
+    ASSERT_EQ(rows.selectedCount(), 3);
+    s.w.DeleteButton->click();
+    s.w.bvlDelete_MouseDown();
+    s.w.bvlDelete_Action(0);            // its "Delete Selection" row
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(s.prompts.shown, QStringList({all3, all3, all3}));
+    EXPECT_EQ(Functions::folderCount(rows), 3);
+    s.prompts.answers.enqueue(1);
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (0 kits, 50 slots remaining)"));
 }
 
 // A careless user: every Edit key pressed on rows where it does not apply,
@@ -351,8 +474,7 @@ TEST(ListControls, StrayEditKeysAndMenusLoseNothing)
     };
     const Case cases[] = {
         {"nothing selected in the new library", s.dst, -1},
-        // Its copy takes the setup row; the paste then finds no setup in
-        // the source list and keeps the library's own.
+        // Its own setup is never copied, so no paste can replace it.
         {"the setup row of the new library", s.dst, 0},
         {"nothing selected in the source list", s.src, -1},
         {"a kit of the source list", s.src, 2},

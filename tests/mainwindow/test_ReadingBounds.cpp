@@ -1,5 +1,5 @@
 // Opening a file past a bound: the user is told what was refused and the
-// source list keeps what it held (rows, caption, source model).
+// source list keeps what it held (rows, caption, source model, clipboard).
 
 #include "ReadingFixture.h"
 
@@ -49,6 +49,9 @@ TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
     const QString title = s.w.OldLib->title();
     const QString source = s.w.sourceType;
     ASSERT_TRUE(s.prompts.shown.isEmpty());
+    s.w.kitClip = first;
+    s.w.instrClip = "pad";
+    s.w.td0Clip = 1;
 
     const struct {
         QByteArray bytes;
@@ -68,6 +71,11 @@ TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
         EXPECT_EQ(rows.kitAt(0), first);
         EXPECT_EQ(s.w.OldLib->title(), title);
         EXPECT_EQ(s.w.sourceType, source);
+        // The clipboard as it was, the setup slot included: it names a row
+        // of the list that stays.
+        EXPECT_EQ(s.w.kitClip, first);
+        EXPECT_EQ(s.w.instrClip, QByteArray("pad"));
+        EXPECT_EQ(s.w.td0Clip, 1);
     }
     EXPECT_EQ(FileBounds::fileTooLargeMessage("x.syx"),
               "Sorry, x.syx is larger than 16 MB, more than any library file holds. Nothing was loaded.");

@@ -162,6 +162,10 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     ASSERT_EQ(rows.rowCount(), 2);
     const DrumKitPtr first = rows.kitAt(0);
     t.s.prompts.shown.clear();
+    // Something on every clipboard slot.
+    t.s.w.kitClip = first;
+    t.s.w.instrClip = first->getInstrument(2);
+    t.s.w.td0Clip = 0;
 
     QByteArray many;
     for (int k = 0; k <= FileBounds::kMaxKitsPerRead; ++k)
@@ -171,4 +175,14 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.kitAt(0), first);
     EXPECT_EQ(t.s.w.sourceType, QStringLiteral("TD-20"));
+    EXPECT_EQ(t.s.w.kitClip, first);
+    EXPECT_EQ(t.s.w.instrClip, first->getInstrument(2));
+    EXPECT_EQ(t.s.w.td0Clip, 0);
+
+    // Data taken in keeps the kit and pad on the clipboard; the setup slot
+    // named a row of the list that is gone.
+    EXPECT_TRUE(t.host.loadIntoSourceList(td20Dump({"Three"})));
+    EXPECT_EQ(t.s.w.kitClip, first);
+    EXPECT_EQ(t.s.w.instrClip, first->getInstrument(2));
+    EXPECT_EQ(t.s.w.td0Clip, -1);
 }
