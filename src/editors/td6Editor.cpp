@@ -1,5 +1,6 @@
 #include "editors/td6Editor.h"
 
+#include "editors/EditorLayout.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
@@ -56,6 +57,7 @@ td6Editor::td6Editor(const EditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("TD-6 Pad Editor"));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
     m_content = new QWidget(this);
     createControls();
     setMinimumSize(kWidth, kMinimumHeight);
@@ -83,14 +85,6 @@ QList<QWidget*> td6Editor::td8OnlyControls() const
 // --- building --------------------------------------------------------------------
 
 namespace {
-
-// The controls are laid out for a 12-point system font on a 72-dpi screen:
-// 12 pixels keeps every label within its stored width on any screen.
-QFont sized(QFont f)
-{
-    f.setPixelSize(12);
-    return f;
-}
 
 // Places a control at its window position; inside a group box the box's
 // origin is taken off.
@@ -156,7 +150,7 @@ QPushButton* button(const char* text)
 
 void td6Editor::createControls()
 {
-    const QFont f = sized(font());
+    const QFont f = EditorLayout::editorFont(font());
     QWidget* w = m_content;
 
     TabPanel1 = place(new QTabWidget, w, "TabPanel1", 0, 200, 800, 215);
@@ -364,7 +358,7 @@ void td6Editor::layoutControls()
     // distances; the tab panel and its grids stretch both ways.
     pbtnOkay->move(w - (kWidth - 623), h - (kHeight - 425));
     pbtnCancel->move(w - (kWidth - 709), h - (kHeight - 425));
-    midiBtn->move(w - (kWidth - 640), 12);
+    midiBtn->move(w - 10 - midiBtn->width(), 12);
     TabPanel1->setGeometry(0, 200, w, qMax(0, h - 200 - (kHeight - 415)));
 }
 

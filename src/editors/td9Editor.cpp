@@ -1,5 +1,6 @@
 #include "editors/td9Editor.h"
 
+#include "editors/EditorLayout.h"
 #include "editors/ParameterGridView.h"
 #include "editors/TD9Columns.h"
 #include "kits/td9DrumKit.h"
@@ -26,14 +27,6 @@ constexpr double kHeightBase = 125;  // the window's height above and below the 
 // controls are placed relative to it.
 constexpr int kPageTop = 66;
 
-// The font the layout is measured for: 12-pixel text, so that every label
-// fits its place whatever the screen's resolution.
-QFont layoutFont(const QFont& base)
-{
-    QFont f = base;
-    f.setPixelSize(12);
-    return f;
-}
 
 // A tab page that lays out its children when it is resized.
 class TabPage : public QWidget {
@@ -78,6 +71,7 @@ td9Editor::td9Editor(const EditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("TD9 Pad Editor"));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
     createFrame();
     setMinimumSize(kWidth, kMinimumHeight);
     setMaximumSize(32000, 32000);
@@ -96,7 +90,7 @@ td9DrumKit* td9Editor::kit() const { return dynamic_cast<td9DrumKit*>(m_cycle.ki
 
 void td9Editor::createFrame()
 {
-    const QFont f = layoutFont(font());
+    const QFont f = EditorLayout::editorFont(font());
     auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(this);
         w->setObjectName(QLatin1String(name));
@@ -199,7 +193,7 @@ void td9Editor::createFrame()
 
 void td9Editor::createControlRoom(QWidget* page)
 {
-    const QFont f = layoutFont(font());
+    const QFont f = EditorLayout::editorFont(font());
     // Positions as laid out in window coordinates, moved onto the page.
     auto place = [page, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(page);
