@@ -23,9 +23,11 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 340;
 constexpr int kMinimumHeight = 240;
 constexpr double kHeightBase = 125;  // the window's height above and below the rows
-// Top of the tab pages in window coordinates as laid out; the Control Room
-// controls are placed relative to it.
-constexpr int kPageTop = 66;
+// The Control Room controls' positions are window coordinates; each keeps
+// its window place here, and the controls move onto the page by the page's
+// origin as the tab panel lays it out (the tab bar's height follows the
+// font, the panel's frame the style).
+const char* const kWindowPlace = "windowPlace";
 
 
 // A tab page that lays out its children when it is resized.
@@ -199,7 +201,9 @@ void td9Editor::createControlRoom(QWidget* page)
         w->setParent(page);
         w->setObjectName(QLatin1String(name));
         w->setFont(f);
-        w->setGeometry(x, y - kPageTop, width, height);
+        w->setProperty(kWindowPlace, QPoint(x, y));
+        const QPoint origin = page->mapTo(page->window(), QPoint());
+        w->setGeometry(x - origin.x(), y - origin.y(), width, height);
     };
     auto label = [&place](const char* name, const char* text, int x, int y, int width) {
         auto* l = new QLabel(QLatin1String(text));
@@ -310,10 +314,15 @@ void td9Editor::layoutPages()
     }
     if (editVolumes)
         editVolumes->setGeometry(219, 0, 385, m_pages[1]->height());
+    QWidget* room = m_pages[1];
+    const QPoint origin = room->mapTo(this, QPoint());
     const int shift = width() - kWidth;
-    if (radioEQ[0] && radioEQ[1]) {
-        radioEQ[0]->move(615 + shift, 70 - kPageTop);
-        radioEQ[1]->move(708 + shift, 70 - kPageTop);
+    for (QWidget* w : room->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant place = w->property(kWindowPlace);
+        if (!place.isValid())
+            continue;
+        const bool followsRight = w == radioEQ[0] || w == radioEQ[1];
+        w->move(place.toPoint() + QPoint(followsRight ? shift : 0, 0) - origin);
     }
 }
 
