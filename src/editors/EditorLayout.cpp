@@ -1,6 +1,7 @@
 #include "editors/EditorLayout.h"
 
 #include "editors/ParameterGridView.h"
+#include "widgets/LayoutFont.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,11 +69,7 @@ bool keepsRightEdge(QWidget* w)
 
 } // namespace
 
-QFont editorFont(QFont base)
-{
-    base.setPixelSize(12);
-    return base;
-}
+QFont editorFont(QFont base) { return layoutFont(std::move(base)); }
 
 void prepare(QWidget* window)
 {
