@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,8 +161,11 @@ QStringList choiceTexts(const GridCell& cell)
 
 void ParameterGridView::measureColumns()
 {
-    const QFontMetrics fm = fontMetrics();
-    const QFontMetrics headingFm = horizontalHeader()->fontMetrics();
+    // Whole pixels up from the texts' exact widths: the elision tests the
+    // exact width against the room.
+    const QFontMetricsF fm(font());
+    const QFontMetricsF headingFm(horizontalHeader()->font());
+    auto advance = [](const QFontMetricsF& m, const QString& text) { return qCeil(m.horizontalAdvance(text)); };
     const int margin = itemTextMargin(this);
     const int headingMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     const int line = showGrid() ? 1 : 0;
@@ -168,20 +173,20 @@ void ParameterGridView::measureColumns()
     const int columns = m_grid.columnCount();
     m_minimumWidths.resize(columns, 0);
     for (int c = 0; c < columns; ++c) {
-        int need = headingFm.horizontalAdvance(m_grid.columns()[c].heading) + 2 * headingMargin;
+        int need = advance(headingFm, m_grid.columns()[c].heading) + 2 * headingMargin;
         for (int r = 0; r < m_grid.rowCount(); ++r) {
             const GridCell& cell = m_grid.cell(r, c);
             const bool marked = c > 0 && cell.hasMarker();
-            int text = fm.horizontalAdvance(cell.text);
+            int text = advance(fm, cell.text);
             if (cell.kind == GridCell::Kind::Choice) {
                 for (const QString& t : choiceTexts(cell))
-                    text = qMax(text, fm.horizontalAdvance(t));
+                    text = qMax(text, advance(fm, t));
             } else if (cell.kind == GridCell::Kind::Instrument) {
                 if (m_widestInstrument < 0) {
                     m_widestInstrument = 0;
                     if (const auto& table = drumUtilities::state().instruments) {
                         for (const drumUtilities::InstrumentEntry& e : *table)
-                            m_widestInstrument = qMax(m_widestInstrument, fm.horizontalAdvance(e.name));
+                            m_widestInstrument = qMax(m_widestInstrument, advance(fm, e.name));
                     }
                 }
                 text = qMax(text, m_widestInstrument);

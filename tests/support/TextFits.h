@@ -28,6 +28,13 @@ namespace textFits {
 
 inline int advance(const QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); }
 
+// Whether a cell's text shows whole in `room` pixels: what the cell painter
+// draws is the text elided to its room.
+inline bool showsWhole(const QWidget* w, const QString& text, int room)
+{
+    return w->fontMetrics().elidedText(text, Qt::ElideRight, room) == text;
+}
+
 inline QString where(const QWidget* w)
 {
     QString name = w->objectName();
@@ -74,7 +81,7 @@ inline void checkGrid(ParameterGridView* view, QStringList& out)
             const GridCell& cell = grid.cell(r, c);
             const QRect rect(0, 0, view->columnWidth(c) - line, view->rowHeight(r) - line);
             const int room = cellRoom(view, rect, c > 0 && cell.hasMarker());
-            if (advance(view, cell.text) > room)
+            if (!showsWhole(view, cell.text, room))
                 out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5 px, has %6")
                            .arg(where(view))
                            .arg(r)
@@ -105,7 +112,7 @@ inline void checkTree(QTreeWidget* tree, QStringList& out)
                 room = rect.width() - 5;  // the white-on-black pad column's own margins
             else
                 room = cellRoom(tree, rect, delegate && (!delegate->showsMarker || delegate->showsMarker(index)));
-            if (advance(tree, text) > room)
+            if (!showsWhole(tree, text, room))
                 out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5 px, has %6")
                            .arg(where(tree))
                            .arg(r)
