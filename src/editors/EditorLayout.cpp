@@ -94,7 +94,8 @@ void fitCaptions(QWidget* root)
 
 void fitToGrids(QWidget* window)
 {
-    int extra = 0;
+    int wider = 0;
+    int taller = 0;
     for (ParameterGridView* grid : window->findChildren<ParameterGridView*>()) {
         // A grid on a tab page not shown yet has not been laid out: it will
         // fill the nearest shown widget above it, as the grids on the shown
@@ -102,13 +103,16 @@ void fitToGrids(QWidget* window)
         const QWidget* shown = grid;
         while (!shown->isVisible() && shown->parentWidget() && shown != window)
             shown = shown->parentWidget();
-        extra = qMax(extra, grid->widthToFit() - shown->width());
+        wider = qMax(wider, grid->widthToFit() - shown->width());
+        taller = qMax(taller, grid->heightToFit() - shown->height());
     }
-    if (extra <= 0)
+    if (wider <= 0 && taller <= 0)
         return;
-    const int width = window->width() + extra;
-    window->setMinimumWidth(window->minimumWidth() + extra);
-    window->resize(width, window->height());
+    wider = qMax(wider, 0);
+    taller = qMax(taller, 0);
+    const QSize size = window->size() + QSize(wider, taller);
+    window->setMinimumSize(window->minimumSize() + QSize(wider, taller));
+    window->resize(size);
 }
 
 } // namespace EditorLayout

@@ -19,7 +19,8 @@ QFont editorFont(QFont base);
 // Gives an editor window the editors' font (its controls inherit it) and,
 // when it is first shown with its controls laid out, fits it to its texts:
 // every label and button grows to its caption, and the window widens until
-// the columns of each of its grids fit without scrolling.
+// the columns of each of its grids fit without scrolling (and grows taller
+// until each grid shows all its rows).
 void prepare(QWidget* window);
 
 // Widens each label, push button, radio button and check box of `root`
@@ -27,7 +28,8 @@ void prepare(QWidget* window);
 // their right edge, the others their left edge.
 void fitCaptions(QWidget* root);
 // Widens `window` (and its minimum width) until the columns of every grid
-// in it fit their grid without scrolling.
+// in it fit their grid without scrolling, and makes it taller (and its
+// minimum height) until every row of each grid shows.
 void fitToGrids(QWidget* window);
 
 } // namespace EditorLayout

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -241,6 +242,15 @@ void ParameterGridView::applyColumnWidths()
     const auto& cols = m_grid.columns();
     for (int c = 0; c < cols.size() && c < columnCount(); ++c)
         setColumnWidth(c, qMax(w * cols[c].widthPercent / 100, minimumColumnWidth(c)));
+}
+
+int ParameterGridView::heightToFit() const
+{
+    int rows = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        rows += rowHeight(r);
+    const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    return heading + rows + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
 }
 
 void ParameterGridView::commitOpenEdit()

@@ -35,6 +35,9 @@ public:
     // The narrowest the view can be with every column at its share of the
     // width and at least its minimum, without scrolling.
     int widthToFit() const;
+    // The height of the view that shows the heading and every row whole,
+    // with the horizontal scroll bar (always shown) below them.
+    int heightToFit() const;
     // Ends a cell's typing as if the focus had left it: the text goes to the
     // grid's commit. Run before the editor shows another kit or closes, so a
     // value typed for one kit never lands in another.

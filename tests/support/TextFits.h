@@ -93,6 +93,15 @@ inline void checkGrid(ParameterGridView* view, QStringList& out)
     }
     if (view->horizontalScrollBar()->maximum() > 0)
         out << QStringLiteral("%1: the columns need a horizontal scroll").arg(where(view));
+    int rows = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows += view->rowHeight(r);
+    if (view->isVisible() && rows > view->viewport()->height())
+        out << QStringLiteral("%1: %2 rows need %3 px, the grid shows %4")
+                   .arg(where(view))
+                   .arg(grid.rowCount())
+                   .arg(rows)
+                   .arg(view->viewport()->height());
 }
 
 inline void checkTree(QTreeWidget* tree, QStringList& out)
