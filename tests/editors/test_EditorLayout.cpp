@@ -115,23 +115,14 @@ protected:
             editor->grab().save(QDir(dir).filePath(shot + QStringLiteral(".png")));
     }
 
-    // Every instrument cell of the kit on show gets the widest instrument of
-    // the list; then every choice of every choice cell is picked in turn,
-    // and each must show whole where it stands.
+    // Every choice of every choice cell of the kit on show is picked in
+    // turn, and each must show whole where it stands; then every instrument
+    // cell gets the widest instrument of the list.
     QStringList cutOffWithWidestTexts()
     {
         QStringList out;
         for (ParameterGridView* view : editor->findChildren<ParameterGridView*>()) {
             ParameterGrid& grid = view->grid();
-            const qint64 widest = widestInstrument(view->fontMetrics());
-            for (int c = 1; c < grid.columnCount(); ++c) {
-                for (int r = 0; r < grid.rowCount(); ++r) {
-                    if (grid.cell(r, c).kind == GridCell::Kind::Instrument && grid.columns()[c].commit)
-                        grid.columns()[c].commit(r + 1, widest, QString::number(widest));
-                }
-            }
-            grid.fill();
-            out << textFits::textsCutOff(view);
             for (int c = 1; c < grid.columnCount(); ++c) {
                 for (int r = 0; r < grid.rowCount(); ++r) {
                     if (grid.cell(r, c).kind != GridCell::Kind::Choice || !grid.columns()[c].commit)
@@ -150,6 +141,15 @@ protected:
                     }
                 }
             }
+            const qint64 widest = widestInstrument(view->fontMetrics());
+            for (int c = 1; c < grid.columnCount(); ++c) {
+                for (int r = 0; r < grid.rowCount(); ++r) {
+                    if (grid.cell(r, c).kind == GridCell::Kind::Instrument && grid.columns()[c].commit)
+                        grid.columns()[c].commit(r + 1, widest, QString::number(widest));
+                }
+            }
+            grid.fill();
+            textFits::checkGrid(view, out);
         }
         out.removeDuplicates();
         return out;
