@@ -11,6 +11,7 @@
 #include "support/TextFits.h"
 
 #include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,14 @@ public:
         return QStringLiteral("Instrument %1").arg(head ? 1000 + pad : 2000 - pad);
     }
 };
+
+// With PELORIAN_SHOT_DIR set, the dialog is grabbed to a PNG there.
+void grab(QWidget& dialog, const QString& shot)
+{
+    const QString dir = qEnvironmentVariable("PELORIAN_SHOT_DIR");
+    if (!dir.isEmpty())
+        dialog.grab().save(QDir(dir).filePath(shot + QStringLiteral(".png")));
+}
 
 } // namespace
 
@@ -48,6 +57,7 @@ TEST(DialogTexts, ConversionPadMapShowsEveryTextWhole)
         QApplication::processEvents();
         const QStringList cut = textFits::textsCutOff(&dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        grab(dialog, QStringLiteral("convert-%1-%2").arg(from, to));
     }
     drumUtilities::resetState();
 }
@@ -69,5 +79,6 @@ TEST(DialogTexts, PasteSpecialShowsEveryTextWhole)
         QApplication::processEvents();
         const QStringList cut = textFits::textsCutOff(&dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        grab(dialog, QStringLiteral("pastespecial-%1").arg(QLatin1String(model)));
     }
 }
