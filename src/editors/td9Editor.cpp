@@ -92,11 +92,10 @@ td9DrumKit* td9Editor::kit() const { return dynamic_cast<td9DrumKit*>(m_cycle.ki
 
 void td9Editor::createFrame()
 {
-    const QFont f = EditorLayout::editorFont(font());
-    auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+    // Every control has the window's font (EditorLayout).
+    auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(this);
         w->setObjectName(QLatin1String(name));
-        w->setFont(f);
         w->setGeometry(x, y, width, height);
     };
 
@@ -112,7 +111,7 @@ void td9Editor::createFrame()
     place(editKitName, "editKitName", 310, 14, 100, 20);
     editKitName->setMaxLength(static_cast<int>(td9DrumKit::nameLength));
     editKitName->setValidator(printableAscii(editKitName));
-    QFont bold = f;
+    QFont bold = font();
     bold.setBold(true);
     editKitName->setFont(bold);
 
@@ -151,14 +150,11 @@ void td9Editor::createFrame()
 
     editView = new ParameterGridView(m_instruments, m_pages[0]);
     editView->setObjectName(QStringLiteral("editView"));
-    editView->setFont(f);
     editVolumes = new ParameterGridView(m_mix, m_pages[1]);
     editVolumes->setObjectName(QStringLiteral("editVolumes"));
-    editVolumes->setFont(f);
     createControlRoom(m_pages[1]);
     editMIDINotes = new ParameterGridView(m_notes, m_pages[2]);
     editMIDINotes->setObjectName(QStringLiteral("editMIDINotes"));
-    editMIDINotes->setFont(f);
 
     pbtnOkay = new QPushButton(QStringLiteral("OK"));
     place(pbtnOkay, "pbtnOkay", 623, 310, 71, 22);
@@ -195,12 +191,10 @@ void td9Editor::createFrame()
 
 void td9Editor::createControlRoom(QWidget* page)
 {
-    const QFont f = EditorLayout::editorFont(font());
     // Positions as laid out in window coordinates, moved onto the page.
-    auto place = [page, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+    auto place = [page](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(page);
         w->setObjectName(QLatin1String(name));
-        w->setFont(f);
         w->setProperty(kWindowPlace, QPoint(x, y));
         const QPoint origin = page->mapTo(page->window(), QPoint());
         w->setGeometry(x - origin.x(), y - origin.y(), width, height);
