@@ -10,7 +10,6 @@
 
 #include "EditorFixtures.h"
 #include "backup/Resources.h"
-#include "editors/EditorLayout.h"
 #include "editors/KitEditors.h"
 #include "editors/ParameterGridView.h"
 #include "support/TextFits.h"
