@@ -1,6 +1,7 @@
 #include "dialogs/PasteSpecial.h"
 
 #include "library/UserPrompts.h"
+#include "widgets/LayoutFont.h"
 #include "widgets/PopupCellDelegate.h"
 
 #include <QCursor>
@@ -58,9 +59,7 @@ PasteSpecial::PasteSpecial(UserPrompts* prompts, QWidget* parent)
       m_prompts(prompts)
 {
     setModal(true);
-    QFont f = font();
-    f.setPointSize(12);
-    setFont(f);
+    setFont(layoutFont(font()));
     setFixedSize(kWidth, kHeight);
 
     ConversionMessage = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "dialogs/wndConvertKits.h"
 
 #include "library/UserPrompts.h"
+#include "widgets/LayoutFont.h"
 #include "widgets/PopupCellDelegate.h"
 
 #include <QCheckBox>
@@ -34,9 +35,7 @@ wndConvertKits::wndConvertKits(UserPrompts* prompts, QWidget* parent)
     : PadMapDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prompts(prompts)
 {
     setModal(true);
-    QFont f = font();
-    f.setPointSize(12);
-    setFont(f);
+    setFont(layoutFont(font()));
     setFixedSize(kWidth, kHeight);
 
     ConversionMessage = new QLabel(this);

@@ -2,6 +2,7 @@
 
 #include "widgets/PopupComboBox.h"
 #include "editors/COSMColumns.h"
+#include "editors/EditorLayout.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
@@ -47,6 +48,7 @@ COSMEditor::COSMEditor(const EditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Edit COSM Parameters"));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
     createMenu();
     m_content = new QWidget(this);
     createControls();
@@ -104,51 +106,48 @@ void COSMEditor::createMenu()
 
 void COSMEditor::createControls()
 {
-    QFont f = font();
-    f.setPointSize(12);
-    auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height, bool systemFont) {
+    // Every control has the window's font (EditorLayout).
+    auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(m_content);
         w->setObjectName(QLatin1String(name));
-        if (systemFont)
-            w->setFont(f);
         w->setGeometry(x, y, width, height);
     };
 
     closeEditor = new QPushButton(QStringLiteral("OK"));
-    place(closeEditor, "closeEditor", 598, 330, 90, 22, true);
+    place(closeEditor, "closeEditor", 598, 330, 90, 22);
     closeEditor->setDefault(true);
 
     kitSelector = new PopupComboBox;
-    place(kitSelector, "kitSelector", 10, 14, 160, 20, true);
+    place(kitSelector, "kitSelector", 10, 14, 160, 20);
 
     nextkit = new StepArrows;
-    place(nextkit, "nextkit", 175, 13, 13, 23, true);
+    place(nextkit, "nextkit", 175, 13, 13, 23);
 
     rdoBtnHead = new QRadioButton(QStringLiteral("Head"));
-    place(rdoBtnHead, "rdoBtnHead", 380, 14, 75, 20, true);
+    place(rdoBtnHead, "rdoBtnHead", 380, 14, 75, 20);
     rdoBtnHead->setChecked(true);
     rdoBtnRim = new QRadioButton(QStringLiteral("Rim"));
-    place(rdoBtnRim, "rdoBtnRim", 460, 14, 75, 20, true);
+    place(rdoBtnRim, "rdoBtnRim", 460, 14, 75, 20);
 
     midiBtn = new QPushButton(QStringLiteral("Send To TD"));
-    place(midiBtn, "midiBtn", 650, 12, 140, 22, true);
+    place(midiBtn, "midiBtn", 650, 12, 140, 22);
     midiBtn->setAutoDefault(false);
 
     instrList = new ParameterGridView(m_grid);
-    place(instrList, "instrList", 0, 45, 800, 275, true);
+    place(instrList, "instrList", 0, 45, 800, 275);
 
     cancelEditor = new QPushButton(QStringLiteral("Cancel"));
-    place(cancelEditor, "cancelEditor", 700, 330, 90, 22, true);
+    place(cancelEditor, "cancelEditor", 700, 330, 90, 22);
     cancelEditor->setAutoDefault(false);
 
     editKitName = new QLineEdit;
-    place(editKitName, "editKitName", 255, 13, 115, 20, true);
+    place(editKitName, "editKitName", 255, 13, 115, 20);
     editKitName->setMaxLength(m_context.kitNameLen > 0 ? m_context.kitNameLen : 12);
     editKitName->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), editKitName));
 
     StaticText1 = new QLabel(QStringLiteral("Name:"));
-    place(StaticText1, "StaticText1", 211, 14, 40, 20, false);
+    place(StaticText1, "StaticText1", 211, 14, 40, 20);
     StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     setTabOrder(closeEditor, kitSelector);
@@ -201,7 +200,7 @@ void COSMEditor::layoutControls()
     // their distances; the grid stretches both ways.
     closeEditor->move(w - 112 - 90, h - 8 - 22);
     cancelEditor->move(w - 10 - 90, h - 8 - 22);
-    midiBtn->move(w - 10 - 140, 12);
+    midiBtn->move(w - 10 - midiBtn->width(), 12);
     instrList->setGeometry(0, 45, w, qMax(0, h - 45 - 40));
 }
 

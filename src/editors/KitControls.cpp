@@ -37,6 +37,12 @@ NumberControl::NumberControl(QLineEdit* field, StepArrows* arrows, NumberDescrip
     : QObject(parent), m_field(field), m_d(std::move(descriptor))
 {
     connect(field, &QLineEdit::textChanged, this, &NumberControl::textChanged);
+    // Once the typing ends the field shows the number the kit holds, not
+    // the text it was read from ("127.5" shows 127).
+    connect(field, &QLineEdit::editingFinished, this, [this] {
+        if (m_d.get)
+            showValue(m_d.get());
+    });
     if (arrows) {
         connect(arrows, &StepArrows::up, this, &NumberControl::stepUp);
         connect(arrows, &StepArrows::down, this, &NumberControl::stepDown);

@@ -6,7 +6,9 @@
 //                  range, read from and written to the kit on show;
 //   ChoiceControl  a pop-up menu (or a pair of radio buttons) whose position
 //                  is a kit value.
-// Filling a control from the kit never runs its handler and never writes the
+// A number field reads what is typed as it is typed (its leading number) and
+// shows the kit's value once the typing ends. Filling a control from the kit
+// never runs its handler and never writes the
 // kit, except where the descriptor says a value outside the range is clamped
 // on show. A handler given no selection (position -1) writes nothing.
 

@@ -1,10 +1,12 @@
 #include "editors/ParameterGridView.h"
 
 #include "editors/ParameterGrid.h"
+#include "kits/drumUtilities.h"
 #include "widgets/PopupMarker.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,7 +15,9 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 namespace {
 
@@ -32,7 +36,8 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        // The cell without its text, then the mark, then the text over it.
+        // The cell without its text, then the mark, then the text over it,
+        // kept clear of the mark.
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QString text = opt.text;
@@ -40,11 +45,7 @@ public:
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         paintPopupMarker(painter, option.rect);
-        opt.text = text;
-        // The style's own text margin, so marked and plain cells line up.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-        const QRect textRect =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
+        const QRect textRect = popupMarkerTextRect(option.rect, opt.widget);
         painter->save();
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                             : QPalette::Text));
@@ -124,6 +125,7 @@ void ParameterGridView::rebuild()
     const int columns = m_grid.columnCount();
     if (columnCount() != columns) {
         setColumnCount(columns);
+        m_minimumWidths.clear();
         QStringList headings;
         for (const GridColumn& c : m_grid.columns())
             headings << c.heading;
@@ -148,8 +150,97 @@ void ParameterGridView::rebuild()
         }
     }
     m_syncing = false;
+    measureColumns();
+    applyColumnWidths();
     showSelection(m_grid.selectedRow());
     viewport()->update();
+}
+
+namespace {
+
+constexpr int kLargestWidth = 32000;  // the editors' largest window
+
+// The texts a choice cell may show: its text with each choice in place of
+// the one it shows now (a cell may show its choice inside a fixed text,
+// "Snare On"), or the text and the choices as they are.
+QStringList choiceTexts(const GridCell& cell)
+{
+    QStringList texts{cell.text};
+    const QStringList choices = cell.choices.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QString shown;
+    for (const QString& c : choices) {
+        if (c.size() > shown.size() && cell.text.contains(c))
+            shown = c;
+    }
+    const qsizetype at = shown.isEmpty() ? -1 : cell.text.indexOf(shown);
+    for (const QString& c : choices)
+        texts << (at < 0 ? c : cell.text.left(at) + c + cell.text.mid(at + shown.size()));
+    return texts;
+}
+
+} // namespace
+
+void ParameterGridView::measureColumns()
+{
+    // Whole pixels up from the texts' exact widths: the elision tests the
+    // exact width against the room.
+    const QFontMetricsF fm(font());
+    const QFontMetricsF headingFm(horizontalHeader()->font());
+    auto advance = [](const QFontMetricsF& m, const QString& text) { return qCeil(m.horizontalAdvance(text)); };
+    const int margin = itemTextMargin(this);
+    const int headingMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const int line = showGrid() ? 1 : 0;
+    const int rowHeight = verticalHeader()->defaultSectionSize() - line;
+    const int columns = m_grid.columnCount();
+    m_minimumWidths.resize(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        int need = advance(headingFm, m_grid.columns()[c].heading) + 2 * headingMargin;
+        for (int r = 0; r < m_grid.rowCount(); ++r) {
+            const GridCell& cell = m_grid.cell(r, c);
+            const bool marked = c > 0 && cell.hasMarker();
+            int text = advance(fm, cell.text);
+            if (cell.kind == GridCell::Kind::Choice) {
+                for (const QString& t : choiceTexts(cell))
+                    text = qMax(text, advance(fm, t));
+            } else if (cell.kind == GridCell::Kind::Instrument) {
+                if (m_widestInstrument < 0) {
+                    m_widestInstrument = 0;
+                    if (const auto& table = drumUtilities::state().instruments) {
+                        for (const drumUtilities::InstrumentEntry& e : *table)
+                            m_widestInstrument = qMax(m_widestInstrument, advance(fm, e.name));
+                    }
+                }
+                text = qMax(text, m_widestInstrument);
+            }
+            need = qMax(need, text + 2 * margin + line + (marked ? popupMarkerRoom(rowHeight) : 0));
+        }
+        m_minimumWidths[c] = qMax(m_minimumWidths[c], need);
+    }
+}
+
+int ParameterGridView::columnsWidthFor(int viewportWidth) const
+{
+    const auto& cols = m_grid.columns();
+    int total = 0;
+    for (int c = 0; c < cols.size(); ++c)
+        total += qMax(viewportWidth * cols[c].widthPercent / 100, minimumColumnWidth(c));
+    return total;
+}
+
+int ParameterGridView::widthToFit() const
+{
+    // The viewport has the view's width less its frame (there is never a
+    // vertical scroll bar); the narrowest width that fits is at least the
+    // columns' minimums put together.
+    const int frame = 2 * frameWidth();
+    int w = 0;
+    for (int c = 0; c < m_grid.columnCount(); ++c)
+        w += minimumColumnWidth(c);
+    // Shares adding up to more than the whole never fit: stop at the
+    // largest window.
+    while (columnsWidthFor(w) > w && w < kLargestWidth)
+        ++w;
+    return w + frame;
 }
 
 void ParameterGridView::showSelection(int row)
@@ -170,7 +261,16 @@ void ParameterGridView::applyColumnWidths()
     const int w = viewport()->width();
     const auto& cols = m_grid.columns();
     for (int c = 0; c < cols.size() && c < columnCount(); ++c)
-        setColumnWidth(c, w * cols[c].widthPercent / 100);
+        setColumnWidth(c, qMax(w * cols[c].widthPercent / 100, minimumColumnWidth(c)));
+}
+
+int ParameterGridView::heightToFit() const
+{
+    int rows = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        rows += rowHeight(r);
+    const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    return heading + rows + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
 }
 
 QModelIndex ParameterGridView::openCell() const
@@ -231,6 +331,11 @@ void ParameterGridView::changeEvent(QEvent* event)
         const int h = fontMetrics().height() + 2;
         verticalHeader()->setMinimumSectionSize(h);
         verticalHeader()->setDefaultSectionSize(h);
+        // Texts measured in the old font say nothing of the new one.
+        m_minimumWidths.clear();
+        m_widestInstrument = -1;
+        measureColumns();
+        applyColumnWidths();
     }
 }
 

@@ -29,8 +29,20 @@ public:
     // The context menu last shown (tests trigger its actions); null before.
     QMenu* contextMenu() const { return m_contextMenu; }
 
-    // The width of the columns as shares of the view's width.
+    // The width of the columns as shares of the view's width, each at least
+    // as wide as its widest text (see minimumColumnWidth).
     void applyColumnWidths();
+    // The narrowest a column shows every text it has shown or may show
+    // whole: its heading, each cell's text, each choice a choice cell offers
+    // and the longest name of the instrument list for instrument cells, with
+    // the marker's room in marked cells. It only grows while the font stays.
+    int minimumColumnWidth(int column) const { return column < m_minimumWidths.size() ? m_minimumWidths[column] : 0; }
+    // The narrowest the view can be with every column at its share of the
+    // width and at least its minimum, without scrolling.
+    int widthToFit() const;
+    // The height of the view that shows the heading and every row whole,
+    // with the horizontal scroll bar (always shown) below them.
+    int heightToFit() const;
     // Ends the typing of the cell open in this grid, if any, as if the focus
     // had left it: the text goes to the grid's commit for that cell, then the
     // cell closes. Escape in the cell is the one way to drop the typing.
@@ -64,8 +76,13 @@ private:
     QMenu* m_contextMenu = nullptr;
     bool m_committing = false;  // an open cell's text is on its way to the grid
 
+    QVector<int> m_minimumWidths;
+    int m_widestInstrument = -1;  // text width of the list's longest name; -1 not measured
+
     // The cell open for typing, or an invalid index.
     QModelIndex openCell() const;
     void rebuild();
     void showSelection(int row);
+    void measureColumns();
+    int columnsWidthFor(int viewportWidth) const;
 };

@@ -1,5 +1,6 @@
 #include "editors/td3Editor.h"
 
+#include "editors/EditorLayout.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
@@ -31,6 +32,7 @@ td3Editor::td3Editor(const EditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("TD3 Pad Editor"));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
     m_content = new QWidget(this);
     createControls();
     setMinimumSize(kWidth, kHeight);
@@ -50,12 +52,10 @@ td3DrumKit* td3Editor::kitToEdit() const { return dynamic_cast<td3DrumKit*>(m_cy
 
 void td3Editor::createControls()
 {
-    QFont f = font();
-    f.setPointSize(12);
-    auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+    // Every control has the window's font (EditorLayout).
+    auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(m_content);
         w->setObjectName(QLatin1String(name));
-        w->setFont(f);
         w->setGeometry(x, y, width, height);
     };
 
@@ -116,7 +116,7 @@ void td3Editor::layoutControls()
     // to the right edge; the grid stretches both ways.
     pbtnCancel->move(w - (kWidth - 709), h - (kHeight - 210));
     pbtnOkay->move(w - (kWidth - 623), h - (kHeight - 210));
-    midiBtn->move(w - (kWidth - 640), 12);
+    midiBtn->move(w - 10 - midiBtn->width(), 12);
     editView->setGeometry(0, 45, w, qMax(0, h - 45 - (kHeight - 200)));
 }
 

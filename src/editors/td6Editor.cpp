@@ -1,5 +1,6 @@
 #include "editors/td6Editor.h"
 
+#include "editors/EditorLayout.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
@@ -8,7 +9,6 @@
 #include "library/KitRowModel.h"
 #include "widgets/PopupComboBox.h"
 
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
@@ -56,6 +56,7 @@ td6Editor::td6Editor(const EditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("TD-6 Pad Editor"));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
     m_content = new QWidget(this);
     createControls();
     setMinimumSize(kWidth, kMinimumHeight);
@@ -84,23 +85,13 @@ QList<QWidget*> td6Editor::td8OnlyControls() const
 
 namespace {
 
-// The controls are laid out for a 12-point system font on a 72-dpi screen:
-// 12 pixels keeps every label within its stored width on any screen.
-QFont sized(QFont f)
-{
-    f.setPixelSize(12);
-    return f;
-}
-
 // Places a control at its window position; inside a group box the box's
 // origin is taken off.
 template <typename W>
-W* place(W* w, QWidget* parent, const char* name, int x, int y, int width, int height, const QFont* font = nullptr)
+W* place(W* w, QWidget* parent, const char* name, int x, int y, int width, int height)
 {
     w->setParent(parent);
     w->setObjectName(QLatin1String(name));
-    if (font)
-        w->setFont(*font);
     QPoint origin;
     if (auto* box = qobject_cast<QGroupBox*>(parent))
         origin = box->pos();
@@ -156,7 +147,6 @@ QPushButton* button(const char* text)
 
 void td6Editor::createControls()
 {
-    const QFont f = sized(font());
     QWidget* w = m_content;
 
     TabPanel1 = place(new QTabWidget, w, "TabPanel1", 0, 200, 800, 215);
@@ -172,31 +162,25 @@ void td6Editor::createControls()
     QWidget* midi = pageFor("MIDI And Other Settings");
     editView = new ParameterGridView(m_padGrid);
     editView->setObjectName(QStringLiteral("editView"));
-    editView->setFont(f);
     instruments->layout()->addWidget(editView);
     editMIDI = new ParameterGridView(m_midiGrid);
     editMIDI->setObjectName(QStringLiteral("editMIDI"));
-    editMIDI->setFont(f);
     midi->layout()->addWidget(editMIDI);
-    // Rows as high as a line of the grids' font.
-    for (ParameterGridView* grid : {editView, editMIDI})
-        grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 2);
-
     GroupBox1 = place(new QGroupBox(QStringLiteral("Studio Settings")), w, "GroupBox1", 10, 45, 250, 145);
-    pbtnCancel = place(button("Cancel"), w, "pbtnCancel", 709, 425, 71, 22, &f);
-    pbtnOkay = place(button("OK"), w, "pbtnOkay", 623, 425, 71, 22, &f);
-    midiBtn = place(button("Send To TD-6"), w, "midiBtn", 640, 12, 150, 22, &f);
-    kitSelector = place(new PopupComboBox, w, "kitSelector", 10, 14, 160, 20, &f);
+    pbtnCancel = place(button("Cancel"), w, "pbtnCancel", 709, 425, 71, 22);
+    pbtnOkay = place(button("OK"), w, "pbtnOkay", 623, 425, 71, 22);
+    midiBtn = place(button("Send To TD-6"), w, "midiBtn", 640, 12, 150, 22);
+    kitSelector = place(new PopupComboBox, w, "kitSelector", 10, 14, 160, 20);
     nextkit = place(new StepArrows, w, "nextkit", 175, 13, 13, 23);
     StaticText1 = place(label("Name:"), w, "StaticText1", 200, 13, 40, 20);
-    editKitName = place(new QLineEdit, w, "editKitName", 244, 13, 100, 20, &f);
+    editKitName = place(new QLineEdit, w, "editKitName", 244, 13, 100, 20);
     editKitName->setMaxLength(kNameLength);
     // Names are bytes, one per character: printable ASCII only.
     editKitName->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), editKitName));
     GroupBox3 = place(new QGroupBox(QStringLiteral("Other Settings")), w, "GroupBox3", 540, 45, 250, 145);
     GroupBox2 = place(new QGroupBox(QStringLiteral("EQ Settings")), w, "GroupBox2", 275, 45, 250, 145);
-    createGroupBoxes(f);
+    createGroupBoxes();
 
     setTabOrder(TabPanel1, pbtnCancel);
     setTabOrder(pbtnCancel, pbtnOkay);
@@ -230,59 +214,59 @@ void td6Editor::createControls()
     connect(editKitName, &QLineEdit::textChanged, this, &td6Editor::editKitName_TextChange);
 }
 
-void td6Editor::createGroupBoxes(const QFont& f)
+void td6Editor::createGroupBoxes()
 {
     QWidget* g1 = GroupBox1;
     UpDownStudioLevel = place(new StepArrows, g1, "UpDownStudioLevel", 237, 118, 13, 23);
-    editStudioLevel = place(numberField(true, false), g1, "editStudioLevel", 192, 120, 40, 20, &f);
-    StaticText4 = place(label("Level:"), g1, "StaticText4", 152, 120, 38, 20, &f);
+    editStudioLevel = place(numberField(true, false), g1, "editStudioLevel", 192, 120, 40, 20);
+    StaticText4 = place(label("Level:"), g1, "StaticText4", 152, 120, 38, 20);
     PopupRoomType = place(popup("OFF,LIVING ROOM,BATH ROOM,STUDIO,GARAGE,LOCKER ROOM,THEATER,CAVE,GYMNASIUM,STADIUM"),
-                          g1, "PopupRoomType", 68, 67, 182, 20, &f);
-    StaticText5 = place(label("Type:"), g1, "StaticText5", 20, 67, 45, 20, &f);
-    StaticText8 = place(label("Size:"), g1, "StaticText8", 20, 120, 45, 20, &f);
-    PopupRoomSize = place(popup("SMALL,MEDIUM,LARGE"), g1, "PopupRoomSize", 68, 120, 80, 20, &f);
-    PopupWallType = place(popup("WOOD,PLASTER,GLASS"), g1, "PopupWallType", 68, 93, 182, 20, &f);
-    StaticText7 = place(label("Wall:"), g1, "StaticText7", 20, 93, 45, 20, &f);
+                          g1, "PopupRoomType", 68, 67, 182, 20);
+    StaticText5 = place(label("Type:"), g1, "StaticText5", 20, 67, 45, 20);
+    StaticText8 = place(label("Size:"), g1, "StaticText8", 20, 120, 45, 20);
+    PopupRoomSize = place(popup("SMALL,MEDIUM,LARGE"), g1, "PopupRoomSize", 68, 120, 80, 20);
+    PopupWallType = place(popup("WOOD,PLASTER,GLASS"), g1, "PopupWallType", 68, 93, 182, 20);
+    StaticText7 = place(label("Wall:"), g1, "StaticText7", 20, 93, 45, 20);
     Separator2 = place(separator(), g1, "Separator2", 20, 141, 30, 20);
-    StaticText14 = place(label("Group Send Levels (TD-8)", Qt::AlignHCenter), g1, "StaticText14", 55, 141, 160, 20, &f);
+    StaticText14 = place(label("Group Send Levels (TD-8)", Qt::AlignHCenter), g1, "StaticText14", 55, 141, 160, 20);
     Separator3 = place(separator(), g1, "Separator3", 220, 141, 30, 20);
-    TD8StaticText3 = place(label("Kit:"), g1, "TD8StaticText3", 20, 163, 25, 20, &f);
-    editGroupSendKit = place(numberField(false, false), g1, "editGroupSendKit", 47, 163, 40, 20, &f);
-    editGroupSendOther = place(numberField(false, false), g1, "editGroupSendOther", 210, 163, 40, 20, &f);
-    editGroupSendPerc = place(numberField(false, false), g1, "editGroupSendPerc", 124, 163, 40, 20, &f);
-    TD8StaticText5 = place(label("Other:"), g1, "TD8StaticText5", 169, 163, 39, 20, &f);
-    TD8StaticText4 = place(label("Perc:"), g1, "TD8StaticText4", 92, 163, 30, 20, &f);
+    TD8StaticText3 = place(label("Kit:"), g1, "TD8StaticText3", 20, 163, 25, 20);
+    editGroupSendKit = place(numberField(false, false), g1, "editGroupSendKit", 47, 163, 40, 20);
+    editGroupSendOther = place(numberField(false, false), g1, "editGroupSendOther", 210, 163, 40, 20);
+    editGroupSendPerc = place(numberField(false, false), g1, "editGroupSendPerc", 124, 163, 40, 20);
+    TD8StaticText5 = place(label("Other:"), g1, "TD8StaticText5", 169, 163, 39, 20);
+    TD8StaticText4 = place(label("Perc:"), g1, "TD8StaticText4", 92, 163, 30, 20);
 
     QWidget* g3 = GroupBox3;
     UpDownHHPedal = place(new StepArrows, g3, "UpDownHHPedal", 772, 99, 13, 23);
-    editHHPedalVol = place(numberField(true, false), g3, "editHHPedalVol", 655, 101, 110, 20, &f);
-    StaticText2 = place(label("HH Pedal Vol:"), g3, "StaticText2", 571, 101, 82, 20, &f);
+    editHHPedalVol = place(numberField(true, false), g3, "editHHPedalVol", 655, 101, 110, 20);
+    StaticText2 = place(label("HH Pedal Vol:"), g3, "StaticText2", 571, 101, 82, 20);
     UpDownMasterVol = place(new StepArrows, g3, "UpDownMasterVol", 772, 68, 13, 23);
-    editMasterVolume = place(numberField(true, false), g3, "editMasterVolume", 655, 70, 110, 20, &f);
-    StaticText3 = place(label("Kit Volume:"), g3, "StaticText3", 571, 70, 82, 20, &f);
+    editMasterVolume = place(numberField(true, false), g3, "editMasterVolume", 655, 70, 110, 20);
+    StaticText3 = place(label("Kit Volume:"), g3, "StaticText3", 571, 70, 82, 20);
     UpDownPedalPitch = place(new StepArrows, g3, "UpDownPedalPitch", 772, 130, 13, 23);
-    editPedalPitch = place(numberField(false, true), g3, "editPedalPitch", 655, 132, 110, 20, &f);
-    StaticText11 = place(label("Pedal Pitch Range:"), g3, "StaticText11", 545, 132, 108, 20, &f);
-    TD8StaticText1 = place(label("Brush Sw (TD-8):"), g3, "TD8StaticText1", 545, 163, 108, 20, &f);
+    editPedalPitch = place(numberField(false, true), g3, "editPedalPitch", 655, 132, 110, 20);
+    StaticText11 = place(label("Pedal Pitch Range:"), g3, "StaticText11", 545, 132, 108, 20);
+    TD8StaticText1 = place(label("Brush Sw (TD-8):"), g3, "TD8StaticText1", 545, 163, 108, 20);
     RadioBrush[0] = place(new QRadioButton(QStringLiteral("Off")), g3, "RadioBrush0", 657, 163, 50, 20);
     RadioBrush[1] = place(new QRadioButton(QStringLiteral("On")), g3, "RadioBrush1", 715, 163, 50, 20);
     RadioBrush[0]->setChecked(true);
 
     QWidget* g2 = GroupBox2;
-    radioEQ[1] = place(new QRadioButton(QStringLiteral("On")), g2, "radioEQ1", 420, 163, 68, 20, &f);
-    radioEQ[0] = place(new QRadioButton(QStringLiteral("Off")), g2, "radioEQ0", 340, 163, 68, 20, &f);
+    radioEQ[1] = place(new QRadioButton(QStringLiteral("On")), g2, "radioEQ1", 420, 163, 68, 20);
+    radioEQ[0] = place(new QRadioButton(QStringLiteral("Off")), g2, "radioEQ0", 340, 163, 68, 20);
     radioEQ[0]->setChecked(true);
     UpDownEQHiGain = place(new StepArrows, g2, "UpDownEQHiGain", 395, 116, 13, 23);
-    editEQHiGain = place(numberField(false, true), g2, "editEQHiGain", 340, 116, 50, 20, &f);
-    StaticText9 = place(label("EQ Hi:"), g2, "StaticText9", 285, 116, 50, 20, &f);
+    editEQHiGain = place(numberField(false, true), g2, "editEQHiGain", 340, 116, 50, 20);
+    StaticText9 = place(label("EQ Hi:"), g2, "StaticText9", 285, 116, 50, 20);
     UpDownEQLoGain = place(new StepArrows, g2, "UpDownEQLoGain", 395, 87, 13, 23);
-    editEQLoGain = place(numberField(false, true), g2, "editEQLoGain", 340, 89, 50, 20, &f);
-    StaticText10 = place(label("EQ Lo:"), g2, "StaticText10", 285, 89, 50, 20, &f);
-    TD8StaticText2 = place(label("Freq (TD-8)", Qt::AlignHCenter), g2, "TD8StaticText2", 420, 67, 90, 20, &f);
-    PopupEQLoFreq = place(popup("200 Hz,400 Hz"), g2, "PopupEQLoFreq", 420, 89, 90, 20, &f);
-    StaticText12 = place(label("EQ Sw:"), g2, "StaticText12", 285, 163, 50, 20, &f);
-    StaticText13 = place(label("Gain", Qt::AlignHCenter), g2, "StaticText13", 340, 67, 48, 20, &f);
-    PopupEQHiFreq = place(popup("3 kHz,6 kHz"), g2, "PopupEQHiFreq", 420, 116, 90, 20, &f);
+    editEQLoGain = place(numberField(false, true), g2, "editEQLoGain", 340, 89, 50, 20);
+    StaticText10 = place(label("EQ Lo:"), g2, "StaticText10", 285, 89, 50, 20);
+    TD8StaticText2 = place(label("Freq (TD-8)", Qt::AlignHCenter), g2, "TD8StaticText2", 420, 67, 90, 20);
+    PopupEQLoFreq = place(popup("200 Hz,400 Hz"), g2, "PopupEQLoFreq", 420, 89, 90, 20);
+    StaticText12 = place(label("EQ Sw:"), g2, "StaticText12", 285, 163, 50, 20);
+    StaticText13 = place(label("Gain", Qt::AlignHCenter), g2, "StaticText13", 340, 67, 48, 20);
+    PopupEQHiFreq = place(popup("3 kHz,6 kHz"), g2, "PopupEQHiFreq", 420, 116, 90, 20);
     Separator1 = place(separator(), g2, "Separator1", 340, 141, 170, 20);
 }
 
@@ -364,7 +348,7 @@ void td6Editor::layoutControls()
     // distances; the tab panel and its grids stretch both ways.
     pbtnOkay->move(w - (kWidth - 623), h - (kHeight - 425));
     pbtnCancel->move(w - (kWidth - 709), h - (kHeight - 425));
-    midiBtn->move(w - (kWidth - 640), 12);
+    midiBtn->move(w - 10 - midiBtn->width(), 12);
     TabPanel1->setGeometry(0, 200, w, qMax(0, h - 200 - (kHeight - 415)));
 }
 

@@ -140,7 +140,7 @@ private:
 
     gen1DrumKit* kit() const;
     void createControls();
-    void createGroupBoxes(const QFont& font);
+    void createGroupBoxes();
     void bindKitCommon();
     void applyModelLayout();
     void layoutControls();

@@ -1,5 +1,6 @@
 #include "editors/td9Editor.h"
 
+#include "editors/EditorLayout.h"
 #include "editors/ParameterGridView.h"
 #include "editors/TD9Columns.h"
 #include "kits/td9DrumKit.h"
@@ -22,18 +23,12 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 340;
 constexpr int kMinimumHeight = 240;
 constexpr double kHeightBase = 125;  // the window's height above and below the rows
-// Top of the tab pages in window coordinates as laid out; the Control Room
-// controls are placed relative to it.
-constexpr int kPageTop = 66;
+// The Control Room controls' positions are window coordinates; each keeps
+// its window place here, and the controls move onto the page by the page's
+// origin as the tab panel lays it out (the tab bar's height follows the
+// font, the panel's frame the style).
+const char* const kWindowPlace = "windowPlace";
 
-// The font the layout is measured for: 12-pixel text, so that every label
-// fits its place whatever the screen's resolution.
-QFont layoutFont(const QFont& base)
-{
-    QFont f = base;
-    f.setPixelSize(12);
-    return f;
-}
 
 // A tab page that lays out its children when it is resized.
 class TabPage : public QWidget {
@@ -78,6 +73,7 @@ td9Editor::td9Editor(const EditorContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("TD9 Pad Editor"));
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
     createFrame();
     setMinimumSize(kWidth, kMinimumHeight);
     setMaximumSize(32000, 32000);
@@ -96,11 +92,10 @@ td9DrumKit* td9Editor::kit() const { return dynamic_cast<td9DrumKit*>(m_cycle.ki
 
 void td9Editor::createFrame()
 {
-    const QFont f = layoutFont(font());
-    auto place = [this, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+    // Every control has the window's font (EditorLayout).
+    auto place = [this](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(this);
         w->setObjectName(QLatin1String(name));
-        w->setFont(f);
         w->setGeometry(x, y, width, height);
     };
 
@@ -116,7 +111,7 @@ void td9Editor::createFrame()
     place(editKitName, "editKitName", 310, 14, 100, 20);
     editKitName->setMaxLength(static_cast<int>(td9DrumKit::nameLength));
     editKitName->setValidator(printableAscii(editKitName));
-    QFont bold = f;
+    QFont bold = font();
     bold.setBold(true);
     editKitName->setFont(bold);
 
@@ -155,14 +150,11 @@ void td9Editor::createFrame()
 
     editView = new ParameterGridView(m_instruments, m_pages[0]);
     editView->setObjectName(QStringLiteral("editView"));
-    editView->setFont(f);
     editVolumes = new ParameterGridView(m_mix, m_pages[1]);
     editVolumes->setObjectName(QStringLiteral("editVolumes"));
-    editVolumes->setFont(f);
     createControlRoom(m_pages[1]);
     editMIDINotes = new ParameterGridView(m_notes, m_pages[2]);
     editMIDINotes->setObjectName(QStringLiteral("editMIDINotes"));
-    editMIDINotes->setFont(f);
 
     pbtnOkay = new QPushButton(QStringLiteral("OK"));
     place(pbtnOkay, "pbtnOkay", 623, 310, 71, 22);
@@ -192,13 +184,13 @@ m_nav.bind(this, kitSelector, [this] { showKit(); });
 
 void td9Editor::createControlRoom(QWidget* page)
 {
-    const QFont f = layoutFont(font());
     // Positions as laid out in window coordinates, moved onto the page.
-    auto place = [page, &f](QWidget* w, const char* name, int x, int y, int width, int height) {
+    auto place = [page](QWidget* w, const char* name, int x, int y, int width, int height) {
         w->setParent(page);
         w->setObjectName(QLatin1String(name));
-        w->setFont(f);
-        w->setGeometry(x, y - kPageTop, width, height);
+        w->setProperty(kWindowPlace, QPoint(x, y));
+        const QPoint origin = page->mapTo(page->window(), QPoint());
+        w->setGeometry(x - origin.x(), y - origin.y(), width, height);
     };
     auto label = [&place](const char* name, const char* text, int x, int y, int width) {
         auto* l = new QLabel(QLatin1String(text));
@@ -309,10 +301,15 @@ void td9Editor::layoutPages()
     }
     if (editVolumes)
         editVolumes->setGeometry(219, 0, 385, m_pages[1]->height());
+    QWidget* room = m_pages[1];
+    const QPoint origin = room->mapTo(this, QPoint());
     const int shift = width() - kWidth;
-    if (radioEQ[0] && radioEQ[1]) {
-        radioEQ[0]->move(615 + shift, 70 - kPageTop);
-        radioEQ[1]->move(708 + shift, 70 - kPageTop);
+    for (QWidget* w : room->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant place = w->property(kWindowPlace);
+        if (!place.isValid())
+            continue;
+        const bool followsRight = w == radioEQ[0] || w == radioEQ[1];
+        w->move(place.toPoint() + QPoint(followsRight ? shift : 0, 0) - origin);
     }
 }
 

@@ -284,6 +284,12 @@ void Window1::wireControls()
             bvlOpenFile_Action(-1);
     });
     connect(bvlSaveFile, &QToolButton::clicked, this, &Window1::bvlSaveFile_Action);
+    // Save follows the New Library's rows as File > Save does.
+    KitRowModel* newRows = &NewKitList->rows();
+    connect(newRows, &KitRowModel::rowsInserted, this, &Window1::updateSaveButton);
+    connect(newRows, &KitRowModel::rowsRemoved, this, &Window1::updateSaveButton);
+    connect(newRows, &KitRowModel::modelReset, this, &Window1::updateSaveButton);
+    updateSaveButton();
     // Every choice of the user runs the selection, also of the entry shown;
     // a selection made from code runs it through selectModuleEntry.
     connect(ModuleSelection, &QComboBox::activated, this, &Window1::ModuleSelection_Change);

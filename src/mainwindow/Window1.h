@@ -189,6 +189,8 @@ public:
     // Recomputes every item's enabled state (before a menu opens and before
     // a shortcut is matched).
     void updateMenuEnabling();
+    // The toolbar's Save button is on exactly when File > Save is.
+    void updateSaveButton();
     // Runs a menu item as if it were chosen: focused list, this window, then
     // the application.
     bool chooseMenuItem(const QString& name);

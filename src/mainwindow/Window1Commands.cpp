@@ -1,5 +1,5 @@
 // The main window's menu commands, its menu enabling, and the toolbar Open
-// and Save buttons.
+// and Save buttons (Save enabled as File > Save is).
 
 #include "mainwindow/Window1.h"
 
@@ -88,6 +88,13 @@ void Window1::updateMenuEnabling()
         list->enableMenuItems(state);
     Event_EnableMenuItems(state);
     menu->applyState(state);
+}
+
+void Window1::updateSaveButton()
+{
+    MenuState state = MenuState::fromAutoEnable();
+    Event_EnableMenuItems(state);
+    bvlSaveFile->setEnabled(state.isEnabled(QStringLiteral("FileSave")));
 }
 
 bool Window1::chooseMenuItem(const QString& name)

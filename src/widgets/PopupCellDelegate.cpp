@@ -29,16 +29,17 @@ void PopupCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    if (!showsMarker || showsMarker(index)) {
+    if (!showsMarker || showsMarker(index))
         paintPopupMarker(painter, option.rect);
-    }
 
     if (text.isEmpty())
         return;
+    // Kept clear of the marker where there is one.
     opt.text = text;
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const bool marked = !showsMarker || showsMarker(index);
+    const int margin = itemTextMargin(widget);
+    const QRect textRect = marked ? popupMarkerTextRect(option.rect, widget)
+                                  : option.rect.adjusted(margin, 0, -margin, 0);
     const bool selected = opt.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
         : (opt.state & QStyle::State_Active)                               ? QPalette::Normal

@@ -1,6 +1,9 @@
 #include "widgets/PopupMarker.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QWidget>
 #include <QRect>
 #include <QSize>
 
@@ -22,4 +25,18 @@ void paintPopupMarker(QPainter* painter, const QRect& cell)
     painter->setBrush(Qt::black);
     painter->drawPolygon(triangle);
     painter->restore();
+}
+
+int popupMarkerRoom(int cellHeight) { return 3 * (cellHeight / 3); }
+
+int itemTextMargin(const QWidget* view)
+{
+    const QStyle* style = view ? view->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
+
+QRect popupMarkerTextRect(const QRect& cell, const QWidget* view)
+{
+    const int margin = itemTextMargin(view);
+    return cell.adjusted(margin, 0, -(popupMarkerRoom(cell.height()) + margin), 0);
 }

@@ -546,6 +546,27 @@ TEST_F(TD9, HeightFitsTheRowsOrTheControlRoom)
     EXPECT_EQ(editor->TabPanel1->width(), editor->width());
 }
 
+TEST_F(TD9, ControlRoomControlsSitAtTheirWindowPlaces)
+{
+    // The places are window coordinates, whatever height the tab bar takes.
+    openOne(kit("K"));
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->TabPanel1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const struct {
+        QWidget* control;
+        QPoint place;
+    } cases[] = {
+        {editor->StaticTextTop, {0, 70}},          {editor->PopupRoomType, {84, 70}},
+        {editor->radioEQ[0], {615, 70}},           {editor->radioEQ[1], {708, 70}},
+        {editor->editEQHiGain, {693, 170}},        {editor->PopupXStickSwitch, {693, 205}},
+        {editor->editXStickThresh, {693, 259}},    {editor->StaticTextBottom, {609, 259}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.control->mapTo(editor.get(), QPoint()), c.place) << c.control->objectName().toStdString();
+}
+
 TEST_F(TD9, CancelEscapeAndTheCloseBoxLeaveTheList)
 {
     for (int way = 0; way < 3; ++way) {

@@ -199,3 +199,28 @@ TEST(MenuCommands, ShortcutSeesTheStateOfThisMoment)
     QTest::keyClick(s.w.NewKitList, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(s.w.saveCalls, 1);
 }
+
+TEST(MenuCommands, SaveButtonFollowsFileSave)
+{
+    Shell s;
+    s.w.show();
+    auto saveItemOn = [&s] {
+        s.w.updateMenuEnabling();
+        return s.w.menu->item(QStringLiteral("FileSave"))->isEnabled();
+    };
+    // An empty New Library: both off, and a click saves nothing.
+    EXPECT_FALSE(saveItemOn());
+    EXPECT_FALSE(s.w.bvlSaveFile->isEnabled());
+    QTest::mouseClick(s.w.bvlSaveFile, Qt::LeftButton);
+    EXPECT_EQ(s.w.saveCalls, 0);
+    // A kit arrives: both on.
+    TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("N"));
+    EXPECT_TRUE(saveItemOn());
+    EXPECT_TRUE(s.w.bvlSaveFile->isEnabled());
+    QTest::mouseClick(s.w.bvlSaveFile, Qt::LeftButton);
+    EXPECT_EQ(s.w.saveCalls, 1);
+    // Emptied again: both off.
+    s.w.clearNewKits();
+    EXPECT_FALSE(saveItemOn());
+    EXPECT_FALSE(s.w.bvlSaveFile->isEnabled());
+}

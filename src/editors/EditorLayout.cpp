@@ -1,0 +1,118 @@
+#include "editors/EditorLayout.h"
+
+#include "editors/ParameterGridView.h"
+#include "widgets/LayoutFont.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace EditorLayout {
+
+namespace {
+
+// Fits the window to its texts the first time it is shown: only then are
+// the controls on tab pages and the grids' viewports laid out.
+class FitOnFirstShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            fitCaptions(window);
+            fitToGrids(window);
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+// The width a caption needs in its control; 0 for a control without one.
+int captionWidth(QWidget* w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            return 0;
+        return fm.horizontalAdvance(label->text()) + 2 * label->margin() + label->width()
+               - label->contentsRect().width();
+    }
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || button->text().isEmpty())
+        return 0;
+    if (qobject_cast<QPushButton*>(button)) {
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        const QStyle* s = button->style();
+        return fm.horizontalAdvance(text) + 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+               + 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    }
+    if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button))
+        return button->sizeHint().width();
+    return 0;
+}
+
+bool keepsRightEdge(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->alignment() & Qt::AlignRight;
+    return qobject_cast<QPushButton*>(w) != nullptr;
+}
+
+} // namespace
+
+QFont editorFont(QFont base) { return layoutFont(std::move(base)); }
+
+void prepare(QWidget* window)
+{
+    window->setFont(editorFont(window->font()));
+    window->installEventFilter(new FitOnFirstShow(window));
+}
+
+void fitCaptions(QWidget* root)
+{
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const int extra = captionWidth(w) - w->width();
+        if (extra <= 0)
+            continue;
+        QRect g = w->geometry();
+        if (keepsRightEdge(w))
+            g.setLeft(g.left() - extra);
+        else
+            g.setRight(g.right() + extra);
+        w->setGeometry(g);
+    }
+}
+
+void fitToGrids(QWidget* window)
+{
+    int wider = 0;
+    int taller = 0;
+    for (ParameterGridView* grid : window->findChildren<ParameterGridView*>()) {
+        // A grid on a tab page not shown yet has not been laid out: it will
+        // fill the nearest shown widget above it, as the grids on the shown
+        // pages fill theirs.
+        const QWidget* shown = grid;
+        while (!shown->isVisible() && shown->parentWidget() && shown != window)
+            shown = shown->parentWidget();
+        wider = qMax(wider, grid->widthToFit() - shown->width());
+        taller = qMax(taller, grid->heightToFit() - shown->height());
+    }
+    if (wider <= 0 && taller <= 0)
+        return;
+    wider = qMax(wider, 0);
+    taller = qMax(taller, 0);
+    const QSize size = window->size() + QSize(wider, taller);
+    window->setMinimumSize(window->minimumSize() + QSize(wider, taller));
+    window->resize(size);
+}
+
+} // namespace EditorLayout

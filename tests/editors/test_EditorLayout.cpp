@@ -1,0 +1,197 @@
+// Every editor of every model, opened as the program opens it on the shipped
+// instrument list and blank kit, shows each of its texts whole: labels,
+// buttons, pop-ups, grid headings and cells, on every tab. A second kit then
+// gets the list's longest instrument name on every instrument cell and every
+// choice of every choice cell in turn, and each of those texts must show
+// whole too, clear of the pop-up marker.
+//
+// With PELORIAN_SHOT_DIR set, each editor is grabbed to a PNG per tab there
+// (run under a real display to see what a user sees).
+
+#include "EditorFixtures.h"
+#include "backup/Resources.h"
+#include "editors/KitEditors.h"
+#include "editors/ParameterGridView.h"
+#include "support/TextFits.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace editorTest;
+
+namespace {
+
+// The instrument of the model's list whose name is the widest in `font`.
+qint64 widestInstrument(const QFontMetrics& fm)
+{
+    qint64 best = -1;
+    int widest = -1;
+    const auto& table = drumUtilities::state().instruments;
+    if (!table)
+        return best;
+    for (auto it = table->cbegin(); it != table->cend(); ++it) {
+        const int w = fm.horizontalAdvance(it.value().name);
+        if (w > widest) {
+            widest = w;
+            best = it.key();
+        }
+    }
+    return best;
+}
+
+class EditorTexts : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        drumUtilities::resetState();
+        drumUtilities::setSelectedModel(model());
+        drumUtilities::initInstruments(Resources::instrumentListXml(model()));
+        owner.resize(300, 200);
+        owner.show();
+    }
+    void TearDown() override
+    {
+        if (editor)
+            delete editor;
+        drumUtilities::resetState();
+    }
+
+    QString model() const { return QLatin1String(GetParam()); }
+
+    EditorPrompts prompts;
+    QWidget owner;
+    KitRowModel list;
+    QDialog* editor = nullptr;
+
+    // Opens the editor on two blank kits, as Edit opens it.
+    void open()
+    {
+        const DrumKitPtr blank = Resources::newBlankKit(model());
+        ASSERT_TRUE(blank) << model().toStdString();
+        fillList(list, {blank, blank->clone()});
+        ASSERT_TRUE(KitEditors::openKitEditor(contextFor(model(), &prompts), list, 0, &owner));
+        editor = owner.findChild<QDialog*>();
+        ASSERT_TRUE(editor);
+        QTest::qWait(1);
+        QApplication::processEvents();
+    }
+
+    // What is cut off on each page of every tab panel (all at once without one).
+    QStringList cutOffOnEveryTab(const QString& shot)
+    {
+        QStringList out;
+        const QList<QTabWidget*> tabs = editor->findChildren<QTabWidget*>();
+        if (tabs.isEmpty()) {
+            QApplication::processEvents();
+            out << textFits::textsCutOff(editor);
+            grab(shot);
+            return out;
+        }
+        for (QTabWidget* tab : tabs) {
+            for (int i = 0; i < tab->count(); ++i) {
+                tab->setCurrentIndex(i);
+                QApplication::processEvents();
+                for (const QString& s : textFits::textsCutOff(editor))
+                    out << tab->tabText(i) + QStringLiteral(": ") + s;
+                grab(shot + QStringLiteral("-tab%1").arg(i + 1));
+            }
+            tab->setCurrentIndex(0);
+        }
+        return out;
+    }
+
+    void grab(const QString& shot)
+    {
+        const QString dir = qEnvironmentVariable("PELORIAN_SHOT_DIR");
+        if (!dir.isEmpty())
+            editor->grab().save(QDir(dir).filePath(shot + QStringLiteral(".png")));
+    }
+
+    // Every choice of every choice cell of the kit on show is picked in
+    // turn, and each must show whole where it stands; then every instrument
+    // cell gets the widest instrument of the list.
+    QStringList cutOffWithWidestTexts()
+    {
+        QStringList out;
+        for (ParameterGridView* view : editor->findChildren<ParameterGridView*>()) {
+            ParameterGrid& grid = view->grid();
+            for (int c = 1; c < grid.columnCount(); ++c) {
+                for (int r = 0; r < grid.rowCount(); ++r) {
+                    if (grid.cell(r, c).kind != GridCell::Kind::Choice || !grid.columns()[c].commit)
+                        continue;
+                    const QStringList choices = grid.cell(r, c).choices.split(QLatin1Char(','));
+                    for (int k = 0; k < choices.size(); ++k) {
+                        grid.columns()[c].commit(r + 1, k, choices[k]);
+                        grid.fill();
+                        const GridCell& cell = grid.cell(r, c);
+                        QStringList one;
+                        textFits::checkGrid(view, one);
+                        for (const QString& s : one) {
+                            if (s.contains(QStringLiteral("\"%1\"").arg(cell.text)))
+                                out << s;
+                        }
+                    }
+                }
+            }
+            const qint64 widest = widestInstrument(view->fontMetrics());
+            for (int c = 1; c < grid.columnCount(); ++c) {
+                for (int r = 0; r < grid.rowCount(); ++r) {
+                    if (grid.cell(r, c).kind == GridCell::Kind::Instrument && grid.columns()[c].commit)
+                        grid.columns()[c].commit(r + 1, widest, QString::number(widest));
+                }
+            }
+            grid.fill();
+            textFits::checkGrid(view, out);
+        }
+        out.removeDuplicates();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(EditorTexts, EveryTextShowsWhole)
+{
+    open();
+    ASSERT_FALSE(HasFailure());
+    const QString name = model();
+    const QStringList blank = cutOffOnEveryTab(name + QStringLiteral("-blank"));
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(QLatin1Char('\n')).toStdString();
+
+    auto* selector = editor->findChild<QComboBox*>(QStringLiteral("kitSelector"));
+    ASSERT_TRUE(selector);
+    selector->setCurrentIndex(1);
+    QApplication::processEvents();
+    const QStringList widest = cutOffWithWidestTexts();
+    EXPECT_TRUE(widest.isEmpty()) << widest.join(QLatin1Char('\n')).toStdString();
+    const QStringList after = cutOffOnEveryTab(name + QStringLiteral("-widest"));
+    EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(EditorTexts, OneFontForEveryEditorAndItsGrids)
+{
+    open();
+    ASSERT_FALSE(HasFailure());
+    // The size the layouts were drawn for, on every control and grid (the
+    // menus are windows of their own).
+    for (QWidget* w : editor->findChildren<QWidget*>()) {
+        if (!w->isWindow()) {
+            EXPECT_EQ(w->font().pixelSize(), 12) << textFits::where(w).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, EditorTexts,
+                         ::testing::Values("TD-20", "TD-20EXP", "TD-12", "TD-6", "TD-8", "TD-9", "TD-9v2", "TD-3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             QString n = QLatin1String(info.param);
+                             n.remove(QLatin1Char('-'));
+                             return n.toStdString();
+                         });

@@ -1,0 +1,230 @@
+#pragma once
+// Whether every text of a window shows whole: each visible label, button,
+// group-box caption and pop-up item, every heading and every cell of its
+// lists and grids, measured with the widget's own font metrics against the
+// rectangle it is drawn in. A cell with a pop-up marker loses the marker's
+// room (the triangle starts 3t from the cell's right edge, t a third of the
+// cell's height). textsCutOff lists what does not fit, one line each.
+
+#include "editors/ParameterGrid.h"
+#include "editors/ParameterGridView.h"
+#include "widgets/PopupCellDelegate.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+namespace textFits {
+
+inline int advance(const QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); }
+
+// Whether a cell's text shows whole in `room` pixels: what the cell painter
+// draws is the text elided to its room.
+inline bool showsWhole(const QWidget* w, const QString& text, int room)
+{
+    return w->fontMetrics().elidedText(text, Qt::ElideRight, room) == text;
+}
+
+inline QString where(const QWidget* w)
+{
+    QString name = w->objectName();
+    for (const QWidget* p = w->parentWidget(); p && name.isEmpty(); p = p->parentWidget())
+        name = p->objectName();
+    return QStringLiteral("%1 (%2)").arg(name, QLatin1String(w->metaObject()->className()));
+}
+
+// The room a cell's text has: the cell less the item's text margins (and
+// the marker's room, with a marker).
+inline int cellRoom(const QAbstractItemView* view, const QRect& cell, bool marker)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    if (!marker)
+        return cell.width() - 2 * margin;
+    return cell.width() - 3 * (cell.height() / 3) - 2 * margin;
+}
+
+inline void checkHeader(const QHeaderView* header, const QStringList& headings, QStringList& out)
+{
+    if (header->isHidden())
+        return;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < headings.size(); ++c) {
+        const int room = header->sectionSize(c) - 2 * margin;
+        if (advance(header, headings[c]) > room)
+            out << QStringLiteral("%1: heading \"%2\" needs %3 px, has %4")
+                       .arg(where(header), headings[c])
+                       .arg(advance(header, headings[c]))
+                       .arg(room);
+    }
+}
+
+inline void checkGrid(ParameterGridView* view, QStringList& out)
+{
+    ParameterGrid& grid = view->grid();
+    QStringList headings;
+    for (const GridColumn& c : grid.columns())
+        headings << c.heading;
+    checkHeader(view->horizontalHeader(), headings, out);
+    const int line = view->showGrid() ? 1 : 0;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const GridCell& cell = grid.cell(r, c);
+            const QRect rect(0, 0, view->columnWidth(c) - line, view->rowHeight(r) - line);
+            const int room = cellRoom(view, rect, c > 0 && cell.hasMarker());
+            if (!showsWhole(view, cell.text, room))
+                out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5 px, has %6")
+                           .arg(where(view))
+                           .arg(r)
+                           .arg(c)
+                           .arg(cell.text)
+                           .arg(advance(view, cell.text))
+                           .arg(room);
+        }
+    }
+    if (view->horizontalScrollBar()->maximum() > 0)
+        out << QStringLiteral("%1: the columns need a horizontal scroll").arg(where(view));
+    int rows = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows += view->rowHeight(r);
+    if (view->isVisible() && rows > view->viewport()->height())
+        out << QStringLiteral("%1: %2 rows need %3 px, the grid shows %4")
+                   .arg(where(view))
+                   .arg(grid.rowCount())
+                   .arg(rows)
+                   .arg(view->viewport()->height());
+}
+
+inline void checkTree(QTreeWidget* tree, QStringList& out)
+{
+    QStringList headings;
+    for (int c = 0; c < tree->columnCount(); ++c)
+        headings << tree->headerItem()->text(c);
+    checkHeader(tree->header(), headings, out);
+    auto* delegate = dynamic_cast<PopupCellDelegate*>(tree->itemDelegate());
+    for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+        for (int c = 0; c < tree->columnCount(); ++c) {
+            const QModelIndex index = tree->model()->index(r, c);
+            const QString text = index.data().toString();
+            const QRect rect = tree->visualRect(index);
+            int room;
+            if (delegate && c == 0)
+                room = rect.width() - 5;  // the white-on-black pad column's own margins
+            else
+                room = cellRoom(tree, rect, delegate && (!delegate->showsMarker || delegate->showsMarker(index)));
+            if (!showsWhole(tree, text, room))
+                out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5 px, has %6")
+                           .arg(where(tree))
+                           .arg(r)
+                           .arg(c)
+                           .arg(text)
+                           .arg(advance(tree, text))
+                           .arg(room);
+        }
+    }
+}
+
+inline void checkLabel(QLabel* label, QStringList& out)
+{
+    if (label->text().isEmpty() || !label->pixmap().isNull())
+        return;
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    bool fits;
+    if (label->wordWrap())
+        fits = label->heightForWidth(label->width()) <= label->height();
+    else
+        fits = advance(label, label->text()) <= room.width()
+               && label->fontMetrics().height() <= room.height();
+    if (!fits)
+        out << QStringLiteral("%1: label \"%2\" needs %3 px, has %4 x %5")
+                   .arg(where(label), label->text())
+                   .arg(label->wordWrap() ? label->heightForWidth(label->width()) : advance(label, label->text()))
+                   .arg(room.width())
+                   .arg(room.height());
+}
+
+inline void checkButton(QAbstractButton* button, QStringList& out)
+{
+    if (button->text().isEmpty())
+        return;
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    int needs = 0;
+    if (qobject_cast<QPushButton*>(button)) {
+        const QStyle* s = button->style();
+        needs = advance(button, text) + 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                + 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    } else if (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button)) {
+        needs = button->sizeHint().width();
+    } else {
+        return;
+    }
+    if (needs > button->width())
+        out << QStringLiteral("%1: button \"%2\" needs %3 px, has %4")
+                   .arg(where(button), text)
+                   .arg(needs)
+                   .arg(button->width());
+}
+
+inline void checkCombo(QComboBox* combo, QStringList& out)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString text = combo->itemText(i);
+        if (advance(combo, text) > field.width())
+            out << QStringLiteral("%1: choice \"%2\" needs %3 px, has %4")
+                       .arg(where(combo), text)
+                       .arg(advance(combo, text))
+                       .arg(field.width());
+    }
+}
+
+inline void checkGroupBox(QGroupBox* box, QStringList& out)
+{
+    const int needs = advance(box, box->title()) + 16;
+    if (!box->title().isEmpty() && needs > box->width())
+        out << QStringLiteral("%1: caption \"%2\" needs %3 px, has %4")
+                   .arg(where(box), box->title())
+                   .arg(needs)
+                   .arg(box->width());
+}
+
+// Every text of `root` and its visible children that does not show whole.
+inline QStringList textsCutOff(QWidget* root)
+{
+    QStringList out;
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto* grid = qobject_cast<ParameterGridView*>(w))
+            checkGrid(grid, out);
+        else if (auto* tree = qobject_cast<QTreeWidget*>(w))
+            checkTree(tree, out);
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            checkLabel(label, out);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            checkButton(button, out);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            checkCombo(combo, out);
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            checkGroupBox(box, out);
+    }
+    return out;
+}
+
+} // namespace textFits
