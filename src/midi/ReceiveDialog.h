@@ -42,6 +42,10 @@ public:
         return QStringLiteral("The received data could not be loaded into the source list. "
                               "It is kept: press Save to write it to a Sysex file.");
     }
+    static QString discardText(qint64 bytes)
+    {
+        return QStringLiteral("Discard the ") + QString::number(bytes) + QStringLiteral(" bytes received?");
+    }
     static QString tooMuchText()
     {
         return QStringLiteral("Receiving stopped: 64 MiB of Sysex data have been received.");
@@ -75,12 +79,15 @@ public:
     bool closeMidiInput();
 
 protected:
+    bool Event_CancelClose() override;
     void Event_Close() override;
 
 private:
     MidiService& m_midi;
     UserPrompts& m_prompts;
     MidiDialogHost& m_host;
+    // The gathered bytes went to a file or the source list.
+    bool m_saved = false;
 
     void CreateControls();
     void InitMIDI();

@@ -268,7 +268,7 @@ TEST_F(SendFixture, ChoosingAnotherDestinationWhileSendingSendsTheRestThere)
     EXPECT_EQ(host.outDevice, QStringLiteral("Module B"));
 }
 
-// Cancel, the close box and Escape during a transmission: the dialog stays
+// Cancel and the close box during a transmission: the dialog stays
 // until the next tick, which sends nothing and closes it; the closing work
 // runs once.
 TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
@@ -276,7 +276,6 @@ TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
     const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
         {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
         {"close box", [](SendDialog& d) { d.close(); }},
-        {"Escape", [](SendDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
     for (const auto& [what, request] : requests) {
         LoopbackMidi m;
@@ -307,7 +306,6 @@ TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
     const QList<std::pair<const char*, std::function<void(SendDialog&)>>> closes = {
         {"Cancel", [](SendDialog& d) { d.CancelButton->click(); }},
         {"close box", [](SendDialog& d) { d.close(); }},
-        {"Escape", [](SendDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
     for (const auto& [what, doClose] : closes) {
         FakeHost h;
@@ -319,6 +317,24 @@ TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
         EXPECT_EQ(h.delayStores, 1) << what;
         EXPECT_EQ(h.outDevice, QStringLiteral("Module A")) << what;
     }
+}
+
+// Escape is no button's key: an idle dialog stays open, a transmission goes
+// on to its end.
+TEST_F(SendFixture, EscapeDoesNothing)
+{
+    auto d = open(message(3) + message(4));
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->hasClosed());
+    d->SendButton->click();
+    d->xmitTimer_Action();
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    QTest::keyClick(d->MidiOutSelector, Qt::Key_Escape);
+    EXPECT_FALSE(d->pacer().cancelled());
+    EXPECT_EQ(run(*d), QList<int>{51});
+    EXPECT_EQ(midi.sent.size(), 2);
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(SendFixture, RealTimerKeepsThePeriods)
