@@ -14,7 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using SysexBuilder::bytes;
@@ -335,6 +337,40 @@ TEST_F(SendFixture, EscapeDoesNothing)
     EXPECT_EQ(midi.sent.size(), 2);
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
     EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// A service whose hand-over takes time, as a loaded system's can.
+struct SlowHandOver : LoopbackMidi {
+    int handOverMs = 40;
+    QElapsedTimer clock;
+    QList<qint64> begun, handedOver;   // nanoseconds on `clock`
+    int send(const QByteArray& m) override
+    {
+        begun << clock.nsecsElapsed();
+        QThread::msleep(static_cast<unsigned long>(handOverMs));
+        const int e = LoopbackMidi::send(m);
+        handedOver << clock.nsecsElapsed();
+        return e;
+    }
+};
+
+// On the real timer: each pause is the whole period, counted from the
+// moment the message was handed over, however long the hand-over took.
+TEST_F(SendFixture, ThePauseRunsFromTheHandOver)
+{
+    SlowHandOver slow;
+    slow.destinationNames = {QStringLiteral("Module")};
+    host.delay = 20;
+    SendDialog d(slow, prompts, host);
+    d.setSysexStream(message(30) + message(30) + message(30) + message(30));
+    d.show();
+    slow.clock.start();
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
+    ASSERT_EQ(slow.handedOver.size(), 4);
+    const qint64 periodNs = qint64(SysexPacer::periodMs(20, 30)) * 1000000;
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(slow.begun[i] - slow.handedOver[i - 1], periodNs - 2000000) << "pause before message " << i;
 }
 
 TEST_F(SendFixture, RealTimerKeepsThePeriods)
