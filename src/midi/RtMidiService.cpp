@@ -1,5 +1,7 @@
 #include "midi/RtMidiService.h"
 
+#include "midi/JackMidiService.h"
+
 #include <RtMidi.h>
 
 #include <QMetaObject>
@@ -46,6 +48,11 @@ RtMidiService::~RtMidiService()
     m_out.reset();
 }
 
+QString RtMidiService::errorText() const
+{
+    return m_jack ? m_jack->errorText() : m_error;
+}
+
 int RtMidiService::fail(int code, const QString& text)
 {
     m_error = text;
@@ -77,6 +84,8 @@ template <typename F> bool RtMidiService::guarded(F&& call)
 
 int RtMidiService::ensureClient()
 {
+    if (m_jack)
+        return m_jack->ensureClient();
     if (m_out && m_in)
         return NoError;
     QStringList why;
@@ -84,6 +93,18 @@ int RtMidiService::ensureClient()
     for (const RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
         if (m_jackOnly && api != RtMidi::UNIX_JACK)
             continue;
+        if (api == RtMidi::UNIX_JACK) {
+            auto jack = std::make_unique<JackMidiService>();
+            if (jack->ensureClient() != NoError) {
+                why << apiText(api) + QStringLiteral(": ") + jack->errorText();
+                continue;
+            }
+            connect(jack.get(), &MidiService::received, this, &MidiService::received);
+            m_jack = std::move(jack);
+            m_api = apiText(api);
+            m_error.clear();
+            return NoError;
+        }
         std::unique_ptr<RtMidiOut> out;
         std::unique_ptr<RtMidiIn> in;
         try {
@@ -121,6 +142,8 @@ int RtMidiService::ensureClient()
 
 QStringList RtMidiService::destinations()
 {
+    if (m_jack)
+        return m_jack->destinations();
     QStringList names;
     if (m_out && !guarded([&] { names = portNames(m_out.get()); }))
         return QStringList();
@@ -129,6 +152,8 @@ QStringList RtMidiService::destinations()
 
 QStringList RtMidiService::sources()
 {
+    if (m_jack)
+        return m_jack->sources();
     QStringList names;
     if (m_in && !guarded([&] { names = portNames(m_in.get()); }))
         return QStringList();
@@ -139,6 +164,8 @@ int RtMidiService::openOutput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
+    if (m_jack)
+        return m_jack->openOutput(name, occurrence);
     closeOutput();
     const int row = indexOf(destinations(), name, occurrence);
     if (row < 0)
@@ -155,6 +182,8 @@ int RtMidiService::openOutput(const QString& name, int occurrence)
 
 int RtMidiService::send(const QByteArray& message)
 {
+    if (m_jack)
+        return m_jack->send(message);
     if (!m_out || !m_out->isPortOpen())
         return fail(NotOpen, QStringLiteral("No MIDI output is open"));
     // A destination that went away takes no more data.
@@ -170,6 +199,8 @@ int RtMidiService::send(const QByteArray& message)
 
 void RtMidiService::closeOutput()
 {
+    if (m_jack)
+        return m_jack->closeOutput();
     if (m_out && m_out->isPortOpen())
         guarded([&] { m_out->closePort(); });
     m_outName.clear();
@@ -179,6 +210,8 @@ int RtMidiService::openInput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
+    if (m_jack)
+        return m_jack->openInput(name, occurrence);
     closeInput();
     const int row = indexOf(sources(), name, occurrence);
     if (row < 0)
@@ -195,6 +228,8 @@ int RtMidiService::openInput(const QString& name, int occurrence)
 
 int RtMidiService::closeInput()
 {
+    if (m_jack)
+        return m_jack->closeInput();
     // Bytes already on their way from the old connection are dropped.
     ++m_inputGeneration;
     if (!m_in || !m_in->isPortOpen())

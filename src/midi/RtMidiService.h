@@ -1,15 +1,18 @@
 #pragma once
-// The MIDI service over RtMidi: the ALSA sequencer when there is one, else
-// JACK. RtMidi throws when a system lacks the ALSA sequencer instead of
-// falling back, so each API is tried in its own construction; after that an
-// error callback turns every report, warnings included, into an error code.
-// Input arrives on RtMidi's thread and is copied and posted to the GUI thread.
+// The system's MIDI service: the ALSA sequencer through RtMidi when there is
+// one, else JACK through JackMidiService (one JACK client holding both ports,
+// which RtMidi's JACK backend cannot do). RtMidi throws when a system lacks
+// the ALSA sequencer instead of falling back, so each API is tried in its own
+// construction; after that an error callback turns every report, warnings
+// included, into an error code. Input arrives on RtMidi's thread and is
+// copied and posted to the GUI thread.
 
 #include "midi/MidiService.h"
 
 #include <atomic>
 #include <memory>
 
+class JackMidiService;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -22,7 +25,7 @@ public:
     ~RtMidiService() override;
 
     int ensureClient() override;
-    QString errorText() const override { return m_error; }
+    QString errorText() const override;
     QStringList destinations() override;
     QStringList sources() override;
     int openOutput(const QString& name, int occurrence = 0) override;
@@ -39,6 +42,7 @@ public:
     void deliver(const unsigned char* bytes, size_t size);
 
 private:
+    std::unique_ptr<JackMidiService> m_jack;
     std::unique_ptr<RtMidiOut> m_out;
     std::unique_ptr<RtMidiIn> m_in;
     bool m_jackOnly = false;
