@@ -184,6 +184,14 @@ void JackMidiService::waitForCycles(unsigned n)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_serverGone.load() && !jack_port_connected_to(port, other.constData()) && clock.elapsed() < kCycleWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void JackMidiService::retire(std::atomic<jack_port_t*>& slot)
 {
     jack_port_t* port = slot.exchange(nullptr);
@@ -219,6 +227,9 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     m_outName = name;
     m_outNameBytes = full;
     m_outPort.store(out);
+    // Clients see a new connection from a later cycle on; until then the
+    // check before each message would take it for a lost one.
+    waitUntilConnected(out, full);
     return NoError;
 }
 
@@ -280,6 +291,8 @@ int JackMidiService::openInput(const QString& name, int occurrence)
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
     m_inPort.store(in);
+    // The module may start its dump as soon as Start returns.
+    waitUntilConnected(in, name.toUtf8());
     return NoError;
 }
 

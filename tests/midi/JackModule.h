@@ -34,7 +34,13 @@ public:
 
     JackModule()
     {
-        client = jack_client_open(kClient, JackNoStartServer, nullptr);
+        // A server that has just started now and then refuses a client that
+        // comes right after another has left; a moment later it takes it.
+        for (int attempt = 0; attempt < 40 && !client; ++attempt) {
+            client = jack_client_open(kClient, JackNoStartServer, nullptr);
+            if (!client)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if (!client)
             throw std::runtime_error("the test module cannot reach the JACK server");
         m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
