@@ -9,10 +9,15 @@
 
 #include "midi/MidiService.h"
 
+#include <QList>
+#include <QPair>
+
+#include <array>
 #include <atomic>
 #include <memory>
 
 class JackMidiService;
+typedef struct _snd_seq snd_seq_t;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -52,9 +57,20 @@ private:
     bool m_reported = false;      // the error callback ran since it was last cleared
     QString m_reportedText;
     std::atomic<int> m_inputGeneration{0};
+    // ALSA: our handle for asking the sequencer, and the output's
+    // subscription (sender client, port, destination client, port).
+    snd_seq_t* m_seq = nullptr;
+    std::array<int, 4> m_subscription{-1, -1, -1, -1};
 
     int fail(int code, const QString& text);
     // Runs an RtMidi call with the error flag cleared; false when it reported
     // anything (or threw).
     template <typename F> bool guarded(F&& call);
+    // The addresses subscribed to write to the ALSA port `name`.
+    QList<QPair<int, int>> sendersTo(const QString& name);
+    // Notes the subscription the output has just made to `name`.
+    void watchSubscription(const QString& name, const QList<QPair<int, int>>& before);
+    // One query per message: true unless the subscription is known gone.
+    bool stillSubscribed();
+    void closeSequencer();
 };
