@@ -20,6 +20,8 @@ constexpr size_t kOutRingBytes = size_t(64) << 10;
 // save): at 31250 bit/s a module fills this in over five minutes.
 constexpr size_t kInRingBytes = size_t(1) << 20;
 constexpr size_t kHeader = sizeof(uint32_t);
+// An outgoing record carries the time it was handed over before its bytes.
+constexpr size_t kStamp = sizeof(jack_time_t);
 // How long a port waits for the process callback to let go of it; a server
 // that runs no cycles in this time is not going to.
 constexpr int kCycleWaitMs = 250;
@@ -89,7 +91,17 @@ int JackMidiService::ensureClient()
         return NoError;
     closeClient();
     jack_status_t status = jack_status_t(0);
-    jack_client_t* client = jack_client_open(clientName().toUtf8().constData(), JackNoStartServer, &status);
+    jack_client_t* client = nullptr;
+    // A server that is there now and then refuses a client for a moment
+    // (seen right after another client came or went); one that is not there
+    // is not waited for.
+    for (int attempt = 0; attempt < 5 && !client; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        client = jack_client_open(clientName().toUtf8().constData(), JackNoStartServer, &status);
+        if (status & JackServerFailed)
+            break;
+    }
     if (!client)
         return fail(NoClient, statusText(status));
     // Everything is made before the client is kept, and given back when any
@@ -104,6 +116,7 @@ int JackMidiService::ensureClient()
         return fail(NoClient, QStringLiteral("the JACK client could not be set up"));
     }
     jack_on_shutdown(client, &JackMidiService::shutdown, this);
+    m_havePrevious = false;
     m_outRing = std::move(out);
     m_inRing = std::move(in);
     // The process callback takes a whole message at a time without
@@ -247,8 +260,14 @@ int JackMidiService::send(const QByteArray& message)
         return fail(NoSuchPort, m_outName + QStringLiteral(" no longer takes the data"));
     if (message.isEmpty())
         return NoError;
-    if (!writeRecord(m_outRing.get(), message.constData(), static_cast<uint32_t>(message.size())))
+    jack_ringbuffer_t* ring = m_outRing.get();
+    const uint32_t size = static_cast<uint32_t>(kStamp + size_t(message.size()));
+    if (jack_ringbuffer_write_space(ring) < kHeader + size)
         return fail(SendFailed, QStringLiteral("The MIDI output cannot take more data"));
+    const jack_time_t handedOver = jack_get_time();
+    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), kHeader);
+    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&handedOver), kStamp);
+    jack_ringbuffer_write(ring, message.constData(), size_t(message.size()));
     return NoError;
 }
 
@@ -269,6 +288,7 @@ void JackMidiService::closeOutput()
     jack_ringbuffer_read_advance(m_outRing.get(), jack_ringbuffer_read_space(m_outRing.get()));
     m_pending.clear();
     m_pendingSent = 0;
+    m_havePrevious = false;
     m_destPort = nullptr;
     m_destGone = false;
     m_outName.clear();
@@ -346,8 +366,32 @@ void JackMidiService::writeOutput(jack_nframes_t frames)
             const long long size = nextRecord(ring);
             if (size < 0)
                 return;
-            jack_ringbuffer_read_advance(ring, kHeader);
-            m_pending.resize(static_cast<size_t>(size));   // within the reserved room
+            char head[kHeader + kStamp];
+            jack_ringbuffer_peek(ring, head, sizeof head);
+            jack_time_t handedOver = 0;
+            std::memcpy(&handedOver, head + kHeader, kStamp);
+            // The wire keeps the spacing the messages were handed over with:
+            // a cycle that ran late must not bring the next message closer
+            // to this one than the pause the module needs (less the one
+            // cycle a message may wait for its turn).
+            // Both sides on the one clock: when this cycle started and when
+            // the messages were handed over.
+            jack_nframes_t frame = 0;
+            jack_time_t now = 0, next = 0;
+            float periodUsecs = 0;
+            if (jack_get_cycle_times(m_client, &frame, &now, &next, &periodUsecs) != 0)
+                now = jack_get_time();
+            if (m_havePrevious && handedOver > m_previousHandedOver) {
+                const jack_time_t gap = handedOver - m_previousHandedOver;
+                const jack_time_t due = m_previousCycle + gap - std::min(gap, jack_time_t(periodUsecs));
+                if (now < due)
+                    return;
+            }
+            m_previousCycle = now;
+            m_previousHandedOver = handedOver;
+            m_havePrevious = true;
+            jack_ringbuffer_read_advance(ring, kHeader + kStamp);
+            m_pending.resize(static_cast<size_t>(size) - kStamp);   // within the reserved room
             jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
             m_pendingSent = 0;
             continue;

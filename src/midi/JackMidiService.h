@@ -7,6 +7,8 @@
 // The process callback is the only place that touches the ports' buffers.
 // Outgoing messages reach it through a lock-free ring buffer; incoming events
 // are copied there into another ring buffer and handed to the GUI thread.
+// The process callback keeps the spacing the messages were handed over with,
+// so a late cycle does not shorten a pause at the destination.
 // Before each message the output is checked to be still connected to the
 // very port it was opened on (a port that went away and came back under the
 // same name is another port); the check reads JACK's shared graph and a flag
@@ -63,6 +65,11 @@ private:
     // The process callback's message in hand and how much of it went out.
     std::vector<char> m_pending;
     size_t m_pendingSent = 0;
+    // When the last message went out (the start of its cycle) and when it
+    // had been handed over, in microseconds on JACK's clock.
+    bool m_havePrevious = false;
+    jack_time_t m_previousCycle = 0;
+    jack_time_t m_previousHandedOver = 0;
 
     QString m_outName;   // the destination's full port name
     QByteArray m_outNameBytes;

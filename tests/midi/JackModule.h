@@ -28,7 +28,7 @@ public:
     static constexpr const char* kOut = "module out";
 
     struct Arrival {
-        jack_time_t usecs;   // when the module's cycle saw it
+        jack_time_t usecs;   // when the cycle that brought it started
         QByteArray bytes;
     };
 
@@ -58,6 +58,19 @@ public:
 
     QString inName() const { return QString::fromLatin1(kClient) + ':' + QLatin1String(kIn); }
     double periodMs() const { return 1000.0 * jack_get_buffer_size(client) / jack_get_sample_rate(client); }
+    double msBetween(const Arrival& a, const Arrival& b) const
+    {
+        return (double(b.usecs) - double(a.usecs)) / 1000.0;
+    }
+    // The arrivals that begin a message.
+    std::vector<Arrival> messageStarts()
+    {
+        std::vector<Arrival> starts;
+        for (const Arrival& a : arrivals())
+            if (!a.bytes.isEmpty() && quint8(a.bytes[0]) == 0xF0)
+                starts.push_back(a);
+        return starts;
+    }
 
     QByteArray received()
     {
@@ -113,7 +126,11 @@ private:
     static int process(jack_nframes_t frames, void* self)
     {
         auto* m = static_cast<JackModule*>(self);
-        const jack_time_t now = jack_get_time();
+        jack_nframes_t frame = 0;
+        jack_time_t cycle = 0, next = 0;
+        float period = 0;
+        if (jack_get_cycle_times(m->client, &frame, &cycle, &next, &period) != 0)
+            cycle = jack_get_time();
         std::lock_guard<std::mutex> lock(m->m_mutex);
         if (jack_port_t* in = m->m_in.load()) {
             void* buffer = jack_port_get_buffer(in, frames);
@@ -121,7 +138,7 @@ private:
             for (uint32_t i = 0; i < n; ++i) {
                 jack_midi_event_t e;
                 if (jack_midi_event_get(&e, buffer, i) == 0)
-                    m->m_arrivals.push_back({now, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
+                    m->m_arrivals.push_back({cycle, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
             }
         }
         void* out = jack_port_get_buffer(m->m_out.load(), frames);

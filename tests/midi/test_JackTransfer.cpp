@@ -242,7 +242,7 @@ struct StallingService : RtMidiService {
 
 // At the module, no pause after a message is shorter than delay + line time
 // (less one JACK period, which a message may wait for its cycle, and a little
-// for scheduling on a shared machine), however long a hand-over took.
+// for the timer), however long a hand-over took.
 TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
 {
     StallingService stalling(true);
@@ -262,17 +262,13 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     EXPECT_EQ(module->received(), data);
     EXPECT_TRUE(prompts.shown.isEmpty());
 
-    // When each message began to arrive.
-    std::vector<jack_time_t> starts;
-    for (const JackModule::Arrival& a : module->arrivals())
-        if (!a.bytes.isEmpty() && quint8(a.bytes[0]) == 0xF0)
-            starts.push_back(a.usecs);
+    const std::vector<JackModule::Arrival> starts = module->messageStarts();
     ASSERT_EQ(starts.size(), 8u);
     SysexPacer pacer(data);
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
-        const double pauseMs = double(starts[i + 1] - starts[i]) / 1000.0;
+        const double pauseMs = module->msBetween(starts[i], starts[i + 1]);
         const double formulaMs = SysexPacer::periodMs(20, pacer.tick().message.size());
-        EXPECT_GE(pauseMs, formulaMs - module->periodMs() - 2.0) << "after message " << i;
+        EXPECT_GE(pauseMs, formulaMs - module->periodMs() - 0.5) << "after message " << i;
     }
 }
 
