@@ -26,6 +26,7 @@
 
 #include <functional>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace SysexBuilder;
@@ -304,6 +305,21 @@ TEST(RtMidiBackend, NoServerSaysWhyAndIsTriedAgain)
     EXPECT_EQ(midi.ensureClient(), MidiService::NoError) << midi.errorText().toStdString();
     EXPECT_EQ(midi.apiName(), QStringLiteral("JACK"));
     EXPECT_EQ(midi.openOutput(QStringLiteral("no such port")), MidiService::NoSuchPort);
+}
+
+// Attempts to reach a server that is not there, as each opening of a MIDI
+// dialog makes one, hold on to no memory.
+TEST(RtMidiBackend, FailedAttemptsLeaveNothingBehind)
+{
+    qputenv("JACK_DEFAULT_SERVER", QByteArray("pelorian-test-none-") + QByteArray::number(getpid()));
+    qputenv("JACK_NO_START_SERVER", "1");
+    RtMidiService midi(true);
+    midi.ensureClient();   // libjack's own one-time set-up
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(midi.ensureClient(), MidiService::NoClient);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 256 * 1024) << "held after 100 attempts: " << (after - before) << " bytes";
 }
 
 } // namespace
