@@ -37,14 +37,14 @@ public:
     {
         return QStringLiteral("Done!  ") + QString::number(bytes) + QStringLiteral(" bytes received.");
     }
+    static QString discardText(qint64 bytes)
+    {
+        return QStringLiteral("Discard the ") + QString::number(bytes) + QStringLiteral(" bytes received?");
+    }
     static QString notLoadedText()
     {
         return QStringLiteral("The received data could not be loaded into the source list. "
                               "It is kept: press Save to write it to a Sysex file.");
-    }
-    static QString discardText(qint64 bytes)
-    {
-        return QStringLiteral("Discard the ") + QString::number(bytes) + QStringLiteral(" bytes received?");
     }
     static QString tooMuchText()
     {
