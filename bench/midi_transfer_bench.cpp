@@ -5,11 +5,15 @@
 // formula (delay + bytes x 11000 / 31250). "period_mismatches" must be 0;
 // "virtual_ms" is the transfer's length on the virtual clock.
 //
-// JACK: a 100-kit TD-20 dump at delay 0 sent through the RtMidi backend to a
-// virtual module on a JACK server of the benchmark's own, on the real
-// timer. Reports the wall time from Send to the dialog's close, the
-// formula's total, their difference in percent and whether every byte
-// arrived.
+// JACK: a 100-kit TD-20 dump at delay 0 and a 10-kit one at delay 50 sent
+// through the MIDI service to a stand-in module on a JACK server of the
+// benchmark's own, on the real timer. Reports the wall time from Send to the
+// dialog's close, the formula's total, their difference in percent, whether
+// every byte arrived, and the pauses at the module: the one that came
+// closest to its formula (tightest_pause_ms against its_formula_ms,
+// min_margin_ms the difference) and how many fell short of the formula by
+// more than one JACK period ("pauses_under_formula_less_period", which must
+// be 0).
 
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
@@ -106,23 +110,31 @@ void BM_PacedPeriods_Loopback(benchmark::State& state)
     state.counters["formula_ms"] = double(formulaTotal(data, delay));
 }
 
-void BM_Jack_TD20_100Kits(benchmark::State& state)
+void BM_Jack_TD20(benchmark::State& state)
 {
+    const int kits = static_cast<int>(state.range(0));
+    const int delay = static_cast<int>(state.range(1));
     JackServer server;
     QString why;
     if (!server.start(&why)) {
         state.SkipWithError(("no JACK server: " + why).toStdString().c_str());
         return;
     }
-    const QByteArray dump = td20Dump(100);
-    const qint64 formula = formulaTotal(dump, 0);
+    const QByteArray dump = td20Dump(kits);
+    const qint64 formula = formulaTotal(dump, delay);
     double wallMs = 0;
     bool whole = false;
+    // Pauses at the module: from the arrival of one message to the next,
+    // against delay + line time of the first.
+    double minMarginMs = 1e9, shortestPauseMs = 0, itsFormulaMs = 0, periodMs = 0;
+    int belowBound = 0, pauses = 0;
     {
         RtMidiService midi(true);
         JackModule module;
+        periodMs = module.periodMs();
         SilentPrompts prompts;
         BenchHost host;
+        host.delay = delay;
         for (auto _ : state) {
             SendDialog d(midi, prompts, host);
             d.setSysexStream(dump);
@@ -146,6 +158,20 @@ void BM_Jack_TD20_100Kits(benchmark::State& state)
                 QThread::msleep(10);
             whole = module.received() == dump;
         }
+        const std::vector<JackModule::Arrival> starts = module.messageStarts();
+        SysexPacer pacer(dump);
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            const double pause = module.msBetween(starts[i], starts[i + 1]);
+            const double expected = SysexPacer::periodMs(delay, pacer.tick().message.size());
+            ++pauses;
+            if (pause < expected - periodMs)
+                ++belowBound;
+            if (pause - expected < minMarginMs) {
+                minMarginMs = pause - expected;
+                shortestPauseMs = pause;
+                itsFormulaMs = expected;
+            }
+        }
     }
     server.stop();
     state.counters["wall_ms"] = wallMs;
@@ -153,12 +179,18 @@ void BM_Jack_TD20_100Kits(benchmark::State& state)
     state.counters["deviation_pct"] = (wallMs - double(formula)) * 100.0 / double(formula);
     state.counters["bytes"] = double(dump.size());
     state.counters["arrived_whole"] = whole ? 1 : 0;
+    state.counters["pauses"] = pauses;
+    state.counters["tightest_pause_ms"] = shortestPauseMs;
+    state.counters["its_formula_ms"] = itsFormulaMs;
+    state.counters["min_margin_ms"] = minMarginMs;
+    state.counters["jack_period_ms"] = periodMs;
+    state.counters["pauses_under_formula_less_period"] = belowBound;
 }
 
 } // namespace
 
 BENCHMARK(BM_PacedPeriods_Loopback)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jack_TD20_100Kits)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jack_TD20)->Args({100, 0})->Args({10, 50})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 #include "midi/MidiWindows.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 TopLevelMessageReceiver::TopLevelMessageReceiver(QWidget* parent) : QDialog(parent) {}
 
@@ -25,4 +26,13 @@ void TopLevelMessageReceiver::closeEvent(QCloseEvent* e)
     // Ends a modal loop and hides the window; QDialog::reject would come
     // back here.
     QDialog::done(QDialog::Rejected);
+}
+
+void TopLevelMessageReceiver::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

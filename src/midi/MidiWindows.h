@@ -1,8 +1,9 @@
 #pragma once
 // The bases of the two MIDI dialogs. A close may come from a button, the
-// close box, Escape or the application quitting; each goes through one
-// question (may the window close now?) and, when it closes, the closing work
-// runs exactly once.
+// close box or the application quitting; each goes through one question (may
+// the window close now?) and, when it closes, the closing work runs exactly
+// once. No button answers Escape: a stray key must not end a transfer or
+// throw away a module's dump.
 
 #include <QByteArray>
 #include <QDialog>
@@ -15,7 +16,7 @@ public:
     // True once the closing work has run.
     bool hasClosed() const { return m_closed; }
 
-    // Escape and the dialog's own reject go through the close rules.
+    // The dialog's own reject goes through the close rules.
     void reject() override;
 
 protected:
@@ -25,6 +26,7 @@ protected:
     virtual void Event_Close() {}
 
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool m_closed = false;

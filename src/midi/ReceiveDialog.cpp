@@ -188,6 +188,7 @@ void ReceiveDialog::SaveButton_Action()
         return;
     }
     if (m_host.loadIntoSourceList(sysexStream)) {
+        m_saved = true;
         close();
         return;
     }
@@ -214,16 +215,24 @@ void ReceiveDialog::saveToFile()
         return;
     }
     m_host.setWorkDirectory(info.absolutePath());
+    m_saved = true;
     close();
 }
 
 void ReceiveDialog::CancelButton_Action()
 {
-    if (StopButton->isEnabled() && closeMidiInput()) {
-        StopButton->setEnabled(false);
-        StartButton->setEnabled(true);
-    }
+    // The closing work disconnects a running reception, once the close is
+    // agreed to.
     close();
+}
+
+bool ReceiveDialog::Event_CancelClose()
+{
+    // A long dump is not thrown away by one careless click.
+    if (m_saved || sysexStream.isEmpty())
+        return false;
+    return m_prompts.ask(discardText(sysexStream.size()), {QStringLiteral("Cancel"), QStringLiteral("Discard")})
+        != 1;
 }
 
 void ReceiveDialog::Event_Close()

@@ -38,6 +38,10 @@ public:
     {
         return QStringLiteral("Done!  ") + QString::number(bytes) + QStringLiteral(" bytes received.");
     }
+    static QString discardText(qint64 bytes)
+    {
+        return QStringLiteral("Discard the ") + QString::number(bytes) + QStringLiteral(" bytes received?");
+    }
     static QString notLoadedText()
     {
         return QStringLiteral("The received data could not be loaded into the source list. "
@@ -76,12 +80,15 @@ public:
     bool closeMidiInput();
 
 protected:
+    bool Event_CancelClose() override;
     void Event_Close() override;
 
 private:
     MidiService& m_midi;
     UserPrompts& m_prompts;
     MidiDialogHost& m_host;
+    // The gathered bytes went to a file or the source list.
+    bool m_saved = false;
 
     void CreateControls();
     void InitMIDI();

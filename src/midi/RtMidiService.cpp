@@ -1,8 +1,15 @@
 #include "midi/RtMidiService.h"
 
+#include "midi/JackMidiService.h"
+
 #include <RtMidi.h>
 
 #include <QMetaObject>
+#include <QRegularExpression>
+
+#ifdef PELORIAN_ALSA_SUBSCRIPTIONS
+#include <alsa/asoundlib.h>
+#endif
 
 namespace {
 void errorCallback(RtMidiError::Type type, const std::string& text, void* user)
@@ -44,6 +51,12 @@ RtMidiService::~RtMidiService()
     }
     m_in.reset();
     m_out.reset();
+    closeSequencer();
+}
+
+QString RtMidiService::errorText() const
+{
+    return m_jack ? m_jack->errorText() : m_error;
 }
 
 int RtMidiService::fail(int code, const QString& text)
@@ -77,6 +90,8 @@ template <typename F> bool RtMidiService::guarded(F&& call)
 
 int RtMidiService::ensureClient()
 {
+    if (m_jack)
+        return m_jack->ensureClient();
     if (m_out && m_in)
         return NoError;
     QStringList why;
@@ -84,6 +99,18 @@ int RtMidiService::ensureClient()
     for (const RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
         if (m_jackOnly && api != RtMidi::UNIX_JACK)
             continue;
+        if (api == RtMidi::UNIX_JACK) {
+            auto jack = std::make_unique<JackMidiService>();
+            if (jack->ensureClient() != NoError) {
+                why << apiText(api) + QStringLiteral(": ") + jack->errorText();
+                continue;
+            }
+            connect(jack.get(), &MidiService::received, this, &MidiService::received);
+            m_jack = std::move(jack);
+            m_api = apiText(api);
+            m_error.clear();
+            return NoError;
+        }
         std::unique_ptr<RtMidiOut> out;
         std::unique_ptr<RtMidiIn> in;
         try {
@@ -121,6 +148,8 @@ int RtMidiService::ensureClient()
 
 QStringList RtMidiService::destinations()
 {
+    if (m_jack)
+        return m_jack->destinations();
     QStringList names;
     if (m_out && !guarded([&] { names = portNames(m_out.get()); }))
         return QStringList();
@@ -129,6 +158,8 @@ QStringList RtMidiService::destinations()
 
 QStringList RtMidiService::sources()
 {
+    if (m_jack)
+        return m_jack->sources();
     QStringList names;
     if (m_in && !guarded([&] { names = portNames(m_in.get()); }))
         return QStringList();
@@ -139,10 +170,13 @@ int RtMidiService::openOutput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
+    if (m_jack)
+        return m_jack->openOutput(name, occurrence);
     closeOutput();
     const int row = indexOf(destinations(), name, occurrence);
     if (row < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
+    const QList<QPair<int, int>> before = sendersTo(name);
     if (!guarded([&] { m_out->openPort(static_cast<unsigned>(row), outputPortName().toStdString()); })
         || !m_out->isPortOpen()) {
         const QString why = m_reportedText;
@@ -150,16 +184,20 @@ int RtMidiService::openOutput(const QString& name, int occurrence)
         return fail(OpenFailed, why.isEmpty() ? QStringLiteral("Cannot open ") + name : why);
     }
     m_outName = name;
+    watchSubscription(name, before);
     return NoError;
 }
 
 int RtMidiService::send(const QByteArray& message)
 {
+    if (m_jack)
+        return m_jack->send(message);
     if (!m_out || !m_out->isPortOpen())
         return fail(NotOpen, QStringLiteral("No MIDI output is open"));
-    // A destination that went away takes no more data.
-    if (!destinations().contains(m_outName))
-        return fail(NoSuchPort, m_outName + QStringLiteral(" is gone"));
+    // A destination that went away, or came back as another port under its
+    // name, or lost the connection, takes no more data.
+    if (!stillSubscribed())
+        return fail(NoSuchPort, m_outName + QStringLiteral(" no longer takes the data"));
     if (!guarded([&] {
             m_out->sendMessage(reinterpret_cast<const unsigned char*>(message.constData()),
                                static_cast<size_t>(message.size()));
@@ -170,15 +208,20 @@ int RtMidiService::send(const QByteArray& message)
 
 void RtMidiService::closeOutput()
 {
+    if (m_jack)
+        return m_jack->closeOutput();
     if (m_out && m_out->isPortOpen())
         guarded([&] { m_out->closePort(); });
     m_outName.clear();
+    m_subscription = {-1, -1, -1, -1};
 }
 
 int RtMidiService::openInput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
+    if (m_jack)
+        return m_jack->openInput(name, occurrence);
     closeInput();
     const int row = indexOf(sources(), name, occurrence);
     if (row < 0)
@@ -195,6 +238,8 @@ int RtMidiService::openInput(const QString& name, int occurrence)
 
 int RtMidiService::closeInput()
 {
+    if (m_jack)
+        return m_jack->closeInput();
     // Bytes already on their way from the old connection are dropped.
     ++m_inputGeneration;
     if (!m_in || !m_in->isPortOpen())
@@ -217,3 +262,105 @@ void RtMidiService::deliver(const unsigned char* bytes, size_t size)
         },
         Qt::QueuedConnection);
 }
+
+// --- ALSA: is the output still subscribed to the port it was opened on? ------
+//
+// RtMidi keeps its sequencer handle to itself, so a second handle of ours
+// asks the sequencer. RtMidi names an ALSA port "client:port C:P" with its
+// address at the end. When the output is opened, the sender that newly
+// writes to that address is RtMidi's port; before each message one query
+// asks whether that subscription still stands. The sequencer drops a
+// subscription with either of its ports, so a device unplugged and plugged
+// back (even at the same address) and a connection removed both show. Where
+// the sequencer cannot be asked, nothing is checked.
+
+#ifdef PELORIAN_ALSA_SUBSCRIPTIONS
+namespace {
+bool alsaAddress(const QString& name, int* client, int* port)
+{
+    static const QRegularExpression tail(QStringLiteral("(\\d+):(\\d+)$"));
+    const QRegularExpressionMatch m = tail.match(name);
+    if (!m.hasMatch())
+        return false;
+    *client = m.captured(1).toInt();
+    *port = m.captured(2).toInt();
+    return true;
+}
+}
+
+QList<QPair<int, int>> RtMidiService::sendersTo(const QString& name)
+{
+    QList<QPair<int, int>> senders;
+    int client = 0, port = 0;
+    if (m_api != QLatin1String("ALSA") || !alsaAddress(name, &client, &port))
+        return senders;
+    if (!m_seq) {
+        if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
+            m_seq = nullptr;
+            return senders;
+        }
+        // It has no ports, so no list shows it; a tool that lists clients
+        // names it as the program's.
+        snd_seq_set_client_name(m_seq, clientName().toUtf8().constData());
+    }
+    snd_seq_query_subscribe_t* query = nullptr;
+    snd_seq_query_subscribe_alloca(&query);
+    snd_seq_addr_t root{static_cast<unsigned char>(client), static_cast<unsigned char>(port)};
+    snd_seq_query_subscribe_set_root(query, &root);
+    snd_seq_query_subscribe_set_type(query, SND_SEQ_QUERY_SUBS_WRITE);
+    snd_seq_query_subscribe_set_index(query, 0);
+    while (snd_seq_query_port_subscribers(m_seq, query) >= 0) {
+        const snd_seq_addr_t* a = snd_seq_query_subscribe_get_addr(query);
+        senders << qMakePair(int(a->client), int(a->port));
+        snd_seq_query_subscribe_set_index(query, snd_seq_query_subscribe_get_index(query) + 1);
+    }
+    return senders;
+}
+
+void RtMidiService::watchSubscription(const QString& name, const QList<QPair<int, int>>& before)
+{
+    m_subscription = {-1, -1, -1, -1};
+    int client = 0, port = 0;
+    if (!alsaAddress(name, &client, &port))
+        return;
+    const QList<QPair<int, int>> after = sendersTo(name);
+    for (const QPair<int, int>& sender : after)
+        if (!before.contains(sender)) {
+            m_subscription = {sender.first, sender.second, client, port};
+            return;
+        }
+}
+
+bool RtMidiService::stillSubscribed()
+{
+    if (!m_seq || m_subscription[0] < 0)
+        return true;
+    snd_seq_port_subscribe_t* sub = nullptr;
+    snd_seq_port_subscribe_alloca(&sub);
+    const snd_seq_addr_t sender{static_cast<unsigned char>(m_subscription[0]),
+                                static_cast<unsigned char>(m_subscription[1])};
+    const snd_seq_addr_t dest{static_cast<unsigned char>(m_subscription[2]),
+                              static_cast<unsigned char>(m_subscription[3])};
+    snd_seq_port_subscribe_set_sender(sub, &sender);
+    snd_seq_port_subscribe_set_dest(sub, &dest);
+    return snd_seq_get_port_subscription(m_seq, sub) >= 0;
+}
+
+void RtMidiService::closeSequencer()
+{
+    if (m_seq)
+        snd_seq_close(m_seq);
+    m_seq = nullptr;
+}
+#else
+QList<QPair<int, int>> RtMidiService::sendersTo(const QString&)
+{
+    return {};
+}
+void RtMidiService::watchSubscription(const QString&, const QList<QPair<int, int>>&) {}
+bool RtMidiService::stillSubscribed()
+{
+    return true;
+}
+void RtMidiService::closeSequencer() {}
+#endif

@@ -1,15 +1,23 @@
 #pragma once
-// The MIDI service over RtMidi: the ALSA sequencer when there is one, else
-// JACK. RtMidi throws when a system lacks the ALSA sequencer instead of
-// falling back, so each API is tried in its own construction; after that an
-// error callback turns every report, warnings included, into an error code.
-// Input arrives on RtMidi's thread and is copied and posted to the GUI thread.
+// The system's MIDI service: the ALSA sequencer through RtMidi when there is
+// one, else JACK through JackMidiService (one JACK client holding both ports,
+// which RtMidi's JACK backend cannot do). RtMidi throws when a system lacks
+// the ALSA sequencer instead of falling back, so each API is tried in its own
+// construction; after that an error callback turns every report, warnings
+// included, into an error code. Input arrives on RtMidi's thread and is
+// copied and posted to the GUI thread.
 
 #include "midi/MidiService.h"
 
+#include <QList>
+#include <QPair>
+
+#include <array>
 #include <atomic>
 #include <memory>
 
+class JackMidiService;
+typedef struct _snd_seq snd_seq_t;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -22,7 +30,7 @@ public:
     ~RtMidiService() override;
 
     int ensureClient() override;
-    QString errorText() const override { return m_error; }
+    QString errorText() const override;
     QStringList destinations() override;
     QStringList sources() override;
     int openOutput(const QString& name, int occurrence = 0) override;
@@ -39,6 +47,7 @@ public:
     void deliver(const unsigned char* bytes, size_t size);
 
 private:
+    std::unique_ptr<JackMidiService> m_jack;
     std::unique_ptr<RtMidiOut> m_out;
     std::unique_ptr<RtMidiIn> m_in;
     bool m_jackOnly = false;
@@ -48,9 +57,20 @@ private:
     bool m_reported = false;      // the error callback ran since it was last cleared
     QString m_reportedText;
     std::atomic<int> m_inputGeneration{0};
+    // ALSA: our handle for asking the sequencer, and the output's
+    // subscription (sender client, port, destination client, port).
+    snd_seq_t* m_seq = nullptr;
+    std::array<int, 4> m_subscription{-1, -1, -1, -1};
 
     int fail(int code, const QString& text);
     // Runs an RtMidi call with the error flag cleared; false when it reported
     // anything (or threw).
     template <typename F> bool guarded(F&& call);
+    // The addresses subscribed to write to the ALSA port `name`.
+    QList<QPair<int, int>> sendersTo(const QString& name);
+    // Notes the subscription the output has just made to `name`.
+    void watchSubscription(const QString& name, const QList<QPair<int, int>>& before);
+    // One query per message: true unless the subscription is known gone.
+    bool stillSubscribed();
+    void closeSequencer();
 };

@@ -243,11 +243,13 @@ void SendDialog::xmitTimer_Action()
     case SysexPacer::Action::Send:
         break;
     }
-    xmitTimer->start(static_cast<int>(SysexPacer::periodMs(interMessageDelay->value(), step.message.size())));
     if (m_midi.send(step.message) != MidiService::NoError) {
         abortTransmission();
         return;
     }
+    // The pause runs from the hand-over: a hand-over that stalls must not
+    // eat into the time the module needs to take the message in.
+    xmitTimer->start(static_cast<int>(SysexPacer::periodMs(interMessageDelay->value(), step.message.size())));
     showProgress(m_pacer.progress());
 }
 

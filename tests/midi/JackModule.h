@@ -1,13 +1,25 @@
 #pragma once
-// A stand-in for a drum module on the test's JACK server: a virtual input
-// port that records every byte it receives, and a virtual output port the
-// test sends from.
+// A stand-in for a drum module on the test's JACK server, on libjack: an
+// input port that records every event it receives with the time it arrived,
+// and an output port the test plays messages from. The input can go away,
+// come back under its own name (a module switched off and on) or lose its
+// connections (a patchbay).
 
-#include <RtMidi.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <QByteArray>
-#include <memory>
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 class JackModule {
 public:
@@ -15,43 +27,134 @@ public:
     static constexpr const char* kIn = "module in";
     static constexpr const char* kOut = "module out";
 
+    struct Arrival {
+        jack_time_t usecs;   // when the cycle that brought it started
+        QByteArray bytes;
+    };
+
     JackModule()
     {
-        in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, kClient);
-        in->ignoreTypes(false, true, true);
-        in->setCallback(&JackModule::onInput, this);
-        in->openVirtualPort(kIn);
-        out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, kClient);
-        out->openVirtualPort(kOut);
+        // A server that has just started now and then refuses a client that
+        // comes right after another has left; a moment later it takes it.
+        for (int attempt = 0; attempt < 40 && !client; ++attempt) {
+            client = jack_client_open(kClient, JackNoStartServer, nullptr);
+            if (!client)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!client)
+            throw std::runtime_error("the test module cannot reach the JACK server");
+        m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, &JackModule::process, this);
+        jack_activate(client);
     }
     ~JackModule()
     {
-        in->cancelCallback();
-        in->closePort();
-        out->closePort();
+        jack_deactivate(client);
+        jack_client_close(client);
+    }
+    JackModule(const JackModule&) = delete;
+    JackModule& operator=(const JackModule&) = delete;
+
+    QString inName() const { return QString::fromLatin1(kClient) + ':' + QLatin1String(kIn); }
+    double periodMs() const { return 1000.0 * jack_get_buffer_size(client) / jack_get_sample_rate(client); }
+    double msBetween(const Arrival& a, const Arrival& b) const
+    {
+        return (double(b.usecs) - double(a.usecs)) / 1000.0;
+    }
+    // The arrivals that begin a message.
+    std::vector<Arrival> messageStarts()
+    {
+        std::vector<Arrival> starts;
+        for (const Arrival& a : arrivals())
+            if (!a.bytes.isEmpty() && quint8(a.bytes[0]) == 0xF0)
+                starts.push_back(a);
+        return starts;
     }
 
     QByteArray received()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_received;
+        QByteArray all;
+        for (const Arrival& a : m_arrivals)
+            all += a.bytes;
+        return all;
     }
+    std::vector<Arrival> arrivals()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrivals;
+    }
+    // Played from the next cycle on, one message after the other.
     void send(const QByteArray& message)
     {
-        out->sendMessage(reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_toSend.push_back(message);
     }
 
-    std::unique_ptr<RtMidiIn> in;
-    std::unique_ptr<RtMidiOut> out;
+    // The input port goes away.
+    void closeInput() { jack_port_unregister(client, takeIn()); }
+    // It goes away and comes back under its own name.
+    void bounceInput()
+    {
+        closeInput();
+        m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    }
+    // Its connections are removed; the port stays.
+    void disconnectInput() { jack_port_disconnect(client, m_in.load()); }
+
+    jack_client_t* client = nullptr;
 
 private:
+    std::atomic<jack_port_t*> m_in{nullptr};
+    std::atomic<jack_port_t*> m_out{nullptr};
+    std::atomic<unsigned> m_cycles{0};
     std::mutex m_mutex;
-    QByteArray m_received;
+    std::vector<Arrival> m_arrivals;
+    std::deque<QByteArray> m_toSend;
 
-    static void onInput(double, std::vector<unsigned char>* message, void* self)
+    // Lets the cycle that may hold the port end before it is unregistered.
+    jack_port_t* takeIn()
+    {
+        jack_port_t* port = m_in.exchange(nullptr);
+        const unsigned start = m_cycles.load();
+        for (int i = 0; i < 500 && m_cycles.load() - start < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return port;
+    }
+
+    static int process(jack_nframes_t frames, void* self)
     {
         auto* m = static_cast<JackModule*>(self);
+        jack_nframes_t frame = 0;
+        jack_time_t cycle = 0, next = 0;
+        float period = 0;
+        if (jack_get_cycle_times(m->client, &frame, &cycle, &next, &period) != 0)
+            cycle = jack_get_time();
         std::lock_guard<std::mutex> lock(m->m_mutex);
-        m->m_received.append(reinterpret_cast<const char*>(message->data()), qsizetype(message->size()));
+        if (jack_port_t* in = m->m_in.load()) {
+            void* buffer = jack_port_get_buffer(in, frames);
+            const uint32_t n = jack_midi_get_event_count(buffer);
+            for (uint32_t i = 0; i < n; ++i) {
+                jack_midi_event_t e;
+                if (jack_midi_event_get(&e, buffer, i) == 0)
+                    m->m_arrivals.push_back({cycle, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
+            }
+        }
+        void* out = jack_port_get_buffer(m->m_out.load(), frames);
+        jack_midi_clear_buffer(out);
+        while (!m->m_toSend.empty()) {
+            QByteArray& next = m->m_toSend.front();
+            const size_t chunk = std::min(jack_midi_max_event_size(out), size_t(next.size()));
+            jack_midi_data_t* at = chunk ? jack_midi_event_reserve(out, 0, chunk) : nullptr;
+            if (!at)
+                break;
+            std::memcpy(at, next.constData(), chunk);
+            next.remove(0, qsizetype(chunk));
+            if (next.isEmpty())
+                m->m_toSend.pop_front();
+        }
+        m->m_cycles.fetch_add(1);
+        return 0;
     }
 };

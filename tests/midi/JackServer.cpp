@@ -1,10 +1,9 @@
 #include "midi/JackServer.h"
 
-#include <RtMidi.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -19,31 +18,27 @@
 namespace {
 std::atomic<int> g_serial{0};
 
-void noteWarning(RtMidiError::Type, const std::string&, void* flag)
-{
-    *static_cast<bool*>(flag) = true;
-}
-
 // Whether a JACK client can connect to the server named in the environment.
+// Asked by a separate process: a client opened in this one while the server
+// is still starting can hang inside libjack, holding its global lock.
 bool clientCanConnect()
 {
-    bool warned = false;
-    try {
-        RtMidiOut probe(RtMidi::UNIX_JACK, "PelorianProbe");
-        probe.setErrorCallback(&noteWarning, &warned);
-        probe.getPortCount();
-    } catch (const RtMidiError&) {
+    QProcess probe;
+    probe.start(QStandardPaths::findExecutable(QStringLiteral("jack_lsp")), {});
+    if (!probe.waitForFinished(3000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
         return false;
     }
-    return !warned;
+    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 }
 
 bool JackServer::start(QString* why)
 {
     const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
-    if (jackd.isEmpty()) {
-        *why = QStringLiteral("jackd is not installed (Debian package jackd2)");
+    if (jackd.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty()) {
+        *why = QStringLiteral("jackd or jack_lsp is not installed (Debian package jackd2)");
         return false;
     }
     m_name = QStringLiteral("pelorian-test-%1-%2").arg(getpid()).arg(g_serial++);

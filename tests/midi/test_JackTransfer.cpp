@@ -19,14 +19,27 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
 
+#include <functional>
+
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace SysexBuilder;
 
 namespace {
+
+QByteArray message(int n)
+{
+    QByteArray m(n, char(0x11));
+    m[0] = char(0xF0);
+    m[n - 1] = char(0xF7);
+    return m;
+}
 
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 
@@ -141,25 +154,123 @@ TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
     EXPECT_TRUE(shell->prompts.shown.isEmpty()) << shell->prompts.shown.join('|').toStdString();
 }
 
-TEST_F(JackTransfer, ADestinationThatGoesAwayAbortsTheTransfer)
+// A destination that stops taking the data between two messages ends the
+// transfer with the error box, never "100% Complete": its port gone, gone and
+// back under its own name (a module switched off and on), or its connection
+// removed while the port stays (a patchbay).
+TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
 {
+    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
+        {"port gone", [](JackModule& m) { m.closeInput(); }},
+        {"port back under its name", [](JackModule& m) { m.bounceInput(); }},
+        {"connection removed", [](JackModule& m) { m.disconnectInput(); }},
+    };
     Window1& w = shell->w;
     ASSERT_TRUE(w.loadSysex(td20Dump(1)));
+    const QByteArray all = w.saveSysex(w.OldKitList, true);
     shell->app.midiInterMessageDelay = 0;
-    int sentBeforeGone = 0;
-    dialogs->runModal = [&](QDialog& dlg) {
-        auto& d = static_cast<SendDialog&>(dlg);
-        d.show();
-        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-        d.SendButton->click();
-        waitUntil([&] { return d.pacer().messageCount() >= 3; }, 5000);
-        sentBeforeGone = d.pacer().messageCount();
-        module->in->closePort();
-        EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
-    };
-    w.chooseMenuItem(QStringLiteral("MIDISendAll"));
-    EXPECT_GE(sentBeforeGone, 3);
-    EXPECT_EQ(shell->prompts.shown, QStringList{SendDialog::errorText()});
+    for (const auto& [what, stopTaking] : cases) {
+        module = std::make_unique<JackModule>();
+        shell->prompts.shown.clear();
+        int sentBefore = 0;
+        QString label;
+        dialogs->runModal = [&](QDialog& dlg) {
+            auto& d = static_cast<SendDialog&>(dlg);
+            d.show();
+            d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+            d.SendButton->click();
+            waitUntil([&] { return d.pacer().messageCount() >= 3; }, 5000);
+            sentBefore = d.pacer().messageCount();
+            stopTaking(*module);
+            EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000)) << what;
+            label = d.MidiSendStatusLabel->text();
+        };
+        w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+        EXPECT_GE(sentBefore, 3) << what;
+        EXPECT_EQ(shell->prompts.shown, QStringList{SendDialog::errorText()}) << what;
+        EXPECT_NE(label, QStringLiteral("100% Complete")) << what;
+        EXPECT_LT(module->received().size(), all.size()) << what;
+    }
+}
+
+// Both ports belong to the one client "Pelorian", whichever opens first, so
+// connections saved by name match from one run to the next; our own ports
+// are listed neither as destinations nor as sources.
+TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
+{
+    const QString moduleOut = QString::fromLatin1(JackModule::kClient) + ':' + QLatin1String(JackModule::kOut);
+    for (const bool inputFirst : {true, false}) {
+        RtMidiService service(true);
+        if (inputFirst) {
+            ASSERT_EQ(service.openInput(moduleOut), MidiService::NoError) << service.errorText().toStdString();
+        }
+        ASSERT_EQ(service.openOutput(module->inName()), MidiService::NoError) << service.errorText().toStdString();
+        if (!inputFirst) {
+            ASSERT_EQ(service.openInput(moduleOut), MidiService::NoError) << service.errorText().toStdString();
+        }
+        jack_port_t* out = jack_port_by_name(module->client, "Pelorian:Pelorian Output Port");
+        jack_port_t* in = jack_port_by_name(module->client, "Pelorian:Pelorian Input Port");
+        EXPECT_TRUE(out) << "input first: " << inputFirst;
+        EXPECT_TRUE(in) << "input first: " << inputFirst;
+        if (out) {
+            EXPECT_TRUE(jack_port_connected_to(out, module->inName().toUtf8().constData()));
+        }
+        if (in) {
+            EXPECT_TRUE(jack_port_connected_to(in, moduleOut.toUtf8().constData()));
+        }
+        for (const QString& name : service.destinations() + service.sources())
+            EXPECT_FALSE(name.startsWith(QLatin1String("Pelorian:"))) << name.toStdString();
+        // Made when a transfer starts, gone when it ends.
+        service.closeOutput();
+        service.closeInput();
+        EXPECT_FALSE(jack_port_by_name(module->client, "Pelorian:Pelorian Output Port"));
+        EXPECT_FALSE(jack_port_by_name(module->client, "Pelorian:Pelorian Input Port"));
+    }
+}
+
+// The real service with a hand-over that stalls now and then, as it can
+// under load.
+struct StallingService : RtMidiService {
+    using RtMidiService::RtMidiService;
+    int calls = 0;
+    int send(const QByteArray& message) override
+    {
+        if (calls++ % 2 == 1)
+            QThread::msleep(40);
+        return RtMidiService::send(message);
+    }
+};
+
+// At the module, no pause after a message is shorter than delay + line time
+// (less one JACK period, which a message may wait for its cycle, and a little
+// for the timer), however long a hand-over took.
+TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
+{
+    StallingService stalling(true);
+    FakeHost host;
+    host.delay = 20;
+    WatchingPrompts prompts;
+    QByteArray data;
+    for (int n : {40, 200, 30, 256, 60, 120, 20, 80})
+        data += message(n);
+    SendDialog d(stalling, prompts, host);
+    d.setSysexStream(data);
+    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+    d.show();
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return module->received().size() == data.size(); }, 2000));
+    EXPECT_EQ(module->received(), data);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+
+    const std::vector<JackModule::Arrival> starts = module->messageStarts();
+    ASSERT_EQ(starts.size(), 8u);
+    SysexPacer pacer(data);
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        const double pauseMs = module->msBetween(starts[i], starts[i + 1]);
+        const double formulaMs = SysexPacer::periodMs(20, pacer.tick().message.size());
+        EXPECT_GE(pauseMs, formulaMs - module->periodMs() - 0.5) << "after message " << i;
+    }
 }
 
 } // namespace
@@ -194,6 +305,21 @@ TEST(RtMidiBackend, NoServerSaysWhyAndIsTriedAgain)
     EXPECT_EQ(midi.ensureClient(), MidiService::NoError) << midi.errorText().toStdString();
     EXPECT_EQ(midi.apiName(), QStringLiteral("JACK"));
     EXPECT_EQ(midi.openOutput(QStringLiteral("no such port")), MidiService::NoSuchPort);
+}
+
+// Attempts to reach a server that is not there, as each opening of a MIDI
+// dialog makes one, hold on to no memory.
+TEST(RtMidiBackend, FailedAttemptsLeaveNothingBehind)
+{
+    qputenv("JACK_DEFAULT_SERVER", QByteArray("pelorian-test-none-") + QByteArray::number(getpid()));
+    qputenv("JACK_NO_START_SERVER", "1");
+    RtMidiService midi(true);
+    midi.ensureClient();   // libjack's own one-time set-up
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(midi.ensureClient(), MidiService::NoClient);
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 256 * 1024) << "held after 100 attempts: " << (after - before) << " bytes";
 }
 
 } // namespace

@@ -207,14 +207,13 @@ TEST_F(ReceiveFixture, DataTheSourceListRefusesIsKeptForAFile)
     EXPECT_TRUE(QFile::exists(path));
 }
 
-// Cancel, the close box and Escape while receiving: disconnected, data
-// discarded, the source's name stored, closing work once.
+// Cancel and the close box while receiving, the discard agreed to:
+// disconnected, data discarded, the source's name stored, closing work once.
 TEST_F(ReceiveFixture, ClosingWhileReceiving)
 {
     const QList<std::pair<const char*, std::function<void(ReceiveDialog&)>>> closes = {
         {"Cancel", [](ReceiveDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
         {"close box", [](ReceiveDialog& d) { d.close(); }},
-        {"Escape", [](ReceiveDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
     for (const auto& [what, doClose] : closes) {
         FakeHost h;
@@ -223,6 +222,7 @@ TEST_F(ReceiveFixture, ClosingWhileReceiving)
         d.MidiInputSelector->setCurrentIndex(1);
         d.StartButton->click();
         midi.inject(message(4));
+        prompts.answers << 1;
         doClose(d);
         d.close();
         EXPECT_TRUE(d.hasClosed()) << what;
@@ -231,6 +231,98 @@ TEST_F(ReceiveFixture, ClosingWhileReceiving)
         EXPECT_EQ(h.inDeviceStores, 1) << what;
         EXPECT_TRUE(h.loads.isEmpty()) << what;
     }
+}
+
+// Escape is no button's key: it neither ends a reception nor throws away
+// what came, in any state.
+TEST_F(ReceiveFixture, EscapeDoesNothing)
+{
+    auto d = open();
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->hasClosed());
+    d->StartButton->click();
+    midi.inject(message(4));
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    QTest::keyClick(d->MidiInputSelector, Qt::Key_Escape);
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(midi.inputOpen());
+    midi.inject(message(5));
+    d->StopButton->click();
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_EQ(state(*d), "Start - Save Done!  9 bytes received.");
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// A close of a dialog that holds unsaved data asks first, Cancel the
+// default; only Discard closes. While receiving, a refused close leaves the
+// reception running.
+TEST_F(ReceiveFixture, ClosingWithUnsavedDataAsksFirst)
+{
+    struct Case {
+        const char* what;
+        bool stopFirst;
+        int answer;   // -1: the box dismissed
+        bool closes;
+    };
+    const Case cases[] = {
+        {"receiving, Cancel", false, 0, false},   {"receiving, dismissed", false, -1, false},
+        {"receiving, Discard", false, 1, true},   {"stopped, Cancel", true, 0, false},
+        {"stopped, Discard", true, 1, true},
+    };
+    const QList<std::pair<const char*, std::function<void(ReceiveDialog&)>>> closes = {
+        {"Cancel button", [](ReceiveDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](ReceiveDialog& d) { d.close(); }},
+    };
+    for (const auto& [how, doClose] : closes) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(how) + ", " + c.what;
+            ScriptedPrompts p;
+            FakeHost h;
+            ReceiveDialog d(midi, p, h);
+            d.show();
+            d.StartButton->click();
+            midi.inject(message(6) + message(7));
+            if (c.stopFirst)
+                d.StopButton->click();
+            if (c.answer >= 0)
+                p.answers << c.answer;
+            doClose(d);
+            EXPECT_EQ(p.shown, QStringList{QStringLiteral("Discard the 13 bytes received?")}) << what;
+            EXPECT_EQ(p.askedButtons, (QList<QStringList>{{QStringLiteral("Cancel"), QStringLiteral("Discard")}}))
+                << what;
+            EXPECT_EQ(d.hasClosed(), c.closes) << what;
+            EXPECT_EQ(d.isVisible(), !c.closes) << what;
+            EXPECT_EQ(midi.inputOpen(), !c.closes && !c.stopFirst) << what;
+            EXPECT_EQ(d.sysexStream.size(), 13) << what;
+            if (!c.closes && !c.stopFirst) {
+                midi.inject(message(5));
+                EXPECT_EQ(state(d), "- Stop - Receiving data...18 bytes received") << what;
+            }
+            midi.closeInput();
+        }
+    }
+}
+
+// Nothing to lose, or the data saved: no question.
+TEST_F(ReceiveFixture, ClosingWithNothingUnsavedAsksNothing)
+{
+    {
+        auto d = open();
+        d->StartButton->click();
+        d->CancelButton->click();
+        EXPECT_TRUE(d->hasClosed());
+    }
+    {
+        auto d = open(false);
+        d->StartButton->click();
+        midi.inject(message(6));
+        d->StopButton->click();
+        d->SaveButton->click();
+        EXPECT_TRUE(d->hasClosed());
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
 TEST_F(ReceiveFixture, AnotherSourceChosenWhileReceivingCountsFromTheNextStart)

@@ -14,7 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using SysexBuilder::bytes;
@@ -268,7 +270,7 @@ TEST_F(SendFixture, ChoosingAnotherDestinationWhileSendingSendsTheRestThere)
     EXPECT_EQ(host.outDevice, QStringLiteral("Module B"));
 }
 
-// Cancel, the close box and Escape during a transmission: the dialog stays
+// Cancel and the close box during a transmission: the dialog stays
 // until the next tick, which sends nothing and closes it; the closing work
 // runs once.
 TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
@@ -276,7 +278,6 @@ TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
     const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
         {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
         {"close box", [](SendDialog& d) { d.close(); }},
-        {"Escape", [](SendDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
     for (const auto& [what, request] : requests) {
         LoopbackMidi m;
@@ -307,7 +308,6 @@ TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
     const QList<std::pair<const char*, std::function<void(SendDialog&)>>> closes = {
         {"Cancel", [](SendDialog& d) { d.CancelButton->click(); }},
         {"close box", [](SendDialog& d) { d.close(); }},
-        {"Escape", [](SendDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     };
     for (const auto& [what, doClose] : closes) {
         FakeHost h;
@@ -319,6 +319,58 @@ TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
         EXPECT_EQ(h.delayStores, 1) << what;
         EXPECT_EQ(h.outDevice, QStringLiteral("Module A")) << what;
     }
+}
+
+// Escape is no button's key: an idle dialog stays open, a transmission goes
+// on to its end.
+TEST_F(SendFixture, EscapeDoesNothing)
+{
+    auto d = open(message(3) + message(4));
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->hasClosed());
+    d->SendButton->click();
+    d->xmitTimer_Action();
+    QTest::keyClick(d.get(), Qt::Key_Escape);
+    QTest::keyClick(d->MidiOutSelector, Qt::Key_Escape);
+    EXPECT_FALSE(d->pacer().cancelled());
+    EXPECT_EQ(run(*d), QList<int>{51});
+    EXPECT_EQ(midi.sent.size(), 2);
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// A service whose hand-over takes time, as a loaded system's can.
+struct SlowHandOver : LoopbackMidi {
+    int handOverMs = 40;
+    QElapsedTimer clock;
+    QList<qint64> begun, handedOver;   // nanoseconds on `clock`
+    int send(const QByteArray& m) override
+    {
+        begun << clock.nsecsElapsed();
+        QThread::msleep(static_cast<unsigned long>(handOverMs));
+        const int e = LoopbackMidi::send(m);
+        handedOver << clock.nsecsElapsed();
+        return e;
+    }
+};
+
+// On the real timer: each pause is the whole period, counted from the
+// moment the message was handed over, however long the hand-over took.
+TEST_F(SendFixture, ThePauseRunsFromTheHandOver)
+{
+    SlowHandOver slow;
+    slow.destinationNames = {QStringLiteral("Module")};
+    host.delay = 20;
+    SendDialog d(slow, prompts, host);
+    d.setSysexStream(message(30) + message(30) + message(30) + message(30));
+    d.show();
+    slow.clock.start();
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
+    ASSERT_EQ(slow.handedOver.size(), 4);
+    const qint64 periodNs = qint64(SysexPacer::periodMs(20, 30)) * 1000000;
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(slow.begun[i] - slow.handedOver[i - 1], periodNs - 2000000) << "pause before message " << i;
 }
 
 TEST_F(SendFixture, RealTimerKeepsThePeriods)
