@@ -53,4 +53,6 @@ void MIDIPortInput::Event_Read(const QByteArray& bytes)
     }
     for (int i = 0; i < out.dropped && m_rcvDialog; ++i)
         m_rcvDialog->sysexMessageDropped();
+    for (int i = 0; i < out.broken && m_rcvDialog; ++i)
+        m_rcvDialog->sysexMessageBroken();
 }

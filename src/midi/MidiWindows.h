@@ -47,4 +47,7 @@ public:
     virtual void appendSysexStream(const QByteArray& message) { (void)message; }
     // A message was dropped for its length; the base does nothing.
     virtual void sysexMessageDropped() {}
+    // A message was broken off by a status byte and never closed; the base
+    // does nothing.
+    virtual void sysexMessageBroken() {}
 };

@@ -97,11 +97,17 @@ void ReceiveDialog::showStatus(const QString& text)
 
 void ReceiveDialog::showCount(const QString& text)
 {
-    if (droppedMessages == 0)
+    QStringList notes;
+    if (droppedMessages > 0)
+        notes << QString::number(droppedMessages) + QStringLiteral(" over 1 MiB dropped");
+    if (brokenMessages > 0)
+        notes << QString::number(brokenMessages)
+                + (brokenMessages == 1 ? QStringLiteral(" damaged message dropped")
+                                       : QStringLiteral(" damaged messages dropped"));
+    if (notes.isEmpty())
         showStatus(text);
     else
-        showStatus(text + QStringLiteral(" (") + QString::number(droppedMessages)
-                   + QStringLiteral(" over 1 MiB dropped)"));
+        showStatus(text + QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
 bool ReceiveDialog::openMidiInput()
@@ -156,6 +162,12 @@ void ReceiveDialog::appendSysexStream(const QByteArray& message)
 void ReceiveDialog::sysexMessageDropped()
 {
     ++droppedMessages;
+    showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+}
+
+void ReceiveDialog::sysexMessageBroken()
+{
+    ++brokenMessages;
     showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
 }
 

@@ -59,6 +59,10 @@ public:
     std::unique_ptr<MIDIPortInput> port;
     // Messages dropped for being longer than the per-message cap.
     int droppedMessages = 0;
+    // Messages broken off by a status byte (a bad cable, a device that
+    // interleaves other messages): a file read warns of each, a reception
+    // counts them on its status line.
+    int brokenMessages = 0;
 
     QPushButton* StartButton = nullptr;
     QPushButton* StopButton = nullptr;
@@ -75,6 +79,7 @@ public:
 
     void appendSysexStream(const QByteArray& message) override;
     void sysexMessageDropped() override;
+    void sysexMessageBroken() override;
 
     bool openMidiInput();
     bool closeMidiInput();

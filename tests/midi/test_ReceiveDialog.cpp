@@ -351,6 +351,24 @@ TEST_F(ReceiveFixture, OverlongMessagesAreDroppedWithANote)
     EXPECT_EQ(d->sysexStream, message(5));
 }
 
+TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
+{
+    // A message cut by a note-on, one cut by the next message's F0, and a
+    // whole one: the file road warns of the first two, the reception says
+    // so too rather than dropping them without a word.
+    auto d = open();
+    d->StartButton->click();
+    midi.inject(message(6).left(4) + QByteArray("\x90\x24\x40", 3));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(),
+              QStringLiteral("Receiving data...0 bytes received (1 damaged message dropped)"));
+    midi.inject(message(6).left(3) + message(5));
+    d->StopButton->click();
+    EXPECT_EQ(d->brokenMessages, 2);
+    EXPECT_EQ(d->sysexStream, message(5));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(),
+              QStringLiteral("Done!  5 bytes received. (2 damaged messages dropped)"));
+}
+
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
 {
     auto d = open();

@@ -85,6 +85,29 @@ TEST(SysexAssembler, DataCountedAfterAStatusIsDroppedWithoutRunningStatus)
     EXPECT_FALSE(a.readingSysExData());
 }
 
+TEST(SysexAssembler, MessagesBrokenOffByAStatusByteAreCounted)
+{
+    struct Case {
+        const char* what;
+        QByteArray in;
+        int broken;
+        int whole;
+    };
+    const Case cases[] = {
+        {"whole messages", bytes({0xF0, 1, 0xF7, 0xF0, 2, 0xF7}), 0, 2},
+        {"a real-time byte breaks nothing", bytes({0xF0, 1, 0xF8, 2, 0xF7}), 0, 1},
+        {"a note-on inside", bytes({0xF0, 1, 0x90, 0x24, 0x40, 0xF0, 2, 0xF7}), 1, 1},
+        {"the next message's F0", bytes({0xF0, 1, 2, 0xF0, 3, 0xF7}), 1, 1},
+        {"an F4 inside", bytes({0xF0, 1, 0xF4, 2, 0xF7}), 1, 0},
+        {"a status byte outside a message", bytes({0x90, 0x24, 0x40, 0xF0, 1, 0xF7}), 0, 1},
+    };
+    for (const Case& c : cases) {
+        const SysexAssembler::Output out = SysexAssembler().feed(c.in);
+        EXPECT_EQ(out.broken, c.broken) << c.what;
+        EXPECT_EQ(out.messages.size(), c.whole) << c.what;
+    }
+}
+
 TEST(SysexAssembler, AnOverlongMessageIsDroppedAndTheNextOneArrives)
 {
     SysexAssembler a;

@@ -30,6 +30,9 @@ void SysexAssembler::feed(const QByteArray& bytes, Output& out)
         if (b >= 0xF8)
             continue;
         if (b == 0xF0) {
+            // An F0 inside a message breaks it off like any status byte.
+            if (m_reading)
+                ++out.broken;
             m_pendingIndex = m_pendingLength = 0;
             m_msg = QByteArray(1, char(0xF0));
             m_reading = true;
@@ -46,6 +49,7 @@ void SysexAssembler::feed(const QByteArray& bytes, Output& out)
             // broken off there and, never closed, never delivered. The bulk
             // dump reader frames a file by the same rule.
             if (m_reading) {
+                ++out.broken;
                 m_msg.clear();
                 m_reading = false;
             }

@@ -20,6 +20,7 @@ public:
     struct Output {
         QList<QByteArray> messages;   // complete messages, in order of arrival
         int dropped = 0;              // messages dropped for their length
+        int broken = 0;               // messages broken off by a status byte
     };
 
     // Runs `bytes` through the parser; complete messages are appended to `out`.
