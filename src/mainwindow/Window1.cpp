@@ -10,6 +10,7 @@
 #include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -333,6 +334,13 @@ bool Window1::eventFilter(QObject* watched, QEvent* e)
         layoutControls();
     else if (e->type() == QEvent::ShortcutOverride && isActiveWindow())
         updateMenuEnabling();
+    else if (e->type() == QEvent::MouseButtonPress) {
+        // The toolbar buttons take no focus: a press on one ends a list's
+        // typing first, as a click anywhere else in the window would.
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && button->focusPolicy() == Qt::NoFocus && button->window() == this)
+            commitListEdits();
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 

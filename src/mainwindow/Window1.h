@@ -192,8 +192,13 @@ public:
     // The toolbar's Save button is on exactly when File > Save is.
     void updateSaveButton();
     // Runs a menu item as if it were chosen: focused list, this window, then
-    // the application.
+    // the application. A kit name still being typed in a list is written
+    // first.
     bool chooseMenuItem(const QString& name);
+    // Ends the typing of a name or comment still open in either list, into
+    // its own kit, before a command that takes no focus (a menu command, a
+    // toolbar button) reads or changes the lists.
+    void commitListEdits();
     // The list that has the keyboard focus, or null.
     KitListView* focusedList() const;
 

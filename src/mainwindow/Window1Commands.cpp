@@ -103,9 +103,16 @@ bool Window1::chooseMenuItem(const QString& name)
         close();
         return true;
     }
+    commitListEdits();
     QWidget* active = QApplication::activeWindow();
     MenuCommandTarget* window = (active == nullptr || active == this) ? this : nullptr;
     return dispatchMenuItem(name, {focusedList(), window, &m_app});
+}
+
+void Window1::commitListEdits()
+{
+    for (KitListView* list : {OldKitList, NewKitList})
+        list->commitOpenEdit();
 }
 
 QString Window1::startFolder(const QString& dir)

@@ -93,13 +93,19 @@ bool Window1::editKits(KitListView* list)
 
 bool Window1::openEditor(const QString& model, KitRowModel& list, int row)
 {
+    // A first kit number still being typed (the Edit button takes no focus)
+    // is applied now, with its question of kits that no longer fit, and not
+    // once the editor has copied the kits: its OK numbers them from the
+    // number in effect and brings back every kit it copied.
+    if (kitNumber->isModified())
+        kitNumber_TextChange();
     EditorContext context;
     context.modelName = model;
     context.moduleID = moduleID;
     context.kitBaseAddress = static_cast<int>(kitBaseAddress);
     context.maxKitCount = static_cast<int>(maxKitCount);
     context.kitNameLen = static_cast<int>(kitNameLen);
-    context.firstKitNumberText = kitNumber->text();
+    context.firstKitNumberText = firstKitText();
     context.prompts = &m_prompts;
     context.dialogs = m_dialogs;
     return KitEditors::openKitEditor(context, list, row, this);

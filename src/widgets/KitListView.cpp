@@ -256,6 +256,26 @@ void KitListView::editCell(int row, int column, int maxLength)
     edit(idx);
 }
 
+void KitListView::commitOpenEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The edited cell may have moved since editCell() opened it (rows
+    // collapsed or removed above it): it is the one with an editor.
+    for (int r = 0; r < m_adapter.rowCount(); ++r) {
+        for (int c = 0; c < m_adapter.columnCount(); ++c) {
+            const QPersistentModelIndex at = m_adapter.index(r, c);
+            const QPointer<QWidget> editor = indexWidget(at);
+            if (!editor)
+                continue;
+            commitData(editor);
+            if (editor && at.isValid() && indexWidget(at) == editor)
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return;
+        }
+    }
+}
+
 void KitListView::toggleExpanded(int row)
 {
     if (!m_rows.isFolder(row))

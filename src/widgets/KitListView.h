@@ -62,6 +62,11 @@ public:
     // `maxLength` characters when it is above 0.
     void editCell(int row, int column, int maxLength = 0);
     int editMaxLength() const { return m_editMaxLength; }
+    // Ends the in-place edit open in this list, if any, as if the focus had
+    // left it: the text goes to its cell, then the editor closes. The
+    // window's toolbar buttons and menu commands take no focus, so nothing
+    // else would end the typing before they read or change the list.
+    void commitOpenEdit();
 
     // Whether the last press on a cell was a contextual click (the secondary
     // button, or the primary one with the Control key of a Mac keyboard).

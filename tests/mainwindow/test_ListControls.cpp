@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -275,6 +276,59 @@ TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
         EXPECT_EQ(rows.cell(1, 2), QStringLiteral("2"));
     }
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+}
+
+// A kit name still being typed in the New Library when a command that
+// takes no focus runs (a toolbar button, a menu shortcut): the name goes to
+// its kit first, so the command works on it. Without that, the Edit button
+// opened the editor on the old name and its OK put the old name back, and
+// Send sent the old name.
+TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeACommand)
+{
+    struct Sends : ShellDialogs {
+        QList<QByteArray> sent;
+        void sendSysex(const QString&, const QByteArray& bytes, QWidget*) override { sent << bytes; }
+    };
+    enum class Way { EditButtonThenOk, SendShortcut };
+    for (Way way : {Way::EditButtonThenOk, Way::SendShortcut}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ShownLists s;
+        Sends sends;
+        s.w.setDialogs(&sends);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+        KitRowModel& rows = s.fresh();
+        click(s.dst, 1);
+        s.key(s.dst, Qt::Key_N);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : s.dst->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr) << "no cell editor open";
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Typed"));
+
+        if (way == Way::EditButtonThenOk) {
+            QTest::mouseClick(s.w.bvlEditCosm, Qt::LeftButton);
+            QDialog* kitEditor = nullptr;
+            for (QDialog* d : s.w.findChildren<QDialog*>())
+                if (d->isVisible())
+                    kitEditor = d;
+            ASSERT_NE(kitEditor, nullptr) << "the Edit button opens the kit editor";
+            QPushButton* ok = nullptr;
+            for (QPushButton* b : kitEditor->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("OK"))
+                    ok = b;
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QApplication::processEvents();
+        } else {
+            QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
+            ASSERT_EQ(sends.sent.size(), 1) << "Send Selected Kits sends the kit";
+            EXPECT_TRUE(sends.sent[0].contains("Typed"));
+        }
+        EXPECT_EQ(s.column(rows, 0), QStringList({"K1", "Typed", "K3", "K4", "K5"}));
+        EXPECT_EQ(rows.kitAt(1)->getName().trimmed(), QStringLiteral("Typed"));
+    }
 }
 
 // The Select All and Select None buttons, like every toolbar button, leave

@@ -8,6 +8,8 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -206,4 +208,47 @@ TEST(StrayInput, FirstKitNumberAppliesWhenEditingEnds)
     EXPECT_EQ(field->text(), QStringLiteral("15"));
     EXPECT_EQ(s.numbers(), numbersFrom(15, 36));
     EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (36 kits, 0 slots remaining)"));
+}
+
+// "First Kit #:" retyped and the Edit button clicked before the typing
+// ended: the number is applied (and the question of kits that no longer fit
+// answered) before the editor copies the kits, so its OK numbers the kits
+// as the field says and brings back no kit the user agreed to delete.
+TEST(StrayInput, FirstKitNumberStillBeingTypedIsAppliedBeforeTheEditorOpens)
+{
+    struct Case {
+        int answer;            // to "Delete them?": 0 Cancel, 1 OK
+        const char* field;     // "First Kit #:" afterwards
+        int first, count;      // the kits after the editor's OK
+    };
+    for (const Case& c : {Case{0, "1", 1, 40}, Case{1, "15", 15, 36}}) {
+        SCOPED_TRACE(c.answer);
+        ShownShell s(QStringLiteral("TD-20"));
+        s.fillNew(40);
+        QTest::mouseClick(s.w.NewKitList->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
+        ASSERT_EQ(s.w.NewKitList->rows().selectedRow(), 0);
+        QLineEdit* field = s.w.kitNumber;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("15"));
+        s.prompts.answers.enqueue(c.answer);
+
+        QTest::mouseClick(s.w.bvlEditCosm, Qt::LeftButton);
+        QDialog* editor = nullptr;
+        for (QDialog* d : s.w.findChildren<QDialog*>())
+            if (d->isVisible())
+                editor = d;
+        ASSERT_NE(editor, nullptr) << "the Edit button opens the kit editor";
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : editor->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                ok = b;
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QApplication::processEvents();
+
+        EXPECT_EQ(s.prompts.shown.size(), c.answer == 0 ? 1 : 2) << s.prompts.shown.join('|').toStdString();
+        EXPECT_EQ(field->text(), QLatin1String(c.field));
+        EXPECT_EQ(s.numbers(), numbersFrom(c.first, c.count));
+    }
 }
