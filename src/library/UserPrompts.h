@@ -52,18 +52,18 @@ public:
     // shown (the plain calls above look as PromptLook::message(), question()
     // and caution() say). Escape answers a button named "Cancel" and nothing
     // else.
-    virtual void showMessage(const QString& text, const PromptLook& look)
+    virtual void showMessageWithLook(const QString& text, const PromptLook& look)
     {
         (void)look;
         showMessage(text);
     }
-    virtual int ask(const QString& text, const QStringList& buttons, const PromptLook& look)
+    virtual int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look)
     {
         (void)look;
         return ask(text, buttons);
     }
-    virtual int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons,
-                                   const PromptLook& look)
+    virtual int askWithExplanationAndLook(const QString& text, const QString& explanation,
+                                          const QStringList& buttons, const PromptLook& look)
     {
         (void)look;
         return askWithExplanation(text, explanation, buttons);

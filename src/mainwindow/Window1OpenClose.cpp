@@ -95,7 +95,7 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     if (!NewKitList->rows().changedSinceMarked())
         return true;
     const int kits = Functions::folderCount(NewKitList->rows());
-    const int answer = m_prompts.askWithExplanation(
+    const int answer = m_prompts.askWithExplanationAndLook(
         QStringLiteral("The New Library list contains ") + QString::number(kits)
             + QStringLiteral(" kits.  Do you want to save the new library before ") + beforeWhat
             + QStringLiteral("?"),

@@ -56,27 +56,28 @@ int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QS
     return static_cast<int>(made.indexOf(box.clickedButton()));
 }
 
-void WidgetPrompts::showMessage(const QString& text) { showMessage(text, PromptLook::message()); }
+void WidgetPrompts::showMessage(const QString& text) { showMessageWithLook(text, PromptLook::message()); }
 
 int WidgetPrompts::ask(const QString& text, const QStringList& buttons)
 {
-    return ask(text, buttons, PromptLook::question());
+    return askWithLook(text, buttons, PromptLook::question());
 }
 
 int WidgetPrompts::askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons)
 {
-    return askWithExplanation(text, explanation, buttons, PromptLook::caution());
+    return askWithExplanationAndLook(text, explanation, buttons, PromptLook::caution());
 }
 
-void WidgetPrompts::showMessage(const QString& text, const PromptLook& look) { showBox(look, text, QString(), {}); }
+void WidgetPrompts::showMessageWithLook(const QString& text, const PromptLook& look)
+{ showBox(look, text, QString(), {}); }
 
-int WidgetPrompts::ask(const QString& text, const QStringList& buttons, const PromptLook& look)
+int WidgetPrompts::askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look)
 {
     return showBox(look, text, QString(), buttons);
 }
 
-int WidgetPrompts::askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons,
-                                      const PromptLook& look)
+int WidgetPrompts::askWithExplanationAndLook(const QString& text, const QString& explanation,
+                                             const QStringList& buttons, const PromptLook& look)
 {
     return showBox(look, text, explanation, buttons);
 }

@@ -32,17 +32,17 @@ public:
     // of `shown`; a pop-up menu's entry has the plain message look.
     QList<PromptLook> looks;
 
-    void showMessage(const QString& text) override { showMessage(text, PromptLook::message()); }
+    void showMessage(const QString& text) override { showMessageWithLook(text, PromptLook::message()); }
     int ask(const QString& text, const QStringList& buttons) override
     {
-        return ask(text, buttons, PromptLook::question());
+        return askWithLook(text, buttons, PromptLook::question());
     }
-    void showMessage(const QString& text, const PromptLook& look) override
+    void showMessageWithLook(const QString& text, const PromptLook& look) override
     {
         shown << text;
         looks << look;
     }
-    int ask(const QString& text, const QStringList& buttons, const PromptLook& look) override
+    int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look) override
     {
         shown << text;
         looks << look;
@@ -52,12 +52,12 @@ public:
     // Recorded as one text, the explanation after an empty line.
     int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons) override
     {
-        return askWithExplanation(text, explanation, buttons, PromptLook::caution());
+        return askWithExplanationAndLook(text, explanation, buttons, PromptLook::caution());
     }
-    int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons,
-                           const PromptLook& look) override
+    int askWithExplanationAndLook(const QString& text, const QString& explanation, const QStringList& buttons,
+                                  const PromptLook& look) override
     {
-        return ask(text + QLatin1String("\n\n") + explanation, buttons, look);
+        return askWithLook(text + QLatin1String("\n\n") + explanation, buttons, look);
     }
     QString openFileName(const QString& caption, const QString& start, const QString& filter) override
     {

@@ -87,8 +87,8 @@ TEST(MessageBox, ShowsTheTitleAndIconItIsGiven)
             icon = box.icon();
             box.buttons().value(0)->click();
         });
-        EXPECT_EQ(prompts.ask(QStringLiteral("Save split files before quitting?"),
-                              {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, c.look),
+        EXPECT_EQ(prompts.askWithLook(QStringLiteral("Save split files before quitting?"),
+                                      {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, c.look),
                   0);
         if (!c.look.title.isEmpty()) {
             EXPECT_EQ(title, c.look.title);
@@ -117,8 +117,9 @@ TEST(MessageBox, EscapeAnswersCancelAndNothingElse)
             if (stillUp)
                 box.buttons().value(0)->click();
         });
-        const int answer = prompts.askWithExplanation(QStringLiteral("Question"), QStringLiteral("Explanation"),
-                                                      c.buttons, PromptLook::caution());
+        const int answer = prompts.askWithExplanationAndLook(QStringLiteral("Question"),
+                                                             QStringLiteral("Explanation"), c.buttons,
+                                                             PromptLook::caution());
         EXPECT_EQ(stillUp, c.answer == -2);
         if (c.answer != -2) {
             EXPECT_EQ(answer, c.answer);
