@@ -68,7 +68,6 @@ void KitRowModel::clear()
 {
     emit modelAboutToBeReset();
     m_rows.clear();
-    markUnchanged();
     emit modelReset();
 }
 

@@ -48,11 +48,10 @@ public:
     int insertRow(int at, const QStringList& cells, bool folder = false, int depth = 0);
     int insertRow(int at, KitRow row);
     void removeRow(int row);
-    // Empties the list; an empty list counts as unchanged.
     void clear();
 
-    // Whether the list changed since markUnchanged() or since it was last
-    // emptied by clear(): its top-level rows' texts and order, the bytes,
+    // Whether the list changed since markUnchanged() (or since it was made):
+    // its top-level rows' texts and order, the bytes,
     // names and comments of their kits, and which setup the setup row holds.
     // The contents are compared, not the calls that changed them, so every
     // way a kit changes counts (an edit in place included), expanding and

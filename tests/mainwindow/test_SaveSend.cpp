@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "backup/BackupLayouts.h"
+#include "editors/EditingCycle.h"
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/LibraryWriter.h"
@@ -487,6 +488,27 @@ TEST(WindowSave, CloseAsksOnlyWhenTheLibraryChangedSinceItWasSaved)
         {"kits reordered", [](WriteShell& s) { s.library().insertRow(0, s.library().takeRow(1)); }, true},
         {"renumbered", [](WriteShell& s) { Functions::renumberColumn(s.library(), 2, 5); }, true},
         {"a kit copied in", [](WriteShell& s) { s.copy({0}); }, true},
+        {"an editor's OK without an edit",
+         [](WriteShell& s) {
+             EditingCycle cycle;
+             ASSERT_TRUE(cycle.open(s.library(), 0));
+             cycle.commit(QStringLiteral("1"));
+         },
+         false},
+        {"an editor's OK after a rename",
+         [](WriteShell& s) {
+             EditingCycle cycle;
+             ASSERT_TRUE(cycle.open(s.library(), 0));
+             cycle.rename(QStringLiteral("Edited"));
+             cycle.commit(QStringLiteral("1"));
+         },
+         true},
+        {"all kits deleted, then one copied in",
+         [](WriteShell& s) {
+             s.w.clearNewKits();
+             s.copy({0});
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
