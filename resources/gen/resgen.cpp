@@ -21,10 +21,11 @@ struct ListFile {
 
 // One list per accessor of the program. Where the module's own list is not
 // in resources/instruments/, the neutral list spans every ID its kits can
-// hold in practice: 256 for the TD-3's one-byte field, 1024 for the
-// first-generation modules, 2000 for the 16-bit fields of the later ones.
+// hold in practice: 128 for the TD-3 (its instrument byte travels as a SysEx
+// data byte, 7 bits), 1024 for the first-generation modules, 2000 for the
+// 16-bit fields of the later ones.
 const ListFile kLists[] = {
-    {"XML_TD3.txt", "TD-3", 256},       {"XML_TD6.txt", "TD-6", 1024},
+    {"XML_TD3.txt", "TD-3", 128},       {"XML_TD6.txt", "TD-6", 1024},
     {"XML_TD8.txt", "TD-8", 1024},      {"XML_TD9.txt", "TD-9", 2000},
     {"XML_TD9v2.txt", "TD-9v2", 2000},  {"XML_TD10.txt", "TD-10", 1024},
     {"XML_TD10EXP.txt", "TD-10EXP", 1024}, {"XML_TD11.txt", "TD-11", 2000},

@@ -256,8 +256,9 @@ bool SplitBulkDump::Event_CancelClose()
 {
     if (!(filesAvailable && modalDialogCanceled))
         return false;
-    const int answer = m_prompts.ask(QStringLiteral("Save split files before quitting?"),
-                                     {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
+    const int answer = m_prompts.askWithLook(QStringLiteral("Save split files before quitting?"),
+                                             {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")},
+                                             PromptLook::caution(QStringLiteral("Save Changes?")));
     switch (answer) {
     case 0:
         modalDialogCanceled = false;

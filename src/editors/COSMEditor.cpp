@@ -1,5 +1,6 @@
 #include "editors/COSMEditor.h"
 
+#include "widgets/NameValidator.h"
 #include "widgets/PopupComboBox.h"
 #include "editors/COSMColumns.h"
 #include "editors/EditorLayout.h"
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 namespace {
@@ -143,8 +143,7 @@ void COSMEditor::createControls()
     editKitName = new QLineEdit;
     place(editKitName, "editKitName", 255, 13, 115, 20);
     editKitName->setMaxLength(m_context.kitNameLen > 0 ? m_context.kitNameLen : 12);
-    editKitName->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), editKitName));
+    editKitName->setValidator(new NameValidator(editKitName));
 
     StaticText1 = new QLabel(QStringLiteral("Name:"));
     place(StaticText1, "StaticText1", 211, 14, 40, 20);

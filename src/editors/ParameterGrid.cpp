@@ -6,6 +6,34 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Everything a kit holds, to tell whether a commit changed it.
+QByteArray kitState(drumKit* kit)
+{
+    if (!kit)
+        return QByteArray();
+    QByteArray state = kit->name.toUtf8() + '\0' + kit->comment.toUtf8() + '\0' + kit->kitCommon;
+    for (const QByteArray& record : kit->kitInstrument)
+        state += '\0' + record;
+    return state + '\0' + kit->toBinary();
+}
+
+// The caption of the chooser's entry with `tag`; empty when none has it.
+QString captionOfTag(const drumUtilities::InstrumentMenuItem& menu, const QString& tag)
+{
+    if (menu.tag && *menu.tag == tag)
+        return menu.caption;
+    for (const drumUtilities::InstrumentMenuItem& child : menu.children) {
+        const QString caption = captionOfTag(child, tag);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return QString();
+}
+
+} // namespace
+
 ParameterGrid::ParameterGrid(UserPrompts* prompts, QObject* parent) : QObject(parent), m_prompts(prompts) {}
 
 void ParameterGrid::setColumns(QVector<GridColumn> columns)
@@ -102,7 +130,6 @@ void ParameterGrid::selectionChange()
         return;
     const int row = m_popRow;
     const int column = m_popColumn;
-    const GridColumn& col = m_columns[column];
     switch (m_pending) {
     case Pending::Typing:
         if (startInlineEdit)
@@ -112,20 +139,37 @@ void ParameterGrid::selectionChange()
         const int chosen = m_prompts ? m_prompts->chooseFromMenu(m_popChoices) : -1;
         if (chosen < 0 || chosen >= m_popChoices.size())
             return;
-        if (col.commit)
-            col.commit(row + 1, chosen, m_popChoices[chosen]);
+        commitPick(row, column, chosen, m_popChoices[chosen], m_popChoices[chosen], m_popChoices[chosen]);
         break;
     }
     case Pending::Instruments: {
         const QString tag = m_prompts ? m_prompts->chooseInstrument(*m_popInstruments) : QString();
         if (tag.isEmpty())
             return;
-        if (col.commit)
-            col.commit(row + 1, Functions::parseLeadingNumber(tag), tag);
+        const qint64 id = Functions::parseLeadingNumber(tag);
+        const QString caption = captionOfTag(*m_popInstruments, tag);
+        commitPick(row, column, id, tag, drumUtilities::getInstrName(id), caption.isEmpty() ? tag : caption);
         break;
     }
     }
     afterChange();
+}
+
+void ParameterGrid::commitPick(int row, int column, qint64 value, const QString& text, const QString& shows,
+                               const QString& caption)
+{
+    const GridColumn& col = m_columns[column];
+    if (!col.commit)
+        return;
+    const QString before = m_cells[row][column].text;
+    const QByteArray kitBefore = kitState(m_kit.get());
+    col.commit(row + 1, value, text);
+    // A kit setter leaves the kit as it was when it cannot store a value;
+    // the user hears of it rather than finding the pick gone.
+    if (m_kit && m_prompts && shows != before && kitState(m_kit.get()) == kitBefore)
+        m_prompts->showMessage(QStringLiteral("This kit cannot hold \"") + caption + QStringLiteral("\" (")
+                               + col.heading + QStringLiteral(" of ") + m_padNames.value(row)
+                               + QStringLiteral("): it keeps \"") + before + QStringLiteral("\"."));
 }
 
 void ParameterGrid::cellAction(int row, int column, const QString& text)

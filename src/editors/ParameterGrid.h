@@ -190,4 +190,9 @@ private:
     }
     void afterChange();
     bool commitTyped(const TypedCommit& commit, int row, int column, qint64 value) const;
+    // Runs the column's commit of a pick from its menu; `shows` is what the
+    // cell would read with the pick stored, `caption` the pick as the menu
+    // showed it.
+    void commitPick(int row, int column, qint64 value, const QString& text, const QString& shows,
+                    const QString& caption);
 };

@@ -7,6 +7,7 @@
 #include "editors/td6Columns.h"
 #include "kits/gen1DrumKit.h"
 #include "library/KitRowModel.h"
+#include "widgets/NameValidator.h"
 #include "widgets/PopupComboBox.h"
 
 #include <QFontMetricsF>
@@ -176,8 +177,7 @@ void td6Editor::createControls()
     editKitName = place(new QLineEdit, w, "editKitName", 244, 13, 100, 20);
     editKitName->setMaxLength(kNameLength);
     // Names are bytes, one per character: printable ASCII only.
-    editKitName->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), editKitName));
+    editKitName->setValidator(new NameValidator(editKitName));
     GroupBox3 = place(new QGroupBox(QStringLiteral("Other Settings")), w, "GroupBox3", 540, 45, 250, 145);
     GroupBox2 = place(new QGroupBox(QStringLiteral("EQ Settings")), w, "GroupBox2", 275, 45, 250, 145);
     createGroupBoxes();

@@ -5,6 +5,7 @@
 #include "editors/TD9Columns.h"
 #include "kits/td9DrumKit.h"
 #include "library/KitRowModel.h"
+#include "widgets/NameValidator.h"
 #include "widgets/PopupComboBox.h"
 
 #include <QFontMetricsF>
@@ -52,11 +53,6 @@ EditingCycleOptions cycleOptions()
     o.nameWidth = static_cast<int>(td9DrumKit::nameLength);
     o.commentWidth = static_cast<int>(td9DrumKit::commentLength);
     return o;
-}
-
-QValidator* printableAscii(QObject* parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), parent);
 }
 
 } // namespace
@@ -110,7 +106,7 @@ void td9Editor::createFrame()
     editKitName = new QLineEdit;
     place(editKitName, "editKitName", 310, 14, 100, 20);
     editKitName->setMaxLength(static_cast<int>(td9DrumKit::nameLength));
-    editKitName->setValidator(printableAscii(editKitName));
+    editKitName->setValidator(new NameValidator(editKitName));
     QFont bold = font();
     bold.setBold(true);
     editKitName->setFont(bold);
@@ -121,7 +117,7 @@ void td9Editor::createFrame()
     editKitSubtitle = new QLineEdit;
     place(editKitSubtitle, "editKitSubtitle", 490, 13, 140, 20);
     editKitSubtitle->setMaxLength(static_cast<int>(td9DrumKit::commentLength));
-    editKitSubtitle->setValidator(printableAscii(editKitSubtitle));
+    editKitSubtitle->setValidator(new NameValidator(editKitSubtitle));
 
     TabPanel1 = new QTabWidget;
     place(TabPanel1, "TabPanel1", 0, 45, 800, 255);

@@ -122,13 +122,29 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes)
 SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path)
 {
     const QString name = baseName(path);
-    const WriteResult result = render(chooseWriter(context.model, name), list, context, name);
+    const SaveFormat format = chooseWriter(context.model, name);
+    const WriteResult result = render(format, list, context, name);
     if (!result.ok())
         return {false, result.refusal};
     const QString failure = writeWholeFile(path, result.bytes);
     if (!failure.isEmpty())
         return {false, failure};
-    return {true, QString()};
+    return {true, QString(), keepsTheLibrary(format)};
+}
+
+bool keepsTheLibrary(SaveFormat format)
+{
+    switch (format) {
+    case SaveFormat::ModuleBackup:
+    case SaveFormat::TD9Backup:
+    case SaveFormat::SysexDump:
+        return true;
+    case SaveFormat::TextListing:
+    case SaveFormat::CakeWalkINS:
+    case SaveFormat::RawKitImages:
+        return false;
+    }
+    return false;
 }
 
 // --- shared ---------------------------------------------------------------------

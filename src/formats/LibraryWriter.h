@@ -84,7 +84,13 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes);
 struct SaveOutcome {
     bool written = false;
     QString message;   // shown to the user when not empty
+    // The file holds the library itself (a dump or a backup, which open
+    // again as these kits), not a listing or an export made from it.
+    bool keepsTheLibrary = false;
 };
+
+// Whether a file of this format opens again as the library it was saved from.
+bool keepsTheLibrary(SaveFormat format);
 
 // The Save command after its dialog: picks the writer by model and file name,
 // renders the whole library (every kit row) and writes the file. A refusal

@@ -1,5 +1,7 @@
 #include "kits/KitText.h"
 
+#include <QList>
+
 namespace KitText {
 
 QString field(const QByteArray& data, qsizetype offset, qsizetype length)
@@ -28,6 +30,73 @@ QString trimTrailing(const QString& text)
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return text.left(end);
+}
+
+namespace {
+
+bool printable(char32_t c) { return c >= 0x20 && c <= 0x7E; }
+
+// Letters that Unicode does not decompose but that have a plain spelling.
+QString plainSpelling(char32_t c)
+{
+    switch (c) {
+    case U'\u00DF': return QStringLiteral("ss");   // ß
+    case U'\u00E6': return QStringLiteral("ae");
+    case U'\u00C6': return QStringLiteral("AE");
+    case U'\u0153': return QStringLiteral("oe");
+    case U'\u0152': return QStringLiteral("OE");
+    case U'\u00F8': return QStringLiteral("o");
+    case U'\u00D8': return QStringLiteral("O");
+    case U'\u0111': return QStringLiteral("d");
+    case U'\u0110': return QStringLiteral("D");
+    case U'\u00F0': return QStringLiteral("d");
+    case U'\u00D0': return QStringLiteral("D");
+    case U'\u0142': return QStringLiteral("l");
+    case U'\u0141': return QStringLiteral("L");
+    case U'\u00FE': return QStringLiteral("th");
+    case U'\u00DE': return QStringLiteral("TH");
+    case U'\u0131': return QStringLiteral("i");
+    case U'\u2018': case U'\u2019': return QStringLiteral("'");
+    case U'\u201C': case U'\u201D': return QStringLiteral("\"");
+    case U'\u2013': case U'\u2014': return QStringLiteral("-");
+    default: return QString();
+    }
+}
+
+// One character (a code point) as plain ASCII, or empty when it has none.
+QString plainForm(char32_t c)
+{
+    if (printable(c))
+        return QString::fromUcs4(&c, 1);
+    const QString spelled = plainSpelling(c);
+    if (!spelled.isEmpty())
+        return spelled;
+    // The compatibility decomposition without its combining marks.
+    QString plain;
+    for (const char32_t d : QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
+        const QChar::Category cat = QChar::category(d);
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+            continue;
+        if (!printable(d))
+            return QString();
+        plain += QChar(static_cast<char16_t>(d));
+    }
+    return plain;
+}
+
+} // namespace
+
+QString toNameText(const QString& text, QString* refused)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString plain = plainForm(c);
+        if (!plain.isEmpty())
+            out += plain;
+        else if (refused)
+            *refused += QString::fromUcs4(&c, 1);
+    }
+    return out;
 }
 
 } // namespace KitText

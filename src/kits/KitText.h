@@ -15,4 +15,11 @@ QByteArray fixedWidth(const QString& text, qsizetype width);
 // Text with trailing white space removed.
 QString trimTrailing(const QString& text);
 
+// Typed or pasted text as a name can hold it: printable ASCII (20h-7Eh).
+// A letter with an accent becomes its plain letter ("é" e, "Ü" U), a
+// ligature or a compatibility form its plain letters ("ß" ss, "ﬁ" fi, the
+// non-breaking space a space); a character with no plain form is left out
+// and, when `refused` is given, appended to it.
+QString toNameText(const QString& text, QString* refused = nullptr);
+
 } // namespace KitText

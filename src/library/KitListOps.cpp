@@ -148,9 +148,11 @@ void KitListOps::newKitListChange()
     --m_busy;
 }
 
-bool KitListOps::newKitListCellKeyDown(int, int, const QString& key) const
+bool KitListOps::newKitListCellKeyDown(int, int, const QString&) const
 {
-    return !key.isEmpty() && key.at(0).unicode() >= 128;
+    // Every key reaches the cell: its name validator takes the accents off
+    // letters ("é" e) and refuses, with a hint, what has no plain form.
+    return false;
 }
 
 void KitListOps::selectAllFolders(KitRowModel& list)

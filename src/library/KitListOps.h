@@ -102,7 +102,8 @@ public:
     // Runs after every selection change of the new library (connected to the
     // model; public for a view that batches its own changes).
     void newKitListChange();
-    // True refuses the key typed into a cell editor of the new library.
+    // True refuses the key typed into a cell editor of the new library;
+    // none is refused here (the cell's name validator sees to names).
     bool newKitListCellKeyDown(int row, int column, const QString& key) const;
     void selectAllOld();   // the source list's "Select All"
     void selectAllNew();   // the new library's "Select All"
@@ -159,7 +160,8 @@ public:
     void changeInstrument();
     void instrumentPopUpMenu(int kitRow, bool head);
     void showBackupNameInstructions();
-    // Printable ASCII only, cut to `maxLength` characters.
+    // Printable ASCII only (accents taken off, see KitText::toNameText), cut
+    // to `maxLength` characters.
     static QString cleanName(const QString& text, int maxLength);
     // The comment width of the selected model; 0 when it has no comment field.
     int commentLength() const;

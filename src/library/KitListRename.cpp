@@ -6,6 +6,7 @@
 #include "backup/TD0SetupInfo.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
+#include "kits/KitText.h"
 #include "library/RowFunctions.h"
 #include "kits/drumUtilities.h"
 
@@ -26,11 +27,7 @@ int KitListOps::commentLength() const
 
 QString KitListOps::cleanName(const QString& text, int maxLength)
 {
-    QString out;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 && c.unicode() <= 0x7E)
-            out.append(c);
-    }
+    const QString out = KitText::toNameText(text);
     return maxLength >= 0 ? out.left(maxLength) : out;
 }
 

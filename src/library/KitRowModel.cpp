@@ -1,8 +1,12 @@
 #include "library/KitRowModel.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+
 KitRowModel::KitRowModel(int columns, QObject* parent)
     : QObject(parent), m_columns(columns > 0 ? columns : 1)
 {
+    markUnchanged();
 }
 
 KitRow KitRowModel::blankRow(const QStringList& cells, bool folder, int depth) const
@@ -66,6 +70,30 @@ void KitRowModel::clear()
     m_rows.clear();
     emit modelReset();
 }
+
+QByteArray KitRowModel::contentDigest() const
+{
+    // Pad rows only show their kit, which is hashed whole.
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    for (const KitRow& r : m_rows) {
+        if (r.depth != 0)
+            continue;
+        out << r.cells;
+        for (const CellTag& t : r.tags) {
+            out << quintptr(t.setup.get()) << t.value.toString();
+            if (const DrumKitPtr& k = t.kit)
+                out << k->name << k->comment << k->kitCommon << k->kitInstrument << k->toBinary();
+            else
+                out << QByteArray();
+        }
+    }
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+}
+
+void KitRowModel::markUnchanged() { m_unchangedDigest = contentDigest(); }
+
+bool KitRowModel::changedSinceMarked() const { return contentDigest() != m_unchangedDigest; }
 
 QString KitRowModel::cell(int row, int column) const
 {

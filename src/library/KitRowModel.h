@@ -50,6 +50,15 @@ public:
     void removeRow(int row);
     void clear();
 
+    // Whether the list changed since markUnchanged() (or since it was made):
+    // its top-level rows' texts and order, the bytes,
+    // names and comments of their kits, and which setup the setup row holds.
+    // The contents are compared, not the calls that changed them, so every
+    // way a kit changes counts (an edit in place included), expanding and
+    // selecting do not, and a change undone is no change.
+    void markUnchanged();
+    bool changedSinceMarked() const;
+
     const KitRow& row(int row) const { return m_rows[row]; }
     KitRow takeRow(int row);
 
@@ -99,6 +108,8 @@ private:
     int m_columns;
     QVector<KitRow> m_rows;
     std::function<void(KitRowModel&, int)> m_expandHandler;
+    QByteArray m_unchangedDigest;
 
     KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
+    QByteArray contentDigest() const;
 };

@@ -10,6 +10,24 @@ namespace drumUtilities {
 struct InstrumentMenuItem;
 }
 
+// The icon of a message box.
+enum class PromptIcon { None, Note, Question, Caution, Stop };
+
+// How a message box looks beyond its texts: its window title (empty for
+// none) and its icon. A question the user must weigh (saving before a close,
+// a checksum error, a conversion) carries the caution icon.
+struct PromptLook {
+    QString title;
+    PromptIcon icon = PromptIcon::None;
+
+    bool operator==(const PromptLook&) const = default;
+
+    // What the plain calls below show.
+    static PromptLook message() { return {}; }
+    static PromptLook question() { return {QString(), PromptIcon::Question}; }
+    static PromptLook caution(const QString& title = QString()) { return {title, PromptIcon::Caution}; }
+};
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
@@ -28,6 +46,27 @@ public:
                                    const QStringList& buttons)
     {
         return ask(text + QLatin1String("\n\n") + explanation, buttons);
+    }
+
+    // The same three with a look of their own. By default the look is not
+    // shown (the plain calls above look as PromptLook::message(), question()
+    // and caution() say). Escape answers a button named "Cancel" and nothing
+    // else.
+    virtual void showMessageWithLook(const QString& text, const PromptLook& look)
+    {
+        (void)look;
+        showMessage(text);
+    }
+    virtual int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look)
+    {
+        (void)look;
+        return ask(text, buttons);
+    }
+    virtual int askWithExplanationAndLook(const QString& text, const QString& explanation,
+                                          const QStringList& buttons, const PromptLook& look)
+    {
+        (void)look;
+        return askWithExplanation(text, explanation, buttons);
     }
 
     // File dialogs; an empty result means the dialog was cancelled. `filter`

@@ -91,15 +91,18 @@ void Window1::writePreferences()
 
 bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
 {
+    // Nothing to lose when the library is as it was last saved or opened.
+    if (!NewKitList->rows().changedSinceMarked())
+        return true;
     const int kits = Functions::folderCount(NewKitList->rows());
-    const int answer = m_prompts.askWithExplanation(
+    const int answer = m_prompts.askWithExplanationAndLook(
         QStringLiteral("The New Library list contains ") + QString::number(kits)
             + QStringLiteral(" kits.  Do you want to save the new library before ") + beforeWhat
             + QStringLiteral("?"),
         QStringLiteral("If you don't save, your changes will be lost."),
-        {QStringLiteral("Save"), QStringLiteral("Don't Save")});
-    // A save that did not happen keeps the library; so does a box dismissed
-    // without an answer.
+        {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, PromptLook::caution());
+    // Cancel (Escape), a box dismissed without an answer and a save that did
+    // not happen all keep the library and what was about to replace it.
     if (answer == 0)
         return SaveToFile();
     return answer == 1;

@@ -143,6 +143,8 @@ void Window1::initPasteMap(const QString& model)
 void Window1::clearNewKits()
 {
     NewKitList->rows().clear();
+    // An empty library has nothing to lose.
+    NewKitList->rows().markUnchanged();
     {
         // Setting the field from here is no edit of the user's.
         const QSignalBlocker block(kitNumber);

@@ -53,7 +53,7 @@ LibraryWriter::WriterContext Window1::writerContext() const
 
 bool Window1::SaveToFile()
 {
-    const KitRowModel& rows = NewKitList->rows();
+    KitRowModel& rows = NewKitList->rows();
     if (rows.rowCount() == 0)
         return false;
     QString chosenFilter;
@@ -77,6 +77,8 @@ bool Window1::SaveToFile()
     const LibraryWriter::SaveOutcome outcome = LibraryWriter::saveLibrary(rows, writerContext(), path);
     if (!outcome.message.isEmpty())
         m_prompts.showMessage(outcome.message);
+    if (outcome.written && outcome.keepsTheLibrary)
+        rows.markUnchanged();
     return outcome.written;
 }
 

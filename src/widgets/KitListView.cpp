@@ -1,5 +1,7 @@
 #include "widgets/KitListView.h"
 
+#include "widgets/NameValidator.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -21,28 +23,6 @@ namespace {
 constexpr int kIndent = 16;   // width of the triangle and of one level of depth
 const char* const kRowsMime = "application/x-pelorian-kit-rows";
 
-// Names are bytes of printable ASCII: whatever else is typed or pasted is
-// dropped as it comes in.
-class PrintableAsciiValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
-        QString kept;
-        int newPos = pos;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const ushort c = input.at(i).unicode();
-            if (c >= 0x20 && c <= 0x7E)
-                kept.append(input.at(i));
-            else if (i < pos)
-                --newPos;
-        }
-        input = kept;
-        pos = qBound(0, newPos, static_cast<int>(input.size()));
-        return Acceptable;
-    }
-};
-
 // Draws the open/closed triangle of kit rows and indents pad rows; makes the
 // in-place editor of a cell.
 class KitRowDelegate : public QStyledItemDelegate {
@@ -58,7 +38,7 @@ public:
         e->setFrame(false);
         if (m_view->editMaxLength() > 0)
             e->setMaxLength(m_view->editMaxLength());
-        e->setValidator(new PrintableAsciiValidator(e));
+        e->setValidator(new NameValidator(e));
         m_editRow = index.row();
         m_editColumn = index.column();
         return e;

@@ -10,9 +10,31 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-int WidgetPrompts::showBox(int icon, const QString& text, const QString& explanation, const QStringList& buttons)
+namespace {
+
+QMessageBox::Icon boxIcon(PromptIcon icon)
 {
-    QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString(), text, QMessageBox::NoButton, m_parent);
+    switch (icon) {
+    case PromptIcon::None:
+        return QMessageBox::NoIcon;
+    case PromptIcon::Note:
+        return QMessageBox::Information;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Caution:
+        return QMessageBox::Warning;
+    case PromptIcon::Stop:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QString& explanation,
+                           const QStringList& buttons)
+{
+    QMessageBox box(boxIcon(look.icon), look.title, text, QMessageBox::NoButton, m_parent);
     box.setInformativeText(explanation);
     if (m_parent)
         box.setWindowModality(Qt::WindowModal);
@@ -34,16 +56,30 @@ int WidgetPrompts::showBox(int icon, const QString& text, const QString& explana
     return static_cast<int>(made.indexOf(box.clickedButton()));
 }
 
-void WidgetPrompts::showMessage(const QString& text) { showBox(QMessageBox::NoIcon, text, QString(), {}); }
+void WidgetPrompts::showMessage(const QString& text) { showMessageWithLook(text, PromptLook::message()); }
 
 int WidgetPrompts::ask(const QString& text, const QStringList& buttons)
 {
-    return showBox(QMessageBox::Question, text, QString(), buttons);
+    return askWithLook(text, buttons, PromptLook::question());
 }
 
 int WidgetPrompts::askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons)
 {
-    return showBox(QMessageBox::Warning, text, explanation, buttons);
+    return askWithExplanationAndLook(text, explanation, buttons, PromptLook::caution());
+}
+
+void WidgetPrompts::showMessageWithLook(const QString& text, const PromptLook& look)
+{ showBox(look, text, QString(), {}); }
+
+int WidgetPrompts::askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look)
+{
+    return showBox(look, text, QString(), buttons);
+}
+
+int WidgetPrompts::askWithExplanationAndLook(const QString& text, const QString& explanation,
+                                             const QStringList& buttons, const PromptLook& look)
+{
+    return showBox(look, text, explanation, buttons);
 }
 
 QString WidgetPrompts::openFileName(const QString& caption, const QString& startFolder, const QString& filter)

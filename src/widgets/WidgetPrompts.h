@@ -17,6 +17,10 @@ public:
     void showMessage(const QString& text) override;
     int ask(const QString& text, const QStringList& buttons) override;
     int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons) override;
+    void showMessageWithLook(const QString& text, const PromptLook& look) override;
+    int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look) override;
+    int askWithExplanationAndLook(const QString& text, const QString& explanation, const QStringList& buttons,
+                                  const PromptLook& look) override;
     QString openFileName(const QString& caption, const QString& startFolder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& startFolder, const QString& suggestedName,
                          const QString& filter, QString* selectedFilter = nullptr) override;
@@ -34,5 +38,5 @@ public:
 private:
     QPointer<QWidget> m_parent;
 
-    int showBox(int icon, const QString& text, const QString& explanation, const QStringList& buttons);
+    int showBox(const PromptLook& look, const QString& text, const QString& explanation, const QStringList& buttons);
 };

@@ -5,6 +5,7 @@
 // instrument IDs are found at the records' documented offsets.
 
 #include "kits/drumUtilities.h"
+#include "kits/td3DrumKit.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(ShippedInstrumentLists, EveryListParsesIntoCategoriesOfInstruments)
         SCOPED_TRACE(file);
         ASSERT_TRUE(loadList(QLatin1String(file))) << "missing or unreadable";
         const auto& table = *drumUtilities::state().instruments;
-        EXPECT_GE(table.size(), 256);
+        EXPECT_GE(table.size(), QLatin1String(file) == QLatin1String("XML_TD3.txt") ? 128 : 256);
         // Every instrument shows the module's number, one above its ID.
         for (auto it = table.begin(); it != table.end(); ++it)
             ASSERT_EQ(it.value().number, it.key() + 1) << "ID " << it.key();
@@ -118,10 +119,10 @@ TEST(ShippedInstrumentLists, NameTheInstrumentsKitsRefer)
         {"XML_TD17.txt", 309, "Sin 440Hz"},
         {"XML_TD6.txt", 0, "Double Head"},
         {"XML_TD6.txt", 1023, "Off"},
-        // The TD-3 stores one byte; the first-generation modules count rides
-        // up to 676; the TD-9, TD-11/15 and TD-30 edits name IDs 291 and 300;
-        // the second generation sorts instruments up to number 832.
-        {"XML_TD3.txt", 255, nullptr},
+        // The TD-3 stores a 7-bit data byte; the first-generation modules
+        // count rides up to 676; the TD-9, TD-11/15 and TD-30 edits name IDs
+        // 291 and 300; the second generation sorts instruments up to number 832.
+        {"XML_TD3.txt", 127, nullptr},
         {"XML_TD8.txt", 699, nullptr},
         {"XML_TD10.txt", 1023, nullptr},
         {"XML_TD10EXP.txt", 1023, nullptr},
@@ -147,7 +148,31 @@ TEST(ShippedInstrumentLists, NameTheInstrumentsKitsRefer)
     ASSERT_TRUE(loadList(QStringLiteral("XML_TD50.txt")));
     EXPECT_EQ(drumUtilities::getInstrName(422), QStringLiteral("Invalid"));
     ASSERT_TRUE(loadList(QStringLiteral("XML_TD3.txt")));
-    EXPECT_EQ(drumUtilities::getInstrName(256), QStringLiteral("Invalid"));
+    EXPECT_EQ(drumUtilities::getInstrName(128), QStringLiteral("Invalid"));
+}
+
+// The TD-3 list, its chooser and its kit agree: every instrument offered is
+// one a kit stores (and sends), on the head and on the rim.
+TEST(ShippedInstrumentLists, TD3KitsHoldEveryInstrumentTheChooserOffers)
+{
+    ASSERT_TRUE(loadList(QStringLiteral("XML_TD3.txt")));
+    const auto popup = drumUtilities::instrumentPopup();
+    ASSERT_TRUE(popup.has_value());
+    td3DrumKit kit;
+    kit.setCommon(QByteArray(1 + td3DrumKit::commonLength, '\0'));
+    kit.setInstrument(2, QByteArray(2 * td3DrumKit::halfLength, '\0'));
+    qint64 offered = 0;
+    for (const auto& category : popup->children) {
+        for (const auto& item : category.children) {
+            const qint64 id = item.tag->toLongLong();
+            for (const bool head : {true, false}) {
+                kit.changeInstrument(2, head, id);
+                ASSERT_EQ(kit.getInstrIndex(2, head), id) << qPrintable(item.caption);
+            }
+            ++offered;
+        }
+    }
+    EXPECT_EQ(offered, 128);
 }
 
 // --- blank kits -----------------------------------------------------------------------

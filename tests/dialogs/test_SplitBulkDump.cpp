@@ -312,6 +312,7 @@ TEST_F(SplitBulkDumpWindow, CloseOutcomes)
         EXPECT_EQ(p.shown, c.answer == -2 ? QStringList() : QStringList{"Save split files before quitting?"});
         if (c.answer != -2) {
             EXPECT_EQ(p.askedButtons, (QList<QStringList>{{"Yes", "No", "Cancel"}}));
+            EXPECT_EQ(p.looks, (QList<PromptLook>{{QStringLiteral("Save Changes?"), PromptIcon::Caution}}));
         }
         EXPECT_EQ(w.isVisible(), c.staysOpen);
         EXPECT_EQ(QFile::exists(path("out.syx")), c.written);

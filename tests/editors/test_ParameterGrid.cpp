@@ -13,7 +13,8 @@ namespace {
 
 // A three-column grid over a kit: column 1 a choice cell ("a,b,c"), column
 // 2 an instrument cell, column 3 a typed cell of kind 7 on pad 1 and
-// read-only elsewhere. Every commit is logged.
+// read-only elsewhere. Every commit is logged, and a pick is stored in the
+// kit as an editor's commits store theirs.
 class Grid : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,9 +24,15 @@ protected:
         grid.setColumns({
             {"Pad", 20, nullptr, nullptr},
             {"Choice", 20, [](qint64) { return GridCell::choice("b", "a,b, c"); },
-             [this](qint64 pad, qint64 v, const QString& t) { log << QString("choice %1 %2 %3").arg(pad).arg(v).arg(t); }},
+             [this](qint64 pad, qint64 v, const QString& t) {
+                 log << QString("choice %1 %2 %3").arg(pad).arg(v).arg(t);
+                 theKit->changeName(t);
+             }},
             {"Instrument", 30, [](qint64) { return GridCell::instrument("Kick A"); },
-             [this](qint64 pad, qint64 v, const QString&) { log << QString("instrument %1 %2").arg(pad).arg(v); }},
+             [this](qint64 pad, qint64 v, const QString&) {
+                 log << QString("instrument %1 %2").arg(pad).arg(v);
+                 theKit->changeInstrument(pad, true, v);
+             }},
             {"Typed", 30,
              [](qint64 pad) { return pad == 1 ? GridCell::typed("0", 7) : GridCell::readOnly("N/A"); }, nullptr},
         });

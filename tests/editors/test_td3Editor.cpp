@@ -198,6 +198,26 @@ TEST_F(TD3, ChoicesAndInstrumentsCommitThePickedValue)
     EXPECT_EQ(prompts.instrumentMenus, 2);
 }
 
+TEST_F(TD3, AnInstrumentTheKitCannotHoldIsReportedNotDropped)
+{
+    // A list of another model offers IDs past the TD-3's 7-bit byte: the
+    // kit refuses them, and the pick says so.
+    open(0);
+    ParameterGrid& g = editor->grid();
+    const QByteArray kitBefore = shown().toBinary();
+    prompts.instrumentAnswers << QString::number(kTom) << QString::number(kKick) << QString::number(kSnare);
+    g.click(1, 1);   // Tom A, ID 150: refused
+    EXPECT_EQ(shown().toBinary(), kitBefore);
+    EXPECT_EQ(g.cell(1, 1).text, "Kick A");
+    EXPECT_EQ(prompts.shown,
+              QStringList{"This kit cannot hold \"151 Tom A\" (Head Instrument of 2-Snare): it keeps \"Kick A\"."});
+    g.click(1, 1);   // the instrument it holds: nothing to say
+    EXPECT_EQ(prompts.shown.size(), 1);
+    g.click(1, 1);   // Snare A, ID 70: stored
+    EXPECT_EQ(shown().getInstrIndex(2, true), kSnare);
+    EXPECT_EQ(prompts.shown.size(), 1);
+}
+
 TEST_F(TD3, DraggingTheSnareOntoPadOneMovesItsRecordButNotThePanning)
 {
     open(0);

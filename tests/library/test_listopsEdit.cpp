@@ -58,8 +58,9 @@ TEST_F(EditTest, CommittedNamesAreCleanedAndStoredInTheKit)
     struct Case { QString typed; QString cell; QString name; };
     const Case cases[] = {
         {QStringLiteral("Funk  "), QStringLiteral("Funk  "), QStringLiteral("Funk")},
-        {QStringLiteral("Caf") + QChar(0xE9) + QStringLiteral(" Jazz"), QStringLiteral("Caf Jazz"),
-         QStringLiteral("Caf Jazz")},
+        {QStringLiteral("Caf") + QChar(0xE9) + QStringLiteral(" Jazz"), QStringLiteral("Cafe Jazz"),
+         QStringLiteral("Cafe Jazz")},
+        {QString::fromUtf8("Stra\u00dfe \u20ac5"), QStringLiteral("Strasse 5"), QStringLiteral("Strasse 5")},
         {QStringLiteral("Tab\there"), QStringLiteral("Tabhere"), QStringLiteral("Tabhere")},
         {QStringLiteral("A name far too long"), QStringLiteral("A name far t"), QStringLiteral("A name far t")},
     };

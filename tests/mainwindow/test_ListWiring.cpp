@@ -147,19 +147,19 @@ TEST(ListWiring, CopyExpandDragAndRenameInTheNewLibrary)
     EXPECT_EQ(rows.kitAt(1), studio);
     EXPECT_EQ(selectedRows(rows), QList<int>({0}));
 
-    // Double-click on Studio's name: typed text keeps printable ASCII and
-    // the model's 12 characters.
+    // Double-click on Studio's name: typed text becomes printable ASCII
+    // (accents taken off) and keeps the model's 12 characters.
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 1, 0));
     auto* editor = v->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->maxLength(), 12);
     editor->selectAll();
     typeText(editor, QString::fromUtf8("Caf\u00e9 Kit Long Name"));
-    EXPECT_EQ(editor->text(), QStringLiteral("Caf Kit Long"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Cafe Kit Lon"));
     // Pasted text is cleaned the same way.
     editor->selectAll();
     editor->insert(QString::fromUtf8("R\u00f6ck\tHall"));
-    EXPECT_EQ(editor->text(), QStringLiteral("RckHall"));
+    EXPECT_EQ(editor->text(), QStringLiteral("RockHall"));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Caf Kit Long"));
     QTest::keyClick(editor, Qt::Key_Return);

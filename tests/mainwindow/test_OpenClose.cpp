@@ -2,12 +2,17 @@
 // closing it (the save question and its outcomes, Escape).
 
 #include "ShellFixture.h"
+#include "widgets/WidgetPrompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(WindowOpen, SelectionRunsOnceWhateverTheEntry)
 {
@@ -73,6 +78,7 @@ TEST(WindowClose, SaveQuestionAndOutcomes)
         {"save done", 3, 0, {0}, true, true, 1},
         {"save cancelled or failed keeps the window", 1, 0, {0}, false, false, 1},
         {"box dismissed keeps the window", 2, 0, {-1}, false, false, 0},
+        {"cancel keeps the window", 2, 0, {2}, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +99,9 @@ TEST(WindowClose, SaveQuestionAndOutcomes)
                       QStringLiteral("The New Library list contains %1 kits.  Do you want to save the new library "
                                      "before closing?\n\nIf you don't save, your changes will be lost.")
                           .arg(c.newKits));
-            EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save")}));
+            EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save"),
+                                                              QStringLiteral("Cancel")}));
+            EXPECT_EQ(s.prompts.looks[0], PromptLook::caution());
         } else {
             EXPECT_TRUE(s.prompts.shown.isEmpty());
         }
@@ -117,6 +125,76 @@ TEST(WindowClose, EscapeClosesTheWindow)
         EXPECT_FALSE(s.w.isVisible());
         EXPECT_EQ(s.prompts.shown.size(), kits);
     }
+}
+
+TEST(WindowClose, EscapeAtTheSaveQuestionKeepsEverything)
+{
+    // The window with its real message boxes: Escape goes back, from the
+    // close and from a change of model alike.
+    QTemporaryDir prefsDir;
+    WidgetPrompts prompts;
+    App app{prompts};
+    TestWindow w{app, prompts, prefsDir.path()};
+    RecordingDialogs dialogs;
+    drumUtilities::resetState();
+    app.setMainWindow(&w);
+    w.setDialogs(&dialogs);
+    w.instrumentListSource = [](const QString&) { return QString(); };
+    w.blankKitSource = [](const QString& m) { return Resources::blankKit(m); };
+    prompts.setParent(&w);
+    w.show();
+    w.selectModuleEntry(w.ModuleSelection->findText(QStringLiteral("TD-12")));
+    TestWindow::addKitRow(w.OldKitList, QStringLiteral("Source"));
+    TestWindow::addKitRow(w.NewKitList, QStringLiteral("New 1"));
+    TestWindow::addKitRow(w.NewKitList, QStringLiteral("New 2"));
+    const int td12 = w.ModuleSelection->currentIndex();
+
+    QStringList buttonsSeen;
+    // Presses Escape in the next message box that comes up.
+    const auto escapeTheBox = [&] {
+        auto* timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [&, timer, tries] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box && ++*tries < 500)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (!box)
+                return;
+            for (QAbstractButton* b : box->buttons())
+                buttonsSeen << b->text();
+            buttonsSeen.sort();   // the platform orders them
+            QTest::keyClick(box, Qt::Key_Escape);
+            // A box Escape cannot dismiss is answered so that the test ends.
+            if (box->isVisible())
+                box->buttons().value(1)->click();
+        });
+        timer->start(10);
+    };
+    const auto expectAllKept = [&] {
+        EXPECT_EQ(w.ModuleSelection->currentIndex(), td12);
+        EXPECT_EQ(w.destType, QStringLiteral("TD-12"));
+        EXPECT_EQ(w.previousModuleSelection, td12);
+        EXPECT_EQ(w.NewKitList->rows().rowCount(), 2);
+        EXPECT_EQ(w.OldKitList->rows().rowCount(), 1);
+        EXPECT_TRUE(w.isVisible());
+    };
+
+    escapeTheBox();
+    pickFromPopup(w.ModuleSelection, w.ModuleSelection->findText(QStringLiteral("TD-20")));
+    EXPECT_EQ(buttonsSeen, (QStringList{"Cancel", "Don't Save", "Save"}));
+    expectAllKept();
+
+    buttonsSeen.clear();
+    escapeTheBox();
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(buttonsSeen, (QStringList{"Cancel", "Don't Save", "Save"}));
+    expectAllKept();
+    EXPECT_EQ(w.saveCalls, 0);
+
+    w.clearNewKits();
+    w.close();
 }
 
 TEST(WindowDrop, FirstFileIsLoaded)

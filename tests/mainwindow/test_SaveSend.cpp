@@ -1,11 +1,13 @@
 // Saving and sending through the main window: libraries read by the core
 // readers, copied into the new library and saved through the Save command;
 // cancelled, refused and failed saves; the close question; Save Individual
-// Kits; the MIDI send commands and the Send Via MIDI drop-down.
+// Kits; what counts as a change since the last save; the MIDI send commands
+// and the Send Via MIDI drop-down.
 
 #include "ShellFixture.h"
 
 #include "backup/BackupLayouts.h"
+#include "editors/EditingCycle.h"
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/LibraryWriter.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -440,9 +443,110 @@ TEST(WindowSave, CloseQuestionSaveMustHappenForTheWindowToClose)
         if (*c.answer)
             s.prompts.saveAnswers.enqueue(s.path(QString::fromLatin1(c.answer)));
         EXPECT_EQ(s.w.Event_Close(), c.closes);
-        EXPECT_EQ(s.prompts.askedButtons.value(0), (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save")}));
+        EXPECT_EQ(s.prompts.askedButtons.value(0), (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save"),
+                                                                QStringLiteral("Cancel")}));
         EXPECT_EQ(Functions::folderCount(s.library()), 2);
         EXPECT_EQ(QFile::exists(s.path(QStringLiteral("Kits.syx"))), c.closes);
+    }
+}
+
+TEST(WindowSave, CloseAsksOnlyWhenTheLibraryChangedSinceItWasSaved)
+{
+    using Which = ListControls::Which;
+    const struct {
+        const char* name;
+        std::function<void(WriteShell&)> change;
+        bool asks;
+    } cases[] = {
+        {"nothing", [](WriteShell&) {}, false},
+        {"expanded, selected, collapsed",
+         [](WriteShell& s) {
+             KitListOps ops(s.source(), s.library(), s.prompts);
+             s.library().setExpanded(0, true);
+             s.library().setSelected(2, true);
+             s.library().setExpanded(0, false);
+         },
+         false},
+        {"renamed", [](WriteShell& s) { s.w.listOps().newKitListCellAction(0, 0, QStringLiteral("Renamed")); }, true},
+        {"head and rim swapped",
+         [](WriteShell& s) {
+             s.library().selectNone();
+             KitListOps ops(s.source(), s.library(), s.prompts);   // shows the pad rows
+             s.library().setExpanded(0, true);
+             s.library().setSelected(2, true);
+             ASSERT_TRUE(s.w.listControls().swapHeadRim(Which::New));
+         },
+         true},
+        {"a collapsed kit changed in place", [](WriteShell& s) { s.library().kitAt(1)->swapHeadAndRim(2); }, true},
+        {"a kit deleted",
+         [](WriteShell& s) {
+             s.library().selectNone();
+             s.library().setSelected(0, true);
+             s.w.listControls().deleteSelection();
+         },
+         true},
+        {"kits reordered", [](WriteShell& s) { s.library().insertRow(0, s.library().takeRow(1)); }, true},
+        {"renumbered", [](WriteShell& s) { Functions::renumberColumn(s.library(), 2, 5); }, true},
+        {"a kit copied in", [](WriteShell& s) { s.copy({0}); }, true},
+        {"an editor's OK without an edit",
+         [](WriteShell& s) {
+             EditingCycle cycle;
+             ASSERT_TRUE(cycle.open(s.library(), 0));
+             cycle.commit(QStringLiteral("1"));
+         },
+         false},
+        {"an editor's OK after a rename",
+         [](WriteShell& s) {
+             EditingCycle cycle;
+             ASSERT_TRUE(cycle.open(s.library(), 0));
+             cycle.rename(QStringLiteral("Edited"));
+             cycle.commit(QStringLiteral("1"));
+         },
+         true},
+        {"all kits deleted, then one copied in",
+         [](WriteShell& s) {
+             s.w.clearNewKits();
+             s.copy({0});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteShell s(QStringLiteral("TD-20EXP"));
+        s.readDump(gen2Dump(kTD20EXP, 2));
+        s.copy();
+        ASSERT_TRUE(s.save(QStringLiteral("Kits.syx")));
+        c.change(s);
+        s.prompts.answers.enqueue(2);   // "Cancel"
+        EXPECT_EQ(s.w.Event_Close(), !c.asks);
+        EXPECT_EQ(s.prompts.shown.size(), c.asks ? 1 : 0);
+    }
+}
+
+TEST(WindowSave, OnlyASaveThatKeepsTheLibraryCountsAsSaved)
+{
+    const struct {
+        const char* file;
+        bool asks;
+    } cases[] = {
+        {"Kits.syx", false},
+        {"Kits.txt", true},   // a listing opens as no library
+        {"Kits.ins", true},
+        {"no/such/folder/Kits.syx", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteShell s(QStringLiteral("TD-20EXP"));
+        s.readDump(gen2Dump(kTD20EXP, 2));
+        s.copy();
+        s.save(QString::fromLatin1(c.file));
+        s.prompts.shown.clear();
+        // Changing the model asks first, as closing does; Cancel keeps both.
+        s.prompts.answers.enqueue(2);
+        s.w.selectModuleEntry(s.w.ModuleSelection->findText(QStringLiteral("TD-20")));
+        EXPECT_EQ(s.prompts.shown.size(), c.asks ? 1 : 0);
+        EXPECT_EQ(s.w.destType, c.asks ? QStringLiteral("TD-20EXP") : QStringLiteral("TD-20"));
+        EXPECT_EQ(Functions::folderCount(s.library()), c.asks ? 2 : 0);
     }
 }
 

@@ -117,6 +117,7 @@ TEST(StrayInput, ChangeOfModelOffersTheNewLibraryForSavingFirst)
         bool changed;
     } cases[] = {
         {"dismissed", -1, false, 0, false},
+        {"cancel", 2, false, 0, false},
         {"don't save", 1, false, 0, true},
         {"save that did not happen", 0, false, 1, false},
         {"saved", 0, true, 1, true},
@@ -134,7 +135,9 @@ TEST(StrayInput, ChangeOfModelOffersTheNewLibraryForSavingFirst)
 
         pickFromPopup(s.w.ModuleSelection, s.w.ModuleSelection->findText(QStringLiteral("TD-20")));
         EXPECT_EQ(s.prompts.shown, QStringList{question});
-        EXPECT_EQ(s.prompts.askedButtons.value(0), (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save")}));
+        EXPECT_EQ(s.prompts.askedButtons.value(0), (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save"),
+                                                                QStringLiteral("Cancel")}));
+        EXPECT_EQ(s.prompts.looks.value(0), PromptLook::caution());
         EXPECT_EQ(s.w.saveCalls, c.saveCalls);
         if (c.changed) {
             EXPECT_EQ(s.w.ModuleSelection->currentText(), QStringLiteral("TD-20"));

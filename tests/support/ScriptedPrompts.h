@@ -5,6 +5,14 @@
 #include "library/UserPrompts.h"
 
 #include <QQueue>
+#include <ostream>
+
+// Shown by GoogleTest as {"Title", icon}.
+inline void PrintTo(const PromptLook& look, std::ostream* os)
+{
+    static const char* const names[] = {"none", "note", "question", "caution", "stop"};
+    *os << "{\"" << look.title.toStdString() << "\", " << names[static_cast<int>(look.icon)] << "}";
+}
 
 class ScriptedPrompts : public UserPrompts {
 public:
@@ -20,13 +28,36 @@ public:
     QStringList dialogCaptions;         // the caption of each file or folder dialog
     QStringList startFolders;           // the start folder of each file or folder dialog
     QStringList suggestedNames;         // the suggested name of each save dialog
+    // The look of each message and question (title and icon), in the order
+    // of `shown`; a pop-up menu's entry has the plain message look.
+    QList<PromptLook> looks;
 
-    void showMessage(const QString& text) override { shown << text; }
+    void showMessage(const QString& text) override { showMessageWithLook(text, PromptLook::message()); }
     int ask(const QString& text, const QStringList& buttons) override
     {
+        return askWithLook(text, buttons, PromptLook::question());
+    }
+    void showMessageWithLook(const QString& text, const PromptLook& look) override
+    {
         shown << text;
+        looks << look;
+    }
+    int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look) override
+    {
+        shown << text;
+        looks << look;
         askedButtons << buttons;
         return answers.isEmpty() ? -1 : answers.dequeue();
+    }
+    // Recorded as one text, the explanation after an empty line.
+    int askWithExplanation(const QString& text, const QString& explanation, const QStringList& buttons) override
+    {
+        return askWithExplanationAndLook(text, explanation, buttons, PromptLook::caution());
+    }
+    int askWithExplanationAndLook(const QString& text, const QString& explanation, const QStringList& buttons,
+                                  const PromptLook& look) override
+    {
+        return askWithLook(text + QLatin1String("\n\n") + explanation, buttons, look);
     }
     QString openFileName(const QString& caption, const QString& start, const QString& filter) override
     {
@@ -55,6 +86,7 @@ public:
     int chooseFromMenu(const QStringList& items) override
     {
         shown << items.join(QLatin1Char('|'));
+        looks << PromptLook::message();
         return menuAnswers.isEmpty() ? -1 : menuAnswers.dequeue();
     }
 };

@@ -1,12 +1,19 @@
 // The Save dialog knows the extension it will add to a name typed without
-// one, so its own question about replacing a file sees the real name.
+// one, so its own question about replacing a file sees the real name. A
+// message box shows the title and icon it is given, and Escape answers only
+// a "Cancel" button.
 
 #include "widgets/WidgetPrompts.h"
 #include "kits/FileTypes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(SaveDialog, SuffixOfAFilterEntry)
@@ -43,4 +50,79 @@ TEST(SaveDialog, DefaultSuffixFollowsTheChosenFilter)
     EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("td0"));
     QTest::keyClick(types, Qt::Key_Up);
     EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("syx"));
+}
+
+namespace {
+
+// Runs `answer` on the message box once it is up.
+void whenTheBoxIsUp(const std::function<void(QMessageBox&)>& answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        answer(*box);
+    });
+}
+
+} // namespace
+
+TEST(MessageBox, ShowsTheTitleAndIconItIsGiven)
+{
+    const struct {
+        PromptLook look;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {PromptLook::caution(QStringLiteral("Save Changes?")), QMessageBox::Warning},
+        {{QStringLiteral("Note"), PromptIcon::Note}, QMessageBox::Information},
+        {{QString(), PromptIcon::Stop}, QMessageBox::Critical},
+        {PromptLook::message(), QMessageBox::NoIcon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.look.title.toStdString());
+        WidgetPrompts prompts;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        whenTheBoxIsUp([&](QMessageBox& box) {
+            title = box.windowTitle();
+            icon = box.icon();
+            box.buttons().value(0)->click();
+        });
+        EXPECT_EQ(prompts.askWithLook(QStringLiteral("Save split files before quitting?"),
+                                      {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}, c.look),
+                  0);
+        if (!c.look.title.isEmpty()) {
+            EXPECT_EQ(title, c.look.title);
+        }
+        EXPECT_EQ(icon, c.icon);
+    }
+}
+
+TEST(MessageBox, EscapeAnswersCancelAndNothingElse)
+{
+    const struct {
+        QStringList buttons;
+        int answer;   // after Escape; -2: the box is still up
+    } cases[] = {
+        {{"Save", "Don't Save", "Cancel"}, 2},
+        {{"Yes", "No", "Cancel"}, 2},
+        {{"Save", "Don't Save"}, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons.join(QLatin1Char('/')).toStdString());
+        WidgetPrompts prompts;
+        bool stillUp = false;
+        whenTheBoxIsUp([&](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            stillUp = box.isVisible();
+            if (stillUp)
+                box.buttons().value(0)->click();
+        });
+        const int answer = prompts.askWithExplanationAndLook(QStringLiteral("Question"),
+                                                             QStringLiteral("Explanation"), c.buttons,
+                                                             PromptLook::caution());
+        EXPECT_EQ(stillUp, c.answer == -2);
+        if (c.answer != -2) {
+            EXPECT_EQ(answer, c.answer);
+        }
+    }
 }

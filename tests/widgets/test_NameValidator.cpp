@@ -1,0 +1,79 @@
+// The one validator of name fields: typed letters keep their letter without
+// the accent, and a character with no plain form is refused with a hint.
+
+#include "kits/KitText.h"
+#include "widgets/NameValidator.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types `text` as key clicks, one per character (QTest::keyClicks takes
+// ASCII only; other characters come as the keyboard sends them, with their
+// text and no key code).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
+{
+    const struct {
+        const char* typed;   // UTF-8
+        const char* kept;
+        const char* refused;
+    } cases[] = {
+        {"Café München", "Cafe Munchen", ""},
+        {"ÀÉÎÕÜ çñ åø", "AEIOU cn ao", ""},
+        {"Straße Œuvre ﬁx", "Strasse OEuvre fix", ""},
+        {"Rock\u00a0Hall", "Rock Hall", ""},   // a non-breaking space
+        {"Kit €5 日本", "Kit 5 ", "€日本"},
+        {"Tab\there 🥁", "Tabhere ", "\t🥁"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString refused;
+        EXPECT_EQ(KitText::toNameText(QString::fromUtf8(c.typed), &refused), QString::fromUtf8(c.kept));
+        EXPECT_EQ(refused, QString::fromUtf8(c.refused));
+    }
+}
+
+TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
+{
+    QLineEdit field;
+    field.setMaxLength(16);
+    auto* validator = new NameValidator(&field);
+    field.setValidator(validator);
+    QSignalSpy refusals(validator, &NameValidator::refused);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+
+    typeKeys(&field, QString::fromUtf8("Café München"));
+    EXPECT_EQ(field.text(), QStringLiteral("Cafe Munchen"));
+    EXPECT_EQ(refusals.count(), 0);
+
+    typeKeys(&field, QString::fromUtf8(" €日"));
+    EXPECT_EQ(field.text(), QStringLiteral("Cafe Munchen "));
+    ASSERT_EQ(refusals.count(), 2);
+    EXPECT_EQ(refusals[0][0].toString(), QString::fromUtf8("€"));
+    EXPECT_EQ(QToolTip::text(), NameValidator::hintFor(QString::fromUtf8("日")));
+
+    // Typed in the middle, the cursor stays after the letter; the field's
+    // length holds when a letter spells as two.
+    field.setCursorPosition(4);
+    typeKeys(&field, QString::fromUtf8("ßß"));
+    EXPECT_EQ(field.text(), QStringLiteral("Cafessss Munchen"));
+    EXPECT_EQ(field.cursorPosition(), 8);
+}
