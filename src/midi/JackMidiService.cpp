@@ -25,6 +25,9 @@ constexpr size_t kStamp = sizeof(jack_time_t);
 // How long a port waits for the process callback to let go of it; a server
 // that runs no cycles in this time is not going to.
 constexpr int kCycleWaitMs = 250;
+// How long a new connection may take to show to the client: a server on a
+// loaded machine can run late by far more than a cycle.
+constexpr int kConnectWaitMs = 2000;
 
 void quiet(const char*) {}
 
@@ -95,9 +98,10 @@ int JackMidiService::ensureClient()
     // A server that is there now and then refuses a client for a moment
     // (seen right after another client came or went); one that is not there
     // is not waited for.
-    for (int attempt = 0; attempt < 5 && !client; ++attempt) {
+    // On a loaded machine the refusal can last some tenths of a second.
+    for (int attempt = 0; attempt < 10 && !client; ++attempt) {
         if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         client = jack_client_open(clientName().toUtf8().constData(), JackNoStartServer, &status);
         if (status & JackServerFailed)
             break;
@@ -197,12 +201,16 @@ void JackMidiService::waitForCycles(unsigned n)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
+bool JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!m_serverGone.load() && !jack_port_connected_to(port, other.constData()) && clock.elapsed() < kCycleWaitMs)
+    while (!m_serverGone.load() && !jack_port_connected_to(port, other.constData())) {
+        if (clock.elapsed() >= kConnectWaitMs)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return !m_serverGone.load();
 }
 
 void JackMidiService::retire(std::atomic<jack_port_t*>& slot)
@@ -237,12 +245,18 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
         jack_port_unregister(m_client, out);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
+    // Clients see a new connection from a later cycle on; until then the
+    // check before each message would take it for a lost one, so a
+    // connection that never shows fails here rather than at the first
+    // message.
+    if (!waitUntilConnected(out, full)) {
+        m_destPort = nullptr;
+        jack_port_unregister(m_client, out);
+        return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
+    }
     m_outName = name;
     m_outNameBytes = full;
     m_outPort.store(out);
-    // Clients see a new connection from a later cycle on; until then the
-    // check before each message would take it for a lost one.
-    waitUntilConnected(out, full);
     return NoError;
 }
 
@@ -312,7 +326,7 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     }
     m_inPort.store(in);
     // The module may start its dump as soon as Start returns.
-    waitUntilConnected(in, name.toUtf8());
+    (void)waitUntilConnected(in, name.toUtf8());
     return NoError;
 }
 

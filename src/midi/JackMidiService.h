@@ -82,7 +82,7 @@ private:
     // Stops the process callback using the port, then unregisters it.
     void retire(std::atomic<jack_port_t*>& slot);
     void waitForCycles(unsigned n);
-    void waitUntilConnected(jack_port_t* port, const QByteArray& other);
+    bool waitUntilConnected(jack_port_t* port, const QByteArray& other);
     void drainInput();
 
     static int process(jack_nframes_t frames, void* self);
