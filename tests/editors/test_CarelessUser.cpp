@@ -5,6 +5,7 @@
 // model's real blank kits from the built Resources folder.
 
 #include "EditorFixtures.h"
+#include "EditorWindows.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
 #include "editors/KitControls.h"
@@ -62,22 +63,9 @@ struct CarelessShell {
     QDialog* open(int row = 0)
     {
         EXPECT_TRUE(w.openEditor(model, library(), row));
-        for (QDialog* d : w.findChildren<QDialog*>()) {
-            if (qobject_cast<COSMEditor*>(d) || qobject_cast<td6Editor*>(d) || qobject_cast<td9Editor*>(d)
-                || qobject_cast<td3Editor*>(d))
-                return d;
-        }
-        return nullptr;
+        return openKitEditor(w);
     }
 };
-
-QPushButton* buttonNamed(QDialog* ed, const QString& text)
-{
-    for (QPushButton* b : ed->findChildren<QPushButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
 
 // The kit arrows of the editor: the StepArrows holding the kit selector's
 // arrows are named "nextkit" by every editor.

@@ -8,6 +8,7 @@
 // two of the model's blank kits.
 
 #include "EditorFixtures.h"
+#include "EditorWindows.h"
 #include "GridInput.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
@@ -201,21 +202,9 @@ struct Shell {
         fillList(library(), {w.blankKit->clone(), second}, 1);
         if (!w.openEditor(w.ModuleSelection->currentText(), library(), 0))
             return nullptr;
-        for (QDialog* d : w.findChildren<QDialog*>())
-            if (qobject_cast<COSMEditor*>(d) || qobject_cast<td6Editor*>(d) || qobject_cast<td9Editor*>(d)
-                || qobject_cast<td3Editor*>(d))
-                return d;
-        return nullptr;
+        return openKitEditor(w);
     }
 };
-
-QPushButton* buttonNamed(QDialog* ed, const QString& text)
-{
-    for (QPushButton* b : ed->findChildren<QPushButton*>())
-        if (b->text() == text || b->text().startsWith(text))
-            return b;
-    return nullptr;
-}
 
 void clickLeft(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
 
@@ -230,6 +219,17 @@ void showTab(QDialog* ed, int tab)
     ASSERT_NE(tabs, nullptr);
     clickLeft(tabs->tabBar(), tabs->tabBar()->tabRect(tab).center());
     ASSERT_EQ(tabs->currentIndex(), tab);
+}
+
+// `g`'s grid in an editor opened on two blank kits, its tab on show; null
+// when the editor or the grid is missing.
+ParameterGridView* gridOnShow(Shell& s, const Grid& g, QPointer<QDialog>& ed)
+{
+    ed = s.openOnTwoBlankKits();
+    auto* view = ed ? ed->findChild<ParameterGridView*>(QLatin1String(g.view)) : nullptr;
+    if (view && g.tab >= 0)
+        showTab(ed, g.tab);
+    return view;
 }
 
 // Opens `column` of the grid's row the way `in` says and types `text` over
@@ -435,12 +435,9 @@ TEST(OpenCellTab, GoesOnFromTheClickedCell)
             continue;
         SCOPED_TRACE(std::string(g.model) + " " + g.view);
         Shell s(QLatin1String(g.model));
-        QPointer<QDialog> ed = s.openOnTwoBlankKits();
-        ASSERT_NE(ed, nullptr);
-        auto* view = ed->findChild<ParameterGridView*>(QLatin1String(g.view));
+        QPointer<QDialog> ed;
+        ParameterGridView* view = gridOnShow(s, g, ed);
         ASSERT_NE(view, nullptr);
-        if (g.tab >= 0)
-            showTab(ed, g.tab);
         for (const auto& [from, key, to] : {std::tuple{g.first, Qt::Key_Tab, g.next},
                                             std::tuple{g.next, Qt::Key_Backtab, g.first}}) {
             clickCell(view, g.row, from);
@@ -464,12 +461,9 @@ TEST(OpenCellRefill, ClosesTheCellAndWritesNothing)
         SCOPED_TRACE(std::string(g.model) + " " + g.view);
         const Outcome& untouched = ended(g, g.first, Out::Escape, "");
         Shell s(QLatin1String(g.model));
-        QPointer<QDialog> ed = s.openOnTwoBlankKits();
-        ASSERT_NE(ed, nullptr);
-        auto* view = ed->findChild<ParameterGridView*>(QLatin1String(g.view));
+        QPointer<QDialog> ed;
+        ParameterGridView* view = gridOnShow(s, g, ed);
         ASSERT_NE(view, nullptr);
-        if (g.tab >= 0)
-            showTab(ed, g.tab);
         const QString shown = view->item(g.row, g.first)->text();
         ASSERT_NE(typeIn(view, g, In::Click, g.first, "7"), nullptr);
 

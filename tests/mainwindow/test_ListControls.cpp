@@ -3,6 +3,7 @@
 // checked on the rows and the kits' bytes.
 
 #include "ReadingFixture.h"
+#include "WindowInput.h"
 
 #include "backup/TD0SetupInfo.h"
 #include "library/KitEditorLauncher.h"
@@ -261,10 +262,7 @@ TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
         SCOPED_TRACE(column);
         click(s.dst, 1, column);
         s.key(s.dst, Qt::Key_N);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : s.dst->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
+        QLineEdit* editor = openCellEditor(s.dst);
         ASSERT_NE(editor, nullptr) << "no cell editor open";
         EXPECT_EQ(editor->maxLength(), 12);
         editor->selectAll();
@@ -299,28 +297,14 @@ TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeACommand)
         KitRowModel& rows = s.fresh();
         click(s.dst, 1);
         s.key(s.dst, Qt::Key_N);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : s.dst->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
+        QLineEdit* editor = openCellEditor(s.dst);
         ASSERT_NE(editor, nullptr) << "no cell editor open";
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Typed"));
 
         if (way == Way::EditButtonThenOk) {
             QTest::mouseClick(s.w.bvlEditCosm, Qt::LeftButton);
-            QDialog* kitEditor = nullptr;
-            for (QDialog* d : s.w.findChildren<QDialog*>())
-                if (d->isVisible())
-                    kitEditor = d;
-            ASSERT_NE(kitEditor, nullptr) << "the Edit button opens the kit editor";
-            QPushButton* ok = nullptr;
-            for (QPushButton* b : kitEditor->findChildren<QPushButton*>())
-                if (b->text() == QStringLiteral("OK"))
-                    ok = b;
-            ASSERT_NE(ok, nullptr);
-            QTest::mouseClick(ok, Qt::LeftButton);
-            QApplication::processEvents();
+            ASSERT_TRUE(pressOkInShownDialog(s.w)) << "the Edit button opens the kit editor";
         } else {
             QTest::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
             ASSERT_EQ(sends.sent.size(), 1) << "Send Selected Kits sends the kit";

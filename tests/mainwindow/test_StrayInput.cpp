@@ -4,6 +4,7 @@
 // deletes no kit before the editing ends and the user agrees.
 
 #include "ShellFixture.h"
+#include "WindowInput.h"
 #include "support/AllPopups.h"
 
 #include <QGroupBox>
@@ -237,18 +238,7 @@ TEST(StrayInput, FirstKitNumberStillBeingTypedIsAppliedBeforeTheEditorOpens)
         s.prompts.answers.enqueue(c.answer);
 
         QTest::mouseClick(s.w.bvlEditCosm, Qt::LeftButton);
-        QDialog* editor = nullptr;
-        for (QDialog* d : s.w.findChildren<QDialog*>())
-            if (d->isVisible())
-                editor = d;
-        ASSERT_NE(editor, nullptr) << "the Edit button opens the kit editor";
-        QPushButton* ok = nullptr;
-        for (QPushButton* b : editor->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("OK"))
-                ok = b;
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        QApplication::processEvents();
+        ASSERT_TRUE(pressOkInShownDialog(s.w)) << "the Edit button opens the kit editor";
 
         EXPECT_EQ(s.prompts.shown.size(), c.answer == 0 ? 1 : 2) << s.prompts.shown.join('|').toStdString();
         EXPECT_EQ(field->text(), QLatin1String(c.field));
