@@ -91,6 +91,9 @@ void Window1::writePreferences()
 
 bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
 {
+    // A name still being typed belongs to the library that is about to be
+    // saved or left: closing by shortcut or picking a model ends no typing.
+    commitListEdits();
     // Nothing to lose when the library is as it was last saved or opened.
     if (!NewKitList->rows().changedSinceMarked())
         return true;

@@ -276,6 +276,29 @@ TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
 }
 
+// A name still being typed when the window is closed by its shortcut: the
+// save question weighs, and Save would write, the library with that name.
+TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeTheSaveQuestion)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    s.w.NewKitList->rows().markUnchanged();
+    click(s.dst, 1);
+    s.key(s.dst, Qt::Key_N);
+    QLineEdit* editor = openCellEditor(s.dst);
+    ASSERT_NE(editor, nullptr) << "no cell editor open";
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Typed"));
+    s.prompts.answers.enqueue(2);  // Cancel
+    QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(s.prompts.shown.size(), 1) << "the renamed library is offered for saving";
+    EXPECT_TRUE(s.prompts.shown[0].startsWith(QStringLiteral("The New Library list contains 5 kits.")));
+    EXPECT_EQ(rows.kitAt(1)->getName().trimmed(), QStringLiteral("Typed"));
+    EXPECT_TRUE(s.w.isVisible());
+}
+
 // A kit name still being typed in the New Library when a command that
 // takes no focus runs (a toolbar button, a menu shortcut): the name goes to
 // its kit first, so the command works on it. Without that, the Edit button
