@@ -71,9 +71,36 @@ TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
     EXPECT_EQ(QToolTip::text(), NameValidator::hintFor(QString::fromUtf8("日")));
 
     // Typed in the middle, the cursor stays after the letter; the field's
-    // length holds when a letter spells as two.
+    // length holds when a letter spells as two, at the cost of the typing.
     field.setCursorPosition(4);
     typeKeys(&field, QString::fromUtf8("ßß"));
-    EXPECT_EQ(field.text(), QStringLiteral("Cafessss Munchen"));
-    EXPECT_EQ(field.cursorPosition(), 8);
+    EXPECT_EQ(field.text(), QStringLiteral("Cafesss Munchen "));
+    EXPECT_EQ(field.cursorPosition(), 7);
+}
+
+TEST(NameValidator, ALetterSpeltAsTwoNeverPushesTheRestOfTheNameOut)
+{
+    // One place left: what is typed gives way, not the letters after it.
+    const struct {
+        const char* text;
+        int cursor;
+        const char* typed;   // UTF-8
+        const char* result;
+        int cursorAfter;
+    } cases[] = {
+        {"Drum Kt", 4, "ß", "Drums Kt", 5},
+        {"Drum Kt", 0, "Æ", "ADrum Kt", 1},
+        {"Drum Kt", 7, "ß", "Drum Kts", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        QLineEdit field;
+        field.setMaxLength(8);
+        field.setValidator(new NameValidator(&field));
+        field.setText(QString::fromLatin1(c.text));
+        field.setCursorPosition(c.cursor);
+        typeKeys(&field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.result));
+        EXPECT_EQ(field.cursorPosition(), c.cursorAfter);
+    }
 }
