@@ -5,6 +5,7 @@
 #include "widgets/NameValidator.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,7 +41,10 @@ TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
         {"Straße Œuvre ﬁx", "Strasse OEuvre fix", ""},
         {"Rock\u00a0Hall", "Rock Hall", ""},   // a non-breaking space
         {"Kit €5 日本", "Kit 5 ", "€日本"},
-        {"Tab\there 🥁", "Tabhere ", "\t🥁"},
+        // Pasted lines and columns stay apart as words.
+        {"Tab\there 🥁", "Tab here ", "🥁"},
+        {"Rock\r\nKit\nOne\u2028Two", "Rock Kit One Two", ""},
+        {"Nul\x01\x7f", "Nul", "\x01\x7f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -76,6 +80,21 @@ TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
     typeKeys(&field, QString::fromUtf8("ßß"));
     EXPECT_EQ(field.text(), QStringLiteral("Cafesss Munchen "));
     EXPECT_EQ(field.cursorPosition(), 7);
+}
+
+TEST(NameValidator, PastedLinesAndCellsKeepTheirWordsApart)
+{
+    QLineEdit field;
+    field.setMaxLength(12);
+    auto* validator = new NameValidator(&field);
+    field.setValidator(validator);
+    QSignalSpy refusals(validator, &NameValidator::refused);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Rock\tKit\r\nNumber Two"));
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    // The field cuts the paste to its room before the line break counts as one.
+    EXPECT_EQ(field.text(), QStringLiteral("Rock Kit Nu"));
+    EXPECT_EQ(refusals.count(), 0);
 }
 
 TEST(NameValidator, ALetterSpeltAsTwoNeverPushesTheRestOfTheNameOut)
