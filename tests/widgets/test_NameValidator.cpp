@@ -82,6 +82,31 @@ TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
     EXPECT_EQ(field.cursorPosition(), 7);
 }
 
+TEST(NameValidator, TheHintStaysLongEnoughToBeReadAndGoesWithTheField)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    field->setValidator(new NameValidator(field));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    typeKeys(field, QString::fromUtf8("Kit €"));
+    const QString hint = NameValidator::hintFor(QString::fromUtf8("€"));
+    // Typing on, as the user reads it, leaves it up.
+    QTest::qWait(400);
+    typeKeys(field, QStringLiteral("5"));
+    QTest::qWait(400);
+    EXPECT_EQ(field->text(), QStringLiteral("Kit 5"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), hint);
+    // Leaving the field takes it away.
+    other->setFocus();
+    QTest::qWait(500);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
 TEST(NameValidator, PastedLinesAndCellsKeepTheirWordsApart)
 {
     QLineEdit field;
