@@ -97,7 +97,9 @@ QString toNameText(const QString& text, QString* refused)
         // A line break written as CR LF is one break.
         const bool secondHalfOfBreak = previous == U'\r' && c == U'\n';
         previous = c;
-        if (secondHalfOfBreak)
+        // An accent written apart from its letter goes as the letter's own
+        // accent does: it is no character a name refuses.
+        if (secondHalfOfBreak || QChar::category(c) == QChar::Mark_NonSpacing)
             continue;
         const QString plain = plainForm(c);
         if (!plain.isEmpty())

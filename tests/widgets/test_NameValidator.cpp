@@ -37,6 +37,8 @@ TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
         const char* refused;
     } cases[] = {
         {"Café München", "Cafe Munchen", ""},
+        // Accents written apart from their letters, as some systems paste them.
+        {"Cafe\u0301 Mu\u0308nchen", "Cafe Munchen", ""},
         {"ÀÉÎÕÜ çñ åø", "AEIOU cn ao", ""},
         {"Straße Œuvre ﬁx", "Strasse OEuvre fix", ""},
         {"Rock\u00a0Hall", "Rock Hall", ""},   // a non-breaking space
