@@ -288,6 +288,9 @@ TEST(WindowSave, NameWithoutExtensionTakesTheChosenTypes)
         {"Kits", backup, "Kits.td0", false},
         {"Kits.syx", backup, "Kits.syx", true},    // a typed extension stays
         {"Other.td0", sysex, "Other.td0", false},
+        // A dot in the name is no extension of any type.
+        {"Kits v1.2", sysex, "Kits v1.2.syx", true},
+        {"Kits v1.2", backup, "Kits v1.2.td0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
