@@ -59,6 +59,9 @@ QString plainSpelling(char32_t c)
     case U'\u2018': case U'\u2019': return QStringLiteral("'");
     case U'\u201C': case U'\u201D': return QStringLiteral("\"");
     case U'\u2013': case U'\u2014': return QStringLiteral("-");
+    // Pasted lines and table cells: their words stay apart.
+    case U'\t': case U'\n': case U'\v': case U'\f': case U'\r':
+    case U'\u0085': case U'\u2028': case U'\u2029': return QStringLiteral(" ");
     default: return QString();
     }
 }
@@ -89,7 +92,15 @@ QString plainForm(char32_t c)
 QString toNameText(const QString& text, QString* refused)
 {
     QString out;
+    char32_t previous = 0;
     for (const char32_t c : text.toUcs4()) {
+        // A line break written as CR LF is one break.
+        const bool secondHalfOfBreak = previous == U'\r' && c == U'\n';
+        previous = c;
+        // An accent written apart from its letter goes as the letter's own
+        // accent does: it is no character a name refuses.
+        if (secondHalfOfBreak || QChar::category(c) == QChar::Mark_NonSpacing)
+            continue;
         const QString plain = plainForm(c);
         if (!plain.isEmpty())
             out += plain;

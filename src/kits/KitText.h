@@ -18,8 +18,8 @@ QString trimTrailing(const QString& text);
 // Typed or pasted text as a name can hold it: printable ASCII (20h-7Eh).
 // A letter with an accent becomes its plain letter ("é" e, "Ü" U), a
 // ligature or a compatibility form its plain letters ("ß" ss, "ﬁ" fi, the
-// non-breaking space a space); a character with no plain form is left out
-// and, when `refused` is given, appended to it.
+// non-breaking space, a tab and a line break a space); a character with no
+// plain form is left out and, when `refused` is given, appended to it.
 QString toNameText(const QString& text, QString* refused = nullptr);
 
 } // namespace KitText

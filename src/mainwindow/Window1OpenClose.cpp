@@ -95,20 +95,24 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     // saved or left: closing by shortcut or picking a model ends no typing.
     commitListEdits();
     // Nothing to lose when the library is as it was last saved or opened.
-    if (!NewKitList->rows().changedSinceMarked())
-        return true;
-    const int kits = Functions::folderCount(NewKitList->rows());
-    const int answer = m_prompts.askWithExplanationAndLook(
-        QStringLiteral("The New Library list contains ") + QString::number(kits)
-            + QStringLiteral(" kits.  Do you want to save the new library before ") + beforeWhat
-            + QStringLiteral("?"),
-        QStringLiteral("If you don't save, your changes will be lost."),
-        {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, PromptLook::caution());
-    // Cancel (Escape), a box dismissed without an answer and a save that did
-    // not happen all keep the library and what was about to replace it.
-    if (answer == 0)
-        return SaveToFile();
-    return answer == 1;
+    // A save to a listing or an export leaves the kits in no file that opens
+    // again: the question then comes again.
+    while (NewKitList->rows().changedSinceMarked()) {
+        const int kits = Functions::folderCount(NewKitList->rows());
+        const int answer = m_prompts.askWithExplanationAndLook(
+            QStringLiteral("The New Library list contains ") + QString::number(kits)
+                + QStringLiteral(" kits.  Do you want to save the new library before ") + beforeWhat
+                + QStringLiteral("?"),
+            QStringLiteral("If you don't save, your changes will be lost."),
+            {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, PromptLook::caution());
+        // Cancel (Escape), a box dismissed without an answer and a save that
+        // did not happen all keep the library and what was about to replace it.
+        if (answer == 1)
+            return true;
+        if (answer != 0 || !SaveToFile())
+            return false;
+    }
+    return true;
 }
 
 bool Window1::Event_Close()

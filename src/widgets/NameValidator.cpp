@@ -16,15 +16,18 @@ QString NameValidator::hintFor(const QString& refused)
 QValidator::State NameValidator::validate(QString& input, int& pos) const
 {
     QString refusedChars;
-    const QString folded = KitText::toNameText(input, &refusedChars);
-    // The cursor stays after what was typed before it.
-    int newPos = static_cast<int>(KitText::toNameText(input.left(pos)).size());
-    input = folded;
+    // What was typed stands just before the cursor.
+    QString before = KitText::toNameText(input.left(pos), &refusedChars);
+    const QString after = KitText::toNameText(input.mid(pos), &refusedChars);
     auto* field = qobject_cast<QLineEdit*>(parent());
-    // A letter may spell as two ("ß" ss): the field's length still holds.
+    // A letter may spell as two ("ß" ss): the field's length still holds,
+    // and what was typed gives way rather than the letters after it.
+    if (field && before.size() + after.size() > field->maxLength())
+        before.truncate(qMax(0, field->maxLength() - static_cast<int>(after.size())));
+    input = before + after;
     if (field && input.size() > field->maxLength())
         input.truncate(field->maxLength());
-    pos = qBound(0, newPos, static_cast<int>(input.size()));
+    pos = qBound(0, static_cast<int>(before.size()), static_cast<int>(input.size()));
     if (!refusedChars.isEmpty()) {
         emit refused(refusedChars);
         if (field && field->isVisible())

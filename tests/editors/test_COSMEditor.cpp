@@ -233,8 +233,8 @@ TEST_F(Editor, SideSurvivesAKitChangeAndRenameIsLive)
     QTest::keyClicks(editor->editKitName, "Swing");
     editor->editKitName->insert(QString::fromLatin1("\xe9\t"));
     QTest::keyClicks(editor->editKitName, " Time Big");
-    EXPECT_EQ(editor->editKitName->text(), "Swinge Time ") << "printable ASCII, 12 characters";
-    EXPECT_EQ(editor->kitSelector->itemText(1), "2 - Swinge Time");
+    EXPECT_EQ(editor->editKitName->text(), "Swinge  Time") << "printable ASCII, 12 characters";
+    EXPECT_EQ(editor->kitSelector->itemText(1), "2 - Swinge  Time");
     EXPECT_EQ(editor->kitSelector->currentIndex(), 1);
     EXPECT_EQ(rows.cell(1, 0), "Kit 2");
 }

@@ -61,7 +61,7 @@ TEST_F(EditTest, CommittedNamesAreCleanedAndStoredInTheKit)
         {QStringLiteral("Caf") + QChar(0xE9) + QStringLiteral(" Jazz"), QStringLiteral("Cafe Jazz"),
          QStringLiteral("Cafe Jazz")},
         {QString::fromUtf8("Stra\u00dfe \u20ac5"), QStringLiteral("Strasse 5"), QStringLiteral("Strasse 5")},
-        {QStringLiteral("Tab\there"), QStringLiteral("Tabhere"), QStringLiteral("Tabhere")},
+        {QStringLiteral("Tab\there"), QStringLiteral("Tab here"), QStringLiteral("Tab here")},
         {QStringLiteral("A name far too long"), QStringLiteral("A name far t"), QStringLiteral("A name far t")},
     };
     for (const Case& c : cases) {

@@ -37,6 +37,9 @@ public:
     bool SaveToFile() override
     {
         ++saveCalls;
+        // A save that happened leaves the library saved, as a real one does.
+        if (saveResult)
+            NewKitList->rows().markUnchanged();
         return saveResult;
     }
     QString loadTD0(const QByteArray& data) override

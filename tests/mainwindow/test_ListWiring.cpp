@@ -159,7 +159,7 @@ TEST(ListWiring, CopyExpandDragAndRenameInTheNewLibrary)
     // Pasted text is cleaned the same way.
     editor->selectAll();
     editor->insert(QString::fromUtf8("R\u00f6ck\tHall"));
-    EXPECT_EQ(editor->text(), QStringLiteral("RockHall"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Rock Hall"));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Caf Kit Long"));
     QTest::keyClick(editor, Qt::Key_Return);

@@ -288,6 +288,9 @@ TEST(WindowSave, NameWithoutExtensionTakesTheChosenTypes)
         {"Kits", backup, "Kits.td0", false},
         {"Kits.syx", backup, "Kits.syx", true},    // a typed extension stays
         {"Other.td0", sysex, "Other.td0", false},
+        // A dot in the name is no extension of any type.
+        {"Kits v1.2", sysex, "Kits v1.2.syx", true},
+        {"Kits v1.2", backup, "Kits v1.2.td0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -428,11 +431,16 @@ TEST(WindowSave, CloseQuestionSaveMustHappenForTheWindowToClose)
         const char* name;
         const char* answer;   // empty: the Save dialog is cancelled
         bool closes;
+        int questions = 1;
     } cases[] = {
         {"saved", "Kits.syx", true},
         {"save dialog cancelled", "", false},
         {"save failed", "no/such/folder/Kits.syx", false},
         {"save refused", "Kits.td0", false},   // a backup needs a setup row
+        // A listing is written, but the kits are in no file yet: the
+        // question comes again (and is dismissed here).
+        {"listing saved", "Kits.txt", false, 2},
+        {"kits exported for another program", "Kits.ins", false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,6 +455,7 @@ TEST(WindowSave, CloseQuestionSaveMustHappenForTheWindowToClose)
                                                                 QStringLiteral("Cancel")}));
         EXPECT_EQ(Functions::folderCount(s.library()), 2);
         EXPECT_EQ(QFile::exists(s.path(QStringLiteral("Kits.syx"))), c.closes);
+        EXPECT_EQ(s.prompts.askedButtons.size(), c.questions);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/NameValidator.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,11 +37,16 @@ TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
         const char* refused;
     } cases[] = {
         {"Café München", "Cafe Munchen", ""},
+        // Accents written apart from their letters, as some systems paste them.
+        {"Cafe\u0301 Mu\u0308nchen", "Cafe Munchen", ""},
         {"ÀÉÎÕÜ çñ åø", "AEIOU cn ao", ""},
         {"Straße Œuvre ﬁx", "Strasse OEuvre fix", ""},
         {"Rock\u00a0Hall", "Rock Hall", ""},   // a non-breaking space
         {"Kit €5 日本", "Kit 5 ", "€日本"},
-        {"Tab\there 🥁", "Tabhere ", "\t🥁"},
+        // Pasted lines and columns stay apart as words.
+        {"Tab\there 🥁", "Tab here ", "🥁"},
+        {"Rock\r\nKit\nOne\u2028Two", "Rock Kit One Two", ""},
+        {"Nul\x01\x7f", "Nul", "\x01\x7f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -71,9 +77,76 @@ TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
     EXPECT_EQ(QToolTip::text(), NameValidator::hintFor(QString::fromUtf8("日")));
 
     // Typed in the middle, the cursor stays after the letter; the field's
-    // length holds when a letter spells as two.
+    // length holds when a letter spells as two, at the cost of the typing.
     field.setCursorPosition(4);
     typeKeys(&field, QString::fromUtf8("ßß"));
-    EXPECT_EQ(field.text(), QStringLiteral("Cafessss Munchen"));
-    EXPECT_EQ(field.cursorPosition(), 8);
+    EXPECT_EQ(field.text(), QStringLiteral("Cafesss Munchen "));
+    EXPECT_EQ(field.cursorPosition(), 7);
+}
+
+TEST(NameValidator, TheHintStaysLongEnoughToBeReadAndGoesWithTheField)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    field->setValidator(new NameValidator(field));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    typeKeys(field, QString::fromUtf8("Kit €"));
+    const QString hint = NameValidator::hintFor(QString::fromUtf8("€"));
+    // Typing on, as the user reads it, leaves it up.
+    QTest::qWait(400);
+    typeKeys(field, QStringLiteral("5"));
+    QTest::qWait(400);
+    EXPECT_EQ(field->text(), QStringLiteral("Kit 5"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), hint);
+    // Leaving the field takes it away.
+    other->setFocus();
+    QTest::qWait(500);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+TEST(NameValidator, PastedLinesAndCellsKeepTheirWordsApart)
+{
+    QLineEdit field;
+    field.setMaxLength(12);
+    auto* validator = new NameValidator(&field);
+    field.setValidator(validator);
+    QSignalSpy refusals(validator, &NameValidator::refused);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Rock\tKit\r\nNumber Two"));
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    // The field cuts the paste to its room before the line break counts as one.
+    EXPECT_EQ(field.text(), QStringLiteral("Rock Kit Nu"));
+    EXPECT_EQ(refusals.count(), 0);
+}
+
+TEST(NameValidator, ALetterSpeltAsTwoNeverPushesTheRestOfTheNameOut)
+{
+    // One place left: what is typed gives way, not the letters after it.
+    const struct {
+        const char* text;
+        int cursor;
+        const char* typed;   // UTF-8
+        const char* result;
+        int cursorAfter;
+    } cases[] = {
+        {"Drum Kt", 4, "ß", "Drums Kt", 5},
+        {"Drum Kt", 0, "Æ", "ADrum Kt", 1},
+        {"Drum Kt", 7, "ß", "Drum Kts", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        QLineEdit field;
+        field.setMaxLength(8);
+        field.setValidator(new NameValidator(&field));
+        field.setText(QString::fromLatin1(c.text));
+        field.setCursorPosition(c.cursor);
+        typeKeys(&field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(field.text(), QString::fromLatin1(c.result));
+        EXPECT_EQ(field.cursorPosition(), c.cursorAfter);
+    }
 }
