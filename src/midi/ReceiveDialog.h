@@ -100,5 +100,6 @@ private:
     void showStatus(const QString& text);
     void showCount(const QString& text);
     void enterStopped();
-    void saveToFile();
+    // True when the file was written.
+    bool saveToFile();
 };
