@@ -244,12 +244,18 @@ void SplitBulkDump::requestClose()
     // parts are being saved.
     if (m_scanning || m_closing)
         return;
-    if (Event_CancelClose())
-        return;
+    // The question and the save dialogs let the event loop run, and the main
+    // window's boxes do not block this window: until they are answered it
+    // takes no input, so no second question, save or scan starts under them.
     m_closing = true;
-    Event_Close();
+    setEnabled(false);
+    const bool keepOpen = Event_CancelClose();
+    if (!keepOpen)
+        Event_Close();
+    setEnabled(true);
     m_closing = false;
-    done(modalDialogCanceled ? QDialog::Rejected : QDialog::Accepted);
+    if (!keepOpen)
+        done(modalDialogCanceled ? QDialog::Rejected : QDialog::Accepted);
 }
 
 bool SplitBulkDump::Event_CancelClose()
@@ -280,7 +286,7 @@ void SplitBulkDump::Event_Close()
 
 void SplitBulkDump::parseSysexFile()
 {
-    if (syxFile.isEmpty() || m_scanning)
+    if (syxFile.isEmpty() || m_scanning || m_closing)
         return;
     const QString displayName = QFileInfo(syxFile).fileName();
     QFile file(syxFile);
