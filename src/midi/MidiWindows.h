@@ -70,4 +70,7 @@ public:
     // A message was broken off by a status byte and never closed; the base
     // does nothing.
     virtual void sysexMessageBroken() {}
+    // The source went away or was disconnected while the port was open; the
+    // base does nothing.
+    virtual void sourceLost() {}
 };

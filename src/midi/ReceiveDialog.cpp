@@ -172,6 +172,17 @@ void ReceiveDialog::sysexMessageBroken()
     showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
 }
 
+void ReceiveDialog::sourceLost()
+{
+    // A module switched off, or its cable pulled in a patchbay: the window
+    // must not go on saying it receives.
+    if (!StopButton->isEnabled() || !closeMidiInput())
+        return;
+    enterStopped();
+    const Busy busy(*this);
+    m_prompts.showMessage(sourceLostText());
+}
+
 void ReceiveDialog::enterStopped()
 {
     StopButton->setEnabled(false);

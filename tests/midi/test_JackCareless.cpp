@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
+
 namespace {
 
 QByteArray msg(int n, int fill = 0x11)
@@ -155,3 +157,73 @@ TEST_F(JackCareless, StrayKeysAndWheelMidSendLoseNothing)
 
 } // namespace
 
+
+namespace {
+
+// A source that goes away mid-reception (gone, gone and back under its name,
+// its connection removed) stops the reception with a box that says so; what
+// came before stays for Save, and Start connects again.
+TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
+{
+    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
+        {"port gone", [](JackModule& m) { m.closeOutput(); }},
+        {"port back under its name", [](JackModule& m) { m.bounceOutput(); }},
+        {"connection removed", [](JackModule& m) { m.disconnectOutput(); }},
+    };
+    for (const auto& [what, goAway] : cases) {
+        SCOPED_TRACE(what);
+        module = std::make_unique<JackModule>();
+        WatchingPrompts p;
+        ReceiveDialog d(*midi, p, host);
+        d.show();
+        const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+        ASSERT_GE(row, 0);
+        d.MidiInputSelector->setCurrentIndex(row);
+        QTest::mouseClick(d.StartButton, Qt::LeftButton);
+        ASSERT_TRUE(d.StopButton->isEnabled());
+        waitUntil([] { return false; }, 300);
+        module->send(msg(40));
+        ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000));
+        goAway(*module);
+        EXPECT_TRUE(waitUntil([&] { return !p.shown.isEmpty(); }, 3000));
+        EXPECT_EQ(p.shown, QStringList{ReceiveDialog::sourceLostText()});
+        EXPECT_FALSE(d.StopButton->isEnabled());
+        EXPECT_TRUE(d.StartButton->isEnabled());
+        EXPECT_TRUE(d.SaveButton->isEnabled());
+        EXPECT_EQ(d.sysexStream, msg(40));
+        EXPECT_FALSE(d.hasClosed());
+        if (std::string(what) != "port gone") {
+            // Start again on the port as it is now.
+            p.shown.clear();
+            d.MidiInputSelector->clear();
+            d.MidiInputSelector->addItems(midi->sources());
+            d.MidiInputSelector->setCurrentIndex(rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut)));
+            QTest::mouseClick(d.StartButton, Qt::LeftButton);
+            ASSERT_TRUE(d.StopButton->isEnabled());
+            waitUntil([] { return false; }, 300);
+            module->send(msg(20));
+            EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 60; }, 5000));
+            EXPECT_TRUE(p.shown.isEmpty());
+        }
+        p.answers << 1;
+        d.close();
+    }
+}
+
+// Stop and Start on the same source raise no false alarm.
+TEST_F(JackCareless, StopAndStartAgainIsNoLoss)
+{
+    ReceiveDialog d(*midi, prompts, host);
+    d.show();
+    d.MidiInputSelector->setCurrentIndex(rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut)));
+    for (int i = 0; i < 10; ++i) {
+        QTest::mouseClick(d.StartButton, Qt::LeftButton);
+        QTest::mouseClick(d.StopButton, Qt::LeftButton);
+    }
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(prompts.shown, QStringList());
+    EXPECT_TRUE(d.StopButton->isEnabled());
+}
+
+} // namespace
