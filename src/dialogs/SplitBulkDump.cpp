@@ -291,11 +291,11 @@ void SplitBulkDump::parseSysexFile()
     const QString displayName = QFileInfo(syxFile).fileName();
     QFile file(syxFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + displayName);
+        refuse(QStringLiteral("Cannot Open File: ") + displayName);
         return;
     }
     if (file.size() > FileBounds::kMaxFileBytes) {
-        m_prompts.showMessage(FileBounds::fileTooLargeMessage(displayName));
+        refuse(FileBounds::fileTooLargeMessage(displayName));
         return;
     }
     const auto names = BulkDumpSplitter::partFileNames(displayName);
@@ -313,6 +313,16 @@ void SplitBulkDump::parseSysexFile()
         pbtnSave->setEnabled(true);
         pbtnSave->setDefault(true);
     }
+}
+
+void SplitBulkDump::refuse(const QString& text)
+{
+    // Like the scan's own box: nothing starts or closes the window under it.
+    m_scanning = true;
+    setEnabled(false);
+    m_prompts.showMessage(text);
+    setEnabled(true);
+    m_scanning = false;
 }
 
 bool SplitBulkDump::loadSysex(const QByteArray& dump)

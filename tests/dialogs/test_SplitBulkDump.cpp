@@ -465,3 +465,24 @@ TEST_F(SplitBulkDumpWindow, NothingStartsUnderTheCloseQuestionOrASaveDialog)
         }
     }
 }
+
+// Under the box that refuses the file (gone, too large), Split, Cancel and
+// the close box start nothing and close nothing.
+TEST_F(SplitBulkDumpWindow, NothingStartsUnderTheRefusalOfTheFile)
+{
+    open(write("Gone.syx", FiveKinds().dump()));
+    QFile::remove(path("Gone.syx"));
+    bool acted = false;
+    prompts.onMessage = [&] {
+        if (std::exchange(acted, true))
+            return;
+        click(window.pbtnSplit);
+        click(window.pbtnCancel);
+        window.close();
+    };
+    click(window.pbtnSplit);
+    EXPECT_EQ(prompts.shown, QStringList{"Cannot Open File: Gone.syx"});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.pbtnSplit->isEnabled());
+    EXPECT_TRUE(window.pbtnCancel->isEnabled());
+}
