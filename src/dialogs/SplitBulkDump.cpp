@@ -244,12 +244,18 @@ void SplitBulkDump::requestClose()
     // parts are being saved.
     if (m_scanning || m_closing)
         return;
-    if (Event_CancelClose())
-        return;
+    // The question and the save dialogs let the event loop run, and the main
+    // window's boxes do not block this window: until they are answered it
+    // takes no input, so no second question, save or scan starts under them.
     m_closing = true;
-    Event_Close();
+    setEnabled(false);
+    const bool keepOpen = Event_CancelClose();
+    if (!keepOpen)
+        Event_Close();
+    setEnabled(true);
     m_closing = false;
-    done(modalDialogCanceled ? QDialog::Rejected : QDialog::Accepted);
+    if (!keepOpen)
+        done(modalDialogCanceled ? QDialog::Rejected : QDialog::Accepted);
 }
 
 bool SplitBulkDump::Event_CancelClose()
@@ -280,16 +286,16 @@ void SplitBulkDump::Event_Close()
 
 void SplitBulkDump::parseSysexFile()
 {
-    if (syxFile.isEmpty() || m_scanning)
+    if (syxFile.isEmpty() || m_scanning || m_closing)
         return;
     const QString displayName = QFileInfo(syxFile).fileName();
     QFile file(syxFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompts.showMessage(QStringLiteral("Cannot Open File: ") + displayName);
+        refuse(QStringLiteral("Cannot Open File: ") + displayName);
         return;
     }
     if (file.size() > FileBounds::kMaxFileBytes) {
-        m_prompts.showMessage(FileBounds::fileTooLargeMessage(displayName));
+        refuse(FileBounds::fileTooLargeMessage(displayName));
         return;
     }
     const auto names = BulkDumpSplitter::partFileNames(displayName);
@@ -307,6 +313,16 @@ void SplitBulkDump::parseSysexFile()
         pbtnSave->setEnabled(true);
         pbtnSave->setDefault(true);
     }
+}
+
+void SplitBulkDump::refuse(const QString& text)
+{
+    // Like the scan's own box: nothing starts or closes the window under it.
+    m_scanning = true;
+    setEnabled(false);
+    m_prompts.showMessage(text);
+    setEnabled(true);
+    m_scanning = false;
 }
 
 bool SplitBulkDump::loadSysex(const QByteArray& dump)

@@ -97,6 +97,8 @@ private:
     bool Event_CancelClose();
     void Event_Close();
     bool loadSysex(const QByteArray& dump);
+    // Says why the file cannot be split.
+    void refuse(const QString& text);
     void saveSysexFiles();
     void saveStringToSyx(const QByteArray& data, const QString& suggestedName);
     void showOnlyWheel(QWidget* wheel);

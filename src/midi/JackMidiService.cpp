@@ -114,7 +114,8 @@ int JackMidiService::ensureClient()
     Ring in(jack_ringbuffer_create(kInRingBytes));
     m_client = client;
     if (!out || !in || jack_set_process_callback(client, &JackMidiService::process, this) != 0
-        || jack_set_port_registration_callback(client, &JackMidiService::portRegistration, this) != 0) {
+        || jack_set_port_registration_callback(client, &JackMidiService::portRegistration, this) != 0
+        || jack_set_port_connect_callback(client, &JackMidiService::portConnect, this) != 0) {
         m_client = nullptr;
         jack_client_close(client);
         return fail(NoClient, QStringLiteral("the JACK client could not be set up"));
@@ -147,6 +148,7 @@ void JackMidiService::closeClient()
     m_outPort = nullptr;
     m_inPort = nullptr;
     m_destPort = nullptr;
+    m_srcPort = nullptr;
     m_destGone = false;
     m_serverGone = false;
     m_outRing.reset();
@@ -327,6 +329,8 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     m_inPort.store(in);
     // The module may start its dump as soon as Start returns.
     (void)waitUntilConnected(in, name.toUtf8());
+    m_inName = name.toUtf8();
+    m_srcPort = jack_port_by_name(m_client, m_inName.constData());
     return NoError;
 }
 
@@ -334,6 +338,7 @@ int JackMidiService::closeInput()
 {
     if (!m_client || !m_inPort.load())
         return fail(NotOpen, QStringLiteral("No MIDI input is open"));
+    m_srcPort = nullptr;
     retire(m_inPort);
     // Bytes of the old connection not yet handed over are dropped.
     jack_ringbuffer_read_advance(m_inRing.get(), jack_ringbuffer_read_space(m_inRing.get()));
@@ -454,4 +459,42 @@ void JackMidiService::portRegistration(jack_port_id_t id, int registered, void* 
     jack_port_t* dest = s->m_destPort.load();
     if (!registered && dest && jack_port_by_id(s->m_client, id) == dest)
         s->m_destGone = true;
+    jack_port_t* src = s->m_srcPort.load();
+    if (!registered && src && jack_port_by_id(s->m_client, id) == src)
+        s->sourceLost();
+}
+
+void JackMidiService::portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
+{
+    auto* s = static_cast<JackMidiService*>(self);
+    jack_port_t* src = s->m_srcPort.load();
+    jack_port_t* in = s->m_inPort.load();
+    if (connected || !src || !in)
+        return;
+    jack_port_t* pa = jack_port_by_id(s->m_client, a);
+    jack_port_t* pb = jack_port_by_id(s->m_client, b);
+    if ((pa == src && pb == in) || (pa == in && pb == src))
+        s->sourceLost();
+}
+
+void JackMidiService::sourceLost()
+{
+    // Once per opening; from JACK's notification thread to the GUI thread.
+    if (!m_srcPort.exchange(nullptr))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            jack_port_t* in = m_inPort.load();
+            if (!in || m_inName.isEmpty())
+                return;
+            // A late notice of an earlier connection (a Stop and Start on
+            // the same source) is checked against the graph as it stands.
+            if (jack_port_connected_to(in, m_inName.constData())) {
+                m_srcPort = jack_port_by_name(m_client, m_inName.constData());
+                return;
+            }
+            emit inputLost();
+        },
+        Qt::QueuedConnection);
 }

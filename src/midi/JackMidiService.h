@@ -61,6 +61,9 @@ private:
     // The destination's port went away (set by JACK's notification thread).
     std::atomic<bool> m_destGone{false};
     std::atomic<jack_port_t*> m_destPort{nullptr};
+    // The source the input is connected to; a notice goes to the GUI thread
+    // once when it goes away or the connection is removed.
+    std::atomic<jack_port_t*> m_srcPort{nullptr};
     std::atomic<bool> m_drainPosted{false};
     // The process callback's message in hand and how much of it went out.
     std::vector<char> m_pending;
@@ -73,6 +76,7 @@ private:
 
     QString m_outName;   // the destination's full port name
     QByteArray m_outNameBytes;
+    QByteArray m_inName;   // the source's full port name
     QString m_error;
 
     int fail(int code, const QString& text);
@@ -88,6 +92,8 @@ private:
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);
     static void portRegistration(jack_port_id_t id, int registered, void* self);
+    static void portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
+    void sourceLost();
     void writeOutput(jack_nframes_t frames);
     void readInput(jack_nframes_t frames);
 };

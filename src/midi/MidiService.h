@@ -76,4 +76,8 @@ public:
 signals:
     // Bytes as they came from the input (on the GUI thread).
     void received(const QByteArray& bytes);
+    // The open input's source went away or was disconnected from it: nothing
+    // more will come until the input is opened again (on the GUI thread). A
+    // backend that cannot tell (ALSA through RtMidi) never sends it.
+    void inputLost();
 };

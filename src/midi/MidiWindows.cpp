@@ -5,6 +5,19 @@
 
 TopLevelMessageReceiver::TopLevelMessageReceiver(QWidget* parent) : QDialog(parent) {}
 
+TopLevelMessageReceiver::Busy::Busy(TopLevelMessageReceiver& window) : m_window(window)
+{
+    // Controls disabled on their own stay so when the window is enabled again.
+    if (m_window.m_busy++ == 0)
+        m_window.setEnabled(false);
+}
+
+TopLevelMessageReceiver::Busy::~Busy()
+{
+    if (--m_window.m_busy == 0)
+        m_window.setEnabled(true);
+}
+
 void TopLevelMessageReceiver::reject()
 {
     close();
@@ -16,7 +29,7 @@ void TopLevelMessageReceiver::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (Event_CancelClose()) {
+    if (m_busy > 0 || Event_CancelClose()) {
         e->ignore();
         return;
     }

@@ -4,6 +4,13 @@
 // the window close now?) and, when it closes, the closing work runs exactly
 // once. No button answers Escape: a stray key must not end a transfer or
 // throw away a module's dump.
+//
+// A handler that waits on a question, a file dialog or a load into the
+// source list holds the window busy meanwhile: those let the event loop run,
+// and a message box of the main window does not block this window. While
+// busy the window takes no input (it shows greyed) and refuses to close, so
+// a second click cannot run the same Save twice or close the window under
+// the first.
 
 #include <QByteArray>
 #include <QDialog>
@@ -20,6 +27,18 @@ public:
     void reject() override;
 
 protected:
+    class Busy {
+    public:
+        explicit Busy(TopLevelMessageReceiver& window);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TopLevelMessageReceiver& m_window;
+    };
+    bool isBusy() const { return m_busy > 0; }
+
     // True refuses a close request.
     virtual bool Event_CancelClose() { return false; }
     // The closing work.
@@ -30,6 +49,7 @@ protected:
 
 private:
     bool m_closed = false;
+    int m_busy = 0;
 };
 
 class MIDITransmitterWindow : public TopLevelMessageReceiver {
@@ -50,4 +70,7 @@ public:
     // A message was broken off by a status byte and never closed; the base
     // does nothing.
     virtual void sysexMessageBroken() {}
+    // The source went away or was disconnected while the port was open; the
+    // base does nothing.
+    virtual void sourceLost() {}
 };

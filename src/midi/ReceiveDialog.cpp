@@ -152,6 +152,7 @@ void ReceiveDialog::appendSysexStream(const QByteArray& message)
         // open; what came so far stays for Save.
         if (closeMidiInput())
             enterStopped();
+        const Busy busy(*this);
         m_prompts.showMessage(tooMuchText());
         return;
     }
@@ -169,6 +170,17 @@ void ReceiveDialog::sysexMessageBroken()
 {
     ++brokenMessages;
     showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+}
+
+void ReceiveDialog::sourceLost()
+{
+    // A module switched off, or its cable pulled in a patchbay: the window
+    // must not go on saying it receives.
+    if (!StopButton->isEnabled() || !closeMidiInput())
+        return;
+    enterStopped();
+    const Busy busy(*this);
+    m_prompts.showMessage(sourceLostText());
 }
 
 void ReceiveDialog::enterStopped()
@@ -193,30 +205,33 @@ void ReceiveDialog::StopButton_Action()
 
 void ReceiveDialog::SaveButton_Action()
 {
-    if (sysexStream.isEmpty())
+    if (sysexStream.isEmpty() || isBusy())
         return;
-    if (toFile) {
-        saveToFile();
-        return;
+    {
+        const Busy busy(*this);
+        if (toFile) {
+            m_saved = saveToFile();
+        } else if (m_host.loadIntoSourceList(sysexStream)) {
+            m_saved = true;
+        } else {
+            // Data the source list would not take (another model, a
+            // conversion declined, no kits) is not thrown away: Save now
+            // writes it to a file.
+            toFile = true;
+            m_prompts.showMessage(notLoadedText());
+        }
     }
-    if (m_host.loadIntoSourceList(sysexStream)) {
-        m_saved = true;
+    if (m_saved)
         close();
-        return;
-    }
-    // Data the source list would not take (another model, a conversion
-    // declined, no kits) is not thrown away: Save now writes it to a file.
-    toFile = true;
-    m_prompts.showMessage(notLoadedText());
 }
 
-void ReceiveDialog::saveToFile()
+bool ReceiveDialog::saveToFile()
 {
     QString selected;
     QString path = m_prompts.saveFileName(QString(), m_host.startFolder(), QString(),
                                           FileTypes::filterFor({&FileTypes::syx()}), &selected);
     if (path.isEmpty())
-        return;
+        return false;
     path = LibraryWriter::withChosenExtension(path, selected.isEmpty() ? FileTypes::filterFor({&FileTypes::syx()})
                                                                        : selected);
     const QFileInfo info(path);
@@ -224,11 +239,10 @@ void ReceiveDialog::saveToFile()
     if (!file.open(QIODevice::WriteOnly) || file.write(sysexStream) != sysexStream.size() || !file.commit()) {
         // The data and the dialog stay, so the user can try another place.
         m_prompts.showMessage(QStringLiteral("Cannot Save File: ") + info.fileName());
-        return;
+        return false;
     }
     m_host.setWorkDirectory(info.absolutePath());
-    m_saved = true;
-    close();
+    return true;
 }
 
 void ReceiveDialog::CancelButton_Action()
@@ -243,6 +257,7 @@ bool ReceiveDialog::Event_CancelClose()
     // A long dump is not thrown away by one careless click.
     if (m_saved || sysexStream.isEmpty())
         return false;
+    const Busy busy(*this);
     return m_prompts.ask(discardText(sysexStream.size()), {QStringLiteral("Cancel"), QStringLiteral("Discard")})
         != 1;
 }

@@ -47,6 +47,11 @@ public:
         return QStringLiteral("The received data could not be loaded into the source list. "
                               "It is kept: press Save to write it to a Sysex file.");
     }
+    static QString sourceLostText()
+    {
+        return QStringLiteral("Receiving stopped: the MIDI source went away. "
+                              "What was received before is kept.");
+    }
     static QString tooMuchText()
     {
         return QStringLiteral("Receiving stopped: 16 MB of Sysex data have been received.");
@@ -80,6 +85,7 @@ public:
     void appendSysexStream(const QByteArray& message) override;
     void sysexMessageDropped() override;
     void sysexMessageBroken() override;
+    void sourceLost() override;
 
     bool openMidiInput();
     bool closeMidiInput();
@@ -100,5 +106,6 @@ private:
     void showStatus(const QString& text);
     void showCount(const QString& text);
     void enterStopped();
-    void saveToFile();
+    // True when the file was written.
+    bool saveToFile();
 };

@@ -106,6 +106,7 @@ int RtMidiService::ensureClient()
                 continue;
             }
             connect(jack.get(), &MidiService::received, this, &MidiService::received);
+            connect(jack.get(), &MidiService::inputLost, this, &MidiService::inputLost);
             m_jack = std::move(jack);
             m_api = apiText(api);
             m_error.clear();

@@ -387,3 +387,102 @@ TEST_F(SplitBulkDumpWindow, ResizingKeepsTheButtonsAtTheirCorners)
 }
 
 } // namespace
+
+namespace {
+
+// Prompts under which the user goes on clicking: the close question and the
+// save dialogs let the event loop run, and the main window's boxes do not
+// block the splitter.
+class ClickingPrompts : public ScriptedPrompts {
+public:
+    std::function<void()> whileUp;
+    int saveDialogs = 0;
+    int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look) override
+    {
+        act();
+        return ScriptedPrompts::askWithLook(text, buttons, look);
+    }
+    QString saveFileName(const QString& caption, const QString& start, const QString& suggestedName,
+                         const QString& filter, QString* selectedFilter) override
+    {
+        ++saveDialogs;
+        act();
+        return ScriptedPrompts::saveFileName(caption, start, suggestedName, filter, selectedFilter);
+    }
+
+private:
+    void act()
+    {
+        if (auto f = std::exchange(whileUp, nullptr))
+            f();
+    }
+};
+
+} // namespace
+
+// While the close question or a part's save dialog is up, Split, Save,
+// Cancel, the close box and Escape do nothing: one question, one save dialog
+// per part, the parts of the scan the user closed on.
+TEST_F(SplitBulkDumpWindow, NothingStartsUnderTheCloseQuestionOrASaveDialog)
+{
+    const QList<std::pair<const char*, std::function<void(SplitBulkDump&)>>> strays = {
+        {"Split", [](SplitBulkDump& w) { QTest::mouseClick(w.pbtnSplit, Qt::LeftButton); }},
+        {"Save", [](SplitBulkDump& w) { QTest::mouseClick(w.pbtnSave, Qt::LeftButton); }},
+        {"Cancel", [](SplitBulkDump& w) { QTest::mouseClick(w.pbtnCancel, Qt::LeftButton); }},
+        {"close box", [](SplitBulkDump& w) { w.close(); }},
+        {"Escape", [](SplitBulkDump& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    const FiveKinds dump;
+    for (const bool underQuestion : {true, false}) {
+        for (const auto& [what, stray] : strays) {
+            SCOPED_TRACE(std::string(what) + (underQuestion ? " under the question" : " under a save dialog"));
+            const QString file = write("Dump.syx", dump.setup);
+            ClickingPrompts p;
+            SplitBulkDump w(p);
+            ASSERT_TRUE(w.openOn(file));
+            w.show();
+            QTest::mouseClick(w.pbtnSplit, Qt::LeftButton);
+            // Had a scan started under them, it would find this instead.
+            write("Dump.syx", dump.perc);
+            QFile::remove(path("out.syx"));
+            QFile::remove(path("second.syx"));
+            p.whileUp = [&, stray = stray] {
+                p.answers << 0;
+                p.saveAnswers << path("second.syx");
+                stray(w);
+            };
+            p.answers << 0;   // Yes
+            p.saveAnswers << path("out.syx");
+            if (underQuestion)
+                w.close();
+            else
+                QTest::mouseClick(w.pbtnSave, Qt::LeftButton);
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_EQ(p.shown.size(), underQuestion ? 1 : 0);
+            EXPECT_EQ(p.saveDialogs, 1);
+            EXPECT_EQ(read("out.syx"), dump.setup);
+            EXPECT_FALSE(QFile::exists(path("second.syx")));
+        }
+    }
+}
+
+// Under the box that refuses the file (gone, too large), Split, Cancel and
+// the close box start nothing and close nothing.
+TEST_F(SplitBulkDumpWindow, NothingStartsUnderTheRefusalOfTheFile)
+{
+    open(write("Gone.syx", FiveKinds().dump()));
+    QFile::remove(path("Gone.syx"));
+    bool acted = false;
+    prompts.onMessage = [&] {
+        if (std::exchange(acted, true))
+            return;
+        click(window.pbtnSplit);
+        click(window.pbtnCancel);
+        window.close();
+    };
+    click(window.pbtnSplit);
+    EXPECT_EQ(prompts.shown, QStringList{"Cannot Open File: Gone.syx"});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.pbtnSplit->isEnabled());
+    EXPECT_TRUE(window.pbtnCancel->isEnabled());
+}

@@ -102,6 +102,14 @@ public:
     }
     // Its connections are removed; the port stays.
     void disconnectInput() { jack_port_disconnect(client, m_in.load()); }
+    // The same for the output the module plays from.
+    void closeOutput() { jack_port_unregister(client, take(m_out)); }
+    void bounceOutput()
+    {
+        closeOutput();
+        m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    }
+    void disconnectOutput() { jack_port_disconnect(client, m_out.load()); }
 
     jack_client_t* client = nullptr;
 
@@ -114,9 +122,10 @@ private:
     std::deque<QByteArray> m_toSend;
 
     // Lets the cycle that may hold the port end before it is unregistered.
-    jack_port_t* takeIn()
+    jack_port_t* takeIn() { return take(m_in); }
+    jack_port_t* take(std::atomic<jack_port_t*>& slot)
     {
-        jack_port_t* port = m_in.exchange(nullptr);
+        jack_port_t* port = slot.exchange(nullptr);
         const unsigned start = m_cycles.load();
         for (int i = 0; i < 500 && m_cycles.load() - start < 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -141,9 +150,11 @@ private:
                     m->m_arrivals.push_back({cycle, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
             }
         }
-        void* out = jack_port_get_buffer(m->m_out.load(), frames);
-        jack_midi_clear_buffer(out);
-        while (!m->m_toSend.empty()) {
+        jack_port_t* outPort = m->m_out.load();
+        void* out = outPort ? jack_port_get_buffer(outPort, frames) : nullptr;
+        if (out)
+            jack_midi_clear_buffer(out);
+        while (out && !m->m_toSend.empty()) {
             QByteArray& next = m->m_toSend.front();
             const size_t chunk = std::min(jack_midi_max_event_size(out), size_t(next.size()));
             jack_midi_data_t* at = chunk ? jack_midi_event_reserve(out, 0, chunk) : nullptr;

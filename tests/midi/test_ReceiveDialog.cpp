@@ -420,3 +420,103 @@ TEST_F(ReceiveFixture, EveryPopUpIgnoresStrayWheelAndKeys)
     auto d = open();
     EXPECT_EQ(plainPopups(*d), QStringList());
 }
+
+namespace {
+
+// Prompts that let the user act while a question or a save dialog is up, as
+// the event loop runs under every real one and the main window's boxes do
+// not block the receive dialog.
+struct ActingPrompts : WatchingPrompts {
+    std::function<void()> whileUp;
+    int saveDialogs = 0;
+    void act()
+    {
+        if (auto f = std::exchange(whileUp, nullptr))
+            f();
+    }
+    int ask(const QString& text, const QStringList& buttons) override
+    {
+        act();
+        return WatchingPrompts::ask(text, buttons);
+    }
+    QString saveFileName(const QString& caption, const QString& start, const QString& suggestedName,
+                         const QString& filter, QString* selectedFilter) override
+    {
+        ++saveDialogs;
+        act();
+        return WatchingPrompts::saveFileName(caption, start, suggestedName, filter, selectedFilter);
+    }
+};
+
+// A source list whose load asks a question (a checksum, a conversion).
+struct AskingHost : FakeHost {
+    UserPrompts* prompts = nullptr;
+    int depth = 0;
+    int deepest = 0;
+    bool loadIntoSourceList(const QByteArray& bytes) override
+    {
+        deepest = std::max(deepest, ++depth);
+        prompts->ask(QStringLiteral("Checksum Error"), {QStringLiteral("Skip"), QStringLiteral("Ignore")});
+        --depth;
+        return FakeHost::loadIntoSourceList(bytes);
+    }
+};
+
+} // namespace
+
+// While Save waits on the load's question or on the save dialog, and while
+// the discard question is up, a second Save, Cancel or the close box does
+// nothing: one load or one file, then one close, and no question under the
+// question.
+TEST(ReceiveDialogBusy, NothingRunsTwiceOrClosesWhileSaveOrTheQuestionWaits)
+{
+    const QList<std::pair<const char*, std::function<void(ReceiveDialog&)>>> strays = {
+        {"Save", [](ReceiveDialog& d) { QTest::mouseClick(d.SaveButton, Qt::LeftButton); }},
+        {"Cancel", [](ReceiveDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](ReceiveDialog& d) { d.close(); }},
+        {"Start", [](ReceiveDialog& d) { QTest::mouseClick(d.StartButton, Qt::LeftButton); }},
+    };
+    enum Road { ToList, ToFile, Discarding };
+    for (const Road road : {ToList, ToFile, Discarding}) {
+        for (const auto& [what, stray] : strays) {
+            SCOPED_TRACE(std::string(what) + " on road " + std::to_string(road));
+            QTemporaryDir dir;
+            LoopbackMidi midi;
+            midi.sourceNames = {QStringLiteral("Module Out")};
+            ActingPrompts prompts;
+            AskingHost host;
+            host.prompts = &prompts;
+            ReceiveDialog d(midi, prompts, host);
+            d.toFile = road != ToList;
+            d.show();
+            d.StartButton->click();
+            midi.inject(message(6));
+            d.StopButton->click();
+            prompts.whileUp = [&, stray = stray] {
+                prompts.saveAnswers << dir.filePath(QStringLiteral("second.syx"));
+                stray(d);
+            };
+            if (road == Discarding) {
+                prompts.answers << 0;   // Cancel: the data stay
+                d.close();
+                EXPECT_FALSE(d.hasClosed());
+                EXPECT_EQ(prompts.askedButtons.size(), 1);
+                EXPECT_EQ(prompts.saveDialogs, 0);
+                EXPECT_FALSE(midi.inputOpen());
+                continue;
+            }
+            prompts.saveAnswers << dir.filePath(QStringLiteral("first.syx"));
+            prompts.answers << 0;
+            QTest::mouseClick(d.SaveButton, Qt::LeftButton);
+            EXPECT_TRUE(d.hasClosed());
+            EXPECT_EQ(host.deepest, road == ToList ? 1 : 0);
+            EXPECT_EQ(host.loads.size(), road == ToList ? 1 : 0);
+            EXPECT_EQ(prompts.saveDialogs, road == ToFile ? 1 : 0);
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("second.syx"))));
+            EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("first.syx"))), road == ToFile);
+            EXPECT_FALSE(midi.inputOpen());
+            // No discard question came up under the load.
+            EXPECT_EQ(prompts.askedButtons.size(), road == ToList ? 1 : 0);
+        }
+    }
+}

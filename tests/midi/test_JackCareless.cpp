@@ -1,0 +1,229 @@
+// A careless user of the MIDI dialogs, with real key and mouse events, over
+// the real service on the test's own JACK server.
+#include "midi/JackModule.h"
+#include "midi/JackServer.h"
+#include "midi/MidiFakes.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/RtMidiService.h"
+#include "midi/SendDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+QByteArray msg(int n, int fill = 0x11)
+{
+    QByteArray m(n, char(fill));
+    m[0] = char(0xF0);
+    m[n - 1] = char(0xF7);
+    return m;
+}
+
+int rowEndingWith(const QComboBox* box, const QString& end)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).endsWith(end))
+            return i;
+    return -1;
+}
+
+void wheel(QWidget* w, int delta)
+{
+    const QPoint at(w->width() / 2, w->height() / 2);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// Keys a careless hand may hit over a control, and the wheel both ways.
+void stray(QWidget* w)
+{
+    w->setFocus();
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                      Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_A, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(w, k);
+    wheel(w, 120);
+    wheel(w, -360);
+}
+
+struct JackCareless : ::testing::Test {
+    JackServer server;
+    std::unique_ptr<RtMidiService> midi;
+    std::unique_ptr<JackModule> module;
+    WatchingPrompts prompts;
+    FakeHost host;
+
+    void SetUp() override
+    {
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+        midi = std::make_unique<RtMidiService>(true);
+        module = std::make_unique<JackModule>();
+    }
+    void TearDown() override
+    {
+        module.reset();
+        midi.reset();
+        server.stop();
+    }
+};
+
+TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
+{
+    ReceiveDialog d(*midi, prompts, host);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+    ASSERT_GE(row, 0);
+    d.MidiInputSelector->setCurrentIndex(row);
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    ASSERT_TRUE(d.StopButton->isEnabled());
+    waitUntil([] { return false; }, 300);
+    module->send(msg(100));
+    module->send(msg(50));
+    ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 150; }, 5000));
+    for (QWidget* w : QList<QWidget*>{&d, d.MidiInputSelector, d.StartButton, d.SaveButton, d.CancelButton,
+                                      d.MidiReceiveLogLabel}) {
+        stray(w);
+        EXPECT_FALSE(d.hasClosed()) << w->objectName().toStdString();
+        EXPECT_TRUE(d.StopButton->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(d.MidiInputSelector->currentIndex(), row) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(prompts.shown, QStringList());
+    module->send(msg(30));
+    EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 180; }, 5000));
+    // Stop twice, Start twice, then the close box with unsaved data.
+    QTest::mouseClick(d.StopButton, Qt::LeftButton);
+    QTest::mouseClick(d.StopButton, Qt::LeftButton);
+    EXPECT_TRUE(d.SaveButton->isEnabled());
+    stray(&d);   // Return: Start is the default
+    EXPECT_TRUE(d.StopButton->isEnabled());
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    EXPECT_TRUE(d.StopButton->isEnabled());
+    module->send(msg(20));
+    EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 200; }, 5000));
+    prompts.answers.enqueue(0);
+    prompts.answers.enqueue(-1);
+    d.close();
+    EXPECT_FALSE(d.hasClosed());
+    d.close();
+    EXPECT_FALSE(d.hasClosed());
+    EXPECT_TRUE(d.StopButton->isEnabled());
+    module->send(msg(10));
+    EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 210; }, 5000));
+    EXPECT_EQ(prompts.askedButtons.size(), 2);
+}
+
+TEST_F(JackCareless, StrayKeysAndWheelMidSendLoseNothing)
+{
+    QByteArray data;
+    for (int i = 0; i < 30; ++i)
+        data += msg(200, i);
+    host.delay = 20;
+    SendDialog d(*midi, prompts, host);
+    d.setSysexStream(data);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const int row = rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn));
+    ASSERT_GE(row, 0);
+    d.MidiOutSelector->setCurrentIndex(row);
+    QTest::mouseClick(d.SendButton, Qt::LeftButton);
+    QTest::mouseClick(d.SendButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return d.pacer().messageCount() >= 2; }, 5000));
+    for (QWidget* w : QList<QWidget*>{&d, d.MidiOutSelector, d.SendButton, d.interMessageDelay, d.delayEditField,
+                                      d.SysexProgress}) {
+        stray(w);
+        EXPECT_FALSE(d.hasClosed()) << w->objectName().toStdString();
+        EXPECT_EQ(d.MidiOutSelector->currentIndex(), row) << w->objectName().toStdString();
+        EXPECT_EQ(d.interMessageDelay->value(), 20) << w->objectName().toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
+    EXPECT_EQ(prompts.shown, QStringList());
+    EXPECT_TRUE(waitUntil([&] { return module->received().size() == data.size(); }, 3000));
+    EXPECT_EQ(module->received(), data);
+}
+
+} // namespace
+
+
+namespace {
+
+// A source that goes away mid-reception (gone, gone and back under its name,
+// its connection removed) stops the reception with a box that says so; what
+// came before stays for Save, and Start connects again.
+TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
+{
+    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
+        {"port gone", [](JackModule& m) { m.closeOutput(); }},
+        {"port back under its name", [](JackModule& m) { m.bounceOutput(); }},
+        {"connection removed", [](JackModule& m) { m.disconnectOutput(); }},
+    };
+    for (const auto& [what, goAway] : cases) {
+        SCOPED_TRACE(what);
+        module = std::make_unique<JackModule>();
+        WatchingPrompts p;
+        ReceiveDialog d(*midi, p, host);
+        d.show();
+        const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+        ASSERT_GE(row, 0);
+        d.MidiInputSelector->setCurrentIndex(row);
+        QTest::mouseClick(d.StartButton, Qt::LeftButton);
+        ASSERT_TRUE(d.StopButton->isEnabled());
+        waitUntil([] { return false; }, 300);
+        module->send(msg(40));
+        ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000));
+        goAway(*module);
+        EXPECT_TRUE(waitUntil([&] { return !p.shown.isEmpty(); }, 3000));
+        EXPECT_EQ(p.shown, QStringList{ReceiveDialog::sourceLostText()});
+        EXPECT_FALSE(d.StopButton->isEnabled());
+        EXPECT_TRUE(d.StartButton->isEnabled());
+        EXPECT_TRUE(d.SaveButton->isEnabled());
+        EXPECT_EQ(d.sysexStream, msg(40));
+        EXPECT_FALSE(d.hasClosed());
+        if (std::string(what) != "port gone") {
+            // Start again on the port as it is now.
+            p.shown.clear();
+            d.MidiInputSelector->clear();
+            d.MidiInputSelector->addItems(midi->sources());
+            d.MidiInputSelector->setCurrentIndex(rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut)));
+            QTest::mouseClick(d.StartButton, Qt::LeftButton);
+            ASSERT_TRUE(d.StopButton->isEnabled());
+            waitUntil([] { return false; }, 300);
+            module->send(msg(20));
+            EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 60; }, 5000));
+            EXPECT_TRUE(p.shown.isEmpty());
+        }
+        p.answers << 1;
+        d.close();
+    }
+}
+
+// Stop and Start on the same source raise no false alarm.
+TEST_F(JackCareless, StopAndStartAgainIsNoLoss)
+{
+    ReceiveDialog d(*midi, prompts, host);
+    d.show();
+    d.MidiInputSelector->setCurrentIndex(rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut)));
+    for (int i = 0; i < 10; ++i) {
+        QTest::mouseClick(d.StartButton, Qt::LeftButton);
+        QTest::mouseClick(d.StopButton, Qt::LeftButton);
+    }
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(prompts.shown, QStringList());
+    EXPECT_TRUE(d.StopButton->isEnabled());
+}
+
+} // namespace
