@@ -57,6 +57,23 @@ void stray(QWidget* w)
     wheel(w, -360);
 }
 
+// Picks the module's output in `d` and starts receiving from it; false when
+// either fails. Then waits a moment, as a user starts the module's dump
+// only after pressing Start (a new JACK connection carries events from a
+// later cycle on).
+bool startFromModule(ReceiveDialog& d)
+{
+    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+    if (row < 0)
+        return false;
+    d.MidiInputSelector->setCurrentIndex(row);
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    if (!d.StopButton->isEnabled())
+        return false;
+    waitUntil([] { return false; }, 300);
+    return true;
+}
+
 struct JackCareless : ::testing::Test {
     JackServer server;
     std::unique_ptr<RtMidiService> midi;
@@ -85,12 +102,8 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     ReceiveDialog d(*midi, prompts, host);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
-    ASSERT_GE(row, 0);
-    d.MidiInputSelector->setCurrentIndex(row);
-    QTest::mouseClick(d.StartButton, Qt::LeftButton);
-    ASSERT_TRUE(d.StopButton->isEnabled());
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(startFromModule(d));
+    const int row = d.MidiInputSelector->currentIndex();
     module->send(msg(100));
     module->send(msg(50));
     ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 150; }, 5000));
@@ -176,12 +189,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);
         d.show();
-        const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
-        ASSERT_GE(row, 0);
-        d.MidiInputSelector->setCurrentIndex(row);
-        QTest::mouseClick(d.StartButton, Qt::LeftButton);
-        ASSERT_TRUE(d.StopButton->isEnabled());
-        waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(startFromModule(d));
         module->send(msg(40));
         ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000));
         goAway(*module);
