@@ -153,6 +153,13 @@ QString kitChecksumMessage(qint64 location, int a2, int a3)
         + QString::number(a2 + 1) + QStringLiteral(", packet# 0x") + hex(a3) + QStringLiteral(")");
 }
 
+QString kitDamageMessage(const Sysex::Message& m)
+{
+    return (m.damage == Sysex::Damage::Cut ? QStringLiteral("Incomplete Message") : QStringLiteral("Damaged Message"))
+        + QStringLiteral(" at file location= 0x") + hex(m.start) + QStringLiteral(" (kit# ")
+        + QString::number(m.address[1] + 1) + QStringLiteral(", packet# 0x") + hex(m.address[2]) + QStringLiteral(")");
+}
+
 QString kitChecksumExplanation()
 {
     return QStringLiteral("Do you wish to Skip this kit, or just Ignore the error?");
@@ -188,18 +195,19 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             if (!result.validated)
                 return result;
         }
-        if (m->damaged()) {
+        const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
+        const bool kitMessage
+            = m->addressWhole && (a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress);
+        if (m->damaged() && !kitMessage) {
             // Only this message is lost: the walk goes on at the byte that
             // broke it.
             warnings.damagedMessage(*m);
             continue;
         }
-        if (!m->isDT1())
+        if (!m->damaged() && !m->isDT1())
             continue;
-        const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
         const qint64 location = m->checksumLocation();
 
-        const bool kitMessage = a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress;
         if (!kitMessage) {
             // Setup, trigger, percussion and pattern data are not kept.
             if (!m->checksumValid())
@@ -226,11 +234,13 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         // per kit, however many of its packets are damaged.
         if (skipping)
             continue;
-        if (!m->checksumValid()) {
+        // A damaged packet of a kit is asked about as a bad checksum is: the
+        // kit would otherwise load with a hole where the packet belongs.
+        if (m->damaged() || !m->checksumValid()) {
             int answer = standing;
             if (answer < 0) {
-                answer = prompts.askWithExplanation(kitChecksumMessage(location, a2, a3), kitChecksumExplanation(),
-                                                    checksumAnswers());
+                const QString question = m->damaged() ? kitDamageMessage(*m) : kitChecksumMessage(location, a2, a3);
+                answer = prompts.askWithExplanation(question, kitChecksumExplanation(), checksumAnswers());
                 if (answer == SkipAll || answer == IgnoreAll) {
                     answer -= SkipAll;
                     standing = answer;
@@ -244,6 +254,10 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
                     list.removeRow(last);
                 continue;
             }
+            // Ignored: what was read of a damaged packet is not whole enough
+            // to write into the kit; the kit keeps its other packets.
+            if (m->damaged())
+                continue;
         }
 
         if (a3 != 0) {

@@ -9,6 +9,7 @@
 // the per-module values, the prompts and a hook to let its event loop run.
 
 #include "kits/drumKit.h"
+#include "sysex/SysexCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -103,6 +104,9 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
 // The texts of the checksum questions.
 QString checksumWarning(qint64 location);
 QString kitChecksumMessage(qint64 location, int a2, int a3);
+// The same question for a kit packet broken off by a status byte or cut off
+// by the end of the data, at the packet's first byte.
+QString kitDamageMessage(const Sysex::Message& m);
 QString kitChecksumExplanation();
 
 // "Sorry, No kits found in " + shown name.

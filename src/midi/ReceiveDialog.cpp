@@ -102,8 +102,7 @@ void ReceiveDialog::showCount(const QString& text)
         notes << QString::number(droppedMessages) + QStringLiteral(" over 1 MiB dropped");
     if (brokenMessages > 0)
         notes << QString::number(brokenMessages)
-                + (brokenMessages == 1 ? QStringLiteral(" damaged message dropped")
-                                       : QStringLiteral(" damaged messages dropped"));
+                + (brokenMessages == 1 ? QStringLiteral(" damaged message") : QStringLiteral(" damaged messages"));
     if (notes.isEmpty())
         showStatus(text);
     else

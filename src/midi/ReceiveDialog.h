@@ -65,8 +65,8 @@ public:
     // Messages dropped for being longer than the per-message cap.
     int droppedMessages = 0;
     // Messages broken off by a status byte (a bad cable, a device that
-    // interleaves other messages): a file read warns of each, a reception
-    // counts them on its status line.
+    // interleaves other messages): kept as received, for the reader to ask
+    // about as it does in a file, and counted on the status line.
     int brokenMessages = 0;
 
     QPushButton* StartButton = nullptr;

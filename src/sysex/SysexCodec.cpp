@@ -207,6 +207,7 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
             if (!take(a))
                 return finish();
         }
+        m.addressWhole = true;
         // Data up to the closing F7h. A message needs at least one data
         // byte: an F7h straight after the address breaks it like any other
         // status byte there.

@@ -99,6 +99,7 @@ struct Message {
     bool modelIdWhole = false; // modelId was read to its last byte
     quint8 command = 0;     // 12h for DT1; address and data are read only then
     Address address{};
+    bool addressWhole = false; // a DT1 address was read to its last byte
     QByteArray data;        // the bytes between address and F7h; checksum last
     qsizetype start = 0;    // offset of the status byte
     qsizetype end = 0;      // offset just past the message (past F7h when present)

@@ -398,8 +398,22 @@ TEST_F(BulkDump_, ADamagedMessageLosesOnlyItself)
         prompts.shown.clear();
         const auto result = read(d.bytes);
         EXPECT_TRUE(result.validated);
+        // Ignored (the box dismissed), a damaged kit packet costs its kit
+        // only that packet.
         EXPECT_EQ(column(0), d.kitNames);
-        EXPECT_EQ(prompts.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+        if (!d.readerAsks.isEmpty()) {
+            EXPECT_EQ(prompts.shown, QStringList{d.readerAsks + "\n\n" + BulkDump::kitChecksumExplanation()});
+            // Skipped, the kit goes, and the next one is read whole.
+            list.clear();
+            prompts.shown.clear();
+            prompts.answers << 0;
+            read(d.bytes);
+            QStringList rest = d.kitNames;
+            rest.removeFirst();
+            EXPECT_EQ(column(0), rest);
+        } else {
+            EXPECT_EQ(prompts.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+        }
     }
 }
 
@@ -408,14 +422,18 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
     const QByteArray one = message(kTD20, 0x72, 0, 0, "One");
     const QByteArray packet = message(kTD20, 0x72, 0, 1, "pad1");
     const QString at = "Warning: Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper();
+    // Cut off after its address, the packet is known to be kit 1's: asked
+    // about as a bad checksum is.
+    const QString asks = "Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper()
+        + " (kit# 1, packet# 0x1)\n\n" + BulkDump::kitChecksumExplanation();
     struct Case {
         const char* what;
         QByteArray tail;
         QStringList shown;
     };
     const Case cases[] = {
-        {"without its F7", packet.chopped(1), {at}},
-        {"inside the data", packet.left(12), {at}},
+        {"without its F7", packet.chopped(1), {asks}},
+        {"inside the data", packet.left(12), {asks}},
         {"inside the address", packet.left(8), {at}},
         {"inside the model ID", packet.left(4), {at}},
         {"after the device ID", packet.left(3), {at}},
@@ -446,7 +464,7 @@ TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
         {"bad packet 0, Skip All", 0, 2, {"Checksum Error", tooMany}},
         {"bad packet 0, Ignore All", 0, 3, {"Checksum Error", tooMany}},
         {"bad packet 1, Skip All", 1, 2, {"Checksum Error", tooMany}},
-        {"broken packet 1", -1, -1, {tooMany}},
+        {"broken packet 1, Skip All", -1, 2, {"Damaged Message", tooMany}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -354,19 +354,19 @@ TEST_F(ReceiveFixture, OverlongMessagesAreDroppedWithANote)
 TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
 {
     // A message cut by a note-on, one cut by the next message's F0, and a
-    // whole one: the file road warns of the first two, the reception says
-    // so too rather than dropping them without a word.
+    // whole one: the broken ones are kept as they came, for the reader to
+    // ask about as it does in a file, and the status line counts them.
     auto d = open();
     d->StartButton->click();
     midi.inject(message(6).left(4) + QByteArray("\x90\x24\x40", 3));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
-              QStringLiteral("Receiving data...0 bytes received (1 damaged message dropped)"));
+              QStringLiteral("Receiving data...4 bytes received (1 damaged message)"));
     midi.inject(message(6).left(3) + message(5));
     d->StopButton->click();
     EXPECT_EQ(d->brokenMessages, 2);
-    EXPECT_EQ(d->sysexStream, message(5));
+    EXPECT_EQ(d->sysexStream, message(6).left(4) + message(6).left(3) + message(5));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
-              QStringLiteral("Done!  5 bytes received. (2 damaged messages dropped)"));
+              QStringLiteral("Done!  12 bytes received. (2 damaged messages)"));
 }
 
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)

@@ -29,12 +29,14 @@ TEST(SysexAssembler, WhatOnePacketGives)
         {"one message", bytes({0xF0, 0x41, 0x10, 0x00, 0xF7}), {bytes({0xF0, 0x41, 0x10, 0x00, 0xF7})}},
         {"real-time byte inside is dropped", bytes({0xF0, 1, 0xF8, 2, 0xF7}), {bytes({0xF0, 1, 2, 0xF7})}},
         {"every real-time byte is dropped", bytes({0xFF, 0xF0, 0xFE, 1, 0xFA, 0xF7, 0xFC}), {bytes({0xF0, 1, 0xF7})}},
-        // Any other status byte breaks the message off: never closed, never delivered.
-        {"status byte inside breaks it off", bytes({0xF0, 1, 0x90, 2, 0xF7}), {}},
-        {"system-common status inside breaks it off", bytes({0xF0, 1, 0xF2, 2, 3, 0xF7}), {}},
-        {"F4 inside breaks it off", bytes({0xF0, 1, 0xF4, 2, 0xF7}), {}},
-        {"the next message after a break arrives", bytes({0xF0, 1, 0xC0, 5, 0xF0, 2, 0xF7}), {bytes({0xF0, 2, 0xF7})}},
-        {"a second F0 restarts", bytes({0xF0, 1, 0xF0, 2, 0xF7}), {bytes({0xF0, 2, 0xF7})}},
+        // Any other status byte breaks the message off: what came of it is
+        // passed on unclosed, for the reader to find damaged as in a file.
+        {"status byte inside breaks it off", bytes({0xF0, 1, 0x90, 2, 0xF7}), {bytes({0xF0, 1})}},
+        {"system-common status inside breaks it off", bytes({0xF0, 1, 0xF2, 2, 3, 0xF7}), {bytes({0xF0, 1})}},
+        {"F4 inside breaks it off", bytes({0xF0, 1, 0xF4, 2, 0xF7}), {bytes({0xF0, 1})}},
+        {"the next message after a break arrives", bytes({0xF0, 1, 0xC0, 5, 0xF0, 2, 0xF7}),
+         {bytes({0xF0, 1}), bytes({0xF0, 2, 0xF7})}},
+        {"a second F0 restarts", bytes({0xF0, 1, 0xF0, 2, 0xF7}), {bytes({0xF0, 1}), bytes({0xF0, 2, 0xF7})}},
         {"shortest message", bytes({0xF0, 0xF7}), {bytes({0xF0, 0xF7})}},
         {"two messages in order", bytes({0xF0, 1, 0xF7, 0xF0, 2, 0xF7}), {bytes({0xF0, 1, 0xF7}), bytes({0xF0, 2, 0xF7})}},
         {"stray F7", bytes({0xF7}), {}},
@@ -60,8 +62,8 @@ TEST(SysexAssembler, EverySplitPointGivesTheSameMessages)
 {
     const QByteArray stream = mixedStream();
     const QList<QByteArray> whole = assemble({stream});
-    ASSERT_EQ(whole, (QList<QByteArray>{bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0xF7}), bytes({0xF0, 0x03, 0x04, 0xF7}),
-                                        bytes({0xF0, 0xF7})}));
+    ASSERT_EQ(whole, (QList<QByteArray>{bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0xF7}), bytes({0xF0, 0x01}),
+                                        bytes({0xF0, 0x03, 0x04, 0xF7}), bytes({0xF0, 0xF7})}));
     for (int i = 0; i <= stream.size(); ++i)
         for (int j = i; j <= stream.size(); ++j)
             EXPECT_EQ(assemble({stream.left(i), stream.mid(i, j - i), stream.mid(j)}), whole) << i << "," << j;
@@ -91,20 +93,20 @@ TEST(SysexAssembler, MessagesBrokenOffByAStatusByteAreCounted)
         const char* what;
         QByteArray in;
         int broken;
-        int whole;
+        int messages;   // broken ones included, passed on unclosed
     };
     const Case cases[] = {
         {"whole messages", bytes({0xF0, 1, 0xF7, 0xF0, 2, 0xF7}), 0, 2},
         {"a real-time byte breaks nothing", bytes({0xF0, 1, 0xF8, 2, 0xF7}), 0, 1},
-        {"a note-on inside", bytes({0xF0, 1, 0x90, 0x24, 0x40, 0xF0, 2, 0xF7}), 1, 1},
-        {"the next message's F0", bytes({0xF0, 1, 2, 0xF0, 3, 0xF7}), 1, 1},
-        {"an F4 inside", bytes({0xF0, 1, 0xF4, 2, 0xF7}), 1, 0},
+        {"a note-on inside", bytes({0xF0, 1, 0x90, 0x24, 0x40, 0xF0, 2, 0xF7}), 1, 2},
+        {"the next message's F0", bytes({0xF0, 1, 2, 0xF0, 3, 0xF7}), 1, 2},
+        {"an F4 inside", bytes({0xF0, 1, 0xF4, 2, 0xF7}), 1, 1},
         {"a status byte outside a message", bytes({0x90, 0x24, 0x40, 0xF0, 1, 0xF7}), 0, 1},
     };
     for (const Case& c : cases) {
         const SysexAssembler::Output out = SysexAssembler().feed(c.in);
         EXPECT_EQ(out.broken, c.broken) << c.what;
-        EXPECT_EQ(out.messages.size(), c.whole) << c.what;
+        EXPECT_EQ(out.messages.size(), c.messages) << c.what;
     }
 }
 
@@ -160,9 +162,15 @@ TEST(SysexAssembler, AFileAndAReceptionOfTheSameBytesGiveTheSameKits)
         const auto overMidi = readDump(received);
         EXPECT_EQ(fromFile.first, d.kitNames);
         EXPECT_EQ(overMidi.first, d.kitNames);
-        // Damage is warned about, never asked about.
-        for (const QString& text : fromFile.second + overMidi.second)
-            EXPECT_TRUE(text.startsWith("Warning: ")) << text.toStdString();
+        // The same boxes on both roads (the locations differ: a reception
+        // holds only the SysEx bytes of what arrived).
+        const auto firstWords = [](const QStringList& texts) {
+            QStringList words;
+            for (const QString& t : texts)
+                words << t.section(QLatin1String(" at "), 0, 0);
+            return words;
+        };
+        EXPECT_EQ(firstWords(overMidi.second), firstWords(fromFile.second));
     }
 }
 

@@ -117,25 +117,30 @@ QList<DamagedDump> damagedDumps()
     const auto damagedAt = [](qsizetype at) {
         return QStringLiteral("Warning: Damaged Message at file location= 0x") + QString::number(at, 16).toUpper();
     };
+    // Kit 1's packet 1, asked about as a bad checksum is.
+    const auto asksAt = [](qsizetype at) {
+        return QStringLiteral("Damaged Message at file location= 0x") + QString::number(at, 16).toUpper()
+            + QStringLiteral(" (kit# 1, packet# 0x1)");
+    };
     return {
         {"a packet cut mid-dump before the next kit", setup + k1p0 + cut + k2p0 + k2p1, {"One", "Two"}, setup, {},
-         k1p0 + k2p0 + k2p1, damagedAt(setup.size() + k1p0.size())},
+         k1p0 + k2p0 + k2p1, damagedAt(setup.size() + k1p0.size()), asksAt(setup.size() + k1p0.size())},
         {"a packet without data before a trigger message", k1p0 + noData + trig + k2p0, {"One", "Two"}, {}, trig,
-         k1p0 + k2p0, damagedAt(k1p0.size())},
+         k1p0 + k2p0, damagedAt(k1p0.size()), asksAt(k1p0.size())},
         {"a stray F0 before the setup message", k1p0 + strayF0 + setup + k2p0, {"One", "Two"}, setup, {},
-         k1p0 + k2p0, {}},
-        {"a stray F0 before a kit", k1p0 + strayF0 + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1, {}},
+         k1p0 + k2p0, {}, {}},
+        {"a stray F0 before a kit", k1p0 + strayF0 + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1, {}, {}},
         {"an F4 packet after a cut one", k1p0 + cut + k1ext + k2p0, {"Renamed Kit", "Two"}, {}, {},
-         k1p0 + k1ext + k2p0, damagedAt(k1p0.size())},
+         k1p0 + k1ext + k2p0, damagedAt(k1p0.size()), asksAt(k1p0.size())},
         {"an F7 in the address", k1p0 + f7InAddress + k2p0, {"One", "Two"}, {}, {}, k1p0 + k2p0,
-         damagedAt(k1p0.size())},
+         damagedAt(k1p0.size()), {}},
         {"a status byte in the data", k1p0 + statusInData + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1,
-         damagedAt(k1p0.size())},
+         damagedAt(k1p0.size()), asksAt(k1p0.size())},
         {"a real-time byte after the address", k1p0 + realTimeAfterAddress + k2p0 + k2p1, {"One", "Two"}, {}, {},
-         k1p0 + k2p0 + k2p1, damagedAt(k1p0.size())},
+         k1p0 + k2p0 + k2p1, damagedAt(k1p0.size()), asksAt(k1p0.size())},
         // Real-time bytes are dropped wherever they stand, in the header too.
         {"a real-time byte in the address", k1p0 + realTimeInAddress + k2p0, {"One", "Two"}, {}, {},
-         k1p0 + k1p1 + k2p0, {}},
+         k1p0 + k1p1 + k2p0, {}, {}},
     };
 }
 

@@ -47,6 +47,9 @@ struct DamagedDump {
     QStringList kitNames;            // the kit rows a read leaves (RecordingKit names)
     QByteArray setup, trig, kits;    // the parts a split keeps
     QString warning;                 // empty: nothing to warn about
+    // What the library reader asks instead of warning, when the damaged
+    // message is a kit packet whose address was read whole; empty: it warns.
+    QString readerAsks;
 };
 QList<DamagedDump> damagedDumps();
 

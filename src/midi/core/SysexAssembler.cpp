@@ -31,8 +31,10 @@ void SysexAssembler::feed(const QByteArray& bytes, Output& out)
             continue;
         if (b == 0xF0) {
             // An F0 inside a message breaks it off like any status byte.
-            if (m_reading)
+            if (m_reading) {
                 ++out.broken;
+                out.messages.append(m_msg);
+            }
             m_pendingIndex = m_pendingLength = 0;
             m_msg = QByteArray(1, char(0xF0));
             m_reading = true;
@@ -46,10 +48,13 @@ void SysexAssembler::feed(const QByteArray& bytes, Output& out)
             }
         } else if (b >= 0x80) {
             // A status byte cannot stand inside a message: the message is
-            // broken off there and, never closed, never delivered. The bulk
-            // dump reader frames a file by the same rule.
+            // broken off there. What came of it is passed on unclosed, so
+            // that the bulk dump reader, which frames a file by the same
+            // rule, meets the damage as it would in a file and asks about
+            // the kit it belongs to.
             if (m_reading) {
                 ++out.broken;
+                out.messages.append(m_msg);
                 m_msg.clear();
                 m_reading = false;
             }

@@ -3,8 +3,8 @@
 // arrive in packets of any size. The state carries over from packet to
 // packet, so a message may be split anywhere. Real-time bytes (F8-FF) are
 // dropped wherever they stand; any other status byte inside a message breaks
-// it off (a message is whole only with its F7, so it is not delivered) and is
-// then taken as the status it is; channel and system-common messages outside
+// it off (what came of it is delivered unclosed, for the reader to find
+// damaged as in a file) and is then taken as the status it is; channel and system-common messages outside
 // SysEx are counted through and dropped (there is no running status).
 
 #include <QByteArray>
@@ -18,7 +18,7 @@ public:
     static constexpr qsizetype kMaxMessageBytes = qsizetype(1) << 20;
 
     struct Output {
-        QList<QByteArray> messages;   // complete messages, in order of arrival
+        QList<QByteArray> messages;   // messages in order of arrival; a broken one without its F7
         int dropped = 0;              // messages dropped for their length
         int broken = 0;               // messages broken off by a status byte
     };
