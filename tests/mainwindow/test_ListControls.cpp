@@ -276,6 +276,20 @@ TEST(ListControls, RenameByShortcutRenamesFromEveryColumn)
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
 }
 
+// Renames row `row` of the New Library by Ctrl+N and types `text` over its
+// name, leaving the cell open; the cell's field, or null.
+QLineEdit* startRenaming(ShownLists& s, int row, const char* text)
+{
+    click(s.dst, row);
+    s.key(s.dst, Qt::Key_N);
+    QLineEdit* editor = openCellEditor(s.dst);
+    if (editor) {
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+    }
+    return editor;
+}
+
 // A name still being typed when the window is closed by its shortcut: the
 // save question weighs, and Save would write, the library with that name.
 TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeTheSaveQuestion)
@@ -284,12 +298,8 @@ TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeTheSaveQuestion)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
     KitRowModel& rows = s.fresh();
     s.w.NewKitList->rows().markUnchanged();
-    click(s.dst, 1);
-    s.key(s.dst, Qt::Key_N);
-    QLineEdit* editor = openCellEditor(s.dst);
+    QLineEdit* editor = startRenaming(s, 1, "Typed");
     ASSERT_NE(editor, nullptr) << "no cell editor open";
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Typed"));
     s.prompts.answers.enqueue(2);  // Cancel
     QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
     QApplication::processEvents();
@@ -318,12 +328,8 @@ TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeACommand)
         s.w.setDialogs(&sends);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
         KitRowModel& rows = s.fresh();
-        click(s.dst, 1);
-        s.key(s.dst, Qt::Key_N);
-        QLineEdit* editor = openCellEditor(s.dst);
+        QLineEdit* editor = startRenaming(s, 1, "Typed");
         ASSERT_NE(editor, nullptr) << "no cell editor open";
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("Typed"));
 
         if (way == Way::EditButtonThenOk) {
             QTest::mouseClick(s.w.bvlEditCosm, Qt::LeftButton);

@@ -13,6 +13,15 @@
 #include <QThread>
 #include <functional>
 
+// A SysEx message of `n` bytes (F0, n - 2 bytes of `fill`, F7).
+inline QByteArray sysexOfLength(int n, int fill = 0x11)
+{
+    QByteArray m(n, char(fill));
+    m[0] = char(0xF0);
+    m[n - 1] = char(0xF7);
+    return m;
+}
+
 // Lets the event loop run until `done` holds or `ms` have passed; whether
 // it holds.
 inline bool waitUntil(const std::function<bool()>& done, int ms)

@@ -22,14 +22,6 @@
 
 namespace {
 
-QByteArray msg(int n, int fill = 0x11)
-{
-    QByteArray m(n, char(fill));
-    m[0] = char(0xF0);
-    m[n - 1] = char(0xF7);
-    return m;
-}
-
 int rowEndingWith(const QComboBox* box, const QString& end)
 {
     for (int i = 0; i < box->count(); ++i)
@@ -104,8 +96,8 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     ASSERT_TRUE(startFromModule(d));
     const int row = d.MidiInputSelector->currentIndex();
-    module->send(msg(100));
-    module->send(msg(50));
+    module->send(sysexOfLength(100));
+    module->send(sysexOfLength(50));
     ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 150; }, 5000));
     for (QWidget* w : QList<QWidget*>{&d, d.MidiInputSelector, d.StartButton, d.SaveButton, d.CancelButton,
                                       d.MidiReceiveLogLabel}) {
@@ -115,7 +107,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
         EXPECT_EQ(d.MidiInputSelector->currentIndex(), row) << w->objectName().toStdString();
     }
     EXPECT_EQ(prompts.shown, QStringList());
-    module->send(msg(30));
+    module->send(sysexOfLength(30));
     EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 180; }, 5000));
     // Stop twice, Start twice, then the close box with unsaved data.
     QTest::mouseClick(d.StopButton, Qt::LeftButton);
@@ -125,7 +117,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     EXPECT_TRUE(d.StopButton->isEnabled());
     QTest::mouseClick(d.StartButton, Qt::LeftButton);
     EXPECT_TRUE(d.StopButton->isEnabled());
-    module->send(msg(20));
+    module->send(sysexOfLength(20));
     EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 200; }, 5000));
     prompts.answers.enqueue(0);
     prompts.answers.enqueue(-1);
@@ -134,7 +126,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     d.close();
     EXPECT_FALSE(d.hasClosed());
     EXPECT_TRUE(d.StopButton->isEnabled());
-    module->send(msg(10));
+    module->send(sysexOfLength(10));
     EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 210; }, 5000));
     EXPECT_EQ(prompts.askedButtons.size(), 2);
 }
@@ -143,7 +135,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidSendLoseNothing)
 {
     QByteArray data;
     for (int i = 0; i < 30; ++i)
-        data += msg(200, i);
+        data += sysexOfLength(200, i);
     host.delay = 20;
     SendDialog d(*midi, prompts, host);
     d.setSysexStream(data);
@@ -190,7 +182,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
         ReceiveDialog d(*midi, p, host);
         d.show();
         ASSERT_TRUE(startFromModule(d));
-        module->send(msg(40));
+        module->send(sysexOfLength(40));
         ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000));
         goAway(*module);
         EXPECT_TRUE(waitUntil([&] { return !p.shown.isEmpty(); }, 3000));
@@ -198,7 +190,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
         EXPECT_FALSE(d.StopButton->isEnabled());
         EXPECT_TRUE(d.StartButton->isEnabled());
         EXPECT_TRUE(d.SaveButton->isEnabled());
-        EXPECT_EQ(d.sysexStream, msg(40));
+        EXPECT_EQ(d.sysexStream, sysexOfLength(40));
         EXPECT_FALSE(d.hasClosed());
         if (std::string(what) != "port gone") {
             // Start again on the port as it is now.
@@ -209,7 +201,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
             QTest::mouseClick(d.StartButton, Qt::LeftButton);
             ASSERT_TRUE(d.StopButton->isEnabled());
             waitUntil([] { return false; }, 300);
-            module->send(msg(20));
+            module->send(sysexOfLength(20));
             EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 60; }, 5000));
             EXPECT_TRUE(p.shown.isEmpty());
         }

@@ -33,14 +33,6 @@ using namespace SysexBuilder;
 
 namespace {
 
-QByteArray message(int n)
-{
-    QByteArray m(n, char(0x11));
-    m[0] = char(0xF0);
-    m[n - 1] = char(0xF7);
-    return m;
-}
-
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 
 int rowEndingWith(const QComboBox* box, const QString& end)
@@ -252,7 +244,7 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     WatchingPrompts prompts;
     QByteArray data;
     for (int n : {40, 200, 30, 256, 60, 120, 20, 80})
-        data += message(n);
+        data += sysexOfLength(n);
     SendDialog d(stalling, prompts, host);
     d.setSysexStream(data);
     d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));

@@ -21,14 +21,6 @@ using SysexBuilder::bytes;
 
 namespace {
 
-QByteArray message(int n, int fill = 0x11)
-{
-    QByteArray m(n, char(fill));
-    m[0] = char(0xF0);
-    m[n - 1] = char(0xF7);
-    return m;
-}
-
 struct ReceiveFixture : ::testing::Test {
     LoopbackMidi midi;
     WatchingPrompts prompts;
@@ -66,22 +58,22 @@ TEST_F(ReceiveFixture, StatusTextsThroughTwoRuns)
 
     QTest::mouseClick(d->StartButton, Qt::LeftButton);
     EXPECT_EQ(state(*d), "- Stop - Waiting for data...");
-    midi.inject(message(10));
+    midi.inject(sysexOfLength(10));
     EXPECT_EQ(state(*d), "- Stop - Receiving data...10 bytes received");
-    midi.inject(message(20).left(7));
-    midi.inject(message(20).mid(7));
+    midi.inject(sysexOfLength(20).left(7));
+    midi.inject(sysexOfLength(20).mid(7));
     EXPECT_EQ(state(*d), "- Stop - Receiving data...30 bytes received");
     QTest::mouseClick(d->StopButton, Qt::LeftButton);
     EXPECT_EQ(state(*d), "Start - Save Done!  30 bytes received.");
     EXPECT_FALSE(midi.inputOpen());
 
-    midi.inject(message(9));   // after Stop nothing is gathered
+    midi.inject(sysexOfLength(9));   // after Stop nothing is gathered
     QTest::mouseClick(d->StartButton, Qt::LeftButton);
     EXPECT_EQ(state(*d), "- Stop - Waiting for data...");
-    midi.inject(message(5));
+    midi.inject(sysexOfLength(5));
     EXPECT_EQ(state(*d), "- Stop - Receiving data...35 bytes received");
     d->StopButton->click();
-    EXPECT_EQ(d->sysexStream, message(10) + message(20) + message(5));
+    EXPECT_EQ(d->sysexStream, sysexOfLength(10) + sysexOfLength(20) + sysexOfLength(5));
 
     const QString path = dir.filePath(QStringLiteral("in.syx"));
     prompts.saveAnswers << path;
@@ -89,7 +81,7 @@ TEST_F(ReceiveFixture, StatusTextsThroughTwoRuns)
     EXPECT_TRUE(d->hasClosed());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), message(10) + message(20) + message(5));
+    EXPECT_EQ(f.readAll(), sysexOfLength(10) + sysexOfLength(20) + sysexOfLength(5));
     EXPECT_EQ(host.workDirectory, QFileInfo(path).absolutePath());
     EXPECT_EQ(host.inDevice, QStringLiteral("Module Out"));
     EXPECT_EQ(prompts.filtersOffered, QStringList{QStringLiteral("Sysex File (*.syx *.SYX)")});
@@ -144,7 +136,7 @@ TEST_F(ReceiveFixture, SaveToFileOutcomes)
 {
     auto d = open();
     d->StartButton->click();
-    midi.inject(message(6));
+    midi.inject(sysexOfLength(6));
     d->StopButton->click();
 
     d->SaveButton->click();   // the save dialog is cancelled
@@ -156,7 +148,7 @@ TEST_F(ReceiveFixture, SaveToFileOutcomes)
     EXPECT_FALSE(d->hasClosed());
     EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Cannot Save File: x.syx")});
     EXPECT_EQ(host.workDirectory, QStringLiteral("(unset)"));
-    EXPECT_EQ(d->sysexStream, message(6));
+    EXPECT_EQ(d->sysexStream, sysexOfLength(6));
 
     // A name typed without its extension gets .syx; an old file is replaced.
     const QString target = dir.filePath(QStringLiteral("dump.syx"));
@@ -169,7 +161,7 @@ TEST_F(ReceiveFixture, SaveToFileOutcomes)
     EXPECT_TRUE(d->hasClosed());
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), message(6));
+    EXPECT_EQ(f.readAll(), sysexOfLength(6));
     EXPECT_EQ(host.workDirectory, QDir(dir.path()).absolutePath());
 }
 
@@ -177,10 +169,10 @@ TEST_F(ReceiveFixture, SaveIntoTheSourceList)
 {
     auto d = open(false);
     d->StartButton->click();
-    midi.inject(message(6) + message(7));
+    midi.inject(sysexOfLength(6) + sysexOfLength(7));
     d->StopButton->click();
     d->SaveButton->click();
-    EXPECT_EQ(host.loads, QList<QByteArray>{message(6) + message(7)});
+    EXPECT_EQ(host.loads, QList<QByteArray>{sysexOfLength(6) + sysexOfLength(7)});
     EXPECT_TRUE(d->hasClosed());
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_EQ(host.workDirectory, QStringLiteral("(unset)"));
@@ -191,7 +183,7 @@ TEST_F(ReceiveFixture, DataTheSourceListRefusesIsKeptForAFile)
     host.loadResult = false;
     auto d = open(false);
     d->StartButton->click();
-    midi.inject(message(6));
+    midi.inject(sysexOfLength(6));
     d->StopButton->click();
     d->SaveButton->click();
     EXPECT_FALSE(d->hasClosed());
@@ -221,7 +213,7 @@ TEST_F(ReceiveFixture, ClosingWhileReceiving)
         d.show();
         d.MidiInputSelector->setCurrentIndex(1);
         d.StartButton->click();
-        midi.inject(message(4));
+        midi.inject(sysexOfLength(4));
         prompts.answers << 1;
         doClose(d);
         d.close();
@@ -241,13 +233,13 @@ TEST_F(ReceiveFixture, EscapeDoesNothing)
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_FALSE(d->hasClosed());
     d->StartButton->click();
-    midi.inject(message(4));
+    midi.inject(sysexOfLength(4));
     QTest::keyClick(d.get(), Qt::Key_Escape);
     QTest::keyClick(d->MidiInputSelector, Qt::Key_Escape);
     EXPECT_FALSE(d->hasClosed());
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(midi.inputOpen());
-    midi.inject(message(5));
+    midi.inject(sysexOfLength(5));
     d->StopButton->click();
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_FALSE(d->hasClosed());
@@ -283,7 +275,7 @@ TEST_F(ReceiveFixture, ClosingWithUnsavedDataAsksFirst)
             ReceiveDialog d(midi, p, h);
             d.show();
             d.StartButton->click();
-            midi.inject(message(6) + message(7));
+            midi.inject(sysexOfLength(6) + sysexOfLength(7));
             if (c.stopFirst)
                 d.StopButton->click();
             if (c.answer >= 0)
@@ -297,7 +289,7 @@ TEST_F(ReceiveFixture, ClosingWithUnsavedDataAsksFirst)
             EXPECT_EQ(midi.inputOpen(), !c.closes && !c.stopFirst) << what;
             EXPECT_EQ(d.sysexStream.size(), 13) << what;
             if (!c.closes && !c.stopFirst) {
-                midi.inject(message(5));
+                midi.inject(sysexOfLength(5));
                 EXPECT_EQ(state(d), "- Stop - Receiving data...18 bytes received") << what;
             }
             midi.closeInput();
@@ -317,7 +309,7 @@ TEST_F(ReceiveFixture, ClosingWithNothingUnsavedAsksNothing)
     {
         auto d = open(false);
         d->StartButton->click();
-        midi.inject(message(6));
+        midi.inject(sysexOfLength(6));
         d->StopButton->click();
         d->SaveButton->click();
         EXPECT_TRUE(d->hasClosed());
@@ -341,14 +333,14 @@ TEST_F(ReceiveFixture, OverlongMessagesAreDroppedWithANote)
 {
     auto d = open();
     d->StartButton->click();
-    midi.inject(message(int(SysexAssembler::kMaxMessageBytes) + 10));
+    midi.inject(sysexOfLength(int(SysexAssembler::kMaxMessageBytes) + 10));
     EXPECT_EQ(d->droppedMessages, 1);
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
               QStringLiteral("Receiving data...0 bytes received (1 over 1 MiB dropped)"));
-    midi.inject(message(5));
+    midi.inject(sysexOfLength(5));
     d->StopButton->click();
     EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  5 bytes received. (1 over 1 MiB dropped)"));
-    EXPECT_EQ(d->sysexStream, message(5));
+    EXPECT_EQ(d->sysexStream, sysexOfLength(5));
 }
 
 TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
@@ -358,13 +350,13 @@ TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
     // ask about as it does in a file, and the status line counts them.
     auto d = open();
     d->StartButton->click();
-    midi.inject(message(6).left(4) + QByteArray("\x90\x24\x40", 3));
+    midi.inject(sysexOfLength(6).left(4) + QByteArray("\x90\x24\x40", 3));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
               QStringLiteral("Receiving data...4 bytes received (1 damaged message)"));
-    midi.inject(message(6).left(3) + message(5));
+    midi.inject(sysexOfLength(6).left(3) + sysexOfLength(5));
     d->StopButton->click();
     EXPECT_EQ(d->brokenMessages, 2);
-    EXPECT_EQ(d->sysexStream, message(6).left(4) + message(6).left(3) + message(5));
+    EXPECT_EQ(d->sysexStream, sysexOfLength(6).left(4) + sysexOfLength(6).left(3) + sysexOfLength(5));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
               QStringLiteral("Done!  12 bytes received. (2 damaged messages)"));
 }
@@ -373,7 +365,7 @@ TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
 {
     auto d = open();
     d->StartButton->click();
-    const QByteArray big = message(int(SysexAssembler::kMaxMessageBytes) - 1);
+    const QByteArray big = sysexOfLength(int(SysexAssembler::kMaxMessageBytes) - 1);
     const qsizetype fit = ReceiveDialog::kMaxReceivedBytes / big.size();
     for (qsizetype i = 0; i < fit; ++i)
         midi.inject(big);
@@ -490,7 +482,7 @@ TEST(ReceiveDialogBusy, NothingRunsTwiceOrClosesWhileSaveOrTheQuestionWaits)
             d.toFile = road != ToList;
             d.show();
             d.StartButton->click();
-            midi.inject(message(6));
+            midi.inject(sysexOfLength(6));
             d.StopButton->click();
             prompts.whileUp = [&, stray = stray] {
                 prompts.saveAnswers << dir.filePath(QStringLiteral("second.syx"));

@@ -53,19 +53,11 @@ struct SendFixture : ::testing::Test {
     }
 };
 
-QByteArray message(int n, int fill = 0x11)
-{
-    QByteArray m(n, char(fill));
-    m[0] = char(0xF0);
-    m[n - 1] = char(0xF7);
-    return m;
-}
-
 TEST_F(SendFixture, OpeningListsDestinationsInOrderWithTheFirstSelected)
 {
     midi.destinationNames = {QStringLiteral("Z"), QStringLiteral("A"), QStringLiteral("Z")};
     host.outDevice = QStringLiteral("A");
-    auto d = open(message(3));
+    auto d = open(sysexOfLength(3));
     ASSERT_EQ(d->MidiOutSelector->count(), 3);
     EXPECT_EQ(d->MidiOutSelector->itemText(0), QStringLiteral("Z"));
     EXPECT_EQ(d->MidiOutSelector->itemText(2), QStringLiteral("Z"));
@@ -83,7 +75,7 @@ TEST_F(SendFixture, StoredDelayIsRoundedOrReplaced)
     const Case cases[] = {{53, 50}, {600, 50}, {-5, 50}, {0, 0}, {500, 500}, {499, 495}, {7, 5}};
     for (const Case& c : cases) {
         host.delay = c.stored;
-        auto d = open(message(3));
+        auto d = open(sysexOfLength(3));
         EXPECT_EQ(d->interMessageDelay->value(), c.shown) << c.stored;
         EXPECT_EQ(d->delayEditField->text(), QString::number(c.shown)) << c.stored;
         d->CancelButton->click();
@@ -93,7 +85,7 @@ TEST_F(SendFixture, StoredDelayIsRoundedOrReplaced)
 
 TEST_F(SendFixture, SliderMovesInStepsOfFive)
 {
-    auto d = open(message(3));
+    auto d = open(sysexOfLength(3));
     d->interMessageDelay->setValue(123);
     EXPECT_EQ(d->interMessageDelay->value(), 120);
     EXPECT_EQ(d->delayEditField->text(), QStringLiteral("120"));
@@ -106,7 +98,7 @@ TEST_F(SendFixture, SliderMovesInStepsOfFive)
 
 TEST_F(SendFixture, SendsEveryMessagePacedAndCloses)
 {
-    const QByteArray data = bytes({0x01}) + message(141) + bytes({0xF4, 1, 0xF7}) + message(125) + message(256);
+    const QByteArray data = bytes({0x01}) + sysexOfLength(141) + bytes({0xF4, 1, 0xF7}) + sysexOfLength(125) + sysexOfLength(256);
     host.delay = 50;
     auto d = open(data);
     d->MidiOutSelector->setCurrentIndex(1);
@@ -121,8 +113,8 @@ TEST_F(SendFixture, SendsEveryMessagePacedAndCloses)
 
     EXPECT_EQ(run(*d), (QList<int>{99, 94, 140}));
     ASSERT_EQ(midi.sent.size(), 3);
-    EXPECT_EQ(midi.sent[0], qMakePair(QStringLiteral("Module B"), message(141)));
-    EXPECT_EQ(midi.sent[2].second, message(256));
+    EXPECT_EQ(midi.sent[0], qMakePair(QStringLiteral("Module B"), sysexOfLength(141)));
+    EXPECT_EQ(midi.sent[2].second, sysexOfLength(256));
     EXPECT_TRUE(d->hasClosed());
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(d->xmitTimer->isActive());
@@ -138,7 +130,7 @@ TEST_F(SendFixture, ProgressAfterEachMessage)
 {
     QByteArray data;
     for (int i = 0; i < 4; ++i)
-        data += message(30);
+        data += sysexOfLength(30);
     auto d = open(data);
     d->SendButton->click();
     QStringList labels;
@@ -175,7 +167,7 @@ TEST_F(SendFixture, DataWithoutSysexSaysSoInsteadOfComplete)
 TEST_F(SendFixture, NoDestinationsSendNothingAndSaySo)
 {
     midi.destinationNames.clear();
-    auto d = open(message(3));
+    auto d = open(sysexOfLength(3));
     EXPECT_EQ(d->MidiOutSelector->count(), 0);
     EXPECT_TRUE(d->MidiSendStatusLabel->isVisible());
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("No MIDI destinations found"));
@@ -191,7 +183,7 @@ TEST_F(SendFixture, NoDestinationsSendNothingAndSaySo)
 TEST_F(SendFixture, AFailedServiceSaysWhyAndIsTriedAgainAtTheNextOpening)
 {
     midi.clientFails = true;
-    auto first = open(message(3));
+    auto first = open(sysexOfLength(3));
     EXPECT_EQ(first->MidiOutSelector->count(), 0);
     EXPECT_TRUE(first->MidiSendStatusLabel->isVisible());
     EXPECT_TRUE(first->MidiSendStatusLabel->text().startsWith(QStringLiteral("No MIDI: ")));
@@ -199,7 +191,7 @@ TEST_F(SendFixture, AFailedServiceSaysWhyAndIsTriedAgainAtTheNextOpening)
     first->close();
 
     midi.clientFails = false;
-    auto second = open(message(3));
+    auto second = open(sysexOfLength(3));
     EXPECT_EQ(midi.clientAttempts, 2);
     EXPECT_EQ(second->MidiOutSelector->count(), 2);
     EXPECT_FALSE(second->MidiSendStatusLabel->isVisible());
@@ -235,7 +227,7 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
         WatchingPrompts p;
         FakeHost h;
         SendDialog d(m, p, h);
-        d.setSysexStream(message(3) + message(4) + message(5));
+        d.setSysexStream(sysexOfLength(3) + sysexOfLength(4) + sysexOfLength(5));
         d.show();
         QList<bool> timerActiveAtBox;
         p.onMessage = [&] { timerActiveAtBox << d.xmitTimer->isActive(); };
@@ -258,7 +250,7 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
 
 TEST_F(SendFixture, ChoosingAnotherDestinationWhileSendingSendsTheRestThere)
 {
-    auto d = open(message(3) + message(4) + message(5));
+    auto d = open(sysexOfLength(3) + sysexOfLength(4) + sysexOfLength(5));
     d->SendButton->click();
     d->xmitTimer_Action();
     d->MidiOutSelector->setCurrentIndex(1);
@@ -284,7 +276,7 @@ TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
         m.destinationNames = {QStringLiteral("Module A")};
         FakeHost h;
         SendDialog d(m, prompts, h);
-        d.setSysexStream(message(3) + message(4) + message(5));
+        d.setSysexStream(sysexOfLength(3) + sysexOfLength(4) + sysexOfLength(5));
         d.show();
         d.SendButton->click();
         d.xmitTimer_Action();
@@ -325,7 +317,7 @@ TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
 // on to its end.
 TEST_F(SendFixture, EscapeDoesNothing)
 {
-    auto d = open(message(3) + message(4));
+    auto d = open(sysexOfLength(3) + sysexOfLength(4));
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_FALSE(d->hasClosed());
     d->SendButton->click();
@@ -362,7 +354,7 @@ TEST_F(SendFixture, ThePauseRunsFromTheHandOver)
     slow.destinationNames = {QStringLiteral("Module")};
     host.delay = 20;
     SendDialog d(slow, prompts, host);
-    d.setSysexStream(message(30) + message(30) + message(30) + message(30));
+    d.setSysexStream(sysexOfLength(30) + sysexOfLength(30) + sysexOfLength(30) + sysexOfLength(30));
     d.show();
     slow.clock.start();
     d.SendButton->click();
@@ -377,7 +369,7 @@ TEST_F(SendFixture, RealTimerKeepsThePeriods)
 {
     // The timer itself drives a short transmission to its end.
     host.delay = 0;
-    auto d = open(message(3) + message(9) + message(30));
+    auto d = open(sysexOfLength(3) + sysexOfLength(9) + sysexOfLength(30));
     d->SendButton->click();
     EXPECT_TRUE(waitUntil([&] { return d->hasClosed(); }, 5000));
     EXPECT_EQ(midi.sent.size(), 3);
@@ -388,6 +380,6 @@ TEST_F(SendFixture, RealTimerKeepsThePeriods)
 
 TEST_F(SendFixture, EveryPopUpIgnoresStrayWheelAndKeys)
 {
-    auto d = open(message(3));
+    auto d = open(sysexOfLength(3));
     EXPECT_EQ(plainPopups(*d), QStringList());
 }

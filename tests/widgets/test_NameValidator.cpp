@@ -27,6 +27,22 @@ void typeKeys(QWidget* w, const QString& text)
     }
 }
 
+// A name field of `maxLength` characters with its validator, recording
+// what the validator refuses.
+struct NameField {
+    QLineEdit field;
+    NameValidator* validator;
+    QSignalSpy refusals;
+
+    explicit NameField(int maxLength)
+        : validator(new NameValidator(&field))
+        , refusals(validator, &NameValidator::refused)
+    {
+        field.setMaxLength(maxLength);
+        field.setValidator(validator);
+    }
+};
+
 } // namespace
 
 TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
@@ -58,11 +74,9 @@ TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
 
 TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
 {
-    QLineEdit field;
-    field.setMaxLength(16);
-    auto* validator = new NameValidator(&field);
-    field.setValidator(validator);
-    QSignalSpy refusals(validator, &NameValidator::refused);
+    NameField named(16);
+    QLineEdit& field = named.field;
+    QSignalSpy& refusals = named.refusals;
     field.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
 
@@ -111,17 +125,14 @@ TEST(NameValidator, TheHintStaysLongEnoughToBeReadAndGoesWithTheField)
 
 TEST(NameValidator, PastedLinesAndCellsKeepTheirWordsApart)
 {
-    QLineEdit field;
-    field.setMaxLength(12);
-    auto* validator = new NameValidator(&field);
-    field.setValidator(validator);
-    QSignalSpy refusals(validator, &NameValidator::refused);
+    NameField named(12);
+    QLineEdit& field = named.field;
     QGuiApplication::clipboard()->setText(QStringLiteral("Rock\tKit\r\nNumber Two"));
     field.setFocus();
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
     // The field cuts the paste to its room before the line break counts as one.
     EXPECT_EQ(field.text(), QStringLiteral("Rock Kit Nu"));
-    EXPECT_EQ(refusals.count(), 0);
+    EXPECT_EQ(named.refusals.count(), 0);
 }
 
 TEST(NameValidator, ALetterSpeltAsTwoNeverPushesTheRestOfTheNameOut)
@@ -140,9 +151,8 @@ TEST(NameValidator, ALetterSpeltAsTwoNeverPushesTheRestOfTheNameOut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
-        QLineEdit field;
-        field.setMaxLength(8);
-        field.setValidator(new NameValidator(&field));
+        NameField named(8);
+        QLineEdit& field = named.field;
         field.setText(QString::fromLatin1(c.text));
         field.setCursorPosition(c.cursor);
         typeKeys(&field, QString::fromUtf8(c.typed));
