@@ -203,8 +203,17 @@ void JackMidiService::waitForCycles(unsigned n)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-bool JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
+bool JackMidiService::connectAndWait(jack_port_t* port, const QByteArray& other)
 {
+    const bool output = jack_port_flags(port) & JackPortIsOutput;
+    const char* ours = jack_port_name(port);
+    const int e = output ? jack_connect(m_client, ours, other.constData())
+                         : jack_connect(m_client, other.constData(), ours);
+    if (e != 0 && e != EEXIST)
+        return false;
+    // Clients see a new connection from a later cycle on; until then the
+    // check before each message would take it for a lost one, and a module
+    // may start its dump as soon as Start returns.
     QElapsedTimer clock;
     clock.start();
     while (!m_serverGone.load() && !jack_port_connected_to(port, other.constData())) {
@@ -241,17 +250,9 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     }
     m_destPort = dest;
     m_destGone = false;
-    const int e = jack_connect(m_client, jack_port_name(out), full.constData());
-    if (e != 0 && e != EEXIST) {
-        m_destPort = nullptr;
-        jack_port_unregister(m_client, out);
-        return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
-    }
-    // Clients see a new connection from a later cycle on; until then the
-    // check before each message would take it for a lost one, so a
-    // connection that never shows fails here rather than at the first
+    // A connection that never shows fails here rather than at the first
     // message.
-    if (!waitUntilConnected(out, full)) {
+    if (!connectAndWait(out, full)) {
         m_destPort = nullptr;
         jack_port_unregister(m_client, out);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
@@ -321,14 +322,11 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
     if (!in)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    const int e = jack_connect(m_client, name.toUtf8().constData(), jack_port_name(in));
-    if (e != 0 && e != EEXIST) {
+    if (!connectAndWait(in, name.toUtf8())) {
         jack_port_unregister(m_client, in);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
     m_inPort.store(in);
-    // The module may start its dump as soon as Start returns.
-    (void)waitUntilConnected(in, name.toUtf8());
     m_inName = name.toUtf8();
     m_srcPort = jack_port_by_name(m_client, m_inName.constData());
     return NoError;
