@@ -255,9 +255,16 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
                 continue;
             }
             // Ignored: what was read of a damaged packet is not whole enough
-            // to write into the kit; the kit keeps its other packets.
-            if (m->damaged())
+            // to write into the kit; the kit keeps its other packets. Without
+            // its first packet there is no kit to keep: that is said at the
+            // end, and the rest of it is not read into another kit.
+            if (m->damaged()) {
+                if (a3 == 0) {
+                    skipping = true;
+                    warnings.damagedMessage(*m);
+                }
                 continue;
+            }
         }
 
         if (a3 != 0) {

@@ -70,7 +70,12 @@ QString saveFilter(const QString& model)
 
 QString withChosenExtension(const QString& path, const QString& selectedFilter)
 {
-    if (!QFileInfo(baseName(path)).suffix().isEmpty() || baseName(path).isEmpty())
+    // An ending is an extension only when it names a kind of file the
+    // program reads or writes: "Kits v1.2" has none, and is not written in
+    // whatever format its ending would pick.
+    const QString name = baseName(path);
+    if (name.isEmpty() || FileTypes::isDocument(name)
+        || QFileInfo(name).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0)
         return path;
     for (const FileType* t : FileTypes::allTypes()) {
         if (t->extensions.isEmpty())

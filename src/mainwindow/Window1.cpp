@@ -104,6 +104,10 @@ Window1::Window1(ApplicationContext& app, UserPrompts& prompts, const QString& p
 Window1::~Window1()
 {
     qApp->removeEventFilter(this);
+    // A field that still has the focus loses it while the window's base is
+    // destroyed, when this object's own parts are gone already: its
+    // end-of-typing handler must not run then.
+    kitNumber->disconnect(this);
     if (drumUtilities::state().padMapChooser == m_convertKits.get())
         drumUtilities::state().padMapChooser = nullptr;
 }

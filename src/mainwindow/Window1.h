@@ -196,8 +196,8 @@ public:
     // first.
     bool chooseMenuItem(const QString& name);
     // Ends the typing of a name or comment still open in either list, into
-    // its own kit, before a command that takes no focus (a menu command, a
-    // toolbar button) reads or changes the lists.
+    // its own kit, and of the first kit number, before a command that takes
+    // no focus (a menu command, a toolbar button) reads or changes the lists.
     void commitListEdits();
     // The list that has the keyboard focus, or null.
     KitListView* focusedList() const;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -113,6 +114,10 @@ void Window1::commitListEdits()
 {
     for (KitListView* list : {OldKitList, NewKitList})
         list->commitOpenEdit();
+    // A first kit number still being typed is applied too, with its question
+    // of kits that no longer fit, before anything saves, numbers or sends.
+    if (kitNumber->isModified())
+        kitNumber_TextChange();
 }
 
 QString Window1::startFolder(const QString& dir)

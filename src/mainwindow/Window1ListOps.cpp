@@ -93,12 +93,11 @@ bool Window1::editKits(KitListView* list)
 
 bool Window1::openEditor(const QString& model, KitRowModel& list, int row)
 {
-    // A first kit number still being typed (the Edit button takes no focus)
-    // is applied now, with its question of kits that no longer fit, and not
-    // once the editor has copied the kits: its OK numbers them from the
-    // number in effect and brings back every kit it copied.
-    if (kitNumber->isModified())
-        kitNumber_TextChange();
+    // Typing still going on (a contextual Edit takes no focus either) ends
+    // now, and not once the editor has copied the kits: its OK numbers them
+    // from the first kit number in effect and brings back every kit it
+    // copied.
+    commitListEdits();
     EditorContext context;
     context.modelName = model;
     context.moduleID = moduleID;

@@ -13,7 +13,6 @@
 #include "formats/SingleKitWriter.h"
 #include "formats/SysexWriter.h"
 #include "library/UserPrompts.h"
-#include "kits/FileTypes.h"
 #include "kits/Functions.h"
 #include "library/RowFunctions.h"
 
@@ -36,16 +35,6 @@ QString individualKitsStartFolder(const QString& workDirectory)
     if (!workDirectory.isEmpty() && QDir(workDirectory).exists())
         return workDirectory;
     return QCoreApplication::applicationDirPath();
-}
-
-// Whether the file's name ends in the extension of a type the program knows.
-bool isOfKnownType(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    for (const FileType* t : FileTypes::allTypes())
-        if (t->matches(name))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -76,14 +65,6 @@ bool Window1::SaveToFile()
     // chosen in the dialog; the writer is then picked by that name.
     const QString confirmed = path;
     path = LibraryWriter::withChosenExtension(path, chosenFilter);
-    // A dot inside a name ("Kits v1.2") makes no extension: the name takes
-    // the chosen type's as one without a dot does, rather than being written
-    // in whatever format its ending happens to pick.
-    if (path == confirmed && !isOfKnownType(path)) {
-        const QString extended = LibraryWriter::withChosenExtension(path + QLatin1Char('.'), chosenFilter);
-        if (extended != path + QLatin1Char('.'))
-            path = extended;
-    }
     // The dialog asked about replacing the name it returned; a file of the
     // name the extension makes is asked about here before it is replaced.
     if (path != confirmed && QFileInfo::exists(path)) {

@@ -334,8 +334,10 @@ void RtMidiService::watchSubscription(const QString& name, const QList<QPair<int
 
 bool RtMidiService::stillSubscribed()
 {
+    // Where the subscription could not be learned, the slower check by name
+    // is still better than taking a lost destination for a live one.
     if (!m_seq || m_subscription[0] < 0)
-        return true;
+        return destinations().contains(m_outName);
     snd_seq_port_subscribe_t* sub = nullptr;
     snd_seq_port_subscribe_alloca(&sub);
     const snd_seq_addr_t sender{static_cast<unsigned char>(m_subscription[0]),
@@ -361,7 +363,7 @@ QList<QPair<int, int>> RtMidiService::sendersTo(const QString&)
 void RtMidiService::watchSubscription(const QString&, const QList<QPair<int, int>>&) {}
 bool RtMidiService::stillSubscribed()
 {
-    return true;
+    return destinations().contains(m_outName);
 }
 void RtMidiService::closeSequencer() {}
 #endif

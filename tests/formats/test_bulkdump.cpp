@@ -417,6 +417,22 @@ TEST_F(BulkDump_, ADamagedMessageLosesOnlyItself)
     }
 }
 
+// A kit whose first packet is damaged cannot be kept, even when the error
+// is ignored: it is said so, and its later packets join no other kit.
+TEST_F(BulkDump_, AKitWithoutItsFirstPacketIsSaidToBeLost)
+{
+    const QByteArray k1p0 = message(kTD20, 0x72, 0, 0, "One");
+    const QByteArray k1p1 = message(kTD20, 0x72, 0, 1, "pad1");
+    const QByteArray k2p0 = message(kTD20, 0x72, 1, 0, "Two");
+    const QByteArray broken = k1p0.left(11) + bytes({0x90}) + k1p0.mid(11);
+    prompts.answers << 1;   // Ignore
+    read(broken + k1p1 + k2p0);
+    EXPECT_EQ(column(0), QStringList{"Two"});
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_TRUE(prompts.shown[0].startsWith("Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)"));
+    EXPECT_EQ(prompts.shown[1], "Warning: Damaged Message at file location= 0x0");
+}
+
 TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
 {
     const QByteArray one = message(kTD20, 0x72, 0, 0, "One");

@@ -120,7 +120,12 @@ TEST(SaveDispatch, NameWithoutExtensionGetsTheChosenFiltersExtension)
         {"/music/Kits", "Text File", "/music/Kits.txt"},
         {"/music/Kits.", FileTypes::CakeWalkINS().filter(), "/music/Kits.ins"},
         {"/music/Kits.syx", td0, "/music/Kits.syx"},
-        {"/music/Kits.bak", td0, "/music/Kits.bak"},
+        // An ending no kind of file has is no extension ("Kits v1.2").
+        {"/music/Kits.bak", td0, "/music/Kits.bak.td0"},
+        {"/music/Kits v1.2", syx, "/music/Kits v1.2.syx"},
+        // Raw kit images are written, never read: theirs stays too.
+        {"/music/Kits.bin", td0, "/music/Kits.bin"},
+        {"/music/Kits.TXT", syx, "/music/Kits.TXT"},
         {"/music.d/Kits", FileTypes::TD9().filter(), "/music.d/Kits.td9"},
         {"/music/Kits", QString(), "/music/Kits"},
     };

@@ -218,6 +218,23 @@ TEST(StrayInput, FirstKitNumberAppliesWhenEditingEnds)
 // ended: the number is applied (and the question of kits that no longer fit
 // answered) before the editor copies the kits, so its OK numbers the kits
 // as the field says and brings back no kit the user agreed to delete.
+// A first kit number still being typed when a menu shortcut saves: the
+// library is saved numbered from it, not from the number before.
+TEST(StrayInput, FirstKitNumberStillBeingTypedIsAppliedBeforeAMenuCommand)
+{
+    ShownShell s(QStringLiteral("TD-20"));
+    s.fillNew(5);
+    QLineEdit* field = s.w.kitNumber;
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("3"));
+    // File > Save as its shortcut runs it, the field keeping the focus; the
+    // save dialog is cancelled.
+    s.w.chooseMenuItem(QStringLiteral("FileSave"));
+    EXPECT_FALSE(field->isModified());
+    EXPECT_EQ(s.numbers(), numbersFrom(3, 5));
+}
+
 TEST(StrayInput, FirstKitNumberStillBeingTypedIsAppliedBeforeTheEditorOpens)
 {
     struct Case {
