@@ -121,7 +121,7 @@ QVector<GridColumn> columns(std::function<gen2DrumKit*()> kit, std::function<boo
                      const QString text = QLatin1String(o->prefix) + value + QLatin1String(o->suffix);
                      if (value == kNA)
                          return GridCell::readOnly(text);
-                     return GridCell::choice(text, k->getCOSMChoices(pad, side, QLatin1String(o->key)));
+                     return GridCell::choice(text, k->getCOSMChoices(pad, side, QLatin1String(o->key)), value);
                  },
                  [kit, head](qint64 pad, qint64, const QString& choice) {
                      gen2DrumKit* k = kit();

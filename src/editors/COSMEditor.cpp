@@ -361,7 +361,6 @@ QList<COSMEditor::ContextItem> COSMEditor::contextMenuItems() const
 
 void COSMEditor::contextMenuAction(const QString& text)
 {
-    ParameterGridView::commitOpenEdits(this);
     const int r = m_grid.popRow();
     if (r == -1 || r >= m_grid.rowCount())
         return;

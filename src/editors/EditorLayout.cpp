@@ -15,6 +15,15 @@ namespace EditorLayout {
 
 namespace {
 
+// Widens each label, push button, radio button and check box of `root`
+// whose caption does not fit: right-aligned labels and push buttons keep
+// their right edge, the others their left edge.
+void fitCaptions(QWidget* root);
+// Widens `window` (and its minimum width) until the columns of every grid
+// in it fit their grid without scrolling, and makes it taller (and its
+// minimum height) until every row of each grid shows.
+void fitToGrids(QWidget* window);
+
 // Fits the window to its texts the first time it is shown: only then are
 // the controls on tab pages and the grids' viewports laid out.
 class FitOnFirstShow : public QObject {
@@ -67,16 +76,6 @@ bool keepsRightEdge(QWidget* w)
     return qobject_cast<QPushButton*>(w) != nullptr;
 }
 
-} // namespace
-
-QFont editorFont(QFont base) { return layoutFont(std::move(base)); }
-
-void prepare(QWidget* window)
-{
-    window->setFont(editorFont(window->font()));
-    window->installEventFilter(new FitOnFirstShow(window));
-}
-
 void fitCaptions(QWidget* root)
 {
     for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -113,6 +112,14 @@ void fitToGrids(QWidget* window)
     const QSize size = window->size() + QSize(wider, taller);
     window->setMinimumSize(window->minimumSize() + QSize(wider, taller));
     window->resize(size);
+}
+
+} // namespace
+
+void prepare(QWidget* window)
+{
+    window->setFont(layoutFont(window->font()));
+    window->installEventFilter(new FitOnFirstShow(window));
 }
 
 } // namespace EditorLayout

@@ -7,14 +7,9 @@
 // column to its widest text (ParameterGridView), the window to its grids'
 // columns, a caption to its text.
 
-#include <QFont>
-
 class QWidget;
 
 namespace EditorLayout {
-
-// `base` at the editors' size: 12 pixels.
-QFont editorFont(QFont base);
 
 // Gives an editor window the editors' font (its controls inherit it) and,
 // when it is first shown with its controls laid out, fits it to its texts:
@@ -22,14 +17,5 @@ QFont editorFont(QFont base);
 // the columns of each of its grids fit without scrolling (and grows taller
 // until each grid shows all its rows).
 void prepare(QWidget* window);
-
-// Widens each label, push button, radio button and check box of `root`
-// whose caption does not fit: right-aligned labels and push buttons keep
-// their right edge, the others their left edge.
-void fitCaptions(QWidget* root);
-// Widens `window` (and its minimum width) until the columns of every grid
-// in it fit their grid without scrolling, and makes it taller (and its
-// minimum height) until every row of each grid shows.
-void fitToGrids(QWidget* window);
 
 } // namespace EditorLayout

@@ -162,11 +162,12 @@ void ParameterGrid::commitPick(int row, int column, qint64 value, const QString&
     if (!col.commit)
         return;
     const QString before = m_cells[row][column].text;
+    const QString held = m_cells[row][column].currentChoice();
     const QByteArray kitBefore = kitState(m_kit.get());
     col.commit(row + 1, value, text);
     // A kit setter leaves the kit as it was when it cannot store a value;
     // the user hears of it rather than finding the pick gone.
-    if (m_kit && m_prompts && shows != before && kitState(m_kit.get()) == kitBefore)
+    if (m_kit && m_prompts && shows != held && kitState(m_kit.get()) == kitBefore)
         m_prompts->showMessage(QStringLiteral("This kit cannot hold \"") + caption + QStringLiteral("\" (")
                                + col.heading + QStringLiteral(" of ") + m_padNames.value(row)
                                + QStringLiteral("): it keeps \"") + before + QStringLiteral("\"."));

@@ -36,17 +36,22 @@ struct GridCell {
     Kind kind = Kind::ReadOnly;
     QString choices;   // choice cells: the choices separated by commas
     int editKind = 0;  // typed cells
+    // Choice cells whose text dresses the choice ("Sizzle Off" for "Off"):
+    // the choice as the menu names it; empty when the text is the choice.
+    QString current = {};
 
     static GridCell readOnly(const QString& text) { return {text, Kind::ReadOnly, QString(), 0}; }
-    static GridCell choice(const QString& text, const QString& choices)
+    static GridCell choice(const QString& text, const QString& choices, const QString& current = QString())
     {
-        return {text, Kind::Choice, choices, 0};
+        return {text, Kind::Choice, choices, 0, current};
     }
     static GridCell instrument(const QString& name) { return {name, Kind::Instrument, QString(), 0}; }
     static GridCell typed(const QString& text, int editKind) { return {text, Kind::Typed, QString(), editKind}; }
 
     // Whether the cell carries the pop-up mark.
     bool hasMarker() const { return kind == Kind::Choice || kind == Kind::Instrument; }
+    // What the cell holds, as a pick from its menu would name it.
+    QString currentChoice() const { return current.isEmpty() ? text : current; }
     bool operator==(const GridCell&) const = default;
 };
 

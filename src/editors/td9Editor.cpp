@@ -171,7 +171,7 @@ void td9Editor::createFrame()
     connect(pbtnOkay, &QPushButton::clicked, this, &td9Editor::pbtnOkay_Action);
     connect(pbtnCancel, &QPushButton::clicked, this, &td9Editor::pbtnCancel_Action);
     connect(kitSelector, &QComboBox::currentIndexChanged, this, &td9Editor::kitSelector_Change);
-m_nav.bind(this, kitSelector, [this] { showKit(); });
+    m_nav.bind(this, kitSelector, [this] { showKit(); });
     connect(nextkit, &StepArrows::up, this, &td9Editor::nextkit_Up);
     connect(nextkit, &StepArrows::down, this, &td9Editor::nextkit_Down);
     connect(editKitName, &QLineEdit::textChanged, this, &td9Editor::editKitName_TextChange);

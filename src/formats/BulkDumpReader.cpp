@@ -145,7 +145,6 @@ ReadSettings ReadSettings::forModule(const ModuleSettings& module, const QString
     return s;
 }
 
-QString checksumWarning(qint64 location) { return DumpWarnings::checksumWarning(location); }
 
 QString kitChecksumMessage(qint64 location, int a2, int a3)
 {
@@ -155,9 +154,8 @@ QString kitChecksumMessage(qint64 location, int a2, int a3)
 
 QString kitDamageMessage(const Sysex::Message& m)
 {
-    return (m.damage == Sysex::Damage::Cut ? QStringLiteral("Incomplete Message") : QStringLiteral("Damaged Message"))
-        + QStringLiteral(" at file location= 0x") + hex(m.start) + QStringLiteral(" (kit# ")
-        + QString::number(m.address[1] + 1) + QStringLiteral(", packet# 0x") + hex(m.address[2]) + QStringLiteral(")");
+    return DumpWarnings::damageText(m) + QStringLiteral(" (kit# ") + QString::number(m.address[1] + 1)
+        + QStringLiteral(", packet# 0x") + hex(m.address[2]) + QStringLiteral(")");
 }
 
 QString kitChecksumExplanation()

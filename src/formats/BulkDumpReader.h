@@ -102,7 +102,6 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
                  UserPrompts& prompts, const Hooks& hooks = {});
 
 // The texts of the checksum questions.
-QString checksumWarning(qint64 location);
 QString kitChecksumMessage(qint64 location, int a2, int a3);
 // The same question for a kit packet broken off by a status byte or cut off
 // by the end of the data, at the packet's first byte.

@@ -80,7 +80,6 @@ std::optional<std::array<QString, kPartCount>> partFileNames(const QString& file
     return names;
 }
 
-QString checksumWarning(qsizetype location) { return DumpWarnings::checksumWarning(location); }
 
 ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
 {

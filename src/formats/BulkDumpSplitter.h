@@ -58,9 +58,6 @@ std::optional<PartAddress> classify(const SplitterModel& model, quint8 firstByte
 // for a name that does not end in ".syx".
 std::optional<std::array<QString, kPartCount>> partFileNames(const QString& fileName);
 
-// "Warning: Checksum Error at file location= 0x" + the offset in upper-case
-// hex without leading zeros.
-QString checksumWarning(qsizetype location);
 
 struct ScanHooks {
     // A DT1 message of `part` is being sorted; `namesPart` is false for the

@@ -13,10 +13,12 @@ QString checksumText(qint64 location) { return QStringLiteral("Checksum Error") 
 
 void DumpWarnings::checksumError(qint64 location) { add(checksumText(location)); }
 
-void DumpWarnings::damagedMessage(const Sysex::Message& m)
+void DumpWarnings::damagedMessage(const Sysex::Message& m) { add(damageText(m)); }
+
+QString DumpWarnings::damageText(const Sysex::Message& m)
 {
-    add((m.damage == Sysex::Damage::Cut ? QStringLiteral("Incomplete Message") : QStringLiteral("Damaged Message"))
-        + at(m.start));
+    return (m.damage == Sysex::Damage::Cut ? QStringLiteral("Incomplete Message") : QStringLiteral("Damaged Message"))
+        + at(m.start);
 }
 
 void DumpWarnings::add(const QString& what)

@@ -26,6 +26,9 @@ public:
 
     // "Warning: " + "Checksum Error at file location= 0x" + hex location.
     static QString checksumWarning(qint64 location);
+    // "Damaged Message" or "Incomplete Message" (cut off by the end) + " at
+    // file location= 0x" + the hex location of the message's first byte.
+    static QString damageText(const Sysex::Message& m);
 
 private:
     void add(const QString& what);

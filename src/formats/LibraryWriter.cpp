@@ -124,19 +124,9 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes)
     return QString();
 }
 
-SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path)
-{
-    const QString name = baseName(path);
-    const SaveFormat format = chooseWriter(context.model, name);
-    const WriteResult result = render(format, list, context, name);
-    if (!result.ok())
-        return {false, result.refusal};
-    const QString failure = writeWholeFile(path, result.bytes);
-    if (!failure.isEmpty())
-        return {false, failure};
-    return {true, QString(), keepsTheLibrary(format)};
-}
+namespace {
 
+// Whether a file of this format opens again as the library it was saved from.
 bool keepsTheLibrary(SaveFormat format)
 {
     switch (format) {
@@ -150,6 +140,21 @@ bool keepsTheLibrary(SaveFormat format)
         return false;
     }
     return false;
+}
+
+} // namespace
+
+SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path)
+{
+    const QString name = baseName(path);
+    const SaveFormat format = chooseWriter(context.model, name);
+    const WriteResult result = render(format, list, context, name);
+    if (!result.ok())
+        return {false, result.refusal};
+    const QString failure = writeWholeFile(path, result.bytes);
+    if (!failure.isEmpty())
+        return {false, failure};
+    return {true, QString(), keepsTheLibrary(format)};
 }
 
 // --- shared ---------------------------------------------------------------------

@@ -89,8 +89,6 @@ struct SaveOutcome {
     bool keepsTheLibrary = false;
 };
 
-// Whether a file of this format opens again as the library it was saved from.
-bool keepsTheLibrary(SaveFormat format);
 
 // The Save command after its dialog: picks the writer by model and file name,
 // renders the whole library (every kit row) and writes the file. A refusal

@@ -148,12 +148,6 @@ void KitListOps::newKitListChange()
     --m_busy;
 }
 
-bool KitListOps::newKitListCellKeyDown(int, int, const QString&) const
-{
-    // Every key reaches the cell: its name validator takes the accents off
-    // letters ("é" e) and refuses, with a hint, what has no plain form.
-    return false;
-}
 
 void KitListOps::selectAllFolders(KitRowModel& list)
 {
@@ -224,12 +218,20 @@ bool KitListOps::confirmDeleteKits(UserPrompts& prompts, const KitRowModel& newL
 {
     if (kitRows.isEmpty())
         return true;
+    // A box names a few kits; many more would not fit on the screen.
+    constexpr int kNamed = 5;
     QStringList kits;
-    for (int row : kitRows)
+    for (int row : kitRows.mid(0, kNamed))
         kits << newList.cell(row, 2) + QStringLiteral(" (") + newList.cell(row, 0).trimmed() + QLatin1Char(')');
-    QString named = kits.takeLast();
-    if (!kits.isEmpty())
-        named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
+    QString named;
+    if (kitRows.size() > kNamed)
+        named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + QString::number(kitRows.size() - kNamed)
+            + QStringLiteral(" more");
+    else {
+        named = kits.takeLast();
+        if (!kits.isEmpty())
+            named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
+    }
     const QString question = kitRows.size() == 1
                                  ? QStringLiteral("Delete kit ") + named + QStringLiteral(" with all its pads?")
                                  : QStringLiteral("Delete kits ") + named + QStringLiteral(" with all their pads?");

@@ -102,9 +102,6 @@ public:
     // Runs after every selection change of the new library (connected to the
     // model; public for a view that batches its own changes).
     void newKitListChange();
-    // True refuses the key typed into a cell editor of the new library;
-    // none is refused here (the cell's name validator sees to names).
-    bool newKitListCellKeyDown(int row, int column, const QString& key) const;
     void selectAllOld();   // the source list's "Select All"
     void selectAllNew();   // the new library's "Select All"
     void selectNoneNew();  // "Select None"

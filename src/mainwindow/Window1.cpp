@@ -267,7 +267,6 @@ void Window1::wireControls()
 
     NewKitList->rows().setExpandHandler([this](KitRowModel&, int row) { NewKitList_ExpandRow(row); });
     connect(NewKitList, &KitListView::rowDoubleClicked, this, &Window1::NewKitList_DoubleClick);
-    NewKitList->cellKeyDownHandler = [this](int r, int c, int key) { return NewKitList_CellKeyDown(r, c, key); };
     connect(NewKitList, &KitListView::selectionChange, this, &Window1::NewKitList_Change);
     NewKitList->dragReorderHandler = [this](int pos, int parent) { return NewKitList_DragReorderRows(pos, parent); };
     NewKitList->dragRowHandler = [this](int row) { return NewKitList_DragRow(row); };

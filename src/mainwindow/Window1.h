@@ -253,7 +253,6 @@ public:
     void CopyButton_Action();
     void bvlSelectAllNewKits1_Action();
     void NewKitList_DoubleClick();
-    bool NewKitList_CellKeyDown(int row, int column, int key);
     void NewKitList_Change();
     void NewKitList_ExpandRow(int row);
     bool NewKitList_DragReorderRows(int newPosition, int parentRow);
@@ -277,8 +276,6 @@ public:
     void bvlEditCosm_Action();
     void bvlSwapRim_Action();
     virtual void changeInstrument(KitListView* list);
-    virtual void RenameSelectedKit(KitListView* list);
-    virtual void ShowBackupNameInstructions();
 
     // --- opening files and the list wiring (Window1Reading.cpp, Window1ListOps.cpp) ---
     // The readers of the other file kinds: each fills the emptied source list.

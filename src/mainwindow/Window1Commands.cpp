@@ -93,8 +93,13 @@ void Window1::updateMenuEnabling()
 
 void Window1::updateSaveButton()
 {
-    MenuState state = MenuState::fromAutoEnable();
-    Event_EnableMenuItems(state);
+    // It runs at every row the New Library gains or loses (expanding a kit
+    // adds a row per pad), so only File > Save's own input is gathered, not
+    // everything the menus' enabling counts.
+    MainWindowMenuInputs in;
+    in.newRowCount = NewKitList->rows().rowCount();
+    MenuState state;
+    mainWindowMenuRules(in, state);
     bvlSaveFile->setEnabled(state.isEnabled(QStringLiteral("FileSave")));
 }
 

@@ -196,11 +196,6 @@ bool Window1::NewKitList_CellClick(int row, int column, int x, int y)
 // collapse selected kit rows as the selection changes).
 void Window1::NewKitList_Change() {}
 
-bool Window1::NewKitList_CellKeyDown(int row, int column, int key)
-{
-    return listOps().newKitListCellKeyDown(row, column, key > 0 ? QString(QChar(key)) : QString());
-}
-
 // Like every toolbar button, these leave the keyboard focus where it was, so
 // that the Edit keys still reach the list the user was working in.
 void Window1::bvlSelectAllNewKits1_Action()
@@ -282,14 +277,6 @@ void Window1::changeInstrument(KitListView* list)
     if (list == NewKitList)
         listOps().changeInstrument();
 }
-
-void Window1::RenameSelectedKit(KitListView* list)
-{
-    if (list == NewKitList)
-        openCellEditor(listOps().renameSelectedKit());
-}
-
-void Window1::ShowBackupNameInstructions() { listOps().showBackupNameInstructions(); }
 
 // --- toolbar list buttons -------------------------------------------------------------------
 

@@ -83,11 +83,6 @@ int JackMidiService::fail(int code, const QString& text)
     return code;
 }
 
-QString JackMidiService::jackClientName() const
-{
-    return m_client ? QString::fromUtf8(jack_get_client_name(m_client)) : QString();
-}
-
 int JackMidiService::ensureClient()
 {
     if (m_client && !m_serverGone.load())

@@ -39,10 +39,6 @@ public:
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
 
-    // The client's name as the server gave it: "Pelorian", unless another
-    // client already holds that name. Empty without a client.
-    QString jackClientName() const;
-
 private:
     struct RingDeleter {
         void operator()(jack_ringbuffer_t* r) const { jack_ringbuffer_free(r); }

@@ -44,17 +44,6 @@ public:
         return e;
     }
 
-    bool eventFilter(QObject* editor, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && m_view->cellKeyDownHandler) {
-            const auto* k = static_cast<QKeyEvent*>(event);
-            const int code = k->text().isEmpty() ? 0 : k->text().at(0).unicode();
-            if (code != 0 && m_view->cellKeyDownHandler(m_editRow, m_editColumn, code))
-                return true;
-        }
-        return QStyledItemDelegate::eventFilter(editor, event);
-    }
-
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (index.column() != 0)

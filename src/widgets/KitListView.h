@@ -91,10 +91,7 @@ public:
 
     // Events that answer something: each returns whether it handled the
     // event (for dragRow: whether the drag may start). Unset: not handled.
-    // cellKeyDown runs for each key typed into a cell editor, with the code
-    // of the key's first character (0 when it types none); true refuses it.
     std::function<bool(int row, int column, int x, int y)> cellClickHandler;
-    std::function<bool(int row, int column, int key)> cellKeyDownHandler;
     std::function<bool(int newPosition, int parentRow)> dragReorderHandler;
     std::function<bool(int row)> dragRowHandler;
 

@@ -30,7 +30,9 @@ QValidator::State NameValidator::validate(QString& input, int& pos) const
     pos = qBound(0, static_cast<int>(before.size()), static_cast<int>(input.size()));
     if (!refusedChars.isEmpty()) {
         emit refused(refusedChars);
-        if (field && field->isVisible())
+        // Only typing gets the hint: a kit shown with such a name is no
+        // refusal of anything the user did.
+        if (field && field->isVisible() && field->hasFocus())
             QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), hintFor(refusedChars), field);
     }
     return Acceptable;

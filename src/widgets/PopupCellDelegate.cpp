@@ -29,14 +29,14 @@ void PopupCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    if (!showsMarker || showsMarker(index))
+    const bool marked = !showsMarker || showsMarker(index);
+    if (marked)
         paintPopupMarker(painter, option.rect);
 
     if (text.isEmpty())
         return;
     // Kept clear of the marker where there is one.
     opt.text = text;
-    const bool marked = !showsMarker || showsMarker(index);
     const int margin = itemTextMargin(widget);
     const QRect textRect = marked ? popupMarkerTextRect(option.rect, widget)
                                   : option.rect.adjusted(margin, 0, -margin, 0);

@@ -222,7 +222,8 @@ TEST_F(SplitBulkDumpWindow, ADamagedMessageLosesOnlyItselfAndIsReported)
     const QByteArray k0 = message(kTD20, 0x72, 0, 0, "One");
     const QByteArray k1 = message(kTD20, 0x72, 0, 1, "pad1");
     dumps.append({"a packet cut off by the end", k0 + k1.chopped(1), {"One"}, {}, {}, k0,
-                  "Warning: Incomplete Message at file location= 0x" + QString::number(k0.size(), 16).toUpper()});
+                  "Warning: Incomplete Message at file location= 0x" + QString::number(k0.size(), 16).toUpper(),
+                  {}});
     for (const DamagedDump& d : dumps) {
         SCOPED_TRACE(d.what);
         ActingPrompts p;

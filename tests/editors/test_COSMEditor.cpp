@@ -239,6 +239,30 @@ TEST_F(Editor, SideSurvivesAKitChangeAndRenameIsLive)
     EXPECT_EQ(rows.cell(1, 0), "Kit 2");
 }
 
+// A dressed choice ("Felt Beater" for "Felt") picked again as it stands is
+// no refusal: the pick leaves the kit as it is and says nothing.
+TEST_F(Editor, PickingTheChoiceACellHoldsSaysNothing)
+{
+    open("TD-20");
+    ParameterGrid& g = editor->grid();
+    const int other = 9;
+    int row = -1;
+    for (int r = 0; r < g.rowCount() && row < 0; ++r)
+        if (g.cell(r, other).kind == GridCell::Kind::Choice && g.cell(r, other).text != g.cell(r, other).currentChoice())
+            row = r;
+    ASSERT_GE(row, 0) << "a pad with a dressed choice in the Other column";
+    const QStringList choices = g.cell(row, other).choices.split(',');
+    const int held = choices.indexOf(g.cell(row, other).currentChoice());
+    ASSERT_GE(held, 0);
+    const QByteArray image = shown().toBinary();
+    g.setSelectedRow(row);
+    prompts.menuAnswers << held;
+    g.click(row, other);
+    EXPECT_EQ(shown().toBinary(), image);
+    // What was shown is the menu itself, and no message after it.
+    EXPECT_EQ(prompts.shown, QStringList{choices.join('|')});
+}
+
 TEST_F(Editor, ClipboardPasteAndSwap)
 {
     open("TD-20");

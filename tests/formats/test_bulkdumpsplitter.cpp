@@ -3,6 +3,7 @@
 // of a kit's packets after a bad one, and the part file names.
 
 #include "formats/BulkDumpSplitter.h"
+#include "formats/DumpWarnings.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,7 @@ TEST(BulkDumpSplitter, ChecksumWarningNamesTheChecksumOffset)
         EXPECT_TRUE(result.identified);
         EXPECT_FALSE(result.filesAvailable);
     }
-    EXPECT_EQ(BulkDumpSplitter::checksumWarning(0xABCDE), "Warning: Checksum Error at file location= 0xABCDE");
+    EXPECT_EQ(DumpWarnings::checksumWarning(0xABCDE), "Warning: Checksum Error at file location= 0xABCDE");
 }
 
 TEST(BulkDumpSplitter, BadPacketWithholdsTheRestOfItsKit)

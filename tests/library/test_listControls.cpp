@@ -370,6 +370,18 @@ TEST_F(ListControlsTest, DeleteEdgesAndSelectAll)
 
 // A delete that empties the library asks as Delete All does; one that takes
 // kits for selected pad rows names them. Nothing goes without a yes.
+// A delete of many kits names the first five and counts the rest, so that
+// its box fits on the screen.
+TEST_F(ListControlsTest, TheDeleteQuestionNamesAFewKitsAndCountsTheRest)
+{
+    fillNew({"K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8"}, false);
+    prompts.answers.enqueue(0);
+    EXPECT_FALSE(KitListOps::confirmDeleteKits(prompts, newList, {0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(prompts.shown,
+              QStringList{"Delete kits 1 (K1), 2 (K2), 3 (K3), 4 (K4), 5 (K5) and 2 more with all their pads?  "
+                          "This cannot be undone."});
+}
+
 TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKitsForPads)
 {
     lc.hooks.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(prompts, newList); };

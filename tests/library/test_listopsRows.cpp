@@ -169,18 +169,6 @@ TEST_F(RowsTest, SelectingAKitCollapsesIt)
     EXPECT_EQ(ops.lastSelectedList(), KitListOps::ListId::None);
 }
 
-TEST_F(RowsTest, KeyFilterLeavesEveryKeyToTheNameValidator)
-{
-    // An accented letter becomes its plain letter in the cell, and what has
-    // no plain form is refused there with a hint: nothing is swallowed here.
-    struct Case { QString key; bool refused; };
-    const Case cases[] = {{"a", false}, {"Z", false}, {"~", false}, {" ", false}, {"\b", false},
-                          {QString(QChar(0x7F)), false}, {QString(QChar(0xE9)), false},
-                          {QString(QChar(0x20AC)), false}, {"", false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ops.newKitListCellKeyDown(1, 0, c.key), c.refused) << c.key.toStdString();
-}
-
 // --- dragging -----------------------------------------------------------------
 
 TEST_F(RowsTest, DraggingKitsReordersAndRenumbers)

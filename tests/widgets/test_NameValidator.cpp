@@ -123,6 +123,24 @@ TEST(NameValidator, TheHintStaysLongEnoughToBeReadAndGoesWithTheField)
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
+// A kit shown whose stored name holds a character with no plain form is no
+// refusal of anything typed: the field shows no hint for it.
+TEST(NameValidator, ANameShownFromAKitGetsNoHint)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    field->setValidator(new NameValidator(field));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    QToolTip::hideText();
+    QTest::qWait(300);
+    field->setText(QString::fromLatin1("Kit \xA4"));
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
 TEST(NameValidator, PastedLinesAndCellsKeepTheirWordsApart)
 {
     NameField named(12);
