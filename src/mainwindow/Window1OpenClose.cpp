@@ -94,10 +94,10 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     // A name still being typed belongs to the library that is about to be
     // saved or left: closing by shortcut or picking a model ends no typing.
     commitListEdits();
-    // Nothing to lose when the library is as it was last saved or opened.
-    // A save to a listing or an export leaves the kits in no file that opens
-    // again: the question then comes again.
-    while (NewKitList->rows().changedSinceMarked()) {
+    // Nothing to lose when the library is empty or as it was last saved or
+    // opened. A save to a listing or an export leaves the kits in no file
+    // that opens again: the question then comes again.
+    while (NewKitList->rows().rowCount() > 0 && NewKitList->rows().changedSinceMarked()) {
         const int kits = Functions::folderCount(NewKitList->rows());
         const int answer = m_prompts.askWithExplanationAndLook(
             QStringLiteral("The New Library list contains ") + QString::number(kits)
@@ -117,7 +117,7 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
 
 bool Window1::Event_Close()
 {
-    if (Functions::folderCount(NewKitList->rows()) > 0 && !askToSaveNewLibrary(QStringLiteral("closing")))
+    if (!askToSaveNewLibrary(QStringLiteral("closing")))
         return false;
     writePreferences();
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -52,8 +52,7 @@ void Window1::ModuleSelection_Change()
     // A change of model empties the new library: what it holds is offered
     // for saving first, and a cancel keeps the model, the pop-up and both
     // lists as they were.
-    if (index != previousModuleSelection && NewKitList->rows().rowCount() > 0
-        && !askToSaveNewLibrary(QStringLiteral("changing the module"))) {
+    if (index != previousModuleSelection && !askToSaveNewLibrary(QStringLiteral("changing the module"))) {
         restoreModuleEntry();
         return;
     }

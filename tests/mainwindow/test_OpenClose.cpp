@@ -2,6 +2,7 @@
 // closing it (the save question and its outcomes, Escape).
 
 #include "ShellFixture.h"
+#include "backup/TD0SetupInfo.h"
 #include "widgets/WidgetPrompts.h"
 
 #include <QAbstractButton>
@@ -110,6 +111,24 @@ TEST(WindowClose, SaveQuestionAndOutcomes)
         EXPECT_EQ(!s.readPrefs().isEmpty(), c.closes);
         EXPECT_EQ(s.w.NewKitList->rows().rowCount(), c.newKits);
     }
+}
+
+// A New Library holding a setup row only (pasted from a backup) has
+// something to lose too: closing asks as changing the module does.
+TEST(WindowClose, ASetupRowAloneIsOfferedForSaving)
+{
+    Shell s;
+    s.w.show();
+    KitRowModel& rows = s.w.NewKitList->rows();
+    const int r = rows.addRow({QStringLiteral("TD0"), QStringLiteral("Setup"), QString()}, true);
+    CellTag tag;
+    tag.setup = std::make_shared<TD0SetupInfo>();
+    rows.setCellTag(r, 1, tag);
+    s.prompts.answers.enqueue(2);   // Cancel
+    s.w.close();
+    ASSERT_EQ(s.prompts.shown.size(), 1);
+    EXPECT_TRUE(s.prompts.shown[0].startsWith(QStringLiteral("The New Library list contains 0 kits.")));
+    EXPECT_TRUE(s.w.isVisible());
 }
 
 TEST(WindowClose, EscapeClosesTheWindow)
