@@ -2,6 +2,7 @@
 
 #include "editors/ParameterGrid.h"
 #include "kits/drumUtilities.h"
+#include "widgets/OpenCell.h"
 #include "widgets/PopupMarker.h"
 
 #include <QApplication>
@@ -115,8 +116,8 @@ void ParameterGridView::rebuild()
     // comes after a command that should have committed the typing first,
     // and what is left in the cell may belong to another kit or side by
     // now: it is dropped rather than written there.
-    if (!m_committing) {
-        const QModelIndex at = openCell();
+    if (!m_committing && state() == QAbstractItemView::EditingState) {
+        const QModelIndex at = openCellOf(*this);
         if (at.isValid())
             closeEditor(indexWidget(at), QAbstractItemDelegate::NoHint);
     }
@@ -273,23 +274,6 @@ int ParameterGridView::heightToFit() const
     return heading + rows + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
 }
 
-QModelIndex ParameterGridView::openCell() const
-{
-    if (state() != QAbstractItemView::EditingState)
-        return {};
-    // Whatever opened it (a click, Tab from the cell before, the edit key),
-    // the open cell is the one with an editor; a grid has a few hundred
-    // cells at most.
-    for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < columnCount(); ++c) {
-            const QModelIndex at = model()->index(r, c);
-            if (indexWidget(at))
-                return at;
-        }
-    }
-    return {};
-}
-
 void ParameterGridView::commitData(QWidget* editor)
 {
     const QScopedValueRollback committing(m_committing, true);
@@ -298,7 +282,9 @@ void ParameterGridView::commitData(QWidget* editor)
 
 void ParameterGridView::commitOpenEdit()
 {
-    const QPersistentModelIndex at = openCell();
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QPersistentModelIndex at = openCellOf(*this);
     if (!at.isValid())
         return;
     const QPointer<QWidget> editor = indexWidget(at);

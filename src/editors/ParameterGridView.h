@@ -79,8 +79,6 @@ private:
     QVector<int> m_minimumWidths;
     int m_widestInstrument = -1;  // text width of the list's longest name; -1 not measured
 
-    // The cell open for typing, or an invalid index.
-    QModelIndex openCell() const;
     void rebuild();
     void showSelection(int row);
     void measureColumns();

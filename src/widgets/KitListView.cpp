@@ -1,6 +1,7 @@
 #include "widgets/KitListView.h"
 
 #include "widgets/NameValidator.h"
+#include "widgets/OpenCell.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -227,22 +228,17 @@ void KitListView::editCell(int row, int column, int maxLength)
 
 void KitListView::commitOpenEdit()
 {
+    // The edited cell may have moved since editCell() opened it (rows
+    // collapsed or removed above it).
     if (state() != QAbstractItemView::EditingState)
         return;
-    // The edited cell may have moved since editCell() opened it (rows
-    // collapsed or removed above it): it is the one with an editor.
-    for (int r = 0; r < m_adapter.rowCount(); ++r) {
-        for (int c = 0; c < m_adapter.columnCount(); ++c) {
-            const QPersistentModelIndex at = m_adapter.index(r, c);
-            const QPointer<QWidget> editor = indexWidget(at);
-            if (!editor)
-                continue;
-            commitData(editor);
-            if (editor && at.isValid() && indexWidget(at) == editor)
-                closeEditor(editor, QAbstractItemDelegate::NoHint);
-            return;
-        }
-    }
+    const QPersistentModelIndex at = openCellOf(*this);
+    if (!at.isValid())
+        return;
+    const QPointer<QWidget> editor = indexWidget(at);
+    commitData(editor);
+    if (editor && at.isValid() && indexWidget(at) == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void KitListView::toggleExpanded(int row)
