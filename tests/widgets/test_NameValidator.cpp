@@ -43,6 +43,20 @@ struct NameField {
     }
 };
 
+// A shown window with a name field and another field to move the focus to.
+struct FieldInAWindow {
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+
+    FieldInAWindow()
+    {
+        other->move(0, 40);
+        field->setValidator(new NameValidator(field));
+        window.show();
+    }
+};
+
 } // namespace
 
 TEST(NameText, LettersLoseTheirAccentsAndOtherCharactersAreRefused)
@@ -100,13 +114,10 @@ TEST(NameValidator, TypedNameKeepsItsLettersAndAHintNamesWhatIsRefused)
 
 TEST(NameValidator, TheHintStaysLongEnoughToBeReadAndGoesWithTheField)
 {
-    QWidget window;
-    auto* field = new QLineEdit(&window);
-    auto* other = new QLineEdit(&window);
-    other->move(0, 40);
-    field->setValidator(new NameValidator(field));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FieldInAWindow w;
+    QLineEdit* field = w.field;
+    QLineEdit* other = w.other;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     field->setFocus();
     typeKeys(field, QString::fromUtf8("Kit €"));
     const QString hint = NameValidator::hintFor(QString::fromUtf8("€"));
@@ -127,13 +138,10 @@ TEST(NameValidator, TheHintStaysLongEnoughToBeReadAndGoesWithTheField)
 // refusal of anything typed: the field shows no hint for it.
 TEST(NameValidator, ANameShownFromAKitGetsNoHint)
 {
-    QWidget window;
-    auto* field = new QLineEdit(&window);
-    auto* other = new QLineEdit(&window);
-    other->move(0, 40);
-    field->setValidator(new NameValidator(field));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    FieldInAWindow w;
+    QLineEdit* field = w.field;
+    QLineEdit* other = w.other;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     other->setFocus();
     QToolTip::hideText();
     QTest::qWait(300);
