@@ -198,17 +198,18 @@ void JackMidiService::waitForCycles(unsigned n)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-bool JackMidiService::connectAndWait(jack_port_t* port, const QByteArray& other)
+bool JackMidiService::connectTo(jack_port_t* port, const QByteArray& other)
 {
     const bool output = jack_port_flags(port) & JackPortIsOutput;
     const char* ours = jack_port_name(port);
     const int e = output ? jack_connect(m_client, ours, other.constData())
                          : jack_connect(m_client, other.constData(), ours);
-    if (e != 0 && e != EEXIST)
-        return false;
-    // Clients see a new connection from a later cycle on; until then the
-    // check before each message would take it for a lost one, and a module
-    // may start its dump as soon as Start returns.
+    return e == 0 || e == EEXIST;
+}
+
+bool JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
+{
+    // Clients see a new connection from a later cycle on.
     QElapsedTimer clock;
     clock.start();
     while (!m_serverGone.load() && !jack_port_connected_to(port, other.constData())) {
@@ -245,9 +246,10 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     }
     m_destPort = dest;
     m_destGone = false;
-    // A connection that never shows fails here rather than at the first
-    // message.
-    if (!connectAndWait(out, full)) {
+    // Until the connection shows, the check before each message would take
+    // it for a lost one: a connection that never shows fails here rather
+    // than at the first message.
+    if (!connectTo(out, full) || !waitUntilConnected(out, full)) {
         m_destPort = nullptr;
         jack_port_unregister(m_client, out);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
@@ -317,11 +319,14 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
     if (!in)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    if (!connectAndWait(in, name.toUtf8())) {
+    if (!connectTo(in, name.toUtf8())) {
         jack_port_unregister(m_client, in);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
     m_inPort.store(in);
+    // The module may start its dump as soon as Start returns; what arrives
+    // meanwhile is read already.
+    (void)waitUntilConnected(in, name.toUtf8());
     m_inName = name.toUtf8();
     m_srcPort = jack_port_by_name(m_client, m_inName.constData());
     return NoError;

@@ -82,9 +82,11 @@ private:
     // Stops the process callback using the port, then unregisters it.
     void retire(std::atomic<jack_port_t*>& slot);
     void waitForCycles(unsigned n);
-    // Connects our `port` with the port named `other` and waits until the
-    // connection shows; false when it cannot be made or never shows.
-    bool connectAndWait(jack_port_t* port, const QByteArray& other);
+    // Connects our `port` with the port named `other`; false when it cannot.
+    bool connectTo(jack_port_t* port, const QByteArray& other);
+    // Waits until the connection of `port` to `other` shows; false when it
+    // never does.
+    bool waitUntilConnected(jack_port_t* port, const QByteArray& other);
     void drainInput();
 
     static int process(jack_nframes_t frames, void* self);
