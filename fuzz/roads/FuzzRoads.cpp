@@ -301,6 +301,8 @@ void midiReception(const QByteArray& input)
         for (const QByteArray& m : assembler.feed(input.mid(at, packet)).messages)
             received += m;
     }
+    // The reception ends: a message in progress is kept cut off.
+    received += assembler.finish();
     readDump(app, received);
 }
 

@@ -63,6 +63,11 @@ QList<LargeInput> largeInputs()
     const QByteArray badKit = bad.build();
     const QByteArray brokenMessage = tinyKit.left(12) + bytes({0xC0});
     const QByteArray hugeMessage = hugeHeader + data7(kSize - hugeHeader.size() - 4) + QByteArray("\x00\xF7", 2);
+    // Tiny kits that each differ from the one before under their number:
+    // every message begins a kit of its own, each short of packets.
+    QByteArray distinctKits;
+    for (qint64 k = 0; distinctKits.size() + 24 < kSize; ++k)
+        distinctKits += SysexBuilder::message(td20, 0x72, int(k % 128), 0, QByteArray::number(k));
 
     const QByteArray tdmKit = "147," + QByteArray(400, '4') + ",x\n";
     const QByteArray tdmPad = "148," + QByteArray(400, '4') + ",x\n";
@@ -76,6 +81,7 @@ QList<LargeInput> largeInputs()
         {"sysex", "bad-kits", filled(model("TD-20"), badKit)},
         {"sysex", "broken-messages", filled(model("TD-20"), brokenMessage)},
         {"sysex", "random", anyBytes(kSize)},
+        {"sysex", "distinct-tiny-kits", model("TD-20") + distinctKits},
         {"td0", "td20exp-padded", padded(model("TD-20EXP") + BackupBuilders::td20exp())},
         {"td0", "td30-padded", padded(model("TD-30") + BackupBuilders::td30())},
         {"td0", "td50-padded", padded(model("TD-50") + BackupBuilders::td50())},
@@ -96,6 +102,7 @@ QList<LargeInput> largeInputs()
         {"bulkdump_split", "tiny-kits", filled(QByteArray(), tinyKit)},
         {"bulkdump_split", "bad-checksums", filled(QByteArray(), badMessage)},
         {"bulkdump_split", "broken-messages", filled(QByteArray(), brokenMessage)},
+        {"bulkdump_split", "distinct-tiny-kits", distinctKits},
     };
 }
 

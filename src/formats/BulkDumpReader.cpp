@@ -1,6 +1,8 @@
 #include "formats/BulkDumpReader.h"
 
 #include "formats/DumpWarnings.h"
+#include "formats/KitPackets.h"
+#include "backup/Resources.h"
 #include "sysex/SysexCodec.h"
 #include "kits/FileBounds.h"
 #include "library/KitRows.h"
@@ -8,6 +10,9 @@
 #include "library/UserPrompts.h"
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
+
+#include <optional>
+#include <vector>
 
 namespace BulkDump {
 
@@ -168,6 +173,40 @@ QString noKitsMessage(const QString& shownName)
     return QStringLiteral("Sorry, No kits found in ") + shownName;
 }
 
+namespace {
+
+// One kit of the read, as its packets come: the kit object its packets go
+// into, until the user chose to skip it.
+struct KitInProgress {
+    DrumKitPtr kit;
+    bool skipped = false;
+};
+
+// Hands one packet to its kit. A TD-3 kit names itself from its number, which
+// travels in front of the first packet's data.
+void deliver(drumKit& kit, bool td3, int kitNumber, int packet, QByteArray payload)
+{
+    if (td3 && packet == 0)
+        payload.prepend(static_cast<char>(kitNumber + 1));
+    kit.addSysex(packet, payload);
+}
+
+} // namespace
+
+QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing)
+{
+    return QStringLiteral("Incomplete Kit (") + KitPackets::kitText(kitNumber, name) + QStringLiteral(": ")
+        + KitPackets::packetsText(missing) + QStringLiteral(" missing)");
+}
+
+QString kitMissingExplanation(bool blankKitShips)
+{
+    return blankKitShips ? QStringLiteral("Do you wish to Skip this kit, or Ignore the error and take what is "
+                                          "missing from a blank kit?")
+                         : QStringLiteral("Do you wish to Skip this kit, or Ignore the error and keep the kit "
+                                          "without what is missing?");
+}
+
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks)
 {
@@ -175,11 +214,24 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     result.sourceType = settings.sourceType;
     const int firstRow = list.rowCount();
 
-    bool skipping = false;
-    int standing = -1;           // Skip or Ignore once the user answered for all
-    DrumKitPtr current;
-    int currentKitNumber = -1;   // a2 of the current kit
-    int kitsRead = 0;            // packet-0 kit messages, skipped ones included
+    int standing = -1;   // Skip or Ignore once the user answered for all
+    const auto answer = [&](const QString& question, const QString& explanation) {
+        int a = standing;
+        if (a < 0) {
+            a = prompts.askWithExplanation(question, explanation, checksumAnswers());
+            if (a == SkipAll || a == IgnoreAll) {
+                a -= SkipAll;
+                standing = a;
+            }
+        }
+        return a;
+    };
+
+    // Kits are told apart by their packets' addresses (KitPackets): the
+    // module's layout is known once the first message was accepted.
+    std::optional<KitPackets::Tracker> packets;
+    std::vector<KitInProgress> kits;
+    bool td3 = false;
     DumpWarnings warnings;
 
     qsizetype pos = 0;
@@ -198,7 +250,8 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             = m->addressWhole && (a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress);
         if (m->damaged() && !kitMessage) {
             // Only this message is lost: the walk goes on at the byte that
-            // broke it.
+            // broke it. A kit that loses a packet this way is asked about
+            // at the end, as short of it.
             warnings.damagedMessage(*m);
             continue;
         }
@@ -213,95 +266,95 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             continue;
         }
 
-        if (a3 == 0) {
-            skipping = false;
+        if (!packets) {
+            packets.emplace(KitPackets::layoutSize(result.sourceType));
+            td3 = same(result.sourceType, QStringLiteral("TD-3"));
+        }
+        // A packet holding nothing but its checksum brings no data: it is
+        // as damaged as one broken off.
+        const bool sound = !m->damaged() && m->data.size() > 1;
+        const KitPackets::Placed placed
+            = sound ? packets->place(a2, a3, KitPackets::fingerprint(*m)) : packets->placeDamaged(a2, a3);
+        if (placed.arrival == KitPackets::Arrival::Repeat) {
+            // The kit has this packet already: a damaged copy loses nothing.
+            if (!sound)
+                warnings.damagedMessage(*m);
+            continue;
+        }
+        if (placed.arrival == KitPackets::Arrival::NewKit) {
             // The bound counts every kit the data holds, also those skipped:
             // a file of damaged kits is no cheaper to read than a whole one.
-            if (kitsRead == FileBounds::kMaxKitsPerRead) {
+            if (packets->kitCount() > FileBounds::kMaxKitsPerRead) {
                 // A file of many tiny kits would cost far more memory than
                 // its size: past the bound nothing of it stays.
-                while (list.rowCount() > firstRow)
-                    list.removeRow(list.rowCount() - 1);
                 prompts.showMessage(FileBounds::tooManyKitsMessage());
                 result.tooManyKits = true;
                 return result;
             }
-            ++kitsRead;
+            kits.push_back({hooks.makeKit ? hooks.makeKit(result.sourceType)
+                                          : drumUtilities::newDrumKit(result.sourceType)});
         }
+        KitInProgress& kit = kits[placed.kit];
         // The rest of a kit the user chose to skip goes unread: one question
         // per kit, however many of its packets are damaged.
-        if (skipping)
+        if (kit.skipped || !kit.kit)
             continue;
         // A damaged packet of a kit is asked about as a bad checksum is: the
         // kit would otherwise load with a hole where the packet belongs.
-        if (m->damaged() || !m->checksumValid()) {
-            int answer = standing;
-            if (answer < 0) {
-                const QString question = m->damaged() ? kitDamageMessage(*m) : kitChecksumMessage(location, a2, a3);
-                answer = prompts.askWithExplanation(question, kitChecksumExplanation(), checksumAnswers());
-                if (answer == SkipAll || answer == IgnoreAll) {
-                    answer -= SkipAll;
-                    standing = answer;
-                }
-            }
-            if (answer == Skip) {
-                skipping = true;
-                // A partly read kit goes away with its bad packet.
-                const int last = list.rowCount() - 1;
-                if (a3 != 0 && last >= firstRow && list.cell(last, 2) == QString::number(a2 + 1))
-                    list.removeRow(last);
+        if (!sound || !m->checksumValid()) {
+            const QString question = sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m);
+            if (answer(question, kitChecksumExplanation()) == Skip) {
+                kit.skipped = true;
+                kit.kit.reset();
                 continue;
             }
-            // Ignored: what was read of a damaged packet is not whole enough
-            // to write into the kit; the kit keeps its other packets. Without
-            // its first packet there is no kit to keep: that is said at the
-            // end, and the rest of it is not read into another kit.
-            if (m->damaged()) {
-                if (a3 == 0) {
-                    skipping = true;
-                    warnings.damagedMessage(*m);
-                }
+            // Ignored: a damaged packet is not whole enough to write into
+            // the kit; what it should have held comes from a blank kit at
+            // the end. A bad checksum's data are taken as they are.
+            if (!sound)
                 continue;
-            }
         }
+        deliver(*kit.kit, td3, a2, a3, m->payload());
+    }
 
-        if (a3 != 0) {
-            // A packet belongs to the kit begun by the last packet 0 of the
-            // same kit number; anything else (its packet 0 missing or
-            // skipped) is dropped rather than written into another kit.
-            if (!current || a2 != currentKitNumber)
-                continue;
-            current->addSysex(a3, m->payload());
-            if (m->status == Sysex::kExtensionStatus) {
-                // An extension packet may carry the kit's name.
-                for (int r = list.rowCount() - 1; r >= firstRow; --r) {
-                    if (list.kitAt(r) == current) {
-                        list.setCell(r, 0, current->getName());
-                        break;
-                    }
-                }
-            }
+    // Every warning of the read in one box, before the questions about kits
+    // short of packets that the warnings may explain.
+    if (warnings.count() > 0)
+        prompts.showMessage(warnings.text());
+
+    // Every kit met, in the order each began: whole, or asked about by number.
+    // What an ignored kit lacks comes from the module's blank kit, never
+    // from another kit of the data.
+    QList<SysexBlock> blankBlocks;
+    bool blankLooked = false;
+    for (int k = 0; k < static_cast<int>(kits.size()); ++k) {
+        KitInProgress& kit = kits[k];
+        if (kit.skipped || !kit.kit)
             continue;
+        const int number = packets->kitNumber(k);
+        const KitPackets::PacketSet lacking = packets->lacking(k);
+        if (lacking.any() && !blankLooked) {
+            blankLooked = true;
+            const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit(result.sourceType)
+                                                        : Resources::newBlankKit(result.sourceType);
+            if (blank)
+                blankBlocks = blank->toSysexBlocks();
         }
-
-        const DrumKitPtr kit = hooks.makeKit ? hooks.makeKit(result.sourceType)
-                                             : drumUtilities::newDrumKit(result.sourceType);
-        if (!kit)
-            continue;
-        current = kit;
-        currentKitNumber = a2;
-        QByteArray payload = m->payload();
-        if (same(result.sourceType, QStringLiteral("TD-3")))
-            payload.prepend(static_cast<char>(a2 + 1));   // the kit names itself from its number
-        kit->addSysex(0, payload);
-        KitRows::appendKitRow(list, kit, qint64(a2) + 1);
+        const KitPackets::PacketSet missing = packets->missing(k);
+        if (missing.any()) {
+            const QString name = packets->holds(k, 0) ? kit.kit->getName() : QString();
+            if (answer(kitMissingMessage(number + 1, name, missing), kitMissingExplanation(!blankBlocks.isEmpty()))
+                == Skip)
+                continue;
+        }
+        for (const SysexBlock& b : blankBlocks) {
+            if (b.part >= 0 && b.part < KitPackets::kMaxPackets && lacking.test(b.part))
+                deliver(*kit.kit, td3, number, static_cast<int>(b.part), b.data);
+        }
+        KitRows::appendKitRow(list, kit.kit, qint64(number) + 1);
         if (hooks.processEvents)
             hooks.processEvents();
     }
-
-    // Every warning of the read in one box.
-    if (warnings.count() > 0)
-        prompts.showMessage(warnings.text());
 
     // Kits of a related module become kits of the selected one.
     if (list.rowCount() > firstRow && !same(result.sourceType, settings.destType)) {

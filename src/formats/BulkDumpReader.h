@@ -2,12 +2,15 @@
 // Reading a SysEx bulk dump (.syx, .td1, or bytes received over MIDI) into a
 // kit list: DT1 messages are picked out of the bytes, the module is
 // recognised from the first message's model ID (and a conversion offered for
-// a related module), one kit is built per kit from its kit messages, and
-// every checksum is tested. Everything that is not kit data is dropped.
+// a related module), one kit is built per kit from the packets its address
+// names (KitPackets), and every checksum is tested. A kit loads as it came
+// only when every packet of its layout arrived sound; otherwise the user is
+// asked about it by number. Everything that is not kit data is dropped.
 //
 // The reader works on bytes and the row model only; the main window supplies
 // the per-module values, the prompts and a hook to let its event loop run.
 
+#include "formats/KitPackets.h"
 #include "kits/drumKit.h"
 #include "sysex/SysexCodec.h"
 
@@ -74,6 +77,9 @@ struct Hooks {
     std::function<void()> focusMainWindow;
     // Makes the kit object of a module; drumUtilities::newDrumKit when unset.
     std::function<DrumKitPtr(const QString&)> makeKit;
+    // The blank kit of a module, or null when none ships;
+    // Resources::newBlankKit when unset.
+    std::function<DrumKitPtr(const QString&)> makeBlankKit;
 };
 
 struct Result {
@@ -94,10 +100,16 @@ struct Result {
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).
 // The messages come from the shared walk (Sysex::nextMessage): a damaged one
-// is dropped alone. The checksum question of a kit offers answers that hold
-// for the rest of the read; the read's warnings (non-kit checksum errors,
-// damaged and incomplete messages) are shown together in one box at its end.
-// The kit bound counts every kit met, skipped ones included.
+// is dropped alone. A kit packet with a bad checksum, or damaged after its
+// address, is asked about as it comes; a kit still short of a packet of its
+// layout at the end (missing, damaged before its address was read, or holding
+// no data) is asked about then, naming the packets. Each question offers
+// Skip, Ignore and answers that hold for the rest of the read; an ignored kit
+// takes what it lacks from the module's blank kit where one ships. The read's
+// warnings (non-kit checksum errors, damaged and incomplete messages that
+// name no kit) are shown together in one box at its end, before the
+// questions about short kits. The rows follow the order in which the kits
+// began. The kit bound counts every kit met, skipped ones included.
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks = {});
 
@@ -107,6 +119,11 @@ QString kitChecksumMessage(qint64 location, int a2, int a3);
 // by the end of the data, at the packet's first byte.
 QString kitDamageMessage(const Sysex::Message& m);
 QString kitChecksumExplanation();
+// The question about a kit short of packets at the end of a read; `name` is
+// empty when the kit's first packet never came. The explanation says where an
+// ignored kit's missing part comes from.
+QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing);
+QString kitMissingExplanation(bool blankKitShips);
 
 // "Sorry, No kits found in " + shown name.
 QString noKitsMessage(const QString& shownName);

@@ -1,7 +1,15 @@
 #include "formats/BulkDumpSplitter.h"
 
 #include "formats/DumpWarnings.h"
+#include "formats/KitPackets.h"
+#include "kits/drumUtilities.h"
 #include "sysex/SysexCodec.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace BulkDumpSplitter {
 
@@ -81,11 +89,151 @@ std::optional<std::array<QString, kPartCount>> partFileNames(const QString& file
 }
 
 
+namespace {
+
+// The message as the parts keep it: status, device ID and model ID as read,
+// the address, the data (checksum included), F7h.
+QByteArray storedForm(const Sysex::Message& m)
+{
+    QByteArray stored = Sysex::header(m.modelId, m.status, m.device);
+    for (const quint8 b : m.address)
+        stored += static_cast<char>(b);
+    stored += m.data;
+    stored += static_cast<char>(Sysex::kEnd);
+    return stored;
+}
+
+// The first thing found wrong with a kit of the dump.
+struct KitFault {
+    enum Kind : quint8 { None, Checksum, Damaged };
+    Kind kind = None;
+    Sysex::Damage damage = Sysex::Damage::None;
+    quint8 packet = 0;
+    qint64 location = 0;   // the checksum byte, or the damaged message's first byte
+};
+
+// A sound kit packet, kept by where its message starts in the dump: the kits
+// part is written once every kit is known to be whole or not.
+struct KitPacket {
+    int kit;
+    int packet;
+    qsizetype start;
+};
+
+// The kit messages of the dump, sorted by the kit their address names.
+class KitSorter {
+public:
+    KitSorter(const QByteArray& dump, const SplitterModel& model, DumpWarnings& warnings)
+        : m_dump(dump), m_model(model), m_warnings(warnings),
+          m_kits(KitPackets::layoutSize(QLatin1String(model.module)))
+    {
+    }
+
+    void take(const Sysex::Message& m)
+    {
+        const int a2 = m.address[1], a3 = m.address[2];
+        // A packet holding nothing but its checksum brings no data.
+        const bool sound = !m.damaged() && m.data.size() > 1;
+        const KitPackets::Placed placed
+            = sound ? m_kits.place(a2, a3, KitPackets::fingerprint(m)) : m_kits.placeDamaged(a2, a3);
+        if (placed.arrival == KitPackets::Arrival::NewKit)
+            m_faults.emplace_back();
+        if (placed.arrival == KitPackets::Arrival::Repeat) {
+            // The kit holds this packet already: nothing of it is lost.
+            if (!sound)
+                m_warnings.damagedMessage(m);
+            return;
+        }
+        KitFault& fault = m_faults[placed.kit];
+        if (!sound || !m.checksumValid()) {
+            if (fault.kind == KitFault::None)
+                fault = sound ? KitFault{KitFault::Checksum, m.damage, quint8(a3), m.checksumLocation()}
+                              : KitFault{KitFault::Damaged, m.damage, quint8(a3), m.start};
+            return;
+        }
+        m_kept.push_back({placed.kit, a3, m.start});
+    }
+
+    // The whole kits' messages, kit after kit in the order they began and
+    // each kit's packets in packet order; every other kit is named in the
+    // warnings with why it was left out.
+    QByteArray wholeKits()
+    {
+        std::stable_sort(m_kept.begin(), m_kept.end(), [](const KitPacket& a, const KitPacket& b) {
+            return a.kit != b.kit ? a.kit < b.kit : a.packet < b.packet;
+        });
+        QByteArray part;
+        qint64 leftOut = 0;
+        size_t i = 0;
+        for (int k = 0; k < m_kits.kitCount(); ++k) {
+            const size_t first = i;
+            while (i < m_kept.size() && m_kept[i].kit == k)
+                ++i;
+            const KitFault& fault = m_faults[k];
+            if (fault.kind == KitFault::None && m_kits.whole(k)) {
+                for (size_t j = first; j < i; ++j)
+                    part += storedForm(messageAt(m_kept[j].start));
+                continue;
+            }
+            // Past the listed ones only their count shows: no name needed.
+            if (leftOut++ >= DumpWarnings::kKitsListed) {
+                m_warnings.kitLeftOut(QString());
+                continue;
+            }
+            QString name;
+            if (first < i && m_kept[first].packet == 0)
+                name = nameIn(messageAt(m_kept[first].start));
+            QStringList why;
+            if (fault.kind != KitFault::None) {
+                why << (fault.kind == KitFault::Checksum ? DumpWarnings::checksumText(fault.location)
+                                                         : DumpWarnings::damageText(fault.damage, fault.location))
+                           + QStringLiteral(" (") + KitPackets::packetsText(KitPackets::PacketSet().set(fault.packet))
+                           + QLatin1Char(')');
+            }
+            const KitPackets::PacketSet missing = m_kits.missing(k);
+            if (missing.any())
+                why << KitPackets::packetsText(missing) + QStringLiteral(" missing");
+            m_warnings.kitLeftOut(KitPackets::kitText(m_kits.kitNumber(k) + 1, name) + QStringLiteral(": ")
+                                  + why.join(QStringLiteral("; ")));
+        }
+        return part;
+    }
+
+private:
+    Sysex::Message messageAt(qsizetype start) const
+    {
+        qsizetype pos = start;
+        return *Sysex::nextMessage(m_dump, pos);
+    }
+
+    // The kit's name as its first packet carries it.
+    QString nameIn(const Sysex::Message& first) const
+    {
+        const DrumKitPtr kit = drumUtilities::newDrumKit(QLatin1String(m_model.module));
+        if (!kit)
+            return QString();
+        kit->addSysex(0, first.payload());
+        return kit->getName();
+    }
+
+    const QByteArray& m_dump;
+    const SplitterModel& m_model;
+    DumpWarnings& m_warnings;
+    KitPackets::Tracker m_kits;
+    std::deque<KitFault> m_faults;
+    std::vector<KitPacket> m_kept;
+};
+
+} // namespace
+
 ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
 {
     ScanResult result;
     DumpWarnings warnings;
+    // Setup, trigger, percussion and pattern messages: a bad one withholds
+    // the messages of these parts after it until a good first packet.
     bool dropping = false;
+    std::optional<KitSorter> kits;
     qsizetype pos = 0;
     while (auto m = Sysex::nextMessage(dump, pos)) {
         if (!result.model && m->modelIdWhole) {
@@ -94,6 +242,27 @@ ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
                 return result;
             result.model = model;
             result.identified = true;
+        }
+        // The part of a message whose address was read.
+        PartAddress target{0, Setup, false};
+        bool matched = false;
+        if (m->addressWhole && result.model) {
+            if (const auto found = classify(*result.model, m->address[0])) {
+                target = *found;
+                matched = true;
+            }
+        }
+        if (matched && target.part == Kits && (m->damaged() || m->isDT1())) {
+            // Kit packets go to the kit their address names; only whole kits
+            // reach the kits part, at the end.
+            if (!m->damaged() && hooks.partMessage)
+                hooks.partMessage(target.part, target.namesPart);
+            if (!kits)
+                kits.emplace(dump, *result.model, warnings);
+            kits->take(*m);
+            if (hooks.messageDone)
+                hooks.messageDone();
+            continue;
         }
         if (m->damaged()) {
             // Never stored, and the drop state is left alone: the damage
@@ -108,9 +277,9 @@ ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
             continue;
 
         const bool good = m->checksumValid();
-        if (const auto target = classify(*result.model, m->address[0])) {
+        if (matched) {
             if (hooks.partMessage)
-                hooks.partMessage(target->part, target->namesPart);
+                hooks.partMessage(target.part, target.namesPart);
             if (m->address[2] == 0x00)
                 dropping = false;
             if (!good) {
@@ -118,12 +287,7 @@ ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
                 warnings.checksumError(m->checksumLocation());
             }
             if (!dropping) {
-                QByteArray& part = result.parts[static_cast<size_t>(target->part)];
-                part += Sysex::header(m->modelId, m->status, m->device);
-                for (const quint8 b : m->address)
-                    part += static_cast<char>(b);
-                part += m->data;
-                part += static_cast<char>(Sysex::kEnd);
+                result.parts[static_cast<size_t>(target.part)] += storedForm(*m);
                 result.filesAvailable = true;
             }
         } else {
@@ -134,6 +298,11 @@ ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
         }
         if (hooks.messageDone)
             hooks.messageDone();
+    }
+    if (kits) {
+        QByteArray& part = result.parts[static_cast<size_t>(Kits)];
+        part = kits->wholeKits();
+        result.filesAvailable = result.filesAvailable || !part.isEmpty();
     }
     result.warning = warnings.text();
     return result;

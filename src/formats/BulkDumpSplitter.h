@@ -3,7 +3,9 @@
 // drum kits, percussion groups and user patterns. The module is recognised
 // from the dump's first Roland message; every DT1 message is then sorted by
 // its first address byte and copied as it stands (status, device ID and model
-// ID as read), closed with F7h. Nothing is converted and no kit is built.
+// ID as read), closed with F7h. Nothing is converted. The kits part holds
+// whole kits only: a part file read back must load every kit it holds as it
+// was, so a kit short of any packet is left out and named in the warning.
 //
 // The scan is a pure function of the dump's bytes. What a window shows while
 // it runs (which part is being filled, checksum warnings, letting the event
@@ -88,11 +90,17 @@ struct ScanResult {
 //    decides the module, whatever its command; a refused or unknown module
 //    ends the scan. Later model IDs are not compared.
 //  - Each DT1 message goes to the part of its first address byte.
-//  - A message whose checksum fails is warned about. A bad part message also
-//    withholds the part messages after it until a good one whose third
-//    address byte is 00h (the first packet of a kit) arrives.
-//  - A damaged message (broken by a status byte, without data, or cut off by
-//    the end of the dump) is warned about and never stored; it withholds
+//  - Kit messages go to the kit their address names (KitPackets), wherever
+//    they stand. A kit goes into the kits part, its packets in packet order
+//    and each once, only when every packet of its module's layout came sound;
+//    a kit with a bad checksum, a damaged packet (one without data among
+//    them) or a missing packet is left out whole and named in the warning
+//    with why.
+//  - A message of another part whose checksum fails is warned about, and
+//    withholds the messages of the other parts after it until a good one
+//    whose third address byte is 00h arrives.
+//  - A damaged message that names no kit (broken by a status byte, or cut off
+//    by the end of the dump) is warned about and never stored; it withholds
 //    nothing after it.
 //  - The warnings are gathered into ScanResult::warning, not shown one by one.
 ScanResult scan(const QByteArray& dump, const ScanHooks& hooks = {});

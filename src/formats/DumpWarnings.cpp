@@ -7,18 +7,20 @@ QString at(qint64 location)
     return QStringLiteral(" at file location= 0x") + QString::number(location, 16).toUpper();
 }
 
-QString checksumText(qint64 location) { return QStringLiteral("Checksum Error") + at(location); }
-
 } // namespace
+
+QString DumpWarnings::checksumText(qint64 location) { return QStringLiteral("Checksum Error") + at(location); }
 
 void DumpWarnings::checksumError(qint64 location) { add(checksumText(location)); }
 
 void DumpWarnings::damagedMessage(const Sysex::Message& m) { add(damageText(m)); }
 
-QString DumpWarnings::damageText(const Sysex::Message& m)
+QString DumpWarnings::damageText(const Sysex::Message& m) { return damageText(m.damage, m.start); }
+
+QString DumpWarnings::damageText(Sysex::Damage damage, qint64 start)
 {
-    return (m.damage == Sysex::Damage::Cut ? QStringLiteral("Incomplete Message") : QStringLiteral("Damaged Message"))
-        + at(m.start);
+    return (damage == Sysex::Damage::Cut ? QStringLiteral("Incomplete Message") : QStringLiteral("Damaged Message"))
+        + at(start);
 }
 
 void DumpWarnings::add(const QString& what)
@@ -28,16 +30,32 @@ void DumpWarnings::add(const QString& what)
     ++m_count;
 }
 
+void DumpWarnings::kitLeftOut(const QString& what)
+{
+    if (m_kitsListed.size() < kKitsListed)
+        m_kitsListed << what;
+    ++m_kitCount;
+}
+
 QString DumpWarnings::text() const
 {
-    if (m_count == 0)
-        return QString();
-    if (m_count == 1)
-        return QStringLiteral("Warning: ") + m_listed.first();
-    const QString head = m_count > m_listed.size()
-        ? QStringLiteral("Warning: %1 errors in the data. The first %2:").arg(m_count).arg(m_listed.size())
-        : QStringLiteral("Warning: %1 errors in the data:").arg(m_count);
-    return head + QLatin1Char('\n') + m_listed.join(QLatin1Char('\n'));
+    QString errors;
+    if (m_count == 1) {
+        errors = QStringLiteral("Warning: ") + m_listed.first();
+    } else if (m_count > 1) {
+        const QString head = m_count > m_listed.size()
+            ? QStringLiteral("Warning: %1 errors in the data. The first %2:").arg(m_count).arg(m_listed.size())
+            : QStringLiteral("Warning: %1 errors in the data:").arg(m_count);
+        errors = head + QLatin1Char('\n') + m_listed.join(QLatin1Char('\n'));
+    }
+    if (m_kitCount == 0)
+        return errors;
+    QString kits = m_kitCount == 1 ? QStringLiteral("1 kit left out:")
+                                   : QStringLiteral("%1 kits left out:").arg(m_kitCount);
+    if (m_kitCount > m_kitsListed.size())
+        kits += QStringLiteral(" The first %1:").arg(m_kitsListed.size());
+    kits += QLatin1Char('\n') + m_kitsListed.join(QLatin1Char('\n'));
+    return errors.isEmpty() ? QStringLiteral("Warning: ") + kits : errors + QStringLiteral("\n\n") + kits;
 }
 
 QString DumpWarnings::checksumWarning(qint64 location) { return QStringLiteral("Warning: ") + checksumText(location); }

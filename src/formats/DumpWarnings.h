@@ -2,7 +2,9 @@
 // The warnings of one read or one split of a SysEx dump, gathered as they
 // come and shown once at the end: a damaged file must not cost the user a box
 // per damaged message. One warning is shown as it stands; more are shown with
-// their count and the first few locations.
+// their count and the first few locations. The kits a split leaves out follow
+// in a list of their own, each named with why, so that no kit goes unnamed
+// behind the locations.
 
 #include "sysex/SysexCodec.h"
 
@@ -20,7 +22,11 @@ public:
     // by the end of the data); the location is the message's first byte.
     void damagedMessage(const Sysex::Message& m);
 
-    qint64 count() const { return m_count; }
+    // A kit left out of what is written; `what` names it and says why.
+    void kitLeftOut(const QString& what);
+
+    // The warnings gathered, kits left out included.
+    qint64 count() const { return m_count + m_kitCount; }
     // The text to show; empty when nothing was gathered.
     QString text() const;
 
@@ -29,10 +35,17 @@ public:
     // "Damaged Message" or "Incomplete Message" (cut off by the end) + " at
     // file location= 0x" + the hex location of the message's first byte.
     static QString damageText(const Sysex::Message& m);
+    static QString damageText(Sysex::Damage damage, qint64 start);
+    static QString checksumText(qint64 location);
+
+    // How many kits left out the text names one by one.
+    static constexpr int kKitsListed = 20;
 
 private:
     void add(const QString& what);
 
     QStringList m_listed;
     qint64 m_count = 0;
+    QStringList m_kitsListed;
+    qint64 m_kitCount = 0;
 };

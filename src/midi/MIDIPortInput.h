@@ -26,6 +26,10 @@ public:
     // source or the service reports an error.
     bool inDeviceClose();
 
+    // The message in progress when the input ended, without its F7 (empty
+    // when none was); the assembler starts afresh.
+    QByteArray finishMessage() { return m_parser.finish(); }
+
     QString errorText() const { return m_error; }
     const SysexAssembler& parser() const { return m_parser; }
 

@@ -124,7 +124,18 @@ bool ReceiveDialog::openMidiInput()
 
 bool ReceiveDialog::closeMidiInput()
 {
-    return port ? port->inDeviceClose() : false;
+    if (!port)
+        return false;
+    const bool closed = port->inDeviceClose();
+    // Nothing more arrives: a message still in progress is kept cut off, as
+    // the end of a file leaves it, for the reader to ask about the kit it
+    // belongs to; the status line counts it as damaged.
+    const QByteArray cut = port->finishMessage();
+    if (!cut.isEmpty() && sysexStream.size() + cut.size() <= kMaxReceivedBytes) {
+        sysexStream.append(cut);
+        ++brokenMessages;
+    }
+    return closed;
 }
 
 void ReceiveDialog::StartButton_Action()
@@ -148,7 +159,10 @@ void ReceiveDialog::appendSysexStream(const QByteArray& message)
         return;
     if (sysexStream.size() + message.size() > kMaxReceivedBytes) {
         // The input is closed before the box, so nothing arrives while it is
-        // open; what came so far stays for Save.
+        // open; what came so far stays for Save. A message begun after the
+        // refused one is past the bound too.
+        if (port)
+            port->finishMessage();
         if (closeMidiInput())
             enterStopped();
         const Busy busy(*this);

@@ -65,8 +65,9 @@ public:
     // Messages dropped for being longer than the per-message cap.
     int droppedMessages = 0;
     // Messages broken off by a status byte (a bad cable, a device that
-    // interleaves other messages): kept as received, for the reader to ask
-    // about as it does in a file, and counted on the status line.
+    // interleaves other messages) or cut off by the end of the reception
+    // (Stop, a lost source): kept as received, for the reader to ask about as
+    // it does in a file, and counted on the status line.
     int brokenMessages = 0;
 
     QPushButton* StartButton = nullptr;

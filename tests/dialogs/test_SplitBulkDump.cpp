@@ -25,13 +25,14 @@ namespace {
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 
 // The parts of a TD-20 dump holding all five kinds, and the dump itself with
-// the parts interleaved, an extension packet and a message of no part.
+// the parts interleaved, an extension packet (past the kit's 20) and a
+// message of no part.
 struct FiveKinds {
     QByteArray setup = message(kTD20, 0x70, 0, 0, bytes({0x01, 0x02, 0x03}));
     QByteArray trig = message(kTD20, 0x71, 0, 0, bytes({0x04})) + message(kTD20, 0x71, 1, 0, bytes({0x05}));
-    QByteArray kit1 = gen2Kit(kTD20, 0, gen2Image("Rock", 240));
-    QByteArray kitExtra = message(kTD20, 0x72, 0, 3, bytes({0x7F, 0x00}), 0xF4);
-    QByteArray kit2 = gen2Kit(kTD20, 1, gen2Image("Jazz", 240));
+    QByteArray kit1 = gen2Kit(kTD20, 0, gen2Image("Rock", 2188));
+    QByteArray kitExtra = message(kTD20, 0x72, 0, 20, bytes({0x7F, 0x00}), 0xF4);
+    QByteArray kit2 = gen2Kit(kTD20, 1, gen2Image("Jazz", 2188));
     QByteArray perc = message(kTD20, 0x73, 0, 0, bytes({0x06, 0x07}));
     QByteArray pattInfo = message(kTD20, 0x74, 0, 0, bytes({0x08}));
     QByteArray pattData = message(kTD20, 0x75, 0, 0, QByteArray(40, '\x09'));
@@ -192,7 +193,10 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     const Case cases[] = {
         {"TD-3 dump", write("td3.syx", message(bytes({0x00, 0x76}), 0x72, 0, 0, bytes({1}))), {}, false, false},
         {"not named .syx", write("dump.td1", FiveKinds().dump()), {}, false, false},
-        {"bad checksum only", write("bad.syx", bad), {"Warning: Checksum Error at file location= 0xC"}, true, false},
+        {"bad checksum only", write("bad.syx", bad),
+         {"Warning: 1 kit left out:\nkit# 1: Checksum Error at file location= 0xC (packet# 0x0); "
+          "packets# 0x1-0x13 missing"},
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,17 +218,9 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     EXPECT_EQ(p.shown, QStringList{"Cannot Open File: Gone.syx"});
 }
 
-TEST_F(SplitBulkDumpWindow, ADamagedMessageLosesOnlyItselfAndIsReported)
+TEST_F(SplitBulkDumpWindow, ADamagedDumpKeepsItsWholeKitsAndNamesTheOthers)
 {
-    // Besides the damaged dumps every road reads alike, a kit file that the
-    // dump's end cuts one packet short.
-    QList<DamagedDump> dumps = damagedDumps();
-    const QByteArray k0 = message(kTD20, 0x72, 0, 0, "One");
-    const QByteArray k1 = message(kTD20, 0x72, 0, 1, "pad1");
-    dumps.append({"a packet cut off by the end", k0 + k1.chopped(1), {"One"}, {}, {}, k0,
-                  "Warning: Incomplete Message at file location= 0x" + QString::number(k0.size(), 16).toUpper(),
-                  {}});
-    for (const DamagedDump& d : dumps) {
+    for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
         ActingPrompts p;
         SplitBulkDump w(p);
@@ -232,8 +228,16 @@ TEST_F(SplitBulkDumpWindow, ADamagedMessageLosesOnlyItselfAndIsReported)
         w.parseSysexFile();
         EXPECT_EQ(w.setupSyx.toHex(' '), d.setup.toHex(' '));
         EXPECT_EQ(w.trigSyx.toHex(' '), d.trig.toHex(' '));
-        EXPECT_EQ(w.kitsSyx.toHex(' '), d.kits.toHex(' '));
-        EXPECT_EQ(p.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+        // Each kit not asked about, whole and in packet order.
+        const QList<int> leftOut = kitsAskedAbout(d.questions);
+        qsizetype size = 0;
+        for (int k = 1; k <= 5; ++k) {
+            const QByteArray kit = gen2Kit(kTD20, k - 1, damagedDumpKitImage(k));
+            EXPECT_EQ(w.kitsSyx.contains(kit), !leftOut.contains(k)) << k;
+            size += leftOut.contains(k) ? 0 : kit.size();
+        }
+        EXPECT_EQ(w.kitsSyx.size(), size);
+        EXPECT_EQ(p.shown, d.splitWarning.isEmpty() ? QStringList() : QStringList{d.splitWarning});
     }
 }
 
@@ -245,6 +249,7 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     for (int k = 0; k < 2000; ++k) {
         Dt1 bad;
         bad.a2 = k % 128;
+        bad.data = "K" + QByteArray::number(k);
         bad.checksumDelta = 1;
         dump += bad.build();
         bad.a3 = 1;
@@ -254,7 +259,10 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     open(write("Damaged.syx", dump + good.kit1));
     click(window.pbtnSplit);
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 4000 errors in the data. The first 5:\n"));
+    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2000 kits left out: The first 20:\n"
+                                            "kit# 1: Checksum Error at file location= 0xC (packet# 0x0); "
+                                            "packets# 0x2-0x13 missing\n"))
+        << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
 }
 

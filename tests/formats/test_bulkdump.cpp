@@ -1,7 +1,9 @@
 // The SysEx bulk-dump reader: message framing, kit rows, checksum questions,
-// the model check and the conversion at the end of a read.
+// kits short of packets, the model check and the conversion at the end of a
+// read.
 
 #include "formats/BulkDumpReader.h"
+#include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
 #include "kits/FileBounds.h"
 #include "kits/drumUtilities.h"
@@ -44,7 +46,22 @@ struct Dump {
         m.checksumDelta = delta;
         return add(m.build());
     }
+    // Every packet of a kit's layout (20 on the TD-20): packet 0 carries the
+    // name (for RecordingKit), the others a few bytes; `bad` packets get a
+    // wrong checksum.
+    Dump& wholeKit(const QByteArray& model, int a2, const QByteArray& name, int packets = 20, int a1 = 0x72,
+                   const QList<int>& bad = {})
+    {
+        for (int p = 0; p < packets; ++p)
+            kit(model, a2, p, p == 0 ? name : "p" + QByteArray::number(p), bad.contains(p) ? 3 : 0, a1);
+        return *this;
+    }
 };
+
+QByteArray whole(const QByteArray& model, int a2, const QByteArray& name, int packets = 20, int a1 = 0x72)
+{
+    return Dump().wholeKit(model, a2, name, packets, a1).bytes;
+}
 
 class BulkDump_ : public ::testing::Test {
 protected:
@@ -56,13 +73,30 @@ protected:
     RecordingFactory factory;
     int repaints = 0;
 
+    // Kits that record their packets, and no blank kit: a recording kit
+    // would take a blank kit's packet for a name packet.
     BulkDump::Result read(const QByteArray& data, const QString& dest = QStringLiteral("TD-20"))
     {
         BulkDump::Hooks hooks;
         hooks.makeKit = [this](const QString& m) { return factory(m); };
+        hooks.makeBlankKit = [](const QString&) { return DrumKitPtr(); };
         hooks.processEvents = [this] { ++repaints; };
         const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(dest), dest, dest);
         return BulkDump::loadSysex(data, settings, list, prompts, hooks);
+    }
+    // The module's own kit classes and blank kits.
+    BulkDump::Result readRealKits(const QByteArray& data, const QString& dest = QStringLiteral("TD-20"))
+    {
+        const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(dest), dest, dest);
+        return BulkDump::loadSysex(data, settings, list, prompts);
+    }
+    // The image of each kit row by its kit number.
+    QMap<int, QByteArray> imagesByNumber() const
+    {
+        QMap<int, QByteArray> images;
+        for (int r = 0; r < list.rowCount(); ++r)
+            images.insert(list.cell(r, 2).toInt(), list.kitAt(r)->toBinary());
+        return images;
     }
 
     QStringList column(int c) const
@@ -90,14 +124,19 @@ struct Chooser : drumUtilities::PadMapChooser {
 
 TEST_F(BulkDump_, FramingTable)
 {
-    const QByteArray k1 = message(kTD20, 0x72, 0, 0, "KitA");
-    const QByteArray k2 = message(kTD20, 0x72, 1, 0, "KitB");
-    Dt1 dev20;
-    dev20.a2 = 2;
-    dev20.data = "KitC";
-    dev20.device = 0x20;
-    Dt1 dev1F = dev20;
-    dev1F.device = 0x1F;
+    const QByteArray k1 = whole(kTD20, 0, "KitA");
+    const QByteArray k2 = whole(kTD20, 1, "KitB");
+    QByteArray dev20, dev1F;
+    for (int p = 0; p < 20; ++p) {
+        Dt1 m;
+        m.a2 = 2;
+        m.a3 = p;
+        m.data = p == 0 ? QByteArray("KitC") : QByteArray("p");
+        m.device = 0x20;
+        dev20 += m.build();
+        m.device = 0x1F;
+        dev1F += m.build();
+    }
     // The fourth address byte followed at once by F7h: a message without
     // data, damaged; it loses only itself.
     const QByteArray earlyEnd = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x00, 0x00, 0x00, 0x00, 0xF7});
@@ -116,9 +155,10 @@ TEST_F(BulkDump_, FramingTable)
         {"two kits", k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
         {"a stray F0 begins nothing", QByteArray(1, '\xF0') + k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
         {"junk between messages", k1 + bytes({0x00, 0x13, 0xF7, 0xF7}) + k2, true, {"1", "2"}, {"KitA", "KitB"}},
-        {"device 20h dropped", k1 + dev20.build(), true, {"1"}, {"KitA"}},
-        {"device 1Fh read", k1 + dev1F.build(), true, {"1", "3"}, {"KitA", "KitC"}},
+        {"device 20h dropped", k1 + dev20, true, {"1"}, {"KitA"}},
+        {"device 1Fh read", k1 + dev1F, true, {"1", "3"}, {"KitA", "KitC"}},
         {"F7 right after the address", earlyEnd + k1 + k2, true, {"1", "2"}, {"KitA", "KitB"}},
+        // Asked about, kit 2 is skipped.
         {"cut mid-message", k1 + k2.left(k2.size() - 1), true, {"1"}, {"KitA"}},
         {"cut in the header", k1 + k2.left(7), true, {"1"}, {"KitA"}},
         {"cut after the model ID", k2.left(5), true, {}, {}},
@@ -126,6 +166,7 @@ TEST_F(BulkDump_, FramingTable)
     for (const Case& c : cases) {
         list.clear();
         prompts.shown.clear();
+        prompts.answers = QQueue<int>({0, 0, 0});   // Skip
         const auto result = read(c.data);
         EXPECT_EQ(result.validated, c.validated) << c.what;
         EXPECT_EQ(column(2), c.numbers) << c.what;
@@ -142,7 +183,10 @@ TEST_F(BulkDump_, RealTimeBytesAreNeitherStoredNorSummed)
     m += bytes({0x72, 0x00, 0x00, 0x00, 'K', 0xFE, 0x10, 0xF8, 'x'});
     m.append(static_cast<char>(checksum(body)));
     m.append('\xF7');
-    const auto result = read(m);
+    Dump rest;
+    for (int p = 1; p < 20; ++p)
+        rest.kit(kTD20, 0, p, "p");
+    const auto result = read(m + rest.bytes);
     EXPECT_TRUE(result.validated);
     EXPECT_TRUE(prompts.shown.isEmpty()) << "checksum is right without the real-time bytes";
     ASSERT_EQ(factory.made.size(), 1);
@@ -154,14 +198,14 @@ TEST_F(BulkDump_, RealTimeBytesAreNeitherStoredNorSummed)
 TEST_F(BulkDump_, TD20DumpGivesOneRowPerKitInFileOrder)
 {
     Dump d;
-    // Kits 4 and 8 (counted from 0), three packets each, a setup message
-    // in front and a non-kit message between them.
+    // Kits 4 and 8 (counted from 0), 20 packets each, a setup message in
+    // front and a non-kit message between them.
     d.add(message(kTD20, 0x00, 0x00, 0x00, "setup"));
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < 20; ++p)
         d.kit(kTD20, 4, p, p == 0 ? QByteArray("Rock") : QByteArray(5, char('a' + p)));
     d.add(message(kTD20, 0x74, 0x00, 0x00, "pattern"));
-    for (int p = 0; p < 3; ++p)
-        d.kit(kTD20, 8, p, p == 0 ? QByteArray("Jazz") : QByteArray(5, char('k' + p)));
+    for (int p = 0; p < 20; ++p)
+        d.kit(kTD20, 8, p, p == 0 ? QByteArray("Jazz") : QByteArray(5, char('A' + p)));
 
     const auto result = read(d.bytes);
     EXPECT_TRUE(result.validated);
@@ -178,9 +222,9 @@ TEST_F(BulkDump_, TD20DumpGivesOneRowPerKitInFileOrder)
     EXPECT_EQ(list.kitAt(1), factory.made[1]);
     // Each packet's data without its checksum, closed by F7h.
     const auto& got = factory.made[1]->packets;
-    ASSERT_EQ(got.size(), 3);
+    ASSERT_EQ(got.size(), 20);
     EXPECT_EQ(got[0], qMakePair(qint64(0), QByteArray("Jazz\xF7")));
-    EXPECT_EQ(got[2], qMakePair(qint64(2), QByteArray("mmmmm\xF7")));
+    EXPECT_EQ(got[2], qMakePair(qint64(2), QByteArray("CCCCC\xF7")));
     for (int r = 0; r < list.rowCount(); ++r) {
         EXPECT_TRUE(list.isFolder(r));
         EXPECT_FALSE(list.isExpanded(r));
@@ -216,19 +260,19 @@ TEST_F(BulkDump_, AlternateKitAddressAndMixedModels)
 {
     // TD-10 kit messages at 01h read as kits like those at 41h.
     Dump ten;
-    ten.kit(kTD10, 0, 0, "Alpha", 0, 0x41).kit(kTD10, 0, 1, "pad1", 0, 0x41);
-    ten.kit(kTD10, 1, 0, "Beta", 0, 0x01).kit(kTD10, 1, 1, "pad1", 0, 0x01);
+    ten.wholeKit(kTD10, 0, "Alpha", 13, 0x41).wholeKit(kTD10, 1, "Beta", 13, 0x01);
     auto result = read(ten.bytes, "TD-10");
     EXPECT_TRUE(result.validated);
     EXPECT_EQ(column(0), QStringList({"Alpha", "Beta"}));
-    EXPECT_EQ(factory.made[1]->packets.size(), 2);
+    EXPECT_EQ(factory.made[1]->packets.size(), 13);
+    EXPECT_TRUE(prompts.shown.isEmpty());
 
     // Only the first model ID is checked: later TD-10 messages are read as
     // TD-20 ones, and at 41h/01h they are not kit data.
     list.clear();
     Dump mixed;
-    mixed.kit(kTD20, 0, 0, "Twenty").kit(kTD10, 1, 0, "Ten", 0, 0x41).kit(kTD10, 2, 0, "Ten2", 0, 0x01);
-    mixed.kit(kTD10, 3, 0, "Ten3", 0, 0x72);
+    mixed.wholeKit(kTD20, 0, "Twenty").wholeKit(kTD10, 1, "Ten", 20, 0x41).wholeKit(kTD10, 2, "Ten2", 20, 0x01);
+    mixed.wholeKit(kTD10, 3, "Ten3");
     result = read(mixed.bytes, "TD-20");
     EXPECT_TRUE(result.validated);
     EXPECT_EQ(column(0), QStringList({"Twenty", "Ten3"}));
@@ -257,7 +301,7 @@ TEST_F(BulkDump_, TD3KitNumberPrefixAndExtensionName)
 
 TEST_F(BulkDump_, SkipAndIgnoreTable)
 {
-    // Kits 6, 7 and 8 (a2 = 5, 6, 7), five packets each; one bad packet in kit 7.
+    // Kits 6, 7 and 8 (a2 = 5, 6, 7), 20 packets each; one bad packet in kit 7.
     struct Case {
         const char* what;
         int badPacket;
@@ -268,9 +312,9 @@ TEST_F(BulkDump_, SkipAndIgnoreTable)
     const Case cases[] = {
         {"packet 3 skipped", 3, 0, {"6", "8"}, 3},
         {"packet 0 skipped", 0, 0, {"6", "8"}, -1},
-        {"packet 3 ignored", 3, 1, {"6", "7", "8"}, 5},
-        {"packet 0 ignored", 0, 1, {"6", "7", "8"}, 5},
-        {"dialog dismissed", 3, -1, {"6", "7", "8"}, 5},
+        {"packet 3 ignored", 3, 1, {"6", "7", "8"}, 20},
+        {"packet 0 ignored", 0, 1, {"6", "7", "8"}, 20},
+        {"dialog dismissed", 3, -1, {"6", "7", "8"}, 20},
     };
     for (const Case& c : cases) {
         list.clear();
@@ -280,7 +324,7 @@ TEST_F(BulkDump_, SkipAndIgnoreTable)
         Dump d;
         qsizetype badAt = -1;
         for (int a2 = 5; a2 <= 7; ++a2) {
-            for (int p = 0; p < 5; ++p) {
+            for (int p = 0; p < 20; ++p) {
                 const bool bad = a2 == 6 && p == c.badPacket;
                 d.kit(kTD20, a2, p, p == 0 ? "K" + QByteArray::number(a2 + 1) : QByteArray("data"), bad ? 5 : 0);
                 if (bad)
@@ -299,7 +343,7 @@ TEST_F(BulkDump_, SkipAndIgnoreTable)
             << c.what;
         EXPECT_EQ(prompts.askedButtons[0], QStringList({"Skip", "Ignore", "Skip All", "Ignore All"}));
         // Kit 6 never receives kit 7's packets, whatever happened to kit 7.
-        EXPECT_EQ(factory.made[0]->packets.size(), 5) << c.what;
+        EXPECT_EQ(factory.made[0]->packets.size(), 20) << c.what;
         int kit7 = -1;
         for (const auto& k : factory.made)
             if (k->getName() == "K7")
@@ -335,11 +379,8 @@ TEST_F(BulkDump_, OneQuestionPerSkippedKit)
         list.clear();
         prompts.shown.clear();
         Dump d;
-        d.kit(kTD20, 0, 0, "One", c.badPackets.contains(0) ? 3 : 0);
-        for (int p = 1; p <= 12; ++p)
-            d.kit(kTD20, 0, p, "x", c.badPackets.contains(p) ? 3 : 0);
-        d.kit(kTD20, 1, 0, "Two");
-        d.kit(kTD20, 1, 1, "y", c.kit2Bad ? 3 : 0);
+        d.wholeKit(kTD20, 0, "One", 20, 0x72, c.badPackets);
+        d.wholeKit(kTD20, 1, "Two", 20, 0x72, c.kit2Bad ? QList<int>{1} : QList<int>{});
         for (int a : c.answers)
             prompts.answers << a;
         read(d.bytes);
@@ -354,7 +395,7 @@ TEST_F(BulkDump_, NonKitChecksumWarnings)
 {
     Dump d;
     d.add(message(kTD20, 0x00, 0, 0, "setup"));
-    d.kit(kTD20, 0, 0, "One");
+    d.wholeKit(kTD20, 0, "One");
     Dt1 bad;
     bad.a1 = 0x10;
     bad.data = "trig";
@@ -364,7 +405,7 @@ TEST_F(BulkDump_, NonKitChecksumWarnings)
     bad.a1 = 0x75;
     d.add(bad.build());
     const qsizetype second = d.checksumAt.last();
-    d.kit(kTD20, 1, 0, "Two");
+    d.wholeKit(kTD20, 1, "Two");
     read(d.bytes);
     // Gathered into one box at the end of the read.
     EXPECT_EQ(prompts.shown, QStringList({
@@ -373,75 +414,218 @@ TEST_F(BulkDump_, NonKitChecksumWarnings)
     EXPECT_EQ(column(0), QStringList({"One", "Two"}));
 }
 
-TEST_F(BulkDump_, PacketsOfAnotherKitNumberAreDropped)
+TEST_F(BulkDump_, PacketsReachTheKitTheirAddressNames)
 {
-    // Kit 2's packet 0 is missing: its packets must not land in kit 1.
+    // Kit 1 and kit 2 interleaved packet by packet, kit 1's packet 0 last
+    // and its packet 5 twice: each kit gets its own 20 packets, once each.
     Dump d;
-    d.kit(kTD20, 0, 0, "One").kit(kTD20, 0, 1, "p1");
-    d.kit(kTD20, 1, 1, "stray").kit(kTD20, 1, 2, "stray");
-    d.kit(kTD20, 2, 0, "Three").kit(kTD20, 2, 1, "p1");
-    // Packets before any packet 0 are dropped too.
-    const QByteArray lead = message(kTD20, 0x72, 0, 3, "early");
-    read(lead + d.bytes);
-    EXPECT_EQ(column(0), QStringList({"One", "Three"}));
-    EXPECT_EQ(factory.made[0]->packets.size(), 2);
-    EXPECT_EQ(factory.made[1]->packets.size(), 2);
-}
-
-// --- damage ---------------------------------------------------------------------------------
-
-TEST_F(BulkDump_, ADamagedMessageLosesOnlyItself)
-{
-    for (const DamagedDump& d : damagedDumps()) {
-        SCOPED_TRACE(d.what);
-        list.clear();
-        prompts.shown.clear();
-        const auto result = read(d.bytes);
-        EXPECT_TRUE(result.validated);
-        // Ignored (the box dismissed), a damaged kit packet costs its kit
-        // only that packet.
-        EXPECT_EQ(column(0), d.kitNames);
-        if (!d.readerAsks.isEmpty()) {
-            EXPECT_EQ(prompts.shown, QStringList{d.readerAsks + "\n\n" + BulkDump::kitChecksumExplanation()});
-            // Skipped, the kit goes, and the next one is read whole.
-            list.clear();
-            prompts.shown.clear();
-            prompts.answers << 0;
-            read(d.bytes);
-            QStringList rest = d.kitNames;
-            rest.removeFirst();
-            EXPECT_EQ(column(0), rest);
-        } else {
-            EXPECT_EQ(prompts.shown, d.warning.isEmpty() ? QStringList() : QStringList{d.warning});
+    for (int p = 1; p < 20; ++p) {
+        d.kit(kTD20, 0, p, "a" + QByteArray::number(p));
+        d.kit(kTD20, 1, p, "b" + QByteArray::number(p));
+        if (p == 5)
+            d.kit(kTD20, 0, p, "a5");
+    }
+    d.kit(kTD20, 1, 0, "Two").kit(kTD20, 0, 0, "One");
+    read(d.bytes);
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+    // In the order the kits began.
+    EXPECT_EQ(column(0), QStringList({"One", "Two"}));
+    ASSERT_EQ(factory.made.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const auto& got = factory.made[k]->packets;
+        ASSERT_EQ(got.size(), 20);
+        for (const auto& packet : got) {
+            if (packet.first > 0) {
+                EXPECT_EQ(packet.second, (k == 0 ? "a" : "b") + QByteArray::number(packet.first) + "\xF7");
+            }
         }
     }
 }
 
-// A kit whose first packet is damaged cannot be kept, even when the error
-// is ignored: it is said so, and its later packets join no other kit.
-TEST_F(BulkDump_, AKitWithoutItsFirstPacketIsSaidToBeLost)
+TEST_F(BulkDump_, AKitShortOfPacketsIsAskedAboutByNumberAtTheEnd)
 {
+    // Kit 2 (a2 = 1) lacks packets; kits 1 and 3 are whole.
+    struct Case {
+        const char* what;
+        QList<int> absent;   // kit 2's packets left out of the data
+        const char* question;
+    };
+    const Case cases[] = {
+        {"a middle packet", {10}, "Incomplete Kit (kit# 2 \"Two\": packet# 0xA missing)"},
+        {"several runs", {3, 4, 5, 9, 19}, "Incomplete Kit (kit# 2 \"Two\": packets# 0x3-0x5, 0x9, 0x13 missing)"},
+        // Named by number alone: its name travels in the first packet.
+        {"its first packet", {0}, "Incomplete Kit (kit# 2: packet# 0x0 missing)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dump d;
+        d.wholeKit(kTD20, 0, "One");
+        for (int p = 0; p < 20; ++p) {
+            if (!c.absent.contains(p))
+                d.kit(kTD20, 1, p, p == 0 ? QByteArray("Two") : "p" + QByteArray::number(p));
+        }
+        d.wholeKit(kTD20, 2, "Three");
+        for (const int answer : {0, 1}) {
+            list.clear();
+            prompts.shown.clear();
+            factory.made.clear();
+            prompts.answers = QQueue<int>({answer});
+            read(d.bytes);
+            EXPECT_EQ(prompts.shown, QStringList{QLatin1String(c.question) + "\n\n"
+                                                 + BulkDump::kitMissingExplanation(false)});
+            EXPECT_EQ(prompts.askedButtons.last(), QStringList({"Skip", "Ignore", "Skip All", "Ignore All"}));
+            EXPECT_EQ(column(2), answer == 0 ? QStringList({"1", "3"}) : QStringList({"1", "2", "3"}));
+            // Whatever the answer, no packet of kit 2 went into another kit.
+            ASSERT_EQ(factory.made.size(), 3);
+            EXPECT_EQ(factory.made[0]->packets.size(), 20);
+            EXPECT_EQ(factory.made[1]->packets.size(), 20 - c.absent.size());
+            EXPECT_EQ(factory.made[2]->packets.size(), 20);
+        }
+    }
+}
+
+TEST_F(BulkDump_, AnIgnoredKitTakesWhatItLacksFromTheBlankKit)
+{
+    // Kit 2 lacks packets 0 and 7, kit 3 packet 19; kit 1 is whole. The
+    // holes are filled from the TD-20's blank kit, never from kit 1.
+    const DrumKitPtr blankKit = Resources::newBlankKit("TD-20");
+    ASSERT_TRUE(blankKit);
+    const QByteArray blank = blankKit->toBinary();
+    const QByteArray images[] = {gen2Image("One", 2188), gen2Image("Two", 2188), gen2Image("Three", 2188)};
+    QByteArray dump;
+    for (int k = 0; k < 3; ++k) {
+        const QList<QByteArray> blocks = packBlocks(images[k]);
+        for (int p = 0; p < blocks.size(); ++p) {
+            if ((k == 1 && (p == 0 || p == 7)) || (k == 2 && p == 19))
+                continue;
+            dump += message(kTD20, 0x72, k, p, blocks[p]);
+        }
+    }
+    prompts.answers = QQueue<int>({1, 1});
+    readRealKits(dump);
+    EXPECT_EQ(prompts.shown,
+              QStringList({"Incomplete Kit (kit# 2: packets# 0x0, 0x7 missing)\n\n" + BulkDump::kitMissingExplanation(true),
+                           "Incomplete Kit (kit# 3 \"Three\": packet# 0x13 missing)\n\n"
+                               + BulkDump::kitMissingExplanation(true)}));
+    const auto withBlank = [&](QByteArray image, const QList<int>& packets) {
+        for (int p : packets)
+            image.replace(p * 112, qMin<qsizetype>(112, image.size() - p * 112), blank.mid(p * 112, 112));
+        return image;
+    };
+    const QMap<int, QByteArray> got = imagesByNumber();
+    ASSERT_EQ(got.keys(), QList<int>({1, 2, 3}));
+    EXPECT_EQ(got[1], images[0]);
+    EXPECT_EQ(got[2], withBlank(images[1], {0, 7}));
+    EXPECT_EQ(got[3], withBlank(images[2], {19}));
+    EXPECT_EQ(column(0), QStringList({"One", "New Kit", "Three"})) << "the blank kit's first packet names kit 2";
+}
+
+TEST_F(BulkDump_, WithoutABlankKitAnIgnoredKitKeepsItsHoles)
+{
+    // No blank kit ships for the TD-10: the question says what Ignore
+    // keeps, and pad 3's record stays empty.
+    const QByteArray common = QByteArray("TenKit  ") + QByteArray(17, '\x01');
+    Dump d;
+    d.kit(kTD10, 0, 0, common, 0, 0x41);
+    for (int p = 1; p <= 12; ++p) {
+        if (p != 3)
+            d.kit(kTD10, 0, p, QByteArray(30, char(p)), 0, 0x41);
+    }
+    prompts.answers = QQueue<int>({1});
+    readRealKits(d.bytes, "TD-10");
+    EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1 \"TenKit\": packet# 0x3 missing)\n\n"
+                                         + BulkDump::kitMissingExplanation(false)});
+    EXPECT_EQ(BulkDump::kitMissingExplanation(false),
+              "Do you wish to Skip this kit, or Ignore the error and keep the kit without what is missing?");
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_TRUE(list.kitAt(0)->getInstrument(3).isEmpty());
+    EXPECT_EQ(list.kitAt(0)->getInstrument(4), QByteArray(30, '\x04') + "\xF7");
+}
+
+// --- damage ---------------------------------------------------------------------------------
+
+TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
+{
+    const QByteArray blank = Resources::newBlankKit("TD-20")->toBinary();
+    for (const DamagedDump& d : damagedDumps()) {
+        SCOPED_TRACE(d.what);
+        const QList<int> asked = kitsAskedAbout(d.questions);
+        // The questions asked as packets come, the gathered warnings, then
+        // the questions about kits short of packets.
+        QStringList expected;
+        for (const QString& q : d.questions) {
+            if (!q.startsWith("Incomplete Kit"))
+                expected << q + "\n\n" + BulkDump::kitChecksumExplanation();
+        }
+        if (!d.warning.isEmpty())
+            expected << d.warning;
+        for (const QString& q : d.questions) {
+            if (q.startsWith("Incomplete Kit"))
+                expected << q + "\n\n" + BulkDump::kitMissingExplanation(true);
+        }
+        for (const int answer : {0, 1}) {
+            SCOPED_TRACE(answer == 0 ? "Skip" : "Ignore");
+            list.clear();
+            prompts.shown.clear();
+            prompts.answers = QQueue<int>({answer, answer, answer});
+            const auto result = readRealKits(d.bytes);
+            EXPECT_TRUE(result.validated);
+            EXPECT_EQ(prompts.shown, expected);
+            const QMap<int, QByteArray> got = imagesByNumber();
+            for (int k = 1; k <= 5; ++k) {
+                SCOPED_TRACE(k);
+                if (asked.contains(k) && answer == 0) {
+                    EXPECT_FALSE(got.contains(k));
+                    continue;
+                }
+                QByteArray image = damagedDumpKitImage(k);
+                for (int p : d.lacking.value(k))
+                    image.replace(p * 112, qMin<qsizetype>(112, image.size() - p * 112), blank.mid(p * 112, 112));
+                ASSERT_TRUE(got.contains(k));
+                EXPECT_EQ(got[k], image);
+            }
+        }
+    }
+}
+
+// A kit whose first packet is damaged is kept when the error is ignored,
+// its first packet taken from the blank kit; its later packets join no
+// other kit.
+TEST_F(BulkDump_, AKitWithADamagedFirstPacketIsNamedByNumber)
+{
+    const QByteArray k1 = whole(kTD20, 0, "One");
     const QByteArray k1p0 = message(kTD20, 0x72, 0, 0, "One");
-    const QByteArray k1p1 = message(kTD20, 0x72, 0, 1, "pad1");
-    const QByteArray k2p0 = message(kTD20, 0x72, 1, 0, "Two");
     const QByteArray broken = k1p0.left(11) + bytes({0x90}) + k1p0.mid(11);
-    prompts.answers << 1;   // Ignore
-    read(broken + k1p1 + k2p0);
-    EXPECT_EQ(column(0), QStringList{"Two"});
-    ASSERT_EQ(prompts.shown.size(), 2);
-    EXPECT_TRUE(prompts.shown[0].startsWith("Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)"));
-    EXPECT_EQ(prompts.shown[1], "Warning: Damaged Message at file location= 0x0");
+    const QByteArray k2 = whole(kTD20, 1, "Two");
+    for (const int answer : {0, 1}) {
+        list.clear();
+        prompts.shown.clear();
+        factory.made.clear();
+        prompts.answers = QQueue<int>({answer});
+        read(broken + k1.mid(k1p0.size()) + k2);
+        EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)\n\n"
+                                             + BulkDump::kitChecksumExplanation()});
+        EXPECT_EQ(column(2), answer == 0 ? QStringList({"2"}) : QStringList({"1", "2"}));
+        ASSERT_EQ(factory.made.size(), 2);
+        EXPECT_EQ(factory.made[0]->packets.size(), answer == 0 ? 0 : 19);
+        EXPECT_EQ(factory.made[1]->packets.size(), 20);
+    }
 }
 
 TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
 {
-    const QByteArray one = message(kTD20, 0x72, 0, 0, "One");
-    const QByteArray packet = message(kTD20, 0x72, 0, 1, "pad1");
+    // Kit 1 whole but its last packet, which the data end inside.
+    const QByteArray all = whole(kTD20, 0, "One");
+    const QByteArray packet = message(kTD20, 0x72, 0, 19, "p19");
+    const QByteArray one = all.left(all.size() - packet.size());
     const QString at = "Warning: Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper();
     // Cut off after its address, the packet is known to be kit 1's: asked
     // about as a bad checksum is.
     const QString asks = "Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper()
-        + " (kit# 1, packet# 0x1)\n\n" + BulkDump::kitChecksumExplanation();
+        + " (kit# 1, packet# 0x13)\n\n" + BulkDump::kitChecksumExplanation();
+    // Cut off before, the kit is found short of it at the end.
+    const QString short19 = "Incomplete Kit (kit# 1 \"One\": packet# 0x13 missing)\n\n"
+        + BulkDump::kitMissingExplanation(false);
     struct Case {
         const char* what;
         QByteArray tail;
@@ -450,11 +634,11 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
     const Case cases[] = {
         {"without its F7", packet.chopped(1), {asks}},
         {"inside the data", packet.left(12), {asks}},
-        {"inside the address", packet.left(8), {at}},
-        {"inside the model ID", packet.left(4), {at}},
-        {"after the device ID", packet.left(3), {at}},
+        {"inside the address", packet.left(8), {at, short19}},
+        {"inside the model ID", packet.left(4), {at, short19}},
+        {"after the device ID", packet.left(3), {at, short19}},
         // Two bytes could be anyone's message.
-        {"after 41h", packet.left(2), {}},
+        {"after 41h", packet.left(2), {short19}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,7 +676,7 @@ TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
         for (int k = 0; k < 2000; ++k) {
             Dt1 m;
             m.a2 = k % 128;
-            m.data = "K";
+            m.data = "K" + QByteArray::number(k);   // the same data again would be a repeat
             m.checksumDelta = c.badPacket == 0 ? 1 : 0;
             dump += m.build();
             m.a3 = 1;
@@ -513,7 +697,7 @@ TEST_F(BulkDump_, AnswersForAllHoldForTheRestOfTheRead)
     // Kits 1 to 4; kits 1, 2 and 4 have a bad packet 1.
     Dump d;
     for (int k = 0; k < 4; ++k)
-        d.kit(kTD20, k, 0, "K" + QByteArray::number(k + 1)).kit(kTD20, k, 1, "pad", k == 2 ? 0 : 1);
+        d.wholeKit(kTD20, k, "K" + QByteArray::number(k + 1), 20, 0x72, k == 2 ? QList<int>{} : QList<int>{1});
     struct Case {
         const char* what;
         QList<int> answers;
@@ -541,7 +725,8 @@ TEST_F(BulkDump_, AnswersForAllHoldForTheRestOfTheRead)
 
 TEST_F(BulkDump_, WarningsOfOneReadAreShownOnceWithTheFirstLocations)
 {
-    // 2,000 kits, each after a setup message with a bad checksum.
+    // 2,000 setup messages with a bad checksum, the first 900 each before
+    // a kit.
     Dump d;
     for (int k = 0; k < 2000; ++k) {
         Dt1 setup;
@@ -549,12 +734,12 @@ TEST_F(BulkDump_, WarningsOfOneReadAreShownOnceWithTheFirstLocations)
         setup.checksumDelta = 1;
         d.add(setup.build());
         if (k < 900)
-            d.kit(kTD20, k % 128, 0, "K");
+            d.wholeKit(kTD20, k % 128, "K");
     }
     read(d.bytes);
     QString expected = "Warning: 2000 errors in the data. The first 5:";
-    for (int i = 0; i < 5; ++i)   // setup messages stand at every other place
-        expected += "\nChecksum Error at file location= 0x" + QString::number(d.checksumAt[2 * i], 16).toUpper();
+    for (int i = 0; i < 5; ++i)   // setup messages stand at every 21st place
+        expected += "\nChecksum Error at file location= 0x" + QString::number(d.checksumAt[21 * i], 16).toUpper();
     EXPECT_EQ(prompts.shown, QStringList{expected});
     EXPECT_EQ(list.rowCount(), 900);
 }
@@ -693,10 +878,10 @@ TEST_F(BulkDump_, TD12DumpConvertedIntoTD20)
     Chooser chooser;
     drumUtilities::state().padMapChooser = &chooser;
     Dump d;
-    d.kit(kTD12, 2, 0, "Twelve").kit(kTD12, 2, 1, "pads");
+    d.wholeKit(kTD12, 2, "Twelve", 16);
     d.add(message(kTD12, 0x74, 0, 0, "pattern info"));
     d.add(message(kTD12, 0x75, 0, 0, "pattern data"));
-    d.kit(kTD12, 3, 0, "Other");
+    d.wholeKit(kTD12, 3, "Other", 16);
     prompts.answers << 0;   // Convert
     int focus = 0;
     BulkDump::Hooks hooks;

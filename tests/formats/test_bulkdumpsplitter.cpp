@@ -1,12 +1,19 @@
 // The bulk-dump splitter's scan: which module a dump is from, which part each
-// message goes to, checksum warnings with their file offsets, the withholding
-// of a kit's packets after a bad one, and the part file names.
+// message goes to, checksum warnings with their file offsets, whole kits only
+// in the kits part (the others named with why), and the part file names.
 
 #include "formats/BulkDumpSplitter.h"
+#include "formats/BulkDumpReader.h"
 #include "formats/DumpWarnings.h"
+#include "formats/ModuleSettings.h"
+#include "kits/drumUtilities.h"
+#include "library/KitRowModel.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace SysexBuilder;
 using BulkDumpSplitter::Part;
@@ -47,20 +54,31 @@ struct Recorder {
 
 QString at(qsizetype location) { return QString::number(location, 16).toUpper(); }
 
+// Every packet of a kit's layout at first address byte `a1`, kit number
+// `a2` + 1; the first packet's data begin with the name.
+QByteArray wholeKit(const QByteArray& model, int a1, int a2, int packets, const QByteArray& name = "Kit")
+{
+    QByteArray kit;
+    for (int p = 0; p < packets; ++p)
+        kit += message(model, a1, a2, p, p == 0 ? name + QByteArray(20, ' ') : QByteArray(6, char('a' + p)));
+    return kit;
+}
+
 struct Family {
     const char* module;
     QByteArray modelId;
     int setup, trig, kits, perc, patt, unmatched;
+    int kitPackets;   // a whole kit's
 };
 
 const Family kFamilies[] = {
-    {"TD-20EXP", bytes({0x00, 0x00, 0x35}), 0x70, 0x71, 0x72, 0x73, 0x74, 0x40},
-    {"TD-20", bytes({0x00, 0x7A}), 0x70, 0x71, 0x72, 0x73, 0x74, 0x40},
-    {"TD-12", bytes({0x00, 0x00, 0x09}), 0x70, 0x71, 0x72, 0x73, 0x74, 0x00},
-    {"TD-10EXP", bytes({0x00, 0x2D}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x70},
-    {"TD-10", bytes({0x00, 0x0A}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x42},
-    {"TD-8", bytes({0x00, 0x20}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x72},
-    {"TD-6", bytes({0x00, 0x3F}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x12},
+    {"TD-20EXP", bytes({0x00, 0x00, 0x35}), 0x70, 0x71, 0x72, 0x73, 0x74, 0x40, 20},
+    {"TD-20", bytes({0x00, 0x7A}), 0x70, 0x71, 0x72, 0x73, 0x74, 0x40, 20},
+    {"TD-12", bytes({0x00, 0x00, 0x09}), 0x70, 0x71, 0x72, 0x73, 0x74, 0x00, 16},
+    {"TD-10EXP", bytes({0x00, 0x2D}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x70, 13},
+    {"TD-10", bytes({0x00, 0x0A}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x42, 13},
+    {"TD-8", bytes({0x00, 0x20}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x72, 13},
+    {"TD-6", bytes({0x00, 0x3F}), 0x40, 0x00, 0x41, 0x44, 0x10, 0x12, 13},
 };
 
 TEST(BulkDumpSplitter, EachFamilySortsItsMessagesByFirstAddressByte)
@@ -69,14 +87,14 @@ TEST(BulkDumpSplitter, EachFamilySortsItsMessagesByFirstAddressByte)
         SCOPED_TRACE(f.module);
         const QByteArray setup = dt1(f.modelId, f.setup);
         const QByteArray trig = dt1(f.modelId, f.trig);
-        const QByteArray kit = dt1(f.modelId, f.kits);
+        const QByteArray kit = wholeKit(f.modelId, f.kits, 1, f.kitPackets);
         const QByteArray perc = dt1(f.modelId, f.perc);
         const QByteArray patt1 = dt1(f.modelId, f.patt);
         const QByteArray patt2 = dt1(f.modelId, f.patt + 1);
         const QByteArray other = dt1(f.modelId, f.unmatched);
         // Out of part order, patterns split by another part, and an extension
-        // packet of the kit stored with its own status byte.
-        const QByteArray kitExtension = dt1(f.modelId, f.kits, 0, 0, 0xF4);
+        // packet of the kit (past its layout) stored with its own status byte.
+        const QByteArray kitExtension = dt1(f.modelId, f.kits, f.kitPackets, 0, 0xF4);
         const QByteArray dump = patt2 + kit + kitExtension + other + setup + perc + trig + patt1;
 
         Recorder r;
@@ -89,14 +107,22 @@ TEST(BulkDumpSplitter, EachFamilySortsItsMessagesByFirstAddressByte)
         EXPECT_EQ(result.part(Part::DrumKits), kit + kitExtension);
         EXPECT_EQ(result.part(Part::Percussion), perc);
         EXPECT_EQ(result.part(Part::Patterns), patt2 + patt1);
-        EXPECT_EQ(r.events, QStringList({"wheel 4", ".", "part 2", ".", "part 2", ".", "none", ".", "part 0", ".",
-                                         "part 3", ".", "part 1", ".", "part 4", "."}));
+        QStringList events{"wheel 4", "."};
+        for (int p = 0; p <= f.kitPackets; ++p)
+            events << "part 2" << ".";
+        events << "none" << "." << "part 0" << "." << "part 3" << "." << "part 1" << "." << "part 4" << ".";
+        EXPECT_EQ(r.events, events);
+        EXPECT_TRUE(result.warning.isEmpty());
     }
 }
 
 TEST(BulkDumpSplitter, FirstRolandMessageDecidesTheModule)
 {
-    const QByteArray tdKit = dt1(kTD20, 0x72);
+    const QByteArray tdKit = wholeKit(kTD20, 0x72, 1, 20);
+    const QByteArray tdKit2 = wholeKit(kTD20, 0x72, 2, 20);
+    QByteArray dev1F;
+    for (int p = 0; p < 20; ++p)
+        dev1F += dt1(kTD20, 0x72, p, 0, 0xF0, 0x1F);
     struct Case {
         const char* name;
         QByteArray dump;
@@ -109,18 +135,19 @@ TEST(BulkDumpSplitter, FirstRolandMessageDecidesTheModule)
         {"TD-3 refused", dt1(bytes({0x00, 0x76}), 0x72) + tdKit, false, {}},
         {"unknown 2-byte ID", dt1(bytes({0x00, 0x7B}), 0x72) + tdKit, false, {}},
         {"unknown 3-byte ID", dt1(bytes({0x00, 0x00, 0x36}), 0x72) + tdKit, false, {}},
-        {"00 00 35 is three bytes long", dt1(kTD20EXP, 0x72), true, dt1(kTD20EXP, 0x72)},
+        {"00 00 35 is three bytes long", wholeKit(kTD20EXP, 0x72, 1, 20), true, wholeKit(kTD20EXP, 0x72, 1, 20)},
         // A request (not DT1) still names the module and is skipped itself.
         {"first message not DT1", bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x11, 0x72, 0x00, 0x00, 0x00, 0xF7}) + tdKit,
          true, tdKit},
-        // Later model IDs are not compared: a TD-8 message at 72h is a kit.
-        {"later model ID kept", tdKit + dt1(bytes({0x00, 0x20}), 0x72), true, tdKit + dt1(bytes({0x00, 0x20}), 0x72)},
-        {"device 1Fh accepted", dt1(kTD20, 0x72, 0, 0, 0xF0, 0x1F), true, dt1(kTD20, 0x72, 0, 0, 0xF0, 0x1F)},
+        // Later model IDs are not compared: TD-8 messages at 72h are a kit.
+        {"later model ID kept", tdKit + wholeKit(bytes({0x00, 0x20}), 0x72, 2, 20), true,
+         tdKit + wholeKit(bytes({0x00, 0x20}), 0x72, 2, 20)},
+        {"device 1Fh accepted", dev1F, true, dev1F},
         // Device 20h or more: the message is skipped, so a TD-3 after it decides.
         {"device 20h skipped", dt1(kTD20, 0x72, 0, 0, 0xF0, 0x20) + dt1(bytes({0x00, 0x76}), 0x72), false, {}},
         {"device 7Fh skipped", dt1(kTD20, 0x72, 0, 0, 0xF0, 0x7F) + tdKit, true, tdKit},
         // A stray F0h begins nothing: the message after it is read whole.
-        {"F0 F0 41", QByteArray(1, '\xF0') + tdKit + tdKit, true, tdKit + tdKit},
+        {"F0 F0 41", QByteArray(1, '\xF0') + tdKit + tdKit2, true, tdKit + tdKit2},
         {"junk before the first message", bytes({0x00, 0x41, 0xF7, 0x12}) + tdKit, true, tdKit},
     };
     for (const Case& c : cases) {
@@ -142,9 +169,9 @@ TEST(BulkDumpSplitter, ChecksumWarningNamesTheChecksumOffset)
     };
     const Case cases[] = {
         // 6 header bytes, 4 address bytes, 2 data bytes: checksum at 12.
-        {dt1(kTD20, 0x72, 0, 1, 0xF0, 0x10, bytes({0x05, 0x7E})), "Warning: Checksum Error at file location= 0xC"},
+        {dt1(kTD20, 0x70, 0, 1, 0xF0, 0x10, bytes({0x05, 0x7E})), "Warning: Checksum Error at file location= 0xC"},
         // A 3-byte model ID and 9 data bytes: checksum at 20.
-        {dt1(kTD20EXP, 0x72, 0, 3, 0xF0, 0x10, QByteArray(9, '\x11')),
+        {dt1(kTD20EXP, 0x71, 0, 3, 0xF0, 0x10, QByteArray(9, '\x11')),
          "Warning: Checksum Error at file location= 0x14"},
         // Junk before the message counts in the offset.
         {QByteArray(8, '\x00') + dt1(kTD20, 0x40, 0, 1, 0xF0, 0x10, bytes({0x05, 0x7E})),
@@ -160,37 +187,75 @@ TEST(BulkDumpSplitter, ChecksumWarningNamesTheChecksumOffset)
     EXPECT_EQ(DumpWarnings::checksumWarning(0xABCDE), "Warning: Checksum Error at file location= 0xABCDE");
 }
 
-TEST(BulkDumpSplitter, BadPacketWithholdsTheRestOfItsKit)
+TEST(BulkDumpSplitter, AKitShortOfASoundPacketIsLeftOutWholeAndNamed)
 {
-    const QByteArray k1p0 = dt1(kTD20, 0x72, 0);
-    const QByteArray k1p1bad = dt1(kTD20, 0x72, 1, 5);
-    const QByteArray k1p2 = dt1(kTD20, 0x72, 2);
-    const QByteArray setupGood = dt1(kTD20, 0x70, 3);   // withheld too: the state covers every part
-    const QByteArray k2p0 = dt1(kTD20, 0x72, 0);
-    const QByteArray k2p1 = dt1(kTD20, 0x72, 1);
-    const QByteArray unmatchedBad = dt1(kTD20, 0x7F, 4, 1);   // warned, does not start withholding
-    const QByteArray k2p2 = dt1(kTD20, 0x72, 2);
-    const QByteArray k3p0bad = dt1(kTD20, 0x72, 0, 1);        // withheld itself
-    const QByteArray k3p1 = dt1(kTD20, 0x72, 1);
-    const QByteArray trigFirst = dt1(kTD20, 0x71, 0);         // a good first packet ends it
-    const QByteArray dump = k1p0 + k1p1bad + k1p2 + setupGood + k2p0 + k2p1 + unmatchedBad + k2p2 + k3p0bad + k3p1
-                            + trigFirst;
+    // Five TD-20 kits: kit 1 with a bad checksum in packet 7, kit 2 whole,
+    // kit 3 without its first packet, kit 4 with a packet holding only its
+    // checksum, kit 5 with a packet broken off by a status byte.
+    const char* names[] = {"Rock", "Jazz", "Funk", "Latin", "Metal"};
+    QList<QList<QByteArray>> kits;
+    for (int k = 0; k < 5; ++k) {
+        QList<QByteArray> packets;
+        const QList<QByteArray> blocks = packBlocks(gen2Image(names[k], 2188));
+        for (int p = 0; p < blocks.size(); ++p)
+            packets << message(kTD20, 0x72, k, p, blocks[p]);
+        kits << packets;
+    }
+    const QByteArray kit2 = kits[1].join();
+    kits[0][7][kits[0][7].size() - 2] = static_cast<char>((kits[0][7][kits[0][7].size() - 2] + 1) & 0x7F);
+    kits[2].removeFirst();
+    kits[3][3] = message(kTD20, 0x72, 3, 3, QByteArray());
+    kits[4][12].insert(20, '\x90');
+    // A setup message after kit 1's bad packet is stored: a kit's packets
+    // withhold nothing of another part.
+    const QByteArray setup = dt1(kTD20, 0x70, 3);
+    QByteArray dump = kits[0].join() + setup;
+    const qsizetype kit1Bad = kits[0].mid(0, 8).join().size() - 2;
+    dump += kit2 + kits[2].join();
+    const qsizetype kit4Damaged = dump.size() + kits[3].mid(0, 3).join().size();
+    dump += kits[3].join();
+    const qsizetype kit5Damaged = dump.size() + kits[4].mid(0, 12).join().size();
+    dump += kits[4].join();
 
     const auto result = BulkDumpSplitter::scan(dump);
-    EXPECT_EQ(result.part(Part::DrumKits), k1p0 + k2p0 + k2p1 + k2p2);
+    EXPECT_EQ(result.part(Part::DrumKits), kit2);
+    EXPECT_EQ(result.part(Part::Setup), setup);
+    EXPECT_EQ(result.warning, "Warning: 4 kits left out:\n"
+                              "kit# 1 \"Rock\": Checksum Error at file location= 0x" + at(kit1Bad) + " (packet# 0x7)\n"
+                              "kit# 3: packet# 0x0 missing\n"
+                              "kit# 4 \"Latin\": Damaged Message at file location= 0x" + at(kit4Damaged)
+                                  + " (packet# 0x3)\n"
+                              "kit# 5 \"Metal\": Damaged Message at file location= 0x" + at(kit5Damaged)
+                                  + " (packet# 0xC)");
+}
+
+TEST(BulkDumpSplitter, ABadMessageOfAnotherPartWithholdsTheRestOfTheOtherParts)
+{
+    const QByteArray setupBad = dt1(kTD20, 0x70, 1, 5);
+    const QByteArray kit = wholeKit(kTD20, 0x72, 0, 20);   // not withheld: it is whole
+    const QByteArray trigGood = dt1(kTD20, 0x71, 3);        // withheld
+    const QByteArray unmatchedBad = dt1(kTD20, 0x7F, 4, 1); // warned, does not start withholding
+    const QByteArray percFirst = dt1(kTD20, 0x73, 0);       // a good first packet ends it
+    const QByteArray pattBad = dt1(kTD20, 0x74, 0, 1);      // withheld itself
+    const QByteArray pattNext = dt1(kTD20, 0x74, 1);
+    const auto result
+        = BulkDumpSplitter::scan(setupBad + kit + trigGood + unmatchedBad + percFirst + pattBad + pattNext);
+    EXPECT_EQ(result.part(Part::DrumKits), kit);
     EXPECT_EQ(result.part(Part::Setup), QByteArray());
-    EXPECT_EQ(result.part(Part::TriggerBanks), trigFirst);
+    EXPECT_EQ(result.part(Part::TriggerBanks), QByteArray());
+    EXPECT_EQ(result.part(Part::Percussion), percFirst);
+    EXPECT_EQ(result.part(Part::Patterns), QByteArray());
     EXPECT_TRUE(result.warning.startsWith("Warning: 3 errors in the data:\n"));
 }
 
 TEST(BulkDumpSplitter, MessageCutOffByTheEndIsReportedAndNeverStored)
 {
-    const QByteArray good = dt1(kTD20, 0x72, 0);
+    const QByteArray good = dt1(kTD20, 0x70, 0);
     // The same message with its F7h replaced by a byte: read to the end, its
     // own checksum would pass if the last byte were dropped.
-    QByteArray cut = dt1(kTD20, 0x72, 1);
+    QByteArray cut = dt1(kTD20, 0x70, 1);
     cut.back() = '\x33';
-    const QByteArray header = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x72, 0x00});
+    const QByteArray header = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x70, 0x00});
     const QString afterGood = "Warning: Incomplete Message at file location= 0x" + at(good.size());
 
     struct Case {
@@ -211,12 +276,14 @@ TEST(BulkDumpSplitter, MessageCutOffByTheEndIsReportedAndNeverStored)
         SCOPED_TRACE(c.name);
         const auto result = BulkDumpSplitter::scan(c.dump);
         EXPECT_EQ(result.identified, c.identified);
-        EXPECT_EQ(result.part(Part::DrumKits), c.dump.startsWith(good) ? good : QByteArray());
+        EXPECT_EQ(result.part(Part::Setup), c.dump.startsWith(good) ? good : QByteArray());
         EXPECT_EQ(result.warning, c.warning);
     }
 }
 
-TEST(BulkDumpSplitter, ADamagedMessageLosesOnlyItself)
+// The kits part holds whole kits, kit after kit, each packet once and in
+// packet order: read back, it loads every kit it holds with no question.
+TEST(BulkDumpSplitter, EveryDamagedDumpSplitsIntoWholeKits)
 {
     for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
@@ -224,42 +291,87 @@ TEST(BulkDumpSplitter, ADamagedMessageLosesOnlyItself)
         EXPECT_TRUE(result.identified);
         EXPECT_EQ(result.part(Part::Setup).toHex(' '), d.setup.toHex(' '));
         EXPECT_EQ(result.part(Part::TriggerBanks).toHex(' '), d.trig.toHex(' '));
-        EXPECT_EQ(result.part(Part::DrumKits).toHex(' '), d.kits.toHex(' '));
-        EXPECT_EQ(result.warning, d.warning);
+        EXPECT_EQ(result.warning, d.splitWarning);
+
+        const QByteArray& kits = result.part(Part::DrumKits);
+        qsizetype pos = 0;
+        int expectedPacket = 0;
+        int kitNumber = -1;
+        while (const auto m = Sysex::nextMessage(kits, pos)) {
+            ASSERT_TRUE(m->isDT1() && m->checksumValid());
+            if (expectedPacket == 0)
+                kitNumber = m->address[1];
+            EXPECT_EQ(m->address[1], kitNumber);
+            EXPECT_EQ(m->address[2], expectedPacket);
+            expectedPacket = (expectedPacket + 1) % 20;
+        }
+        EXPECT_EQ(expectedPacket, 0) << "the part ends with a whole kit";
+
+        drumUtilities::resetState();
+        KitRowModel list;
+        ScriptedPrompts prompts;
+        const auto settings
+            = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+        BulkDump::loadSysex(kits, settings, list, prompts);
+        EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+        const QList<int> leftOut = kitsAskedAbout(d.questions);
+        QList<int> loaded;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const int k = list.cell(r, 2).toInt();
+            loaded << k;
+            EXPECT_EQ(list.kitAt(r)->toBinary(), damagedDumpKitImage(k)) << k;
+        }
+        std::sort(loaded.begin(), loaded.end());
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(loaded.contains(k), !leftOut.contains(k)) << k;
     }
 }
 
-TEST(BulkDumpSplitter, MessageWithoutDataLosesOnlyItself)
+TEST(BulkDumpSplitter, MessageWithoutDataLosesOnlyItsKit)
 {
     // F7h straight after the address ends a message that has no data: it is
-    // damaged and never stored, and the message after it is read whole.
+    // damaged, its kit is left out, and the message after it is read whole.
     const QByteArray empty = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12, 0x72, 0x00, 0x00, 0x00, 0xF7});
     const QByteArray next = dt1(kTD20, 0x71);
     Recorder r;
     const auto result = BulkDumpSplitter::scan(empty + next, r.hooks());
     EXPECT_TRUE(result.part(Part::DrumKits).isEmpty());
     EXPECT_EQ(result.part(Part::TriggerBanks), next);
-    EXPECT_EQ(result.warning, "Warning: Damaged Message at file location= 0x0");
+    EXPECT_EQ(result.warning, "Warning: 1 kit left out:\n"
+                              "kit# 1: Damaged Message at file location= 0x0 (packet# 0x0); packets# 0x1-0x13 missing");
     EXPECT_EQ(r.events, QStringList({".", "part 1", "."})) << "the event loop runs after either";
 }
 
 TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
 {
-    // 2,000 kits, each with a bad packet 0 and a packet 1 broken off.
+    // 2,000 kits of one packet each (a bad one every other kit), and 100
+    // damaged setup messages: the box counts them all and names the first.
     QByteArray dump;
     QStringList first;
-    for (int k = 0; k < 2000; ++k) {
-        const QByteArray bad = dt1(kTD20, 0x72, 0, 1);
-        if (first.size() < 5)
-            first << "Checksum Error at file location= 0x" + at(dump.size() + bad.size() - 2);
-        dump += bad;
+    for (int k = 0; k < 100; ++k) {
         if (first.size() < 5)
             first << "Damaged Message at file location= 0x" + at(dump.size());
-        dump += dt1(kTD20, 0x72, 1).left(11);
+        dump += dt1(kTD20, 0x70, 1).left(11);
+    }
+    QStringList kits;
+    for (int k = 0; k < 2000; ++k) {
+        Dt1 m;
+        m.a2 = k % 128;
+        const QByteArray name = "K" + QByteArray::number(k);
+        m.data = packBlocks(gen2Image(name, 14)).first();
+        m.checksumDelta = k % 2;
+        if (kits.size() < DumpWarnings::kKitsListed) {
+            // A bad first packet gives no name.
+            kits << (k % 2 ? QStringLiteral("kit# %1: Checksum Error at file location= 0x").arg(k % 128 + 1)
+                                 + at(dump.size() + m.build().size() - 2) + " (packet# 0x0); packets# 0x1-0x13 missing"
+                           : QStringLiteral("kit# %1 \"%2\": packets# 0x1-0x13 missing").arg(k % 128 + 1).arg(name));
+        }
+        dump += m.build();
     }
     const auto result = BulkDumpSplitter::scan(dump);
     EXPECT_FALSE(result.filesAvailable);
-    EXPECT_EQ(result.warning, "Warning: 4000 errors in the data. The first 5:\n" + first.join('\n'));
+    EXPECT_EQ(result.warning, "Warning: 100 errors in the data. The first 5:\n" + first.join('\n')
+                                  + "\n\n2000 kits left out: The first 20:\n" + kits.join('\n'));
 }
 
 TEST(BulkDumpSplitter, PartFileNamesReplaceTheSyxExtension)

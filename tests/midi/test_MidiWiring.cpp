@@ -168,8 +168,10 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     t.s.w.td0Clip = 0;
 
     QByteArray many;
-    for (int k = 0; k <= FileBounds::kMaxKitsPerRead; ++k)
-        many += message(kTD20, 0x72, k % 128, 0, QByteArray(4, 'k'));
+    for (int k = 0; k <= FileBounds::kMaxKitsPerRead; ++k) {
+        for (int p = 0; p < 20; ++p)
+            many += message(kTD20, 0x72, k % 128, p, QByteArray(4, 'k'));
+    }
     EXPECT_FALSE(t.host.loadIntoSourceList(many));
     EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
     ASSERT_EQ(rows.rowCount(), 2);

@@ -91,7 +91,7 @@ TEST_F(ReceiveFixture, StopBeforeAnyMessageGoesBackToReady)
 {
     auto d = open();
     d->StartButton->click();
-    midi.inject(bytes({0x90, 0x3C, 0x64, 0xF0, 1}));   // nothing complete
+    midi.inject(bytes({0x90, 0x3C, 0x64, 0xF7, 1}));   // nothing of a message
     d->StopButton->click();
     EXPECT_EQ(state(*d), "Start - - ");
     EXPECT_TRUE(d->sysexStream.isEmpty());
@@ -361,6 +361,36 @@ TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
               QStringLiteral("Done!  12 bytes received. (2 damaged messages)"));
 }
 
+TEST_F(ReceiveFixture, TheMessageInProgressWhenAReceptionEndsIsKeptCutOff)
+{
+    // Stop, or a source that goes away, ends the reception inside a message:
+    // what came of it is kept, as the end of a file leaves a message, for
+    // the reader to ask about, and the status line counts it as damaged.
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "source lost" : "Stop");
+        prompts.shown.clear();
+        auto d = open();
+        d->StartButton->click();
+        const QByteArray received = sysexOfLength(6) + sysexOfLength(8).left(5);
+        midi.inject(received);
+        if (lost)
+            emit midi.inputLost();
+        else
+            d->StopButton->click();
+        EXPECT_EQ(d->sysexStream, received);
+        EXPECT_EQ(d->brokenMessages, 1);
+        EXPECT_EQ(state(*d), "Start - Save Done!  11 bytes received. (1 damaged message)");
+        EXPECT_EQ(prompts.shown, lost ? QStringList{ReceiveDialog::sourceLostText()} : QStringList());
+        // The next reception starts afresh: the rest of the cut message
+        // begins nothing.
+        d->StartButton->click();
+        midi.inject(bytes({0x05, 0xF7}) + sysexOfLength(4));
+        d->StopButton->click();
+        EXPECT_EQ(d->sysexStream, received + sysexOfLength(4));
+        EXPECT_EQ(d->brokenMessages, 1);
+    }
+}
+
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
 {
     auto d = open();
@@ -370,8 +400,10 @@ TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
     for (qsizetype i = 0; i < fit; ++i)
         midi.inject(big);
     EXPECT_TRUE(prompts.shown.isEmpty());
-    midi.inject(big);
+    // A message begun after the refused one is past the cap too.
+    midi.inject(big + sysexOfLength(10).left(4));
     EXPECT_EQ(prompts.shown, QStringList{ReceiveDialog::tooMuchText()});
+    EXPECT_EQ(d->brokenMessages, 0);
     EXPECT_FALSE(midi.inputOpen());
     EXPECT_EQ(d->sysexStream.size(), fit * big.size());
     EXPECT_EQ(state(*d), "Start - Save Done!  " + std::to_string(fit * big.size()) + " bytes received.");

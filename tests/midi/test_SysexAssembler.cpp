@@ -2,12 +2,13 @@
 #include "midi/core/SysexAssembler.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/ModuleSettings.h"
-#include "formats/RecordingKit.h"
 #include "library/KitRowModel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 using SysexBuilder::bytes;
 
@@ -130,47 +131,73 @@ TEST(SysexAssembler, AnOverlongMessageIsDroppedAndTheNextOneArrives)
     EXPECT_EQ(ok.dropped, 0);
 }
 
-// A bulk dump read as the source list reads it; the kit names and every text
-// shown.
-QPair<QStringList, QStringList> readDump(const QByteArray& dump)
+TEST(SysexAssembler, TheEndOfTheInputPassesOnTheMessageInProgress)
+{
+    struct Case {
+        const char* what;
+        QByteArray in;
+        QByteArray cut;   // what the end of the input passes on
+    };
+    const Case cases[] = {
+        {"whole messages only", bytes({0xF0, 1, 0xF7}), {}},
+        {"a message in progress", bytes({0xF0, 1, 0xF7, 0xF0, 2, 3}), bytes({0xF0, 2, 3})},
+        {"real-time bytes inside are dropped", bytes({0xF0, 2, 0xF8, 3, 0xFE}), bytes({0xF0, 2, 3})},
+        {"just begun", bytes({0xF0}), bytes({0xF0})},
+        {"the one after a broken one", bytes({0xF0, 1, 0x90, 0x24, 0xF0, 2}), bytes({0xF0, 2})},
+        {"broken off, nothing in progress", bytes({0xF0, 1, 0x90, 0x24}), {}},
+        {"channel data outside a message", bytes({0x90, 0x24}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SysexAssembler a;
+        a.feed(c.in);
+        EXPECT_EQ(a.finish(), c.cut);
+        // The assembler starts afresh: an F7 now closes nothing.
+        EXPECT_FALSE(a.readingSysExData());
+        EXPECT_TRUE(a.feed(bytes({5, 0xF7})).messages.isEmpty());
+        EXPECT_TRUE(a.finish().isEmpty());
+    }
+}
+
+// A bulk dump read as the source list reads it, with the module's own kit
+// classes: every text shown (without locations: a reception holds only the
+// SysEx bytes of what arrived) and each kit's image by its number.
+QPair<QStringList, QMap<int, QByteArray>> readDump(const QByteArray& dump, int answer)
 {
     KitRowModel list;
     ScriptedPrompts prompts;
-    RecordingFactory factory;
-    BulkDump::Hooks hooks;
-    hooks.makeKit = [&factory](const QString& m) { return factory(m); };
+    for (int i = 0; i < 5; ++i)
+        prompts.answers << answer;
     const auto settings =
         BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
-    BulkDump::loadSysex(dump, settings, list, prompts, hooks);
-    QStringList names;
+    BulkDump::loadSysex(dump, settings, list, prompts);
+    QMap<int, QByteArray> kits;
     for (int r = 0; r < list.rowCount(); ++r)
-        names << list.cell(r, 0);
-    return {names, prompts.shown};
+        kits.insert(list.cell(r, 2).toInt(), list.kitAt(r)->toBinary());
+    static const QRegularExpression location(QStringLiteral("location= 0x[0-9A-F]+"));
+    for (QString& t : prompts.shown)
+        t.replace(location, QStringLiteral("location= ?"));
+    return {prompts.shown, kits};
 }
 
 TEST(SysexAssembler, AFileAndAReceptionOfTheSameBytesGiveTheSameKits)
 {
     for (const SysexBuilder::DamagedDump& d : SysexBuilder::damagedDumps()) {
-        // Extension packets are this program's own: no module sends them.
-        if (d.bytes.contains('\xF4'))
-            continue;
         SCOPED_TRACE(d.what);
+        // Packets of 100 bytes; the reception ends after the last.
+        SysexAssembler a;
         QByteArray received;
-        for (const QByteArray& m : SysexAssembler().feed(d.bytes).messages)
-            received += m;
-        const auto fromFile = readDump(d.bytes);
-        const auto overMidi = readDump(received);
-        EXPECT_EQ(fromFile.first, d.kitNames);
-        EXPECT_EQ(overMidi.first, d.kitNames);
-        // The same boxes on both roads (the locations differ: a reception
-        // holds only the SysEx bytes of what arrived).
-        const auto firstWords = [](const QStringList& texts) {
-            QStringList words;
-            for (const QString& t : texts)
-                words << t.section(QLatin1String(" at "), 0, 0);
-            return words;
-        };
-        EXPECT_EQ(firstWords(overMidi.second), firstWords(fromFile.second));
+        for (qsizetype i = 0; i < d.bytes.size(); i += 100) {
+            for (const QByteArray& m : a.feed(d.bytes.mid(i, 100)).messages)
+                received += m;
+        }
+        received += a.finish();
+        for (const int answer : {0, 1}) {
+            const auto fromFile = readDump(d.bytes, answer);
+            const auto overMidi = readDump(received, answer);
+            EXPECT_EQ(overMidi.first, fromFile.first) << (answer ? "Ignore" : "Skip");
+            EXPECT_EQ(overMidi.second, fromFile.second) << (answer ? "Ignore" : "Skip");
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 #include "support/SysexBuilder.h"
 
+#include <QRegularExpression>
+
+#include <functional>
+
 namespace SysexBuilder {
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -93,55 +97,255 @@ QByteArray gen2Image(const QByteArray& name, int size)
     return image;
 }
 
+namespace {
+
+const char* const kDamagedKitNames[] = {"Rock", "Jazz", "Funk", "Latin", "Metal"};
+constexpr int kPacketsPerKit = 20;
+
+QString hexAt(qsizetype location) { return QStringLiteral("0x") + QString::number(location, 16).toUpper(); }
+
+// A dump as a list of messages (and stray bytes), so that a row can remove,
+// move, replace or insert one and still tell where each one stands.
+struct Pieces {
+    QList<QByteArray> list;
+
+    // Setup, trigger, then kit 1 packets 0-19 ... kit 5 packets 0-19.
+    static Pieces whole()
+    {
+        const QByteArray td20 = bytes({0x00, 0x7A});
+        Pieces p;
+        p.list << message(td20, 0x70, 0, 0, "setup data") << message(td20, 0x71, 0, 0, "trigger data");
+        for (int k = 1; k <= 5; ++k) {
+            const QList<QByteArray> blocks = packBlocks(damagedDumpKitImage(k));
+            for (int b = 0; b < blocks.size(); ++b)
+                p.list << message(td20, 0x72, k - 1, b, blocks[b]);
+        }
+        return p;
+    }
+    static int index(int kit, int packet) { return 2 + (kit - 1) * kPacketsPerKit + packet; }
+    QByteArray& at(int kit, int packet) { return list[index(kit, packet)]; }
+    // Where piece i starts in the bytes.
+    qsizetype start(int i) const
+    {
+        qsizetype at = 0;
+        for (int j = 0; j < i; ++j)
+            at += list[j].size();
+        return at;
+    }
+    QByteArray joined() const
+    {
+        QByteArray all;
+        for (const QByteArray& b : list)
+            all += b;
+        return all;
+    }
+};
+
+QString kitPart(int kit, int packet)
+{
+    return QStringLiteral(" (kit# %1, packet# %2)").arg(kit).arg(hexAt(packet));
+}
+
+QString missing(int kit, bool named, const QString& packets)
+{
+    QString k = QStringLiteral("kit# %1").arg(kit);
+    if (named)
+        k += QStringLiteral(" \"") + QString::fromLatin1(damagedDumpKitName(kit)) + QLatin1Char('"');
+    return QStringLiteral("Incomplete Kit (") + k + QStringLiteral(": ") + packets + QStringLiteral(" missing)");
+}
+
+} // namespace
+
+QByteArray damagedDumpKitName(int number) { return kDamagedKitNames[number - 1]; }
+
+QByteArray damagedDumpKitImage(int number) { return gen2Image(damagedDumpKitName(number), 2188); }
+
+QList<int> kitsAskedAbout(const QStringList& questions)
+{
+    QList<int> kits;
+    for (const QString& q : questions) {
+        const qsizetype at = q.indexOf(QLatin1String("kit# "));
+        if (at >= 0)
+            kits << q.mid(at + 5).section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0).toInt();
+    }
+    return kits;
+}
+
 QList<DamagedDump> damagedDumps()
 {
     const QByteArray td20 = bytes({0x00, 0x7A});
-    const QByteArray setup = message(td20, 0x70, 0, 0, "setup");
-    const QByteArray trig = message(td20, 0x71, 0, 0, "trig");
-    const QByteArray k1p0 = message(td20, 0x72, 0, 0, "One");
-    const QByteArray k1p1 = message(td20, 0x72, 0, 1, "pad1");
-    // An extension packet long enough to rename its kit.
-    const QByteArray k1ext = message(td20, 0x72, 0, 2, "Renamed Kit      ", 0xF4);
-    const QByteArray k2p0 = message(td20, 0x72, 1, 0, "Two");
-    const QByteArray k2p1 = message(td20, 0x72, 1, 1, "pad1");
+    const Pieces base = Pieces::whole();
+    QList<DamagedDump> rows;
+    // A row from the whole dump changed by `edit`; the setup and trigger
+    // messages are split off as they stand unless the row says otherwise.
+    const auto row = [&](const char* what, const std::function<void(Pieces&)>& edit) -> DamagedDump& {
+        Pieces p = base;
+        edit(p);
+        rows.append({what, p.joined(), {}, {}, {}, base.list[0], base.list[1], {}});
+        return rows.last();
+    };
+    const auto startOf = [&](const std::function<void(Pieces&)>& edit, int i) {
+        Pieces p = base;
+        edit(p);
+        return p.start(i);
+    };
+    using Edit = std::function<void(Pieces&)>;
 
-    // Kit 1's packet 1 damaged in various ways (its address ends at byte 10).
-    const QByteArray cut = k1p1.left(k1p1.size() - 3);
-    const QByteArray noData = k1p1.left(10) + bytes({0xF7});
-    const QByteArray f7InAddress = k1p1.left(8) + bytes({0xF7});
-    const QByteArray realTimeAfterAddress = k1p1.left(10) + bytes({0xF8, 0xF7});
-    const QByteArray statusInData = k1p1.left(11) + bytes({0x90}) + k1p1.mid(11);
-    const QByteArray realTimeInAddress = k1p1.left(8) + bytes({0xFE}) + k1p1.mid(8);
-    const QByteArray strayF0 = bytes({0xF0});
+    row("the whole dump", [](Pieces&) {});
 
-    const auto damagedAt = [](qsizetype at) {
-        return QStringLiteral("Warning: Damaged Message at file location= 0x") + QString::number(at, 16).toUpper();
+    // --- kits short of a packet, or with a damaged one ---------------------------------
+    row("a kit missing a middle packet", [](Pieces& p) { p.list.removeAt(Pieces::index(3, 10)); })
+        .questions = {missing(3, true, "packet# 0xA")};
+    rows.last().lacking = {{3, {10}}};
+
+    const Edit checksumOnly = [&](Pieces& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, QByteArray()); };
+    row("a packet holding only its checksum", checksumOnly).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(checksumOnly, Pieces::index(3, 9))) + kitPart(3, 9)};
+    rows.last().lacking = {{3, {9}}};
+
+    const Edit f0InHeader = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(3) + bytes({0xF0}) + p.at(3, 7).mid(3); };
+    row("an F0 between device ID and model ID", f0InHeader).questions = {missing(3, true, "packet# 0x7")};
+    rows.last().lacking = {{3, {7}}};
+    rows.last().warning
+        = "Warning: Damaged Message at file location= " + hexAt(startOf(f0InHeader, Pieces::index(3, 7)));
+
+    const Edit statusInAddress
+        = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0x90}) + p.at(3, 7).mid(8); };
+    row("a status byte inside the address", statusInAddress).questions = {missing(3, true, "packet# 0x7")};
+    rows.last().lacking = {{3, {7}}};
+    rows.last().warning
+        = "Warning: Damaged Message at file location= " + hexAt(startOf(statusInAddress, Pieces::index(3, 7)));
+
+    const Edit endInAddress = [](Pieces& p) { p.at(5, 19) = p.at(5, 19).left(8); };
+    row("the data ending inside a packet's address", endInAddress).questions
+        = {missing(5, true, "packet# 0x13")};
+    rows.last().lacking = {{5, {19}}};
+    rows.last().warning
+        = "Warning: Incomplete Message at file location= " + hexAt(startOf(endInAddress, Pieces::index(5, 19)));
+
+    row("a kit without its first packet", [](Pieces& p) { p.list.removeAt(Pieces::index(3, 0)); }).questions
+        = {missing(3, false, "packet# 0x0")};
+    rows.last().lacking = {{3, {0}}};
+
+    row("a kit without its last four packets",
+        [](Pieces& p) { p.list.remove(Pieces::index(2, 16), 4); }).questions = {missing(2, true, "packets# 0x10-0x13")};
+    rows.last().lacking = {{2, {16, 17, 18, 19}}};
+
+    const Edit badChecksum = [](Pieces& p) {
+        QByteArray& m = p.at(4, 7);
+        m[m.size() - 2] = static_cast<char>((m[m.size() - 2] + 1) & 0x7F);
     };
-    // Kit 1's packet 1, asked about as a bad checksum is.
-    const auto asksAt = [](qsizetype at) {
-        return QStringLiteral("Damaged Message at file location= 0x") + QString::number(at, 16).toUpper()
-            + QStringLiteral(" (kit# 1, packet# 0x1)");
+    row("a bad checksum", badChecksum).questions
+        = {"Checksum Error at file location= " + hexAt(startOf(badChecksum, Pieces::index(4, 8)) - 2) + kitPart(4, 7)};
+
+    const Edit cutByTheEnd = [](Pieces& p) { p.at(5, 19).chop(1); };
+    row("a packet cut off by the end of the data", cutByTheEnd).questions
+        = {"Incomplete Message at file location= " + hexAt(startOf(cutByTheEnd, Pieces::index(5, 19)))
+           + kitPart(5, 19)};
+    rows.last().lacking = {{5, {19}}};
+
+    const Edit cutMidDump = [](Pieces& p) { p.at(3, 19).chop(3); };
+    row("a packet cut mid-dump before the next kit", cutMidDump).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(cutMidDump, Pieces::index(3, 19))) + kitPart(3, 19)};
+    rows.last().lacking = {{3, {19}}};
+
+    // The trigger message moved after the packet.
+    const Edit noData = [](Pieces& p) {
+        p.at(3, 19) = p.at(3, 19).left(10) + bytes({0xF7});
+        p.list.insert(Pieces::index(3, 19) + 1, p.list[1]);
+        p.list.removeAt(1);
     };
-    return {
-        {"a packet cut mid-dump before the next kit", setup + k1p0 + cut + k2p0 + k2p1, {"One", "Two"}, setup, {},
-         k1p0 + k2p0 + k2p1, damagedAt(setup.size() + k1p0.size()), asksAt(setup.size() + k1p0.size())},
-        {"a packet without data before a trigger message", k1p0 + noData + trig + k2p0, {"One", "Two"}, {}, trig,
-         k1p0 + k2p0, damagedAt(k1p0.size()), asksAt(k1p0.size())},
-        {"a stray F0 before the setup message", k1p0 + strayF0 + setup + k2p0, {"One", "Two"}, setup, {},
-         k1p0 + k2p0, {}, {}},
-        {"a stray F0 before a kit", k1p0 + strayF0 + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1, {}, {}},
-        {"an F4 packet after a cut one", k1p0 + cut + k1ext + k2p0, {"Renamed Kit", "Two"}, {}, {},
-         k1p0 + k1ext + k2p0, damagedAt(k1p0.size()), asksAt(k1p0.size())},
-        {"an F7 in the address", k1p0 + f7InAddress + k2p0, {"One", "Two"}, {}, {}, k1p0 + k2p0,
-         damagedAt(k1p0.size()), {}},
-        {"a status byte in the data", k1p0 + statusInData + k2p0 + k2p1, {"One", "Two"}, {}, {}, k1p0 + k2p0 + k2p1,
-         damagedAt(k1p0.size()), asksAt(k1p0.size())},
-        {"a real-time byte after the address", k1p0 + realTimeAfterAddress + k2p0 + k2p1, {"One", "Two"}, {}, {},
-         k1p0 + k2p0 + k2p1, damagedAt(k1p0.size()), asksAt(k1p0.size())},
-        // Real-time bytes are dropped wherever they stand, in the header too.
-        {"a real-time byte in the address", k1p0 + realTimeInAddress + k2p0, {"One", "Two"}, {}, {},
-         k1p0 + k1p1 + k2p0, {}, {}},
+    row("a packet without data before the trigger message", noData).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(noData, Pieces::index(3, 19) - 1)) + kitPart(3, 19)};
+    rows.last().lacking = {{3, {19}}};
+
+    // An extension packet (this program's own) past the kit's layout.
+    const Edit f4AfterCut = [&](Pieces& p) {
+        p.at(3, 19).chop(3);
+        p.list.insert(Pieces::index(3, 19) + 1, message(td20, 0x72, 2, 20, "Renamed Kit      ", 0xF4));
     };
+    row("an F4 packet after a cut one", f4AfterCut).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(f4AfterCut, Pieces::index(3, 19))) + kitPart(3, 19)};
+    rows.last().lacking = {{3, {19}}};
+
+    const Edit f7InAddress = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xF7}); };
+    row("an F7 in the address", f7InAddress).questions = {missing(3, true, "packet# 0x7")};
+    rows.last().lacking = {{3, {7}}};
+    rows.last().warning
+        = "Warning: Damaged Message at file location= " + hexAt(startOf(f7InAddress, Pieces::index(3, 7)));
+
+    const Edit statusInData = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(11) + bytes({0x90}) + p.at(3, 7).mid(11); };
+    row("a status byte in the data", statusInData).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(statusInData, Pieces::index(3, 7))) + kitPart(3, 7)};
+    rows.last().lacking = {{3, {7}}};
+
+    const Edit realTimeAfterAddress = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(10) + bytes({0xF8, 0xF7}); };
+    row("a real-time byte after the address", realTimeAfterAddress).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(realTimeAfterAddress, Pieces::index(3, 7)))
+           + kitPart(3, 7)};
+    rows.last().lacking = {{3, {7}}};
+
+    // --- nothing lost: no question -------------------------------------------------------
+    row("a kit's later packets after the next kit's", [](Pieces& p) {
+        const QList<QByteArray> later = p.list.mid(Pieces::index(3, 10), 10);
+        p.list.remove(Pieces::index(3, 10), 10);
+        const int afterKit4 = Pieces::index(4, 19) - 10 + 1;
+        for (int i = 0; i < later.size(); ++i)
+            p.list.insert(afterKit4 + i, later[i]);
+    });
+    row("a kit's first packet repeated after its packet 10",
+        [](Pieces& p) { p.list.insert(Pieces::index(3, 11), p.at(3, 0)); });
+    row("the kits in reverse order", [](Pieces& p) {
+        QList<QByteArray> kits;
+        for (int k = 5; k >= 1; --k)
+            kits += p.list.mid(Pieces::index(k, 0), kPacketsPerKit);
+        p.list = p.list.mid(0, 2) + kits;
+    });
+    row("a stray F0 before the setup message", [](Pieces& p) { p.list.prepend(bytes({0xF0})); });
+    row("a stray F0 before a kit", [](Pieces& p) { p.list.insert(Pieces::index(3, 0), bytes({0xF0})); });
+    // Real-time bytes are dropped wherever they stand, in the header too.
+    row("a real-time byte in the address",
+        [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xFE}) + p.at(3, 7).mid(8); });
+
+    // --- setup and trigger damage: one gathered box ---------------------------------------
+    const Edit badSetup = [](Pieces& p) {
+        QByteArray& m = p.list[0];
+        m[m.size() - 2] = static_cast<char>((m[m.size() - 2] + 1) & 0x7F);
+    };
+    row("a bad checksum in the setup message", badSetup).warning
+        = "Warning: Checksum Error at file location= " + hexAt(base.list[0].size() - 2);
+    rows.last().setup.clear();
+
+    const Edit brokenTrigger = [](Pieces& p) { p.list[1] = p.list[1].left(12) + bytes({0xC0}) + p.list[1].mid(12); };
+    row("a status byte in the trigger message", brokenTrigger).warning
+        = "Warning: Damaged Message at file location= " + hexAt(base.list[0].size());
+    rows.last().trig.clear();
+
+    // A question names a packet ("... (kit# 3, packet# 0x9)") or a kit short
+    // of packets ("Incomplete Kit (kit# 3 \"Funk\": packet# 0x7 missing)").
+    static const QRegularExpression aboutPacket(QStringLiteral("^(.*) \\(kit# (\\d+), (packet# 0x[0-9A-F]+)\\)$"));
+    static const QRegularExpression aboutKit(QStringLiteral("^Incomplete Kit \\((.*)\\)$"));
+    for (DamagedDump& d : rows) {
+        QStringList leftOut;
+        for (const QString& q : d.questions) {
+            if (const auto m = aboutPacket.match(q); m.hasMatch()) {
+                const int kit = m.captured(2).toInt();
+                leftOut << QStringLiteral("kit# %1 \"%2\": ").arg(kit).arg(QLatin1String(damagedDumpKitName(kit)))
+                        + m.captured(1) + QStringLiteral(" (") + m.captured(3) + QLatin1Char(')');
+            } else if (const auto k = aboutKit.match(q); k.hasMatch()) {
+                leftOut << k.captured(1);
+            }
+        }
+        if (leftOut.isEmpty()) {
+            d.splitWarning = d.warning;
+            continue;
+        }
+        const QString kits = (leftOut.size() == 1 ? QStringLiteral("1 kit left out:")
+                                                  : QStringLiteral("%1 kits left out:").arg(leftOut.size()))
+            + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'));
+        d.splitWarning = d.warning.isEmpty() ? QStringLiteral("Warning: ") + kits : d.warning + QStringLiteral("\n\n") + kits;
+    }
+    return rows;
 }
 
 } // namespace SysexBuilder

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 namespace SysexBuilder {
@@ -39,18 +40,31 @@ QByteArray gen2Kit(const QByteArray& modelId, int kitIndex, const QByteArray& im
 // and whose other bytes follow a pattern that includes values above 7Fh.
 QByteArray gen2Image(const QByteArray& name, int size);
 
-// TD-20 dumps with one damaged spot each, for every road that reads dumps:
-// what a read and a split of each keep, and the one warning both gather.
+// A TD-20 dump of a setup message, a trigger message and five whole kits of
+// 20 packets (kit numbers 1 to 5), with one damage or disorder each: what
+// every road that reads dumps (File > Open, a reception, the splitter and its
+// kits part read back) must make of it. Every kit loads as it was, or the
+// user is asked about it by number.
 struct DamagedDump {
     const char* what;
     QByteArray bytes;
-    QStringList kitNames;            // the kit rows a read leaves (RecordingKit names)
-    QByteArray setup, trig, kits;    // the parts a split keeps
-    QString warning;                 // empty: nothing to warn about
-    // What the library reader asks instead of warning, when the damaged
-    // message is a kit packet whose address was read whole; empty: it warns.
-    QString readerAsks;
+    // The questions of a read of the bytes as a file, in order, each without
+    // its explanation; every kit they name is asked about.
+    QStringList questions;
+    // Per kit asked about: the packets an ignored kit takes from the blank
+    // kit (none: it loads as it came, a bad checksum's data taken as read).
+    QMap<int, QList<int>> lacking;
+    QString warning;         // the read's box of gathered warnings; empty: none
+    QByteArray setup, trig;  // what a split keeps of the setup and trigger messages
+    // The split's one box: the same warnings, and each kit asked about named
+    // as left out of the kits part, with why.
+    QString splitWarning;
 };
 QList<DamagedDump> damagedDumps();
+// The kit numbers a row's questions name, in order.
+QList<int> kitsAskedAbout(const QStringList& questions);
+// The name and image of kit `number` (1 to 5) of every damaged dump.
+QByteArray damagedDumpKitName(int number);
+QByteArray damagedDumpKitImage(int number);
 
 } // namespace SysexBuilder

@@ -75,3 +75,14 @@ void SysexAssembler::feed(const QByteArray& bytes, Output& out)
         }
     }
 }
+
+QByteArray SysexAssembler::finish()
+{
+    QByteArray cut;
+    if (m_reading)
+        cut.swap(m_msg);
+    m_msg.clear();
+    m_reading = false;
+    m_pendingIndex = m_pendingLength = 0;
+    return cut;
+}

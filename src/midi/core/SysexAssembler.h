@@ -32,6 +32,12 @@ public:
         return out;
     }
 
+    // The input ends (Stop, a lost source, the end of a reception): the
+    // message in progress, as it stands without its F7, so that the reader
+    // meets it cut off as it would at the end of a file; empty when none was
+    // in progress.
+    QByteArray finish();
+
     bool readingSysExData() const { return m_reading; }
     qint64 pendingDataIndex() const { return m_pendingIndex; }
     qint64 pendingDataLength() const { return m_pendingLength; }

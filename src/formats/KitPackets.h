@@ -1,0 +1,96 @@
+#pragma once
+// Which packets each kit of a SysEx dump got. A kit travels as numbered
+// packets (the third address byte of its DT1 messages, the kit number being
+// the second); it is whole only when every packet of its module's layout
+// arrived sound. The dump reader and the splitter both sort a dump's kit
+// packets with a Tracker, so a file and its split parts are judged alike.
+//
+// Where a packet goes:
+//  - to the open kit of its number (the one begun last), wherever the packet
+//    stands in the dump: a kit's later packets may come after another kit's;
+//  - a number without an open kit begins one, whatever the packet;
+//  - a packet the open kit already holds with the same data is a repeat and
+//    changes nothing, except a first packet (0) repeated once the kit is
+//    whole: that begins the kit anew (a dump sent twice holds it twice);
+//  - a packet the open kit holds with other data begins a new kit.
+// A damaged packet (address read, data not) goes the same way: it begins a
+// kit, or marks the open kit's packet damaged; a damaged copy of a packet the
+// kit holds or already met damaged is a repeat.
+
+#include "sysex/SysexCodec.h"
+
+#include <QString>
+
+#include <bitset>
+#include <deque>
+#include <vector>
+
+namespace KitPackets {
+
+// A packet number is one 7-bit address byte.
+constexpr int kMaxPackets = 128;
+constexpr int kMaxKitNumbers = 128;
+using PacketSet = std::bitset<kMaxPackets>;
+
+// The packets of a whole kit of `module` (letter case ignored) are numbered
+// 0 to layoutSize - 1; 0 for a module whose kits travel in no dump.
+int layoutSize(const QString& module);
+
+// "kit# 5", or with a name "kit# 5 \"Rock\""; `kitNumber` counts from 1.
+QString kitText(int kitNumber, const QString& name);
+// "packet# 0x7", or "packets# 0x0, 0xA-0x13" for more than one.
+QString packetsText(const PacketSet& packets);
+
+// What tells a packet's data from other data: a fingerprint of the message's
+// data without its checksum.
+quint64 fingerprint(const Sysex::Message& m);
+
+enum class Arrival {
+    NewKit,  // the packet begins a kit
+    Added,   // the packet joins its number's open kit
+    Repeat,  // the open kit had it already: nothing changes
+};
+
+struct Placed {
+    int kit = -1;   // the kit's index, in the order kits were begun
+    Arrival arrival = Arrival::Repeat;
+};
+
+class Tracker {
+public:
+    explicit Tracker(int layoutSize);
+
+    // A packet that arrived sound (or is taken as such), with the
+    // fingerprint of its data.
+    Placed place(int kitNumber, int packet, quint64 print);
+    // A packet whose address was read but whose data were not whole.
+    Placed placeDamaged(int kitNumber, int packet);
+
+    int kitCount() const { return static_cast<int>(m_kits.size()); }
+    int kitNumber(int kit) const { return m_kits[kit].number; }
+    bool holds(int kit, int packet) const { return m_kits[kit].held.test(packet); }
+    // Layout packets the kit does not hold (damaged ones included).
+    PacketSet lacking(int kit) const { return m_layout & ~m_kits[kit].held; }
+    // Layout packets the kit neither holds nor met damaged: those nobody
+    // has said anything about yet.
+    PacketSet missing(int kit) const { return lacking(kit) & ~m_kits[kit].damaged; }
+    bool whole(int kit) const { return lacking(kit).none(); }
+    // Packets of the kit met damaged and never received sound.
+    PacketSet damaged(int kit) const { return m_kits[kit].damaged & ~m_kits[kit].held; }
+
+private:
+    struct Kit {
+        int number = 0;
+        PacketSet held;
+        PacketSet damaged;
+    };
+
+    Placed begin(int kitNumber);
+
+    PacketSet m_layout;
+    std::deque<Kit> m_kits;         // a deque: a hostile dump of a million tiny kits grows it without copies
+    std::vector<int> m_open;        // per kit number: the open kit, or -1
+    std::vector<quint64> m_prints;  // per kit number and packet: the open kit's fingerprints
+};
+
+} // namespace KitPackets

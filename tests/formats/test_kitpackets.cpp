@@ -1,0 +1,130 @@
+// Which kit each packet of a dump goes to, what a kit lacks, and the texts
+// that name kits and packets.
+
+#include "formats/KitPackets.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using KitPackets::Arrival;
+using KitPackets::PacketSet;
+
+namespace {
+
+// A message carrying `data` (a checksum byte after it).
+Sysex::Message withData(const QByteArray& data)
+{
+    Sysex::Message m;
+    m.data = data + "c";
+    return m;
+}
+
+PacketSet packets(std::initializer_list<int> list)
+{
+    PacketSet set;
+    for (int p : list)
+        set.set(p);
+    return set;
+}
+
+TEST(KitPackets, WhereEachPacketGoes)
+{
+    // A layout of three packets. Each step: kit number, packet, its data
+    // ("!" for a damaged packet), then the kit it went to and how.
+    struct Step {
+        int number, packet;
+        const char* data;
+        int kit;
+        Arrival arrival;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<PacketSet> lacking;   // per kit at the end
+        std::vector<PacketSet> missing;   // per kit: lacking and never met damaged
+    };
+    const Arrival New = Arrival::NewKit, Add = Arrival::Added, Rep = Arrival::Repeat;
+    const Case cases[] = {
+        {"in order", {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}}, {{}}, {{}}},
+        {"interleaved",
+         {{1, 0, "a", 0, New}, {2, 0, "x", 1, New}, {1, 1, "b", 0, Add}, {2, 2, "z", 1, Add}},
+         {packets({2}), packets({1})}, {packets({2}), packets({1})}},
+        {"a kit's later packets after another kit",
+         {{1, 0, "a", 0, New}, {2, 0, "x", 1, New}, {2, 1, "y", 1, Add}, {2, 2, "z", 1, Add}, {1, 1, "b", 0, Add},
+          {1, 2, "c", 0, Add}},
+         {{}, {}}, {{}, {}}},
+        {"a packet repeated with the same data",
+         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 0, "a", 0, Rep}, {1, 2, "c", 0, Add}}, {{}}, {{}}},
+        {"a whole kit's first packet again begins it anew",
+         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}, {1, 0, "a", 1, New}, {1, 1, "b", 1, Add},
+          {1, 2, "c", 1, Add}},
+         {{}, {}}, {{}, {}}},
+        {"a whole kit's later packet again is a repeat",
+         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}, {1, 2, "c", 0, Rep}}, {{}}, {{}}},
+        {"a packet with other data begins a new kit",
+         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 1, "B", 1, New}, {1, 2, "c", 1, Add}},
+         {packets({2}), packets({0})}, {packets({2}), packets({0})}},
+        {"a kit without its first packet", {{1, 1, "b", 0, New}, {1, 2, "c", 0, Add}}, {packets({0})},
+         {packets({0})}},
+        {"a damaged packet, then the same packet sound",
+         {{1, 0, "a", 0, New}, {1, 1, "!", 0, Add}, {1, 1, "!", 0, Rep}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}},
+         {{}}, {{}}},
+        {"a damaged packet stays lacking but is not missing",
+         {{1, 0, "a", 0, New}, {1, 1, "!", 0, Add}, {1, 2, "c", 0, Add}}, {packets({1})}, {{}}},
+        {"a damaged copy of a packet the kit holds", {{1, 0, "a", 0, New}, {1, 0, "!", 0, Rep}},
+         {packets({1, 2})}, {packets({1, 2})}},
+        {"a damaged first packet begins a kit", {{1, 0, "!", 0, New}, {1, 1, "b", 0, Add}},
+         {packets({0, 2})}, {packets({2})}},
+        // Packets past the layout (extension packets) are taken, not needed.
+        {"a packet past the layout", {{1, 0, "a", 0, New}, {1, 5, "e", 0, Add}}, {packets({1, 2})},
+         {packets({1, 2})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitPackets::Tracker t(3);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            const KitPackets::Placed placed = QByteArray(s.data) == "!"
+                ? t.placeDamaged(s.number, s.packet)
+                : t.place(s.number, s.packet, KitPackets::fingerprint(withData(s.data)));
+            EXPECT_EQ(placed.kit, s.kit) << "step " << i;
+            EXPECT_EQ(placed.arrival, s.arrival) << "step " << i;
+        }
+        ASSERT_EQ(t.kitCount(), static_cast<int>(c.lacking.size()));
+        for (int k = 0; k < t.kitCount(); ++k) {
+            EXPECT_EQ(t.lacking(k), c.lacking[k]) << "kit " << k;
+            EXPECT_EQ(t.missing(k), c.missing[k]) << "kit " << k;
+            EXPECT_EQ(t.whole(k), c.lacking[k].none()) << "kit " << k;
+        }
+    }
+}
+
+TEST(KitPackets, TheChecksumIsNoPartOfWhatTellsPacketsApart)
+{
+    Sysex::Message a = withData("data");
+    Sysex::Message b = a;
+    b.data.back() = 'x';
+    EXPECT_EQ(KitPackets::fingerprint(a), KitPackets::fingerprint(b));
+    EXPECT_NE(KitPackets::fingerprint(a), KitPackets::fingerprint(withData("datA")));
+}
+
+TEST(KitPackets, LayoutsAndTexts)
+{
+    struct Layout {
+        const char* module;
+        int packets;
+    };
+    const Layout layouts[] = {{"TD-20", 20}, {"td-20exp", 20}, {"TD-12", 16}, {"TD-10", 13}, {"TD-10EXP", 13},
+                              {"TD-8", 13},  {"TD-6", 13},     {"TD-3", 1},   {"TD-30", 0}};
+    for (const Layout& l : layouts)
+        EXPECT_EQ(KitPackets::layoutSize(QLatin1String(l.module)), l.packets) << l.module;
+
+    EXPECT_EQ(KitPackets::kitText(5, QString()), "kit# 5");
+    EXPECT_EQ(KitPackets::kitText(12, "Rock"), "kit# 12 \"Rock\"");
+    EXPECT_EQ(KitPackets::packetsText(packets({7})), "packet# 0x7");
+    EXPECT_EQ(KitPackets::packetsText(packets({0, 10, 11, 12, 19})), "packets# 0x0, 0xA-0xC, 0x13");
+    EXPECT_EQ(KitPackets::packetsText(packets({126, 127})), "packets# 0x7E-0x7F");
+}
+
+} // namespace
