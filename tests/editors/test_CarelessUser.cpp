@@ -416,9 +416,10 @@ TEST_P(CarelessUser, EditsAreNeverDiscardedUnasked)
         // Keep Editing, twice, as Escape answers the box.
         s.prompts.answers.enqueue(0);
         s.prompts.answers.enqueue(0);
-        takeWayOut(ed, way);
-        takeWayOut(ed, way);
-        ASSERT_TRUE(ed && ed->isVisible()) << "the editor closed without asking";
+        for (int i = 0; i < 2; ++i) {
+            takeWayOut(ed, way);
+            ASSERT_TRUE(ed && ed->isVisible()) << "the editor closed without asking";
+        }
         EXPECT_EQ(s.prompts.shown, QStringList({question, question}));
         EXPECT_EQ(s.prompts.askedButtons.value(0), kDiscardButtons);
         EXPECT_EQ(s.prompts.looks.value(0), PromptLook::caution());
@@ -471,9 +472,10 @@ TEST_P(CarelessUser, ContextualClickThenEscapeLosesNothing)
     QApplication::sendEvent(cell.grid->viewport(), &request);
     QApplication::processEvents();
 
-    takeWayOut(ed, WayOut::Escape);
-    takeWayOut(ed, WayOut::Escape);
-    ASSERT_TRUE(ed && ed->isVisible()) << "the editor closed without asking";
+    for (int i = 0; i < 2; ++i) {
+        takeWayOut(ed, WayOut::Escape);
+        ASSERT_TRUE(ed && ed->isVisible()) << "the editor closed without asking";
+    }
     EXPECT_FALSE(s.prompts.shown.isEmpty());
     for (const QString& shown : std::as_const(s.prompts.shown))
         EXPECT_EQ(shown, QStringLiteral("Discard the changes to 2 kits?"));
