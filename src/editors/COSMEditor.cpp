@@ -273,10 +273,12 @@ void COSMEditor::closeEditor_Action()
     accept();
 }
 
-void COSMEditor::cancelEditor_Action()
+void COSMEditor::cancelEditor_Action() { reject(); }
+
+void COSMEditor::reject()
 {
-    m_cycle.cancel();
-    reject();
+    if (m_nav.cancel(m_context.prompts))
+        QDialog::reject();
 }
 
 void COSMEditor::keyPressEvent(QKeyEvent* event)

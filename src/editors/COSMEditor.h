@@ -80,6 +80,10 @@ public:
     QAction* COSMEditPasteRim = nullptr;
     QAction* COSMEditSwapHeadRim = nullptr;
 
+public slots:
+    // Cancel, Escape and the close box alike (KitNavigation::cancel).
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -12,12 +12,14 @@
 bool EditingCycle::open(KitRowModel& list, int row)
 {
     m_kits.clear();
+    m_openedAs.clear();
     m_texts.clear();
     m_tags.clear();
     int show = 0;
     for (int j = 0; j < list.rowCount(); ++j) {
         if (const DrumKitPtr kit = list.kitAt(j)) {
             m_kits.append(kit->clone());
+            m_openedAs.append(kitState(*m_kits.last()));
             const QString number = list.cell(j, 2);
             QString text = number + QStringLiteral(" - ") + list.cell(j, 0);
             if (m_options.selectorShowsComment)
@@ -115,10 +117,29 @@ void EditingCycle::cancel()
 {
     m_list = nullptr;
     m_kits.clear();
+    m_openedAs.clear();
     m_texts.clear();
     m_tags.clear();
     m_current = -1;
     m_kitToEdit.reset();
+}
+
+int EditingCycle::changedKitCount() const
+{
+    int changed = 0;
+    for (int i = 0; i < m_kits.size() && i < m_openedAs.size(); ++i)
+        changed += kitState(*m_kits[i]) != m_openedAs[i] ? 1 : 0;
+    return changed;
+}
+
+QByteArray EditingCycle::kitState(drumKit& kit)
+{
+    // The name and comment as the kit reads them: a name written back as it
+    // was is no change, whatever the kit kept of how it was set.
+    QByteArray state = kit.getName().toUtf8() + '\0' + kit.getComment().toUtf8() + '\0' + kit.kitCommon;
+    for (const QByteArray& record : kit.kitInstrument)
+        state += '\0' + record;
+    return state + '\0' + kit.toBinary();
 }
 
 int EditingCycle::windowHeight(double base, int rows, double lineHeight, double minimumSpan)

@@ -2,7 +2,9 @@
 // The editing cycle every kit editor shares, without widgets: the editor
 // works on clones of every kit of the list it was opened on, shows one of
 // them (chosen with the kit selector and its arrows), renames the one shown,
-// and on OK rebuilds the list from the clones; Cancel just drops them.
+// and on OK rebuilds the list from the clones; Cancel drops them. It knows
+// which clones differ from what their kits were when the editor opened, so
+// that no editor drops committed edits without asking.
 //
 // Selector entries are "number - name" (the TD-9 runs the comment on after
 // the name). The entry's tag is the kit number the list showed when the
@@ -62,6 +64,12 @@ public:
     // Cancel: the clones are dropped and the list stays as it was.
     void cancel();
 
+    // How many clones differ in anything (bytes, name, comment) from what
+    // they were when the cycle opened; 0 when it is closed.
+    int changedKitCount() const;
+    // Everything a kit holds, to tell whether it changed.
+    static QByteArray kitState(drumKit& kit);
+
     // The window height fitted to the rows: base + (rows + 3) x lineHeight,
     // the row part at least `minimumSpan`, truncated toward zero.
     static int windowHeight(double base, int rows, double lineHeight, double minimumSpan = 0);
@@ -70,6 +78,7 @@ private:
     EditingCycleOptions m_options;
     KitRowModel* m_list = nullptr;
     QVector<DrumKitPtr> m_kits;
+    QVector<QByteArray> m_openedAs;  // kitState of each clone as the cycle opened
     QStringList m_texts;
     QVector<qint64> m_tags;
     int m_current = -1;

@@ -2,6 +2,7 @@
 
 #include "editors/EditingCycle.h"
 #include "editors/ParameterGridView.h"
+#include "library/UserPrompts.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -61,4 +62,24 @@ void KitNavigation::ok(const QString& firstKitNumberText)
 {
     leave();
     m_cycle.commit(firstKitNumberText);
+}
+
+bool KitNavigation::cancel(UserPrompts* prompts)
+{
+    if (!m_cycle.isOpen())
+        return true;
+    leave();
+    if (const int changed = m_cycle.changedKitCount(); changed > 0) {
+        const QString kits = changed == 1 ? QStringLiteral("1 kit") : QString::number(changed) + QStringLiteral(" kits");
+        // Nobody to ask keeps the changes too.
+        const int answer = prompts ? prompts->askWithLook(QStringLiteral("Discard the changes to ") + kits
+                                                              + QLatin1Char('?'),
+                                                          {QStringLiteral("Keep Editing"), QStringLiteral("Discard")},
+                                                          PromptLook::caution())
+                                   : -1;
+        if (answer != 1)
+            return false;
+    }
+    m_cycle.cancel();
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class EditingCycle;
+class UserPrompts;
 class QComboBox;
 class QWidget;
 
@@ -33,6 +34,12 @@ public:
     // OK: the typing ends in the kit it belongs to, then the list is rebuilt
     // from the clones.
     void ok(const QString& firstKitNumberText);
+    // Cancel, Escape and the close box: the typing ends in its kit, then,
+    // when any kit differs from what it was as the editor opened, the user
+    // is asked "Discard the changes to N kits?" (Keep Editing is the default
+    // and what Escape answers, so a second Escape never discards). True,
+    // and the clones dropped, when the editor may close.
+    bool cancel(UserPrompts* prompts);
 
 private:
     EditingCycle& m_cycle;

@@ -1,5 +1,7 @@
 #include "editors/ParameterGrid.h"
 
+#include "editors/EditingCycle.h"
+
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
 
@@ -9,15 +11,7 @@
 namespace {
 
 // Everything a kit holds, to tell whether a commit changed it.
-QByteArray kitState(drumKit* kit)
-{
-    if (!kit)
-        return QByteArray();
-    QByteArray state = kit->name.toUtf8() + '\0' + kit->comment.toUtf8() + '\0' + kit->kitCommon;
-    for (const QByteArray& record : kit->kitInstrument)
-        state += '\0' + record;
-    return state + '\0' + kit->toBinary();
-}
+QByteArray kitState(drumKit* kit) { return kit ? EditingCycle::kitState(*kit) : QByteArray(); }
 
 // The caption of the chooser's entry with `tag`; empty when none has it.
 QString captionOfTag(const drumUtilities::InstrumentMenuItem& menu, const QString& tag)

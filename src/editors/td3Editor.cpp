@@ -187,10 +187,12 @@ void td3Editor::pbtnOkay_Action()
     accept();
 }
 
-void td3Editor::pbtnCancel_Action()
+void td3Editor::pbtnCancel_Action() { reject(); }
+
+void td3Editor::reject()
 {
-    m_cycle.cancel();
-    reject();
+    if (m_nav.cancel(m_context.prompts))
+        QDialog::reject();
 }
 
 void td3Editor::keyPressEvent(QKeyEvent* event)

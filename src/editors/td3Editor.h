@@ -46,6 +46,10 @@ public:
     PopupComboBox* ambience = nullptr;
     StepArrows* nextkit = nullptr;
 
+public slots:
+    // Cancel, Escape and the close box alike (KitNavigation::cancel).
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

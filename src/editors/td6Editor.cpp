@@ -462,10 +462,12 @@ void td6Editor::pbtnOkay_Action()
     accept();
 }
 
-void td6Editor::pbtnCancel_Action()
+void td6Editor::pbtnCancel_Action() { reject(); }
+
+void td6Editor::reject()
 {
-    m_cycle.cancel();
-    reject();
+    if (m_nav.cancel(m_context.prompts))
+        QDialog::reject();
 }
 
 void td6Editor::keyPressEvent(QKeyEvent* event)

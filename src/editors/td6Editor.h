@@ -120,6 +120,10 @@ public:
     QLabel* TD8StaticText1 = nullptr;
     QRadioButton* RadioBrush[2] = {nullptr, nullptr};
 
+public slots:
+    // Cancel, Escape and the close box alike (KitNavigation::cancel).
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

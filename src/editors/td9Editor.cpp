@@ -401,9 +401,8 @@ void td9Editor::pbtnCancel_Action() { reject(); }
 
 void td9Editor::reject()
 {
-    // Cancel, Escape and the close box alike: the list stays as it was.
-    m_cycle.cancel();
-    QDialog::reject();
+    if (m_nav.cancel(m_context.prompts))
+        QDialog::reject();
 }
 
 void td9Editor::keyPressEvent(QKeyEvent* event)

@@ -95,6 +95,7 @@ public:
     QLabel* StaticTextBottom = nullptr;
 
 public slots:
+    // Cancel, Escape and the close box alike (KitNavigation::cancel).
     void reject() override;
 
 protected:

@@ -205,38 +205,70 @@ void KitListOps::bvlPasteAction()
 
 bool KitListOps::confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newList)
 {
-    const qint64 kits = Functions::folderCount(newList);
-    if (kits == 0)
+    QList<int> kitRows;
+    for (int r = 0; r < newList.rowCount(); ++r) {
+        if (newList.isKitRow(r))
+            kitRows << r;
+    }
+    return confirmDelete(prompts, newList, true, kitRows, false);
+}
+
+bool KitListOps::confirmDelete(UserPrompts& prompts, const KitRowModel& newList, bool setupRow,
+                               const QList<int>& kitRows, bool forPads)
+{
+    setupRow = setupRow && newList.rowCount() > 0 && newList.cellTag(0, 1).isSet();
+    if (!setupRow && kitRows.isEmpty())
         return true;
-    const QString what = kits == 1 ? QStringLiteral("the kit") : QStringLiteral("all ") + QString::number(kits) + QStringLiteral(" kits");
-    return prompts.ask(QStringLiteral("Delete ") + what + QStringLiteral(" of the New Library?  This cannot be undone."),
+    QStringList what;
+    if (setupRow) {
+        const QString name = newList.cell(0, 0).trimmed();
+        what << QStringLiteral("the setup row") + (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+    }
+    const int allKits = Functions::folderCount(newList);
+    QString question;
+    if (kitRows.size() == allKits) {
+        // The library empties (but for a setup row that stays).
+        if (allKits == 1)
+            what.prepend(QStringLiteral("the kit"));
+        else if (allKits > 1)
+            what.prepend(QStringLiteral("all ") + QString::number(allKits) + QStringLiteral(" kits"));
+        question = QStringLiteral("Delete ") + what.join(QStringLiteral(" and ")) + QStringLiteral(" of the New Library?");
+    } else {
+        // A box names a few kits; many more would not fit on the screen.
+        constexpr int kNamed = 5;
+        QStringList kits;
+        for (int row : kitRows.mid(0, kNamed))
+            kits << newList.cell(row, 2) + QStringLiteral(" (") + newList.cell(row, 0).trimmed() + QLatin1Char(')');
+        QString named;
+        if (kitRows.size() > kNamed)
+            named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + QString::number(kitRows.size() - kNamed)
+                + QStringLiteral(" more");
+        else if (!kits.isEmpty()) {
+            named = kits.takeLast();
+            if (!kits.isEmpty())
+                named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
+        }
+        const bool one = kitRows.size() == 1;
+        if (!kitRows.isEmpty()) {
+            what << (one ? QStringLiteral("kit ") : QStringLiteral("kits ")) + named
+                    + (!forPads ? QString()
+                       : one    ? QStringLiteral(" with all its pads")
+                                : QStringLiteral(" with all their pads"));
+        }
+        question = QStringLiteral("Delete ") + what.join(QStringLiteral(" and ")) + QLatin1Char('?');
+    }
+    return prompts.ask(question + QStringLiteral("  This cannot be undone."),
                        {QStringLiteral("Cancel"), QStringLiteral("Delete")})
         == 1;
 }
 
-bool KitListOps::confirmDeleteKits(UserPrompts& prompts, const KitRowModel& newList, const QList<int>& kitRows)
+bool KitListOps::confirmReplaceKit(UserPrompts& prompts, const KitRowModel& newList, int kitRow,
+                                   const drumKit& pasted)
 {
-    if (kitRows.isEmpty())
-        return true;
-    // A box names a few kits; many more would not fit on the screen.
-    constexpr int kNamed = 5;
-    QStringList kits;
-    for (int row : kitRows.mid(0, kNamed))
-        kits << newList.cell(row, 2) + QStringLiteral(" (") + newList.cell(row, 0).trimmed() + QLatin1Char(')');
-    QString named;
-    if (kitRows.size() > kNamed)
-        named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + QString::number(kitRows.size() - kNamed)
-            + QStringLiteral(" more");
-    else {
-        named = kits.takeLast();
-        if (!kits.isEmpty())
-            named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + named;
-    }
-    const QString question = kitRows.size() == 1
-                                 ? QStringLiteral("Delete kit ") + named + QStringLiteral(" with all its pads?")
-                                 : QStringLiteral("Delete kits ") + named + QStringLiteral(" with all their pads?");
-    return prompts.ask(question + QStringLiteral("  This cannot be undone."),
-                       {QStringLiteral("Cancel"), QStringLiteral("Delete")})
+    return prompts.ask(QStringLiteral("Replace kit ") + newList.cell(kitRow, 2) + QStringLiteral(" (")
+                           + newList.cell(kitRow, 0).trimmed() + QStringLiteral(") with the copied kit ")
+                           + pasted.getName().trimmed() + QStringLiteral("?  This cannot be undone."),
+                       {QStringLiteral("Cancel"), QStringLiteral("Replace")})
         == 1;
 }
 

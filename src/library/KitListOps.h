@@ -173,13 +173,20 @@ public:
 
     // Delete All empties a library the user may have worked on for long, and
     // its shortcut sits beside Copy: it goes ahead only when the user agrees
-    // (always when the new library holds no kit).
+    // (always when the new library holds neither a kit nor a setup row).
     static bool confirmDeleteAll(UserPrompts& prompts, const KitRowModel& newList);
-    // A delete takes whole kits also for selected pad rows, which a user who
-    // picked one instrument does not expect: it names the kits of `kitRows`
-    // (rows of the new library, top to bottom) and goes ahead only when the
-    // user agrees.
-    static bool confirmDeleteKits(UserPrompts& prompts, const KitRowModel& newList, const QList<int>& kitRows);
+    // The question of a delete from the new library that takes its setup row
+    // (`setupRow`) and the kits of `kitRows` (rows, top to bottom), some of
+    // them for selected pad rows (`forPads`), which a user who picked one
+    // instrument does not expect. It names the setup row and the kits, or
+    // says "all N kits" when every kit goes, and goes ahead only when the
+    // user agrees (always when it takes nothing).
+    static bool confirmDelete(UserPrompts& prompts, const KitRowModel& newList, bool setupRow,
+                              const QList<int>& kitRows, bool forPads);
+    // A paste replaces the kit of `kitRow` by a clone of `pasted`: it names
+    // both and goes ahead only when the user agrees.
+    static bool confirmReplaceKit(UserPrompts& prompts, const KitRowModel& newList, int kitRow,
+                                  const drumKit& pasted);
 
     // --- toolbar ------------------------------------------------------------
     void bvlCutAction();

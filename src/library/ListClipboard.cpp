@@ -101,6 +101,10 @@ bool ListControls::pasteFromClip()
     case RowKind::Kit: {
         if (!m_clip.kitClip)
             return false;
+        // With more rows selected (Select All) the user may not see which
+        // kit goes: the question names it.
+        if (m_new.selectedCount() > 1 && hooks.confirmReplaceKit && !hooks.confirmReplaceKit(r))
+            return false;
         // The kit classes clear the copy's pad patterns when the user asked for it.
         const DrumKitPtr k = m_clip.kitClip->clone();
         CellTag tag = m_new.cellTag(r, 0);
@@ -130,7 +134,15 @@ bool ListControls::pasteFromClip()
     case RowKind::SetupItem:
         break;
     }
-    return pasteSetup(r);
+    if (pasteSetup(r))
+        return true;
+    if (m_clip.kitClip && hooks.showStatus) {
+        hooks.showStatus(QStringLiteral("Nothing pasted: the selection begins with ")
+                         + (rowKindOf(m_new, r) == RowKind::Setup ? QStringLiteral("the setup row")
+                                                                  : QStringLiteral("a setup item"))
+                         + QStringLiteral(", and a kit replaces only a kit. Select the kit to replace."));
+    }
+    return false;
 }
 
 bool ListControls::pasteSetup(int r)

@@ -6,7 +6,7 @@
 // (ListEditorDispatch.cpp). Every operation makes its own checks, since the
 // toolbar calls them without regard to the menu enabling; none asks the user
 // anything but Paste Special, which asks through the chooser, and the
-// deletes, which ask through their hooks.
+// deletes and the paste of a kit, which ask through their hooks.
 
 #include "kits/drumKit.h"
 #include "library/ListClipboard.h"
@@ -30,9 +30,15 @@ struct ListControlHooks {
     std::function<void()> updateNewGroup;         // recaption the New Library
     std::function<void()> clearNewKits;           // empty the new library
     std::function<bool()> confirmDeleteAll;       // the user agrees to Delete All; true
-    // The user agrees to a delete that takes the kits of these rows for
-    // selected pad rows; true.
-    std::function<bool(const QList<int>& kitRows)> confirmDeleteKits;
+    // The user agrees to a delete of the selection that takes the setup row
+    // (`setupRow`) and the kits of `kitRows`, some of them for selected pad
+    // rows (`forPads`); true.
+    std::function<bool(bool setupRow, const QList<int>& kitRows, bool forPads)> confirmDelete;
+    // The user agrees to a paste that replaces the kit of this row while
+    // more rows are selected; true.
+    std::function<bool(int kitRow)> confirmReplaceKit;
+    // Says on the window's status line why a command did nothing.
+    std::function<void(const QString& text)> showStatus;
 };
 
 class ListControls {
@@ -56,11 +62,15 @@ public:
     // --- clipboard ------------------------------------------------------------
     bool copyToClip(Which w);
     bool cutToClip();       // new library
-    bool pasteFromClip();   // new library
+    // New library. A kit pasted while more rows are selected replaces the
+    // first selected one only once the user agrees; one that cannot land (a
+    // setup row leads the selection) says why on the status line.
+    bool pasteFromClip();
 
     // --- delete and selection ---------------------------------------------------
-    // New library. Asks first, as Delete All does, when it would remove every
-    // kit, and otherwise when selected pad rows take their kits with them.
+    // New library. Asks first when it would remove every kit (as Delete All
+    // does) or the setup row, and otherwise when selected pad rows take their
+    // kits with them.
     void deleteSelection();
     void selectAll(Which w);
     void selectNone(Which w);

@@ -24,13 +24,14 @@ bool ListControls::confirmDeleteSelection()
         if (!kitRows.contains(k))
             kitRows << k;
     }
+    // The setup row cannot be had back but from the library it came from.
+    const bool setupRow = m_new.rowCount() > 0 && m_new.isSelected(0) && m_new.cellTag(0, 1).isSet();
     // Every kit going empties the library as Delete All does, and asks the
     // same; that question also covers the kits of selected pads.
-    if (!kitRows.isEmpty() && kitRows.size() == Functions::folderCount(m_new))
-        return !hooks.confirmDeleteAll || hooks.confirmDeleteAll();
-    if (padSelected)
-        return !hooks.confirmDeleteKits || hooks.confirmDeleteKits(kitRows);
-    return true;
+    const bool everyKit = !kitRows.isEmpty() && kitRows.size() == Functions::folderCount(m_new);
+    if (!setupRow && !everyKit && !padSelected)
+        return true;
+    return !hooks.confirmDelete || hooks.confirmDelete(setupRow, kitRows, padSelected);
 }
 
 void ListControls::deleteSelection()

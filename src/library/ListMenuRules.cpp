@@ -92,7 +92,9 @@ MenuSwitches destListMenuRules(const ListMenuInputs& in)
         s[QStringLiteral("EditRename")] = in.kind == RowKind::Setup;
         s[QStringLiteral("EditCut")] = false;
         s[QStringLiteral("EditCopy")] = false;
-        s[QStringLiteral("EditPaste")] = setupPaste;
+        // A kit on the clipboard cannot land here, but Paste runs and says
+        // why (Select All puts the setup row first) instead of doing nothing.
+        s[QStringLiteral("EditPaste")] = setupPaste || in.kitClipSet;
         for (const char* name : {"EditPasteSpecial", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
                                  "EditSwapHeadandRim", "MIDISendKit"})
             s[QLatin1String(name)] = false;

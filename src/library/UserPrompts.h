@@ -50,8 +50,8 @@ public:
 
     // The same three with a look of their own. By default the look is not
     // shown (the plain calls above look as PromptLook::message(), question()
-    // and caution() say). Escape answers a button named "Cancel" and nothing
-    // else.
+    // and caution() say). Escape answers a button named "Cancel" or "Keep
+    // Editing" and nothing else.
     virtual void showMessageWithLook(const QString& text, const PromptLook& look)
     {
         (void)look;

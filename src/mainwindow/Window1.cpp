@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -96,7 +97,9 @@ Window1::Window1(ApplicationContext& app, UserPrompts& prompts, const QString& p
     // brought up to date when a key press is about to be tried as a shortcut.
     qApp->installEventFilter(this);
 
-    resize(kDesignWidth, kDesignHeight + menu->sizeHint().height());
+    // The status line below the lists says why a command did nothing.
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
+    resize(kDesignWidth, kDesignHeight + menu->sizeHint().height() + statusBar()->sizeHint().height());
     layoutControls();
     updateMenuEnabling();
 }

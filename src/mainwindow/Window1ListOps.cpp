@@ -20,9 +20,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
+
+// How long the status line says why a command did nothing.
+constexpr int kStatusMilliseconds = 15000;
 
 QAbstractItemView::SelectionMode viewMode(KitListOps::SelectionMode m)
 {
@@ -73,9 +77,13 @@ void Window1::wireListOps()
     c.updateNewGroup = [this] { UpdateNewGroup(); };
     c.clearNewKits = [this] { clearNewKits(); };
     c.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(m_prompts, NewKitList->rows()); };
-    c.confirmDeleteKits = [this](const QList<int>& kitRows) {
-        return KitListOps::confirmDeleteKits(m_prompts, NewKitList->rows(), kitRows);
+    c.confirmDelete = [this](bool setupRow, const QList<int>& kitRows, bool forPads) {
+        return KitListOps::confirmDelete(m_prompts, NewKitList->rows(), setupRow, kitRows, forPads);
     };
+    c.confirmReplaceKit = [this](int kitRow) {
+        return kitClip && KitListOps::confirmReplaceKit(m_prompts, NewKitList->rows(), kitRow, *kitClip);
+    };
+    c.showStatus = [this](const QString& text) { statusBar()->showMessage(text, kStatusMilliseconds); };
     m_listControls->kitEditorLauncher = this;
     for (KitListView* list : {OldKitList, NewKitList}) {
         auto* control = static_cast<CopyListboxBase*>(list);

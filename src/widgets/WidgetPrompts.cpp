@@ -40,15 +40,19 @@ int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QS
         box.setWindowModality(Qt::WindowModal);
     QList<QAbstractButton*> made;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
-        // Only a "Cancel" button answers Escape; otherwise the user has to
-        // choose (Escape must never pick "Don't Save").
-        const QMessageBox::ButtonRole role = buttons[i] == QLatin1String("Cancel") ? QMessageBox::RejectRole
-                                             : i == 0                              ? QMessageBox::AcceptRole
-                                                                                   : QMessageBox::ActionRole;
+        // Only a button that leaves everything as it is ("Cancel", "Keep
+        // Editing") answers Escape; otherwise the user has to choose
+        // (Escape must never pick "Don't Save" or "Discard").
+        const bool goesBack = buttons[i] == QLatin1String("Cancel") || buttons[i] == QLatin1String("Keep Editing");
+        const QMessageBox::ButtonRole role = goesBack ? QMessageBox::RejectRole
+                                             : i == 0 ? QMessageBox::AcceptRole
+                                                      : QMessageBox::ActionRole;
         QPushButton* b = box.addButton(buttons[i], role);
         made << b;
         if (i == 0)
             box.setDefaultButton(b);
+        if (goesBack)
+            box.setEscapeButton(b);
     }
     if (buttons.isEmpty())
         box.addButton(QMessageBox::Ok);

@@ -6,6 +6,7 @@
 
 #include "EditorFixtures.h"
 #include "EditorWindows.h"
+#include "GridInput.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
 #include "editors/KitControls.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -146,6 +148,105 @@ QLineEdit* typeInto(const TypedCell& cell, const char* text)
     return line;
 }
 
+
+// The editing cycle of the editor.
+EditingCycle* cycleOf(QDialog* ed)
+{
+    if (auto* e = qobject_cast<COSMEditor*>(ed))
+        return &e->cycle();
+    if (auto* e = qobject_cast<td6Editor*>(ed))
+        return &e->cycle();
+    if (auto* e = qobject_cast<td9Editor*>(ed))
+        return &e->cycle();
+    if (auto* e = qobject_cast<td3Editor*>(ed))
+        return &e->cycle();
+    return nullptr;
+}
+
+// The bytes of the editor's clones, kit by kit.
+QList<QByteArray> cloneBytes(QDialog* ed)
+{
+    QList<QByteArray> out;
+    for (const DrumKitPtr& k : cycleOf(ed)->kits())
+        out << k->toBinary();
+    return out;
+}
+
+// Types a number into the first typed cell of the kit on show and commits it
+// with Return, trying another number while the kit stays as it was; true
+// once the kit has changed.
+bool editKitOnShow(QDialog* ed)
+{
+    EditingCycle* cycle = cycleOf(ed);
+    const TypedCell cell = firstTypedCell(ed);
+    if (!cycle || !cell.grid)
+        return false;
+    const QByteArray before = cycle->kitToEdit()->toBinary();
+    for (const char* value : {"1", "2", "3"}) {
+        clickCell(cell.grid, cell.row, cell.column);
+        QApplication::processEvents();
+        QLineEdit* line = openCellEditor(cell.grid);
+        if (!line)
+            return false;
+        line->selectAll();
+        QTest::keyClicks(line, QLatin1String(value));
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        if (cycle->kitToEdit()->toBinary() != before)
+            return true;
+    }
+    return false;
+}
+
+// The ways out of an editor other than OK.
+enum class WayOut { Escape, Cancel, CloseBox };
+
+const char* nameOf(WayOut way)
+{
+    switch (way) {
+    case WayOut::Escape: return "Escape";
+    case WayOut::Cancel: return "Cancel";
+    case WayOut::CloseBox: return "close box";
+    }
+    return "";
+}
+
+// Escape where the focus is (a context menu shown takes it first), a click
+// on Cancel, or the close event the window manager's close box sends.
+void takeWayOut(QDialog* ed, WayOut way)
+{
+    switch (way) {
+    case WayOut::Escape:
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        else
+            QTest::keyClick(ed->focusWidget() ? ed->focusWidget() : ed, Qt::Key_Escape);
+        break;
+    case WayOut::Cancel:
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("Cancel")), Qt::LeftButton);
+        break;
+    case WayOut::CloseBox:
+        ed->close();
+        break;
+    }
+    QApplication::processEvents();
+}
+
+// The editor shown on the shell's kits after an edit in each of the first two.
+QDialog* editTwoKits(CarelessShell& s)
+{
+    QDialog* ed = s.open(0);
+    if (!ed)
+        return nullptr;
+    EXPECT_TRUE(editKitOnShow(ed)) << "the first kit takes an edit";
+    QTest::mouseClick(kitArrows(ed)->upButton(), Qt::LeftButton);
+    EXPECT_TRUE(editKitOnShow(ed)) << "the second kit takes an edit";
+    EXPECT_EQ(cycleOf(ed)->changedKitCount(), 2);
+    return ed;
+}
+
+const QStringList kDiscardButtons = {QStringLiteral("Keep Editing"), QStringLiteral("Discard")};
+
 const QStringList kModels = {QStringLiteral("TD-20"), QStringLiteral("TD-12"), QStringLiteral("TD-20EXP"),
                              QStringLiteral("TD-6"),  QStringLiteral("TD-8"),  QStringLiteral("TD-9"),
                              QStringLiteral("TD-9v2"), QStringLiteral("TD-3")};
@@ -206,7 +307,9 @@ TEST_P(CarelessUser, KitArrowWhileACellIsOpenNeverWritesTheNextKit)
 }
 
 // Closing mid-edit in each of the three ways leaves the list as it was: the
-// same kits, the same bytes.
+// same kits, the same bytes. Escape drops the typing, so nothing is left to
+// ask about; Cancel and the close box end the typing in its kit and ask
+// before discarding it (answered Discard here).
 TEST_P(CarelessUser, ClosingMidEditKeepsTheList)
 {
     for (const char* how : {"escape", "closebox", "cancel"}) {
@@ -222,6 +325,7 @@ TEST_P(CarelessUser, ClosingMidEditKeepsTheList)
         QLineEdit* line = typeInto(cell, "3");
         ASSERT_NE(line, nullptr);
         const QString how_ = QString::fromLatin1(how);
+        s.prompts.answers.enqueue(1);
         if (how_ == "escape") {
             QTest::keyClick(line, Qt::Key_Escape);  // ends the cell edit only
             QApplication::processEvents();
@@ -235,6 +339,11 @@ TEST_P(CarelessUser, ClosingMidEditKeepsTheList)
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(!ed || !ed->isVisible());
+        if (how_ == "escape") {
+            EXPECT_TRUE(s.prompts.shown.isEmpty()) << "the typing was dropped";
+        }
+        for (const QString& shown : std::as_const(s.prompts.shown))
+            EXPECT_EQ(shown, QStringLiteral("Discard the changes to 1 kit?"));
         EXPECT_EQ(kitBytes(s.library()), before);
         EXPECT_EQ(s.library().kitAt(0), firstKit) << "the list's own kit objects stay";
     }
@@ -287,6 +396,96 @@ TEST(CarelessStepField, ArrowsAndTypingStayInTheRange)
         }
         EXPECT_EQ(stored, c.maximum) << "a huge number is clamped";
     }
+}
+
+// Edits in two kits, then Escape (twice, by habit), Cancel or the close box:
+// each asks before anything is dropped, Keep Editing keeps the editor with
+// every edit, and only Discard closes it, the list as it was.
+TEST_P(CarelessUser, EditsAreNeverDiscardedUnasked)
+{
+    const QString question = QStringLiteral("Discard the changes to 2 kits?");
+    for (WayOut way : {WayOut::Escape, WayOut::Cancel, WayOut::CloseBox}) {
+        SCOPED_TRACE(nameOf(way));
+        CarelessShell s(GetParam());
+        s.fillWithBlankKits();
+        const QList<QByteArray> before = kitBytes(s.library());
+        QPointer<QDialog> ed = editTwoKits(s);
+        ASSERT_NE(ed, nullptr);
+        const QList<QByteArray> edited = cloneBytes(ed);
+
+        // Keep Editing, twice, as Escape answers the box.
+        s.prompts.answers.enqueue(0);
+        s.prompts.answers.enqueue(0);
+        for (int i = 0; i < 2; ++i) {
+            takeWayOut(ed, way);
+            ASSERT_TRUE(ed && ed->isVisible()) << "the editor closed without asking";
+        }
+        EXPECT_EQ(s.prompts.shown, QStringList({question, question}));
+        EXPECT_EQ(s.prompts.askedButtons.value(0), kDiscardButtons);
+        EXPECT_EQ(s.prompts.looks.value(0), PromptLook::caution());
+        EXPECT_EQ(cloneBytes(ed), edited) << "Keep Editing keeps every edit";
+
+        s.prompts.answers.enqueue(1);  // Discard
+        takeWayOut(ed, way);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!ed || !ed->isVisible());
+        EXPECT_EQ(s.prompts.shown.size(), 3);
+        EXPECT_EQ(kitBytes(s.library()), before);
+    }
+}
+
+// With nothing changed (kits only looked at), every way out closes at once.
+TEST_P(CarelessUser, WithNothingChangedEveryWayOutClosesAtOnce)
+{
+    for (WayOut way : {WayOut::Escape, WayOut::Cancel, WayOut::CloseBox}) {
+        SCOPED_TRACE(nameOf(way));
+        CarelessShell s(GetParam());
+        s.fillWithBlankKits();
+        const QList<QByteArray> before = kitBytes(s.library());
+        QPointer<QDialog> ed = s.open(0);
+        ASSERT_NE(ed, nullptr);
+        QTest::mouseClick(kitArrows(ed)->upButton(), Qt::LeftButton);
+        QTest::mouseClick(kitArrows(ed)->downButton(), Qt::LeftButton);
+        takeWayOut(ed, way);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!ed || !ed->isVisible());
+        EXPECT_TRUE(s.prompts.shown.isEmpty()) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
+        EXPECT_EQ(kitBytes(s.library()), before);
+    }
+}
+
+// A contextual click on a grid cell (a menu in some editors, none in
+// others), then Escape as one closes a menu, then Escape again: the box,
+// dismissed, keeps the editor, and OK brings back both edited kits.
+TEST_P(CarelessUser, ContextualClickThenEscapeLosesNothing)
+{
+    CarelessShell s(GetParam());
+    s.fillWithBlankKits();
+    const QList<QByteArray> before = kitBytes(s.library());
+    QPointer<QDialog> ed = editTwoKits(s);
+    ASSERT_NE(ed, nullptr);
+    const TypedCell cell = firstTypedCell(ed);
+    ASSERT_NE(cell.grid, nullptr);
+    const QPoint at = cellCenter(cell.grid, cell.row, cell.column);
+    QTest::mouseClick(cell.grid->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, cell.grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(cell.grid->viewport(), &request);
+    QApplication::processEvents();
+
+    for (int i = 0; i < 2; ++i) {
+        takeWayOut(ed, WayOut::Escape);
+        ASSERT_TRUE(ed && ed->isVisible()) << "the editor closed without asking";
+    }
+    EXPECT_FALSE(s.prompts.shown.isEmpty());
+    for (const QString& shown : std::as_const(s.prompts.shown))
+        EXPECT_EQ(shown, QStringLiteral("Discard the changes to 2 kits?"));
+
+    QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+    QApplication::processEvents();
+    const QList<QByteArray> after = kitBytes(s.library());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after[0], before[0]) << "the first kit's edit is kept";
+    EXPECT_NE(after[1], before[1]) << "the second kit's edit is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, CarelessUser, ::testing::ValuesIn(kModels),

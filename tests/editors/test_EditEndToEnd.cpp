@@ -166,11 +166,15 @@ TEST(EditEndToEnd, CancelAndEscapeLeaveTheSourceList)
         ed->editKitName->setText(QStringLiteral("Gone"));
         ed->SwapHead_Rim(0);
         ed->midiBtn->click();
+        // The edits are discarded only once the user says so.
+        s.prompts.shown.clear();
+        s.prompts.answers.enqueue(1);
         if (escape)
             QTest::keyClick(ed, Qt::Key_Escape);
         else
             QTest::mouseClick(ed->cancelEditor, Qt::LeftButton);
         QApplication::processEvents();
+        EXPECT_EQ(s.prompts.shown, QStringList{"Discard the changes to 1 kit?"});
         EXPECT_EQ(s.editor(), nullptr);
         EXPECT_EQ(kitBytes(s.w.OldKitList->rows()), before);
         EXPECT_EQ(s.w.OldKitList->rows().cell(0, 0), "One");

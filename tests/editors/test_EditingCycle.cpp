@@ -5,6 +5,7 @@
 #include "editors/EditingCycle.h"
 #include "library/KitRowModel.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace editorTest;
@@ -132,6 +133,55 @@ TEST_F(Cycle, CancelLeavesEveryByte)
     EXPECT_EQ(list.kitAt(1), first);
     EXPECT_EQ(list.cell(1, 0), "Rock");
     EXPECT_EQ(list.cell(1, 2), "3");
+}
+
+// The count behind the discard question: a kit counts once whatever it had
+// changed (its name, its comment, a byte of a pad), and not at all once it
+// holds again what it held as the cycle opened.
+TEST_F(Cycle, CountsTheKitsThatDifferFromWhenItOpened)
+{
+    struct Case {
+        const char* what;
+        std::function<void(EditingCycle&)> edit;
+        int changed;
+    };
+    const Case cases[] = {
+        {"nothing, kits only shown", [](EditingCycle& c) { c.up(); c.up(); c.down(); }, 0},
+        {"a rename", [](EditingCycle& c) { c.rename(QStringLiteral("Other")); }, 1},
+        {"a comment", [](EditingCycle& c) { c.changeComment(QStringLiteral("Brushes")); }, 1},
+        {"a pad byte",
+         [](EditingCycle& c) {
+             QByteArray r = c.kitToEdit()->getInstrument(2);
+             r[20] = static_cast<char>(r[20] ^ 1);
+             c.kitToEdit()->setInstrument(2, r);
+         },
+         1},
+        {"two edits in one kit, one in another",
+         [](EditingCycle& c) {
+             c.rename(QStringLiteral("Other"));
+             c.kitToEdit()->swapHeadAndRim(1);
+             c.up();
+             c.kitToEdit()->swapHeadAndRim(3);
+         },
+         2},
+        {"a rename taken back", [](EditingCycle& c) {
+             c.rename(QStringLiteral("Other"));
+             c.rename(QStringLiteral("Rock"));
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        fillList(list, kits, 1);
+        EditingCycleOptions options;
+        options.commentWidth = 16;
+        EditingCycle cycle(options);
+        ASSERT_TRUE(cycle.open(list, 0));
+        c.edit(cycle);
+        EXPECT_EQ(cycle.changedKitCount(), c.changed) << c.what;
+        cycle.cancel();
+        EXPECT_EQ(cycle.changedKitCount(), 0) << c.what;
+    }
 }
 
 TEST_F(Cycle, OkWithoutEditLeavesEveryByteAndRenumbers)

@@ -334,10 +334,14 @@ TEST_F(TD3, OkKeepsEditsOfEveryKitAndCancelOrEscapeNone)
             EXPECT_EQ(k2->getMidiNote(2, true), 99);
             EXPECT_EQ(rows.kitAt(2)->toBinary(), before[2]);
         } else {
+            // Discarded once the user agrees.
+            prompts.shown.clear();
+            prompts.answers.enqueue(1);
             if (h == "cancel")
                 editor->pbtnCancel->click();
             else
                 QTest::keyClick(editor.get(), Qt::Key_Escape);
+            EXPECT_EQ(prompts.shown, QStringList{"Discard the changes to 2 kits?"}) << how;
             EXPECT_EQ(editor->result(), QDialog::Rejected);
             EXPECT_EQ(kitBytes(rows), before) << how;
             EXPECT_EQ(rows.kitAt(0), firstKit);

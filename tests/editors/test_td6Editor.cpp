@@ -596,6 +596,9 @@ TEST_F(TD6Editor, OkRebuildsTheListCancelAndEscapeLeaveIt)
         const QList<QByteArray> before = kitBytes(list);
         e.editMasterVolume->setText("3");
         const std::string h = how;
+        // Cancel and Escape discard the edit once the user agrees.
+        prompts.shown.clear();
+        prompts.answers.enqueue(1);
         if (h == "ok")
             QTest::mouseClick(e.pbtnOkay, Qt::LeftButton);
         else if (h == "cancel")
@@ -613,6 +616,9 @@ TEST_F(TD6Editor, OkRebuildsTheListCancelAndEscapeLeaveIt)
         } else {
             EXPECT_EQ(kitBytes(list), before);
         }
+        EXPECT_EQ(prompts.shown, h == "cancel" || h == "escape" ? QStringList{"Discard the changes to 1 kit?"}
+                                                                : QStringList());
+        prompts.answers.clear();
         ed.reset();
     }
 }

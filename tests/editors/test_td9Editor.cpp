@@ -576,12 +576,16 @@ TEST_F(TD9, CancelEscapeAndTheCloseBoxLeaveTheList)
         editor->show();
         editor->editKitName->setText("Gone");
         editor->mix().cellAction(1, 1, "3");
+        // Each way out asks first; the edits go once the user agrees.
+        prompts.shown.clear();
+        prompts.answers.enqueue(1);
         if (way == 0)
             editor->pbtnCancel->click();
         else if (way == 1)
             QTest::keyClick(editor.get(), Qt::Key_Escape);
         else
             editor->close();
+        EXPECT_EQ(prompts.shown, QStringList{"Discard the changes to 1 kit?"}) << way;
         EXPECT_FALSE(editor->isVisible()) << way;
         EXPECT_EQ(editorTest::kitBytes(rows), before) << way;
         EXPECT_EQ(rows.cell(0, 0), "One");

@@ -92,6 +92,66 @@ protected:
 
 // --- clipboard ----------------------------------------------------------------------
 
+// A kit pasted while more rows are selected replaces the first selected kit
+// only once the user agrees, and the question names both kits; a single
+// selected kit is replaced at once, as before. With the setup row leading
+// the selection the kit cannot land: nothing changes and the status line
+// says why.
+TEST_F(ListControlsTest, APasteOverManyRowsAsksAndOneThatCannotLandSaysWhy)
+{
+    lc.hooks.confirmReplaceKit = [this](int row) {
+        return KitListOps::confirmReplaceKit(prompts, newList, row, *kitClip);
+    };
+    QStringList status;
+    lc.hooks.showStatus = [&status](const QString& text) { status << text; };
+    kitClip = td30Kit(QStringLiteral("Brass Metal"), 90);
+    const QString question =
+        QStringLiteral("Replace kit 1 (Maple Rock) with the copied kit Brass Metal?  This cannot be undone.");
+    for (const int answer : {0, -1, 1}) {   // Cancel, dismissed, Replace
+        newList.clear();
+        fillNew({"Maple Rock", "Jazz"});
+        const DrumKitPtr first = newList.kitAt(0);
+        lc.selectAll(W::New);
+        prompts.shown.clear();
+        prompts.answers.clear();
+        prompts.answers.enqueue(answer);
+        EXPECT_EQ(lc.pasteFromClip(), answer == 1) << answer;
+        EXPECT_EQ(prompts.shown, QStringList{question}) << answer;
+        EXPECT_EQ(prompts.askedButtons.value(prompts.askedButtons.size() - 1), QStringList({"Cancel", "Replace"}));
+        if (answer == 1) {
+            EXPECT_EQ(newList.kitAt(0)->toBinary(), kitClip->toBinary());
+            EXPECT_EQ(column(newList, 0), QStringList({"Brass Metal", "Jazz"}));
+        } else {
+            EXPECT_EQ(newList.kitAt(0), first) << answer;
+            EXPECT_EQ(column(newList, 0), QStringList({"Maple Rock", "Jazz"})) << answer;
+        }
+    }
+    select(newList, {1});
+    prompts.shown.clear();
+    EXPECT_TRUE(lc.pasteFromClip());
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(column(newList, 0), QStringList({"Brass Metal", "Brass Metal"}));
+
+    newList.clear();
+    fillNew({"Maple Rock"}, true);
+    newList.setExpanded(0, true);
+    const QString why = QStringLiteral("Nothing pasted: the selection begins with %1, and a kit replaces only a kit. "
+                                       "Select the kit to replace.");
+    const int kit = rowOf(newList, QStringLiteral("Maple Rock"));
+    ASSERT_GT(kit, 1);
+    for (const auto& [leading, said] : {std::pair{0, why.arg(QStringLiteral("the setup row"))},
+                                        std::pair{1, why.arg(QStringLiteral("a setup item"))}}) {
+        select(newList, {leading, kit});
+        const QByteArray image = newList.kitAt(kit)->toBinary();
+        status.clear();
+        prompts.shown.clear();
+        EXPECT_FALSE(lc.pasteFromClip());
+        EXPECT_EQ(status, QStringList{said});
+        EXPECT_TRUE(prompts.shown.isEmpty());
+        EXPECT_EQ(newList.kitAt(kit)->toBinary(), image);
+    }
+}
+
 TEST_F(ListControlsTest, NothingSelectedCopiesCutsAndPastesNothing)
 {
     fillSource(2, true);
@@ -376,7 +436,7 @@ TEST_F(ListControlsTest, TheDeleteQuestionNamesAFewKitsAndCountsTheRest)
 {
     fillNew({"K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8"}, false);
     prompts.answers.enqueue(0);
-    EXPECT_FALSE(KitListOps::confirmDeleteKits(prompts, newList, {0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(KitListOps::confirmDelete(prompts, newList, false, {0, 1, 2, 3, 4, 5, 6}, true));
     EXPECT_EQ(prompts.shown,
               QStringList{"Delete kits 1 (K1), 2 (K2), 3 (K3), 4 (K4), 5 (K5) and 2 more with all their pads?  "
                           "This cannot be undone."});
@@ -384,9 +444,8 @@ TEST_F(ListControlsTest, TheDeleteQuestionNamesAFewKitsAndCountsTheRest)
 
 TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKitsForPads)
 {
-    lc.hooks.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(prompts, newList); };
-    lc.hooks.confirmDeleteKits = [this](const QList<int>& kitRows) {
-        return KitListOps::confirmDeleteKits(prompts, newList, kitRows);
+    lc.hooks.confirmDelete = [this](bool setupRow, const QList<int>& kitRows, bool forPads) {
+        return KitListOps::confirmDelete(prompts, newList, setupRow, kitRows, forPads);
     };
     const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
     struct Case {
@@ -397,7 +456,23 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
         QStringList afterYes;    // column 0 once the user agrees
     };
     const Case cases[] = {
-        {"select all, setup row included", true, [this] { lc.selectAll(W::New); }, all3, {}},
+        {"select all, setup row included", true, [this] { lc.selectAll(W::New); },
+         QStringLiteral("Delete all 3 kits and the setup row (TD-30 Setup Info) of the New Library?  "
+                        "This cannot be undone."),
+         {}},
+        {"the setup row alone", true, [this] { select(newList, {0}); },
+         QStringLiteral("Delete the setup row (TD-30 Setup Info)?  This cannot be undone."), {"Jazz", "Rock", "Funk"}},
+        {"the setup row and a kit row", true, [this] { select(newList, {0, 2}); },
+         QStringLiteral("Delete the setup row (TD-30 Setup Info) and kit 2 (Rock)?  This cannot be undone."),
+         {"Jazz", "Funk"}},
+        {"the setup row and a pad row", true,
+         [this] {
+             newList.setExpanded(3, true);
+             select(newList, {0, 5});   // pad 2 of Funk
+         },
+         QStringLiteral("Delete the setup row (TD-30 Setup Info) and kit 3 (Funk) with all its pads?  "
+                        "This cannot be undone."),
+         {"Jazz", "Rock"}},
         {"every kit, no setup row", false, [this] { select(newList, {0, 1, 2}); }, all3, {}},
         {"every kit, the setup row stays", true, [this] { select(newList, {1, 2, 3}); }, all3,
          {"TD-30 Setup Info"}},
@@ -421,7 +496,7 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
              newList.setSelected(3, true);   // pad 1 of Funk
          },
          all3, {}},
-        {"kit rows alone", true, [this] { select(newList, {0, 2}); }, QString(), {"Jazz", "Funk"}},
+        {"kit rows alone", false, [this] { select(newList, {0, 2}); }, QString(), {"Rock"}},
     };
     for (const Case& c : cases) {
         for (const int answer : {0, 1}) {   // Cancel, then Delete
@@ -446,19 +521,25 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
     }
 }
 
-TEST(DeleteAllQuestion, AsksOnlyWhenKitsWouldGo)
+TEST(DeleteAllQuestion, AsksOnlyWhenKitsOrTheSetupRowWouldGo)
 {
-    struct Case { int kits; int answer; bool goesAhead; const char* text; };
+    struct Case { int kits; bool setup; int answer; bool goesAhead; const char* text; };
     const Case cases[] = {
-        {0, -1, true, ""},
-        {1, 1, true, "Delete the kit of the New Library?  This cannot be undone."},
-        {3, 0, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
-        {3, -1, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
+        {0, false, -1, true, ""},
+        {1, false, 1, true, "Delete the kit of the New Library?  This cannot be undone."},
+        {3, false, 0, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
+        {3, false, -1, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
+        {0, true, 0, false, "Delete the setup row (TD-30 Setup Info) of the New Library?  This cannot be undone."},
+        {0, true, 1, true, "Delete the setup row (TD-30 Setup Info) of the New Library?  This cannot be undone."},
+        {2, true, 0, false,
+         "Delete all 2 kits and the setup row (TD-30 Setup Info) of the New Library?  This cannot be undone."},
     };
     for (const Case& c : cases) {
         KitRowModel rows;
         for (int k = 0; k < c.kits; ++k)
             KitListOps::appendKitRow(rows, td30Kit(QStringLiteral("K"), k));
+        if (c.setup)
+            KitListOps::insertSetupRow(rows, listops::setup(QStringLiteral("NEWBACKUP")), QStringLiteral("TD0"));
         ScriptedPrompts prompts;
         prompts.answers.enqueue(c.answer);
         EXPECT_EQ(KitListOps::confirmDeleteAll(prompts, rows), c.goesAhead) << c.kits;

@@ -113,6 +113,10 @@ std::vector<Case> cases()
     add("setup row, setup copied", setupRow, "0100 10000 0- 101 111-", "0001 0-00- -- --1 11--",
         {"EditRename", "EditPaste", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
     setupRow.td0Clip = -1;
+    setupRow.kitClipSet = true;
+    add("setup row, kit copied: Paste says why it cannot land", setupRow, "0100 10000 0- 101 111-",
+        "0001 0-00- -- --1 11--", {"EditRename", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
+    setupRow.kitClipSet = false;
     add("setup row, nothing copied", setupRow, "0100 00000 0- 101 111-", "0001 0-00- -- --1 11--",
         {"EditRename", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -633,4 +634,119 @@ TEST(ListControls, StrayEditKeysAndMenusLoseNothing)
         s.key(s.dst, k);
     EXPECT_EQ(Functions::folderCount(rows), 49);
     EXPECT_EQ(rows.cell(48, 2), QStringLiteral("49"));
+}
+
+namespace {
+
+// A backup's setup row put in front of the new library's kits.
+std::shared_ptr<TD0SetupInfo> insertSetup(KitRowModel& rows)
+{
+    auto setup = std::make_shared<TD0SetupInfo>();
+    setup->folderName = QStringLiteral("TD-20 Setup");
+    for (const char* n : {"Info", "Trig"})
+        setup->addItem(QLatin1String(n), QByteArray(8, 's'), QStringLiteral("SETUP"));
+    KitListOps::insertSetupRow(rows, setup, QStringLiteral("TD0"));
+    return setup;
+}
+
+} // namespace
+
+// Select All, then Ctrl+V with a kit on the clipboard: the box names the kit
+// the paste would replace, and Cancel keeps it. With the setup row leading
+// the selection the paste cannot land, and the status line says why.
+TEST(ListControls, APasteOverASelectionOfManyAsksAndASetupRowFirstSaysWhy)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    click(s.src, 4);
+    s.key(s.src, Qt::Key_C);
+    const DrumKitPtr clip = s.w.kitClip;
+    ASSERT_EQ(clip, s.src->rows().kitAt(4));
+    const DrumKitPtr first = rows.kitAt(0);
+    const QString question = QStringLiteral("Replace kit 1 (K1) with the copied kit K5?  This cannot be undone.");
+
+    for (const int answer : {0, -1, 1}) {   // Cancel, the box dismissed, Replace
+        SCOPED_TRACE(answer);
+        s.prompts.shown.clear();
+        s.prompts.answers.enqueue(answer);
+        s.w.bvlSelectAllNewKits->click();
+        ASSERT_EQ(rows.selectedCount(), 5);
+        s.key(s.dst, Qt::Key_V);
+        EXPECT_EQ(s.prompts.shown, QStringList{question});
+        EXPECT_EQ(s.prompts.askedButtons.value(s.prompts.askedButtons.size() - 1),
+                  QStringList({"Cancel", "Replace"}));
+        if (answer != 1) {
+            EXPECT_EQ(rows.kitAt(0), first);
+            EXPECT_EQ(s.column(rows, 0), QStringList({"K1", "K2", "K3", "K4", "K5"}));
+        }
+    }
+    EXPECT_EQ(rows.kitAt(0)->toBinary(), clip->toBinary());
+    EXPECT_EQ(s.column(rows, 0), QStringList({"K5", "K2", "K3", "K4", "K5"}));
+
+    // The setup row first: nothing pasted, no box, the reason on the status line.
+    insertSetup(rows);
+    const QList<QByteArray> before = [&] {
+        QList<QByteArray> out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << (rows.kitAt(r) ? rows.kitAt(r)->toBinary() : QByteArray());
+        return out;
+    }();
+    s.prompts.shown.clear();
+    s.w.statusBar()->clearMessage();
+    s.w.bvlSelectAllNewKits->click();
+    ASSERT_TRUE(rows.isSelected(0));
+    for (const bool byToolbar : {false, true}) {
+        SCOPED_TRACE(byToolbar ? "toolbar" : "Ctrl+V");
+        s.w.statusBar()->clearMessage();
+        if (byToolbar)
+            s.w.bvlPaste->click();
+        else
+            s.key(s.dst, Qt::Key_V);
+        EXPECT_EQ(s.w.statusBar()->currentMessage(),
+                  QStringLiteral("Nothing pasted: the selection begins with the setup row, and a kit replaces only "
+                                 "a kit. Select the kit to replace."));
+        EXPECT_TRUE(s.prompts.shown.isEmpty());
+        QList<QByteArray> after;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            after << (rows.kitAt(r) ? rows.kitAt(r)->toBinary() : QByteArray());
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Deleting the selected setup row, and Delete All with only the setup row
+// left, name it and ask; Cancel keeps it.
+TEST(ListControls, DeletesThatTakeTheSetupRowNameItAndAsk)
+{
+    ShownLists s;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    KitRowModel& rows = s.fresh();
+    const std::shared_ptr<TD0SetupInfo> setup = insertSetup(rows);
+
+    click(s.dst, 0);
+    s.prompts.answers.enqueue(0);   // Cancel
+    s.key(s.dst, Qt::Key_L);
+    EXPECT_EQ(s.prompts.shown, QStringList{"Delete the setup row (TD-20 Setup)?  This cannot be undone."});
+    EXPECT_EQ(rows.cellTag(0, 1).setup, setup);
+    EXPECT_EQ(Functions::folderCount(rows), 5);
+
+    // The kits go (the setup row stays), then Delete All asks about the setup row.
+    rows.selectNone();
+    for (int r = 1; r <= 5; ++r)
+        rows.setSelected(r, true);
+    s.prompts.answers.enqueue(1);
+    s.key(s.dst, Qt::Key_L);
+    ASSERT_EQ(rows.rowCount(), 1);
+    ASSERT_EQ(rows.cellTag(0, 1).setup, setup);
+    const QString question = QStringLiteral("Delete the setup row (TD-20 Setup) of the New Library?  This cannot "
+                                            "be undone.");
+    s.prompts.shown.clear();
+    s.prompts.answers.enqueue(0);
+    s.key(s.dst, Qt::Key_D);
+    EXPECT_EQ(s.prompts.shown, QStringList{question});
+    EXPECT_EQ(rows.rowCount(), 1);
+    s.prompts.answers.enqueue(1);
+    s.key(s.dst, Qt::Key_D);
+    EXPECT_EQ(s.prompts.shown, QStringList({question, question}));
+    EXPECT_EQ(rows.rowCount(), 0);
 }

@@ -97,7 +97,7 @@ TEST(MessageBox, ShowsTheTitleAndIconItIsGiven)
     }
 }
 
-TEST(MessageBox, EscapeAnswersCancelAndNothingElse)
+TEST(MessageBox, EscapeAnswersCancelOrKeepEditingAndNothingElse)
 {
     const struct {
         QStringList buttons;
@@ -106,6 +106,8 @@ TEST(MessageBox, EscapeAnswersCancelAndNothingElse)
         {{"Save", "Don't Save", "Cancel"}, 2},
         {{"Yes", "No", "Cancel"}, 2},
         {{"Save", "Don't Save"}, -2},
+        {{"Keep Editing", "Discard"}, 0},
+        {{"Discard", "Keep Editing"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buttons.join(QLatin1Char('/')).toStdString());
