@@ -15,15 +15,18 @@
 #include "editors/td6Editor.h"
 #include "editors/td9Editor.h"
 #include "mainwindow/Window1.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -32,14 +35,17 @@ using namespace editorTest;
 
 namespace {
 
-struct CarelessShell {
+// The main window and its application with the model selected; the prompts
+// are scripted, or the real message boxes over the window.
+template <typename Prompts>
+struct Shell {
     QTemporaryDir prefsDir;
-    EditorPrompts prompts;
+    Prompts prompts;
     App app{prompts};
     Window1 w{app, prompts, prefsDir.path()};
     QString model;
 
-    explicit CarelessShell(const QString& m) : model(m)
+    explicit Shell(const QString& m) : model(m)
     {
         drumUtilities::resetState();
         app.setMainWindow(&w);
@@ -48,7 +54,7 @@ struct CarelessShell {
         EXPECT_GE(at, 0) << model.toStdString();
         w.selectModuleEntry(at);
     }
-    ~CarelessShell() { drumUtilities::resetState(); }
+    ~Shell() { drumUtilities::resetState(); }
 
     KitRowModel& library() { return w.NewKitList->rows(); }
 
@@ -68,6 +74,7 @@ struct CarelessShell {
         return openKitEditor(w);
     }
 };
+using CarelessShell = Shell<EditorPrompts>;
 
 // The kit arrows of the editor: the StepArrows holding the kit selector's
 // arrows are named "nextkit" by every editor.
@@ -233,7 +240,8 @@ void takeWayOut(QDialog* ed, WayOut way)
 }
 
 // The editor shown on the shell's kits after an edit in each of the first two.
-QDialog* editTwoKits(CarelessShell& s)
+template <typename Prompts>
+QDialog* editTwoKits(Shell<Prompts>& s)
 {
     QDialog* ed = s.open(0);
     if (!ed)
@@ -486,6 +494,59 @@ TEST_P(CarelessUser, ContextualClickThenEscapeLosesNothing)
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after[0], before[0]) << "the first kit's edit is kept";
     EXPECT_NE(after[1], before[1]) << "the second kit's edit is kept";
+}
+
+// The real box over the main window: Escape in the editor brings it up with
+// Keep Editing as its default, Escape in the box answers Keep Editing (the
+// editor stays, every edit in it), and only Discard lets the editor go.
+TEST_P(CarelessUser, TheRealBoxTakesEscapeAsKeepEditing)
+{
+    Shell<WidgetPrompts> s(GetParam());
+    s.prompts.setParent(&s.w);
+    s.fillWithBlankKits();
+    const QList<QByteArray> before = kitBytes(s.library());
+    QPointer<QDialog> ed = editTwoKits(s);
+    ASSERT_NE(ed, nullptr);
+    const QList<QByteArray> edited = cloneBytes(ed);
+
+    QStringList texts;
+    QString defaultButton;
+    // Answers the box once it is up: Escape, or the button of that caption.
+    auto answerTheBox = [&](const QString& button) {
+        QTimer::singleShot(0, [&, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no box came up";
+                return;
+            }
+            texts << box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (button.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                if (box->isVisible())
+                    ADD_FAILURE() << "Escape left the box up";
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (box->isVisible() && b->text() == button)
+                    b->click();
+            }
+            if (box->isVisible())
+                box->reject();
+        });
+    };
+    answerTheBox(QString());
+    takeWayOut(ed, WayOut::Escape);
+    ASSERT_TRUE(ed && ed->isVisible()) << "Escape in the box discarded the edits";
+    EXPECT_EQ(texts, QStringList{"Discard the changes to 2 kits?"});
+    EXPECT_EQ(defaultButton, QStringLiteral("Keep Editing"));
+    EXPECT_EQ(cloneBytes(ed), edited);
+
+    answerTheBox(QStringLiteral("Discard"));
+    takeWayOut(ed, WayOut::Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!ed || !ed->isVisible());
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_EQ(kitBytes(s.library()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, CarelessUser, ::testing::ValuesIn(kModels),
