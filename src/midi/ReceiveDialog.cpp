@@ -109,7 +109,8 @@ void ReceiveDialog::fitToSources()
         needed = qMax(needed, TextRoom::comboWidthFor(MidiInputSelector, MidiInputSelector->itemText(i)));
     if (TextRoom::widenInLine(MidiInputSelector, needed) <= 0)
         return;
-    const int dw = width() - kWidth;
+    // The width asked for: a window system may apply it later.
+    const int dw = minimumWidth() - kWidth;
     MidiReceiveLogLabel->resize(330 + dw, MidiReceiveLogLabel->height());
     CancelButton->move(280 + dw, CancelButton->y());
 }
@@ -126,7 +127,7 @@ void ReceiveDialog::showStatus(const QString& text)
     const int grow = qMax(0, height - band);
     const int top = height <= 20 ? 65 : kStatusTop + (band + grow - height) / 2;
     MidiReceiveLogLabel->setGeometry(MidiReceiveLogLabel->x(), top, MidiReceiveLogLabel->width(), height);
-    setFixedSize(width(), kHeight + grow);
+    setFixedSize(minimumWidth(), kHeight + grow);
     for (QPushButton* b : {StartButton, StopButton, SaveButton, CancelButton})
         b->move(b->x(), kButtonTop + grow);
     MidiReceiveLogLabel->show();

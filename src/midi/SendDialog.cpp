@@ -170,7 +170,8 @@ void SendDialog::fitToTexts()
     for (int i = 0; i < MidiOutSelector->count(); ++i)
         needed = qMax(needed, TextRoom::comboWidthFor(MidiOutSelector, MidiOutSelector->itemText(i)));
     TextRoom::widenInLine(MidiOutSelector, needed);
-    const int dw = width() - kWidth;
+    // The width asked for: a window system may apply it later.
+    const int dw = minimumWidth() - kWidth;
     SendButton->move(178 + dw, SendButton->y());
     CancelButton->move(270 + dw, CancelButton->y());
     if (MidiSendStatusLabel->alignment() & Qt::AlignLeft)

@@ -80,15 +80,19 @@ int widenInLine(QWidget* w, int needed)
         newRight = s->geometry().right();
         rightmost = qMax(rightmost, newRight);
     }
-    const int overflow = rightmost + 1 + margin - parent->width();
-    if (overflow <= 0)
-        return 0;
+    // The width the window must have: the line, its margin and whatever
+    // of the window lies beside the parent. A window system may apply a
+    // resize later, so the width asked for before (kept as the least) counts
+    // as the window's.
     QWidget* window = w->window();
-    const int width = window->width() + overflow;
-    window->setMaximumWidth(qMax(window->maximumWidth(), width));
-    window->setMinimumWidth(window->minimumWidth() + overflow);
-    window->resize(width, window->height());
-    return overflow;
+    const int target = rightmost + 1 + margin + window->width() - parent->width();
+    const int current = qMax(window->width(), window->minimumWidth());
+    if (target <= current)
+        return 0;
+    window->setMaximumWidth(qMax(window->maximumWidth(), target));
+    window->setMinimumWidth(target);
+    window->resize(target, window->height());
+    return target - current;
 }
 
 } // namespace TextRoom
