@@ -129,11 +129,9 @@ TEST(WindowLayout, WidestKitTextsShowWholeInBothLists)
         const QString name = s.w.NewKitList->rows().cell(0, 0);
         EXPECT_EQ(name.size(), settings.kitNameLen);
         QStringList cut;
-        for (QWidget* list : {static_cast<QWidget*>(s.w.OldKitList), static_cast<QWidget*>(s.w.NewKitList)}) {
-            QStringList one;
-            textFits::checkKitList(static_cast<KitListView*>(list), one);
-            cut << one;
-        }
+        textFits::checkKitList(s.w.OldKitList, cut);
+        textFits::checkKitList(s.w.NewKitList, cut);
+        textFits::checkCombo(s.w.ModuleSelection, cut);
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
         EXPECT_GE(s.w.contentSize().width(), Window1::kDesignWidth);
         EXPECT_LE(s.w.frameGeometry().width(), 1280);

@@ -158,8 +158,10 @@ inline void checkLabel(QLabel* label, QStringList& out)
         else if (label->alignment() & Qt::AlignHCenter)
             left = room.left() + (room.width() - w) / 2;
         const QRect text = QRect(left, room.top(), w, room.height()).translated(label->pos());
-        for (QObject* o : label->parentWidget()->children()) {
-            auto* sibling = qobject_cast<QWidget*>(o);
+        // Only what is stacked above the label hides it.
+        const QObjectList siblings = label->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(label) + 1; i < siblings.size(); ++i) {
+            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
             if (sibling && sibling != label && sibling->isVisible() && !sibling->isWindow()
                 && sibling->geometry().intersects(text))
                 out << QStringLiteral("%1: label \"%2\" lies under %3")
