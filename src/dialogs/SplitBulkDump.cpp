@@ -4,6 +4,8 @@
 #include "formats/LibraryWriter.h"
 #include "kits/FileTypes.h"
 #include "library/UserPrompts.h"
+#include "widgets/LayoutFont.h"
+#include "widgets/TextRoom.h"
 
 #include <QBasicTimer>
 #include <QCloseEvent>
@@ -97,9 +99,8 @@ SplitBulkDump::SplitBulkDump(UserPrompts& prompts, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Split Bulk Dump File"));
     setModal(true);
-    QFont f = font();
-    f.setPointSize(12);
-    setFont(f);
+    // The 12-point system font the layout was drawn for, in its pixels.
+    setFont(layoutFont(font()));
     resize(kWidth, kHeight);
 
     StaticText1 = label(this, "StaticText1", QStringLiteral("Original File:"), Qt::AlignRight, 20, 14, 127);
@@ -173,6 +174,7 @@ bool SplitBulkDump::openOn(const QString& file)
         return false;
     syxFile = file;
     stxFileName->setText(QFileInfo(file).fileName());
+    fitFileNames();
     return true;
 }
 
@@ -231,8 +233,11 @@ void SplitBulkDump::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     // Split keeps its distance to the top right corner, Cancel and Save theirs
-    // to the bottom right; everything else stays where it is.
+    // to the bottom right; the separator spans the width; everything else
+    // stays where it is.
     pbtnSplit->move(width() - (kWidth - kRightButtonLeft), pbtnSplit->y());
+    if (auto* separator = findChild<QFrame*>(QStringLiteral("Separator1")))
+        separator->resize(width(), separator->height());
     const int bottomTop = height() - (kHeight - kBottomButtonTop);
     pbtnCancel->move(width() - (kWidth - kCancelLeft), bottomTop);
     pbtnSave->move(width() - (kWidth - kRightButtonLeft), bottomTop);
@@ -308,11 +313,23 @@ void SplitBulkDump::parseSysexFile()
         m_rows[i].fileName->setText((*names)[i]);
         m_rows[i].data->clear();
     }
+    fitFileNames();
     filesAvailable = false;
     if (loadSysex(dump)) {
         pbtnSave->setEnabled(true);
         pbtnSave->setDefault(true);
     }
+}
+
+void SplitBulkDump::fitFileNames()
+{
+    // A file's name has no length of its own: each name label, and the
+    // window with them, widens to show its name whole.
+    QList<QLabel*> labels{stxFileName};
+    for (const PartRow& row : m_rows)
+        labels << row.fileName;
+    for (QLabel* l : labels)
+        TextRoom::widenInLine(l, TextRoom::labelWidthFor(l, l->text()));
 }
 
 void SplitBulkDump::refuse(const QString& text)

@@ -99,6 +99,7 @@ private:
     bool loadSysex(const QByteArray& dump);
     // Says why the file cannot be split.
     void refuse(const QString& text);
+    void fitFileNames();
     void saveSysexFiles();
     void saveStringToSyx(const QByteArray& data, const QString& suggestedName);
     void showOnlyWheel(QWidget* wheel);

@@ -144,6 +144,9 @@ void COSMEditor::createControls()
     place(editKitName, "editKitName", 255, 13, 115, 20);
     editKitName->setMaxLength(m_context.kitNameLen > 0 ? m_context.kitNameLen : 12);
     editKitName->setValidator(new NameValidator(editKitName));
+    EditorLayout::fitKitFields(this, kitSelector,
+                               EditorLayout::widestEntry(m_context.maxKitCount, editKitName->maxLength()),
+                               {editKitName});
 
     StaticText1 = new QLabel(QStringLiteral("Name:"));
     place(StaticText1, "StaticText1", 211, 14, 40, 20);

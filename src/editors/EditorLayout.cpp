@@ -2,11 +2,15 @@
 
 #include "editors/ParameterGridView.h"
 #include "widgets/LayoutFont.h"
+#include "widgets/TextRoom.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -24,17 +28,28 @@ void fitCaptions(QWidget* root);
 // minimum height) until every row of each grid shows.
 void fitToGrids(QWidget* window);
 
+// Widens the kit selector and the name fields to their widest texts.
+void fitKitFieldsNow(QComboBox* selector, const QString& entry, const QList<QPointer<QLineEdit>>& fields);
+
+const char* const kFitterName = "editorLayoutFitter";
+
 // Fits the window to its texts the first time it is shown: only then are
 // the controls on tab pages and the grids' viewports laid out.
 class FitOnFirstShow : public QObject {
 public:
-    using QObject::QObject;
+    explicit FitOnFirstShow(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(kFitterName)); }
+
+    QPointer<QComboBox> selector;
+    QString entry;
+    QList<QPointer<QLineEdit>> fields;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
             auto* window = static_cast<QWidget*>(watched);
+            if (selector)
+                fitKitFieldsNow(selector, entry, fields);
             fitCaptions(window);
             fitToGrids(window);
             window->removeEventFilter(this);
@@ -91,6 +106,15 @@ void fitCaptions(QWidget* root)
     }
 }
 
+void fitKitFieldsNow(QComboBox* selector, const QString& entry, const QList<QPointer<QLineEdit>>& fields)
+{
+    TextRoom::widenInLine(selector, TextRoom::comboWidthFor(selector, entry));
+    for (QLineEdit* edit : fields) {
+        if (edit && edit->maxLength() > 0)
+            TextRoom::widenInLine(edit, TextRoom::lineEditWidthFor(edit, QString(edit->maxLength(), QLatin1Char('W'))));
+    }
+}
+
 void fitToGrids(QWidget* window)
 {
     int wider = 0;
@@ -120,6 +144,24 @@ void prepare(QWidget* window)
 {
     window->setFont(layoutFont(window->font()));
     window->installEventFilter(new FitOnFirstShow(window));
+}
+
+QString widestEntry(int maxKitCount, int letters)
+{
+    return QString::number(qMax(1, maxKitCount)) + QStringLiteral(" - ") + QString(qMax(0, letters), QLatin1Char('W'));
+}
+
+void fitKitFields(QWidget* window, QComboBox* selector, const QString& entry, const QList<QLineEdit*>& fields)
+{
+    auto* fitter = dynamic_cast<FitOnFirstShow*>(window->findChild<QObject*>(QLatin1String(kFitterName),
+                                                                              Qt::FindDirectChildrenOnly));
+    if (!fitter)
+        return;
+    fitter->selector = selector;
+    fitter->entry = entry;
+    fitter->fields.clear();
+    for (QLineEdit* f : fields)
+        fitter->fields << f;
 }
 
 } // namespace EditorLayout

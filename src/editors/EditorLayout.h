@@ -7,6 +7,11 @@
 // column to its widest text (ParameterGridView), the window to its grids'
 // columns, a caption to its text.
 
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace EditorLayout {
@@ -17,5 +22,18 @@ namespace EditorLayout {
 // the columns of each of its grids fit without scrolling (and grows taller
 // until each grid shows all its rows).
 void prepare(QWidget* window);
+
+// The kit selector's widest entry: the model's highest kit number, " - "
+// and `letters` of the widest letter (the longest name a kit can hold, and
+// its comment where the selector shows it).
+QString widestEntry(int maxKitCount, int letters);
+
+// When the window is first shown (before the captions and grids are
+// fitted): the kit selector widens to show `entry` whole beside its arrow,
+// and each name or comment field to show its longest text (its maximum
+// length in the widest letter) whole. What stands to their right on the
+// same line moves over only as far as it must, keeping a small gap, and
+// the window widens when that line would leave it.
+void fitKitFields(QWidget* window, QComboBox* selector, const QString& entry, const QList<QLineEdit*>& fields);
 
 } // namespace EditorLayout

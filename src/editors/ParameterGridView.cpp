@@ -261,8 +261,24 @@ void ParameterGridView::applyColumnWidths()
 {
     const int w = viewport()->width();
     const auto& cols = m_grid.columns();
-    for (int c = 0; c < cols.size() && c < columnCount(); ++c)
-        setColumnWidth(c, qMax(w * cols[c].widthPercent / 100, minimumColumnWidth(c)));
+    const int n = static_cast<int>(qMin<qsizetype>(cols.size(), columnCount()));
+    QVector<int> widths(n);
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        widths[c] = qMax(w * cols[c].widthPercent / 100, minimumColumnWidth(c));
+        total += widths[c];
+    }
+    // Shares adding up to more than the whole (the grid widened past the
+    // width its shares were drawn for) would push the last columns out of
+    // view: the columns above their minimums give the excess back, the last
+    // first.
+    for (int c = n - 1; c >= 0 && total > w; --c) {
+        const int give = qMin(total - w, widths[c] - minimumColumnWidth(c));
+        widths[c] -= give;
+        total -= give;
+    }
+    for (int c = 0; c < n; ++c)
+        setColumnWidth(c, widths[c]);
 }
 
 int ParameterGridView::heightToFit() const

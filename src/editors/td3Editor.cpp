@@ -79,6 +79,9 @@ void td3Editor::createControls()
 
     kitSelector = new PopupComboBox;
     place(kitSelector, "kitSelector", 10, 14, 160, 20);
+    EditorLayout::fitKitFields(this, kitSelector,
+                               EditorLayout::widestEntry(m_context.maxKitCount, static_cast<int>(td3DrumKit::nameLength)),
+                               {});
 
     ambience = new PopupComboBox;
     place(ambience, "ambience", 212, 14, 320, 20);

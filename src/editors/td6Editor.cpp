@@ -178,6 +178,8 @@ void td6Editor::createControls()
     editKitName->setMaxLength(kNameLength);
     // Names are bytes, one per character: printable ASCII only.
     editKitName->setValidator(new NameValidator(editKitName));
+    EditorLayout::fitKitFields(this, kitSelector, EditorLayout::widestEntry(m_context.maxKitCount, kNameLength),
+                               {editKitName});
     GroupBox3 = place(new QGroupBox(QStringLiteral("Other Settings")), w, "GroupBox3", 540, 45, 250, 145);
     GroupBox2 = place(new QGroupBox(QStringLiteral("EQ Settings")), w, "GroupBox2", 275, 45, 250, 145);
     createGroupBoxes();

@@ -118,6 +118,12 @@ void td9Editor::createFrame()
     place(editKitSubtitle, "editKitSubtitle", 490, 13, 140, 20);
     editKitSubtitle->setMaxLength(static_cast<int>(td9DrumKit::commentLength));
     editKitSubtitle->setValidator(new NameValidator(editKitSubtitle));
+    // The selector shows each kit's name and comment.
+    EditorLayout::fitKitFields(
+        this, kitSelector,
+        EditorLayout::widestEntry(m_context.maxKitCount,
+                                  static_cast<int>(td9DrumKit::nameLength + td9DrumKit::commentLength)),
+        {editKitName, editKitSubtitle});
 
     TabPanel1 = new QTabWidget;
     place(TabPanel1, "TabPanel1", 0, 45, 800, 255);

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kDesignWidth = 800;
-constexpr int kDesignHeight = 540;
-
 QToolButton* bevel(QWidget* parent, const QString& name, const QString& caption, const QString& tooltip,
                    const QString& picture)
 {

@@ -61,6 +61,10 @@ void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state);
 class Window1 : public QMainWindow, public MenuCommandTarget, public KitEditorLauncher {
     Q_OBJECT
 public:
+    // The size the window was drawn for, and its least.
+    static constexpr int kDesignWidth = 800;
+    static constexpr int kDesignHeight = 540;
+
     // `preferencesFolder` empty: the user's application-data folder.
     Window1(ApplicationContext& app, UserPrompts& prompts, const QString& preferencesFolder = QString(),
             QWidget* parent = nullptr);
@@ -349,6 +353,9 @@ private:
     // Shows the entry of the model in effect again in the module pop-up.
     void restoreModuleEntry();
     void applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer);
+    // Sizes the lists' columns for the selected model's widest kit texts and
+    // widens the window until they show whole.
+    void fitListsToModel();
 
     // --- opening files and the list wiring ---------------------------------------
     std::unique_ptr<KitListOps> m_listOps;

@@ -103,6 +103,7 @@ void Window1::ModuleSelection_Change()
     bvlEditCosm->setEnabled(s.editEnabled);
     padNames = s.padNames();
     blankKit = newBlank;
+    fitListsToModel();
 
     // Applied only when another entry than the last one was chosen.
     if (index != previousModuleSelection) {
@@ -115,6 +116,33 @@ void Window1::ModuleSelection_Change()
         applyChangeOnlySettings(s.layerCaptions(), s.hasMidiTransfer);
     }
     UpdateNewGroup();
+}
+
+void Window1::fitListsToModel()
+{
+    // The longest name and comment a kit of the model can hold, in the
+    // widest letter: the kit class cuts what it cannot hold. Without a blank
+    // kit, the name length of the settings and the list's own comment limit.
+    const QChar widest = QLatin1Char('W');
+    QString name(static_cast<int>(qMax<qint64>(0, kitNameLen)), widest);
+    QString comment(16, widest);
+    if (blankKit) {
+        const DrumKitPtr probe = blankKit->clone();
+        probe->changeName(QString(64, widest));
+        probe->changeComment(comment);
+        name = probe->getName();
+        comment = probe->getComment();
+    }
+    const QStringList texts{name, comment, QString::number(qMax<qint64>(1, maxKitCount))};
+    OldKitList->setWidestTexts(texts);
+    NewKitList->setWidestTexts(texts);
+    // Each group holds its list 20 pixels narrower than itself, and the two
+    // groups share the width less 30: the window grows (never shrinks below
+    // its design) until both lists show every column whole.
+    const int needed = qMax(kDesignWidth, 2 * (qMax(OldKitList->widthToFit(), NewKitList->widthToFit()) + 20) + 30 + 1);
+    m_content->setMinimumWidth(needed);
+    if (m_content->width() < needed)
+        resize(width() + needed - m_content->width(), height());
 }
 
 void Window1::applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer)

@@ -1,6 +1,8 @@
 #include "midi/ReceiveDialog.h"
 
+#include "widgets/LayoutFont.h"
 #include "widgets/PopupComboBox.h"
+#include "widgets/TextRoom.h"
 #include "formats/LibraryWriter.h"
 #include "library/UserPrompts.h"
 #include "kits/FileTypes.h"
@@ -15,6 +17,14 @@
 #include <QSaveFile>
 
 namespace {
+// The designed window, and the band between the source line and the
+// buttons that the status line stands in, centred.
+constexpr int kWidth = 370;
+constexpr int kHeight = 150;
+constexpr int kStatusTop = 44;
+constexpr int kStatusBottom = 104;
+constexpr int kButtonTop = 108;
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& r)
 {
     auto* b = new QPushButton(text, parent);
@@ -39,10 +49,9 @@ void ReceiveDialog::CreateControls()
     setObjectName(QStringLiteral("ReceiveDialog"));
     setWindowTitle(QStringLiteral("Pelorian: Receive Sysex..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(370, 150);
-    QFont f = font();
-    f.setPointSize(12);
-    setFont(f);
+    setFixedSize(kWidth, kHeight);
+    // The 12-point system font the layout was drawn for, in its pixels.
+    setFont(layoutFont(font()));
 
     StartButton = button(this, QStringLiteral("StartButton"), QStringLiteral("Start"), QRect(20, 108, 70, 22));
     StartButton->setDefault(true);
@@ -57,6 +66,7 @@ void ReceiveDialog::CreateControls()
     MidiReceiveLogLabel = new QLabel(waitingText(), this);
     MidiReceiveLogLabel->setObjectName(QStringLiteral("MidiReceiveLogLabel"));
     MidiReceiveLogLabel->setAlignment(Qt::AlignCenter);
+    MidiReceiveLogLabel->setWordWrap(true);
     MidiReceiveLogLabel->setGeometry(20, 65, 330, 20);
     MidiReceiveLogLabel->hide();
     MidiInputSelector = new PopupComboBox(this);
@@ -84,14 +94,42 @@ void ReceiveDialog::InitMIDI()
         MidiInputSelector->addItem(name);
     if (MidiInputSelector->count() > 0 && MidiInputSelector->currentIndex() < 0)
         MidiInputSelector->setCurrentIndex(0);
+    fitToSources();
     if (names.isEmpty())
         showStatus(QStringLiteral("No MIDI sources found"));
+}
+
+void ReceiveDialog::fitToSources()
+{
+    // A full JACK port name is long: the pop-up, and the window with it,
+    // widen to show the longest source whole; the status line and Cancel
+    // follow the right edge.
+    int needed = 0;
+    for (int i = 0; i < MidiInputSelector->count(); ++i)
+        needed = qMax(needed, TextRoom::comboWidthFor(MidiInputSelector, MidiInputSelector->itemText(i)));
+    if (TextRoom::widenInLine(MidiInputSelector, needed) <= 0)
+        return;
+    // The width asked for: a window system may apply it later.
+    const int dw = minimumWidth() - kWidth;
+    MidiReceiveLogLabel->resize(330 + dw, MidiReceiveLogLabel->height());
+    CancelButton->move(280 + dw, CancelButton->y());
 }
 
 void ReceiveDialog::showStatus(const QString& text)
 {
     MidiReceiveLogLabel->setText(text);
     MidiReceiveLogLabel->setToolTip(text);
+    // The status line wraps and stays centred in its band; a text taller
+    // than the band makes the window taller, the buttons moving down.
+    const int lines = MidiReceiveLogLabel->heightForWidth(MidiReceiveLogLabel->width());
+    const int band = kStatusBottom - kStatusTop;
+    const int height = qMax(20, lines);
+    const int grow = qMax(0, height - band);
+    const int top = height <= 20 ? 65 : kStatusTop + (band + grow - height) / 2;
+    MidiReceiveLogLabel->setGeometry(MidiReceiveLogLabel->x(), top, MidiReceiveLogLabel->width(), height);
+    setFixedSize(minimumWidth(), kHeight + grow);
+    for (QPushButton* b : {StartButton, StopButton, SaveButton, CancelButton})
+        b->move(b->x(), kButtonTop + grow);
     MidiReceiveLogLabel->show();
 }
 

@@ -90,6 +90,8 @@ public:
 
     bool openMidiInput();
     bool closeMidiInput();
+    // Shows `text` on the status line, wrapped and whole.
+    void showStatus(const QString& text);
 
 protected:
     bool Event_CancelClose() override;
@@ -104,7 +106,7 @@ private:
 
     void CreateControls();
     void InitMIDI();
-    void showStatus(const QString& text);
+    void fitToSources();
     void showCount(const QString& text);
     void enterStopped();
     // True when the file was written.

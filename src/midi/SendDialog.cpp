@@ -1,6 +1,8 @@
 #include "midi/SendDialog.h"
 
+#include "widgets/LayoutFont.h"
 #include "widgets/PopupComboBox.h"
+#include "widgets/TextRoom.h"
 #include "library/UserPrompts.h"
 #include "midi/MidiDialogHost.h"
 #include "midi/MidiService.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -16,6 +19,7 @@
 namespace {
 constexpr int kDefaultDelay = 50;
 constexpr int kMaxDelay = 500;
+constexpr int kWidth = 370;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align, const QRect& r)
 {
@@ -54,7 +58,9 @@ void SendDialog::CreateControls()
     setObjectName(QStringLiteral("SendDialog"));
     setWindowTitle(QStringLiteral("Pelorian: Send Sysex..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(370, 195);
+    setFixedSize(kWidth, 195);
+    // The 12-point system font the layout was drawn for, in its pixels.
+    setFont(layoutFont(font()));
 
     SendButton = new QPushButton(QStringLiteral("Send"), this);
     SendButton->setObjectName(QStringLiteral("SendButton"));
@@ -145,6 +151,31 @@ void SendDialog::initMIDI()
         MidiSendStatusLabel->show();
     }
     SendButton->setEnabled(true);
+}
+
+void SendDialog::showEvent(QShowEvent* e)
+{
+    fitToTexts();
+    MIDITransmitterWindow::showEvent(e);
+}
+
+void SendDialog::fitToTexts()
+{
+    // What is sent (a kit's number and name, a file's name) and the
+    // destinations (full JACK port names are long) show whole: their
+    // controls, and the window with them, widen; Send, Cancel and the
+    // status line follow the right edge.
+    TextRoom::widenInLine(DataSourceName, TextRoom::labelWidthFor(DataSourceName, DataSourceName->text()));
+    int needed = 0;
+    for (int i = 0; i < MidiOutSelector->count(); ++i)
+        needed = qMax(needed, TextRoom::comboWidthFor(MidiOutSelector, MidiOutSelector->itemText(i)));
+    TextRoom::widenInLine(MidiOutSelector, needed);
+    // The width asked for: a window system may apply it later.
+    const int dw = minimumWidth() - kWidth;
+    SendButton->move(178 + dw, SendButton->y());
+    CancelButton->move(270 + dw, CancelButton->y());
+    if (MidiSendStatusLabel->alignment() & Qt::AlignLeft)
+        MidiSendStatusLabel->resize(340 + dw, MidiSendStatusLabel->height());
 }
 
 void SendDialog::setSysexStream(const QByteArray& bytes)

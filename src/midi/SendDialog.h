@@ -61,6 +61,7 @@ public:
     void xmitTimer_Action();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     bool Event_CancelClose() override;
     void Event_Close() override;
 
@@ -73,6 +74,8 @@ private:
 
     void CreateControls();
     void initMIDI();
+    // Widens the window until the data's name and every destination show whole.
+    void fitToTexts();
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);

@@ -50,6 +50,10 @@ class KitListView : public QTreeView, public MenuCommandTarget {
 public:
     explicit KitListView(QWidget* parent = nullptr);
 
+    // The width of the open/closed triangle and of one level of depth: a
+    // row's first cell starts this far in for each level, plus one.
+    static constexpr int kIndent = 16;
+
     KitRowModel& rows() { return m_rows; }
     const KitRowModel& rows() const { return m_rows; }
     KitListAdapter& adapter() { return m_adapter; }
@@ -85,6 +89,17 @@ public:
     // What a drop of this list's own rows into that gap does: the drag
     // reorder handler with the drop target, else the list's own move.
     void dropRowsAtGap(int gap);
+
+    // The widest text each column must show whole: for a kit row, the
+    // model's longest name, its longest comment and its highest kit number,
+    // each in its widest letters. The columns share the width 45 : 45 : 10
+    // where those shares hold these texts; otherwise each column takes what
+    // its text needs and the comment column what is left.
+    void setWidestTexts(const QStringList& texts);
+    // The width the list needs (its frame and a vertical scroll bar
+    // included) to show each column's widest text without a horizontal
+    // scroll.
+    int widthToFit() const;
 
     // Toggles a kit row open or closed as a click on its triangle does.
     void toggleExpanded(int row);
@@ -133,9 +148,12 @@ private:
     bool m_syncing = false;
     bool m_contextual = false;
     int m_editMaxLength = 0;
+    QStringList m_widest;
 
     void pullSelection();   // row model -> view
     void pushSelection();   // view -> row model
     void sizeColumns();
+    // What each column needs to show its widest text.
+    QList<int> columnNeeds() const;
     bool onTriangle(const QModelIndex& index, const QPoint& pos) const;
 };

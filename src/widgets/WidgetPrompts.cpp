@@ -31,13 +31,13 @@ QMessageBox::Icon boxIcon(PromptIcon icon)
 
 } // namespace
 
-int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QString& explanation,
-                           const QStringList& buttons)
+QList<QAbstractButton*> WidgetPrompts::buildBox(QMessageBox& box, const PromptLook& look, const QString& text,
+                                                const QString& explanation, const QStringList& buttons)
 {
-    QMessageBox box(boxIcon(look.icon), look.title, text, QMessageBox::NoButton, m_parent);
+    box.setIcon(boxIcon(look.icon));
+    box.setWindowTitle(look.title);
+    box.setText(text);
     box.setInformativeText(explanation);
-    if (m_parent)
-        box.setWindowModality(Qt::WindowModal);
     QList<QAbstractButton*> made;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         // Only a button that leaves everything as it is ("Cancel", "Keep
@@ -56,6 +56,16 @@ int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QS
     }
     if (buttons.isEmpty())
         box.addButton(QMessageBox::Ok);
+    return made;
+}
+
+int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QString& explanation,
+                           const QStringList& buttons)
+{
+    QMessageBox box(m_parent);
+    if (m_parent)
+        box.setWindowModality(Qt::WindowModal);
+    const QList<QAbstractButton*> made = buildBox(box, look, text, explanation, buttons);
     box.exec();
     return static_cast<int>(made.indexOf(box.clickedButton()));
 }

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QFileDialog;
+class QMessageBox;
 
 class WidgetPrompts : public UserPrompts {
 public:
@@ -34,6 +36,11 @@ public:
     // Keeps the save dialog's default suffix on the extension of the filter
     // entry chosen, from now on and whenever the user chooses another.
     static void followChosenFilter(QFileDialog& dialog);
+    // Puts a message box's look, texts and buttons (the first the default,
+    // "Cancel" the one Escape presses) into `box`; returns the buttons in
+    // order.
+    static QList<QAbstractButton*> buildBox(QMessageBox& box, const PromptLook& look, const QString& text,
+                                            const QString& explanation, const QStringList& buttons);
 
 private:
     QPointer<QWidget> m_parent;

@@ -1,17 +1,31 @@
 // The two pad-map dialogs show each of their texts whole, for every pair of
 // models the conversion offers a pad map for and every pad layout Paste
 // Special shows: the instruction, the headings, every pad and every choice
-// (clear of the pop-up marker), the buttons and the check box.
+// (clear of the pop-up marker), the buttons and the check box. So do the
+// send and receive dialogs with every status text they show, the splitter
+// with long file names, the about box and the message boxes.
 
 #include "PasteSpecialKit.h"
 #include "dialogs/PasteSpecial.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/SplitBulkDump.h"
 #include "dialogs/wndConvertKits.h"
+#include "midi/LoopbackMidi.h"
+#include "midi/MidiDialogHost.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/SendDialog.h"
+#include "widgets/WidgetPrompts.h"
+#include "support/SysexBuilder.h"
 #include "kits/drumUtilities.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TextFits.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +47,32 @@ void grab(QWidget& dialog, const QString& shot)
     if (!dir.isEmpty())
         dialog.grab().save(QDir(dir).filePath(shot + QStringLiteral(".png")));
 }
+
+// What is cut off in `window`, and whether it leaves the smaller screen
+// the program is used on (1280 x 720).
+QStringList cutOffOrTooLarge(QWidget& window)
+{
+    QApplication::processEvents();
+    QStringList cut = textFits::textsCutOff(&window);
+    if (window.width() > 1280 || window.height() > 720)
+        cut << QStringLiteral("%1 x %2 leaves a 1280 x 720 screen").arg(window.width()).arg(window.height());
+    return cut;
+}
+
+class NoHost : public MidiDialogHost {
+public:
+    qint64 interMessageDelay() const override { return 50; }
+    void setInterMessageDelay(qint64) override {}
+    void setMidiOutDevice(const QString&) override {}
+    void setMidiInDevice(const QString&) override {}
+    QString startFolder() const override { return QString(); }
+    void setWorkDirectory(const QString&) override {}
+    bool loadIntoSourceList(const QByteArray&) override { return false; }
+};
+
+// A source or destination as JACK names it through a2jmidid: client,
+// port and the ALSA name again.
+const QString kLongPort = QStringLiteral("a2j:Roland TD-20 [24] (capture): Roland TD-20 MIDI 1");
 
 } // namespace
 
@@ -80,5 +120,153 @@ TEST(DialogTexts, PasteSpecialShowsEveryTextWhole)
         const QStringList cut = textFits::textsCutOff(&dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         grab(dialog, QStringLiteral("pastespecial-%1").arg(QLatin1String(model)));
+    }
+}
+
+// The receive dialog with each status text it shows: its states, the
+// counts at the 16 MB bound with every note they carry, each failure, and
+// a source of the longest kind of name.
+TEST(DialogTexts, ReceiveDialogShowsEveryStatusWhole)
+{
+    const qint64 most = ReceiveDialog::kMaxReceivedBytes;
+    const QString notes = QStringLiteral(" (999 over 1 MiB dropped, 999 damaged messages, %1 bytes lost)").arg(most);
+    struct Case {
+        const char* what;
+        bool clientFails;
+        QStringList sources;
+        QString status;   // shown on the status line; empty: the one the opening shows
+    };
+    const Case cases[] = {
+        {"no service", true, {}, QString()},
+        {"no sources", false, {}, QString()},
+        {"long source", false, {kLongPort, QStringLiteral("Other")}, QString()},
+        {"waiting", false, {kLongPort}, ReceiveDialog::waitingText()},
+        {"receiving", false, {kLongPort}, ReceiveDialog::receivingText(most) + notes},
+        {"done", false, {kLongPort}, ReceiveDialog::doneText(most) + notes},
+        {"cannot open", false, {kLongPort}, QStringLiteral("Cannot receive: Cannot connect to ") + kLongPort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackMidi midi;
+        midi.clientFails = c.clientFails;
+        midi.sourceNames = c.sources;
+        ScriptedPrompts prompts;
+        NoHost host;
+        ReceiveDialog dialog(midi, prompts, host);
+        dialog.show();
+        if (!c.status.isEmpty())
+            dialog.showStatus(c.status);
+        const QStringList cut = cutOffOrTooLarge(dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(dialog.MidiReceiveLogLabel->geometry().bottom(), dialog.StartButton->y());
+        grab(dialog, QStringLiteral("receive-%1").arg(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
+}
+
+// The send dialog with the widest name of what it sends (a TD-3 kit, a
+// file), the longest kind of destination name, and each status text.
+TEST(DialogTexts, SendDialogShowsEveryTextWhole)
+{
+    struct Case {
+        const char* what;
+        bool clientFails;
+        QStringList destinations;
+        QString source;
+        bool sending;
+    };
+    const QString kit = QStringLiteral("32 - ") + QString(16, QLatin1Char('W'));
+    const Case cases[] = {
+        {"no service", true, {}, kit, false},
+        {"no destinations", false, {}, kit, false},
+        {"long destination", false, {kLongPort, QStringLiteral("Other")}, kit, false},
+        {"file", false, {kLongPort}, QStringLiteral("TD-20 Bulk Dump of the Studio Kits 2026-12-13.syx"), false},
+        {"sending", false, {kLongPort}, kit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackMidi midi;
+        midi.clientFails = c.clientFails;
+        midi.destinationNames = c.destinations;
+        ScriptedPrompts prompts;
+        NoHost host;
+        SendDialog dialog(midi, prompts, host);
+        dialog.DataSourceName->setText(c.source);
+        dialog.setSysexStream(SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, 0, 0,
+                                                    SysexBuilder::bytes({0x01})));
+        dialog.show();
+        if (c.sending)
+            dialog.SendButton_Action();
+        const QStringList cut = cutOffOrTooLarge(dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        grab(dialog, QStringLiteral("send-%1").arg(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        dialog.CancelButton_Action();
+    }
+}
+
+// The splitter with every part row shown, for a dump whose file name is
+// long, as names of dated backups are.
+TEST(DialogTexts, SplitterShowsEveryTextWhole)
+{
+    using namespace SysexBuilder;
+    const QByteArray td20 = bytes({0x00, 0x7A});
+    const QByteArray dump = message(td20, 0x70, 0, 0, bytes({0x01})) + message(td20, 0x71, 0, 0, bytes({0x04}))
+                            + gen2Kit(td20, 0, gen2Image("Rock", 240)) + message(td20, 0x73, 0, 0, bytes({0x06}))
+                            + message(td20, 0x74, 0, 0, bytes({0x08}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TD-20 Bulk Dump of the Studio Kits 2026-12-13.syx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dump);
+    f.close();
+    ScriptedPrompts prompts;
+    SplitBulkDump window(prompts);
+    ASSERT_TRUE(window.openOn(path));
+    window.show();
+    QTest::mouseClick(window.pbtnSplit, Qt::LeftButton);
+    ASSERT_TRUE(window.stxPercFileName->isVisible());
+    const QStringList cut = cutOffOrTooLarge(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    grab(window, QStringLiteral("splitter"));
+}
+
+TEST(DialogTexts, AboutShowsItsVersionWhole)
+{
+    AboutDialog box(QStringLiteral("1.3.2.5"));
+    box.show();
+    const QStringList cut = cutOffOrTooLarge(box);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    grab(box, QStringLiteral("about"));
+}
+
+// The message boxes, built as the program shows them, with long texts,
+// an explanation and the buttons of its questions.
+TEST(DialogTexts, PromptsShowEveryTextWhole)
+{
+    const QString w12(12, QLatin1Char('W'));
+    struct Case {
+        PromptLook look;
+        QString text, explanation;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {PromptLook::message(), ReceiveDialog::notLoadedText(), QString(), {}},
+        {PromptLook::question(),
+         QStringLiteral("Delete the kits %1, %1, %1, %1, %1 and 95 more?").arg(w12),
+         QString(),
+         {QStringLiteral("Delete"), QStringLiteral("Cancel")}},
+        {PromptLook::caution(QStringLiteral("Pelorian")),
+         QStringLiteral("Save changes to the New Library before closing?"),
+         QStringLiteral("Your changes will be lost if you don't save them."),
+         {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}},
+        {PromptLook::message(), ReceiveDialog::discardText(ReceiveDialog::kMaxReceivedBytes), QString(),
+         {QStringLiteral("Cancel"), QStringLiteral("Discard")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QMessageBox box;
+        WidgetPrompts::buildBox(box, c.look, c.text, c.explanation, c.buttons);
+        box.show();
+        const QStringList cut = cutOffOrTooLarge(box);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
 }

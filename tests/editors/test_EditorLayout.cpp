@@ -10,6 +10,7 @@
 
 #include "EditorFixtures.h"
 #include "backup/Resources.h"
+#include "formats/ModuleSettings.h"
 #include "editors/KitEditors.h"
 #include "editors/ParameterGridView.h"
 #include "support/TextFits.h"
@@ -70,12 +71,21 @@ protected:
     KitRowModel list;
     QDialog* editor = nullptr;
 
-    // Opens the editor on two blank kits, as Edit opens it.
-    void open()
+    // Opens the editor on two blank kits, as Edit opens it; with `widest`,
+    // both kits hold the longest name and comment their class keeps, in the
+    // widest letter, and stand at the model's last kit numbers.
+    void open(bool widest = false)
     {
         const DrumKitPtr blank = Resources::newBlankKit(model());
         ASSERT_TRUE(blank) << model().toStdString();
-        fillList(list, {blank, blank->clone()});
+        int first = 1;
+        if (widest) {
+            blank->changeName(QString(64, QLatin1Char('W')));
+            // A comment is typed into the list 16 letters at most.
+            blank->changeComment(QString(16, QLatin1Char('W')));
+            first = ModuleSettingsTable::forModel(model()).maxKitCount - 1;
+        }
+        fillList(list, {blank, blank->clone()}, first);
         ASSERT_TRUE(KitEditors::openKitEditor(contextFor(model(), &prompts), list, 0, &owner));
         editor = owner.findChild<QDialog*>();
         ASSERT_TRUE(editor);
@@ -173,6 +183,53 @@ TEST_P(EditorTexts, EveryTextShowsWhole)
     EXPECT_TRUE(widest.isEmpty()) << widest.join(QLatin1Char('\n')).toStdString();
     const QStringList after = cutOffOnEveryTab(name + QStringLiteral("-widest"));
     EXPECT_TRUE(after.isEmpty()) << after.join(QLatin1Char('\n')).toStdString();
+}
+
+// The kit selector, the name field and the comment field show the longest
+// name and comment a kit of the model holds, in the widest letter: no
+// letter under the selector's arrow, none scrolled out of a field.
+TEST_P(EditorTexts, WidestNamesShowWhole)
+{
+    open(true);
+    ASSERT_FALSE(HasFailure());
+    auto* selector = editor->findChild<QComboBox*>(QStringLiteral("kitSelector"));
+    ASSERT_TRUE(selector);
+    const QString name = list.cell(0, 0);
+    EXPECT_TRUE(name.size() >= 8 && name.count(QLatin1Char('W')) == name.size()) << name.toStdString();
+    EXPECT_TRUE(selector->itemText(0).contains(name)) << selector->itemText(0).toStdString();
+    const QStringList cut = cutOffOnEveryTab(model() + QStringLiteral("-widest-names"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // Still within the smaller of the two screens the editors are used on.
+    EXPECT_LE(editor->frameGeometry().width(), 1280);
+}
+
+// A window made wider (by the user, or by its own texts) spreads its grids'
+// columns over the width and never pushes the last ones out of view.
+TEST_P(EditorTexts, WiderWindowKeepsEveryColumnInView)
+{
+    open();
+    ASSERT_FALSE(HasFailure());
+    for (int extra : {17, 150, 400}) {
+        SCOPED_TRACE(extra);
+        editor->resize(editor->minimumWidth() + extra, editor->height());
+        QApplication::processEvents();
+        QStringList cut;
+        for (QTabWidget* tab : editor->findChildren<QTabWidget*>()) {
+            for (int i = 0; i < tab->count(); ++i) {
+                tab->setCurrentIndex(i);
+                QApplication::processEvents();
+                for (ParameterGridView* view : tab->widget(i)->findChildren<ParameterGridView*>()) {
+                    if (view->horizontalScrollBar()->maximum() > 0)
+                        cut << tab->tabText(i) + QStringLiteral(": ") + view->objectName();
+                }
+            }
+        }
+        for (ParameterGridView* view : editor->findChildren<ParameterGridView*>()) {
+            if (view->isVisible() && view->horizontalScrollBar()->maximum() > 0)
+                cut << view->objectName();
+        }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_P(EditorTexts, OneFontForEveryEditorAndItsGrids)

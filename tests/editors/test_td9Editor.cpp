@@ -554,12 +554,15 @@ TEST_F(TD9, ControlRoomControlsSitAtTheirWindowPlaces)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     editor->TabPanel1->setCurrentIndex(1);
     QApplication::processEvents();
+    // The EQ pair keeps its distance to the right edge of the 800-pixel
+    // design, where the kit fields widened the window.
+    const int right = editor->width() - 800;
     const struct {
         QWidget* control;
         QPoint place;
     } cases[] = {
         {editor->StaticTextTop, {0, 70}},          {editor->PopupRoomType, {84, 70}},
-        {editor->radioEQ[0], {615, 70}},           {editor->radioEQ[1], {708, 70}},
+        {editor->radioEQ[0], {615 + right, 70}},   {editor->radioEQ[1], {708 + right, 70}},
         {editor->editEQHiGain, {693, 170}},        {editor->PopupXStickSwitch, {693, 205}},
         {editor->editXStickThresh, {693, 259}},    {editor->StaticTextBottom, {609, 259}},
     };

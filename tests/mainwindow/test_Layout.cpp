@@ -2,8 +2,12 @@
 // rule that shares the width between the two groups, the minimum size.
 
 #include "ShellFixture.h"
+#include "formats/ModuleSettings.h"
+#include "library/KitRows.h"
+#include "support/TextFits.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +48,9 @@ TEST(WindowLayout, WidthIsSharedBetweenTheGroups)
     const Case cases[] = {{800, 540, 385}, {801, 540, 385}, {802, 540, 386}, {1000, 700, 485}, {800, 540, 385}};
     Shell s;
     s.w.show();
+    // A model whose widest kit texts fit the lists of the design: the
+    // window then keeps the design's least width.
+    s.select(QStringLiteral("TD-6"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.W);
         resizeContent(s.w, c.W, c.H);
@@ -85,4 +92,51 @@ TEST(WindowLayout, FirstKitFieldTakesTwoDigits)
     s.w.kitNumber->selectAll();
     QTest::keyClicks(s.w.kitNumber, QStringLiteral("1a23"));
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("12"));
+}
+
+// Each model's longest kit name and comment, in the widest letter and at
+// its last kit numbers, show whole in both lists: the name clear of the
+// triangle, no column under another, no horizontal scroll; the window grows
+// for them no wider than the smaller screen it is used on, and never below
+// its design.
+TEST(WindowLayout, WidestKitTextsShowWholeInBothLists)
+{
+    for (const QString& model : ModuleSettingsTable::moduleMenu()) {
+        SCOPED_TRACE(model.toStdString());
+        Shell s;
+        s.w.show();
+        s.select(model);
+        // A model without a blank kit (the TD-10s) takes a kit of its class;
+        // the TD-25, which has none, a kit of the model it borrows from.
+        const ModuleSettings& settings = ModuleSettingsTable::forModel(model);
+        DrumKitPtr blank = s.w.blankKit ? s.w.blankKit : drumUtilities::newDrumKit(model);
+        if (!blank)
+            blank = drumUtilities::newDrumKit(settings.padLayoutModel);
+        ASSERT_TRUE(blank);
+        for (KitListView* list : {s.w.OldKitList, s.w.NewKitList}) {
+            for (int k = 1; k >= 0; --k) {
+                const DrumKitPtr kit = blank->clone();
+                kit->changeName(QString(64, QLatin1Char('W')));
+                // A comment is typed into a list 16 letters at most.
+                kit->changeComment(QString(16, QLatin1Char('W')));
+                KitRows::appendKitRow(list->rows(), kit, settings.maxKitCount - k);
+            }
+            // More rows than the list shows: its vertical scroll bar takes room too.
+            for (int k = 0; k < 40; ++k)
+                KitRows::appendKitRow(list->rows(), blank->clone(), k + 1);
+        }
+        QApplication::processEvents();
+        const QString name = s.w.NewKitList->rows().cell(0, 0);
+        EXPECT_EQ(name.size(), settings.kitNameLen);
+        QStringList cut;
+        textFits::checkKitList(s.w.OldKitList, cut);
+        textFits::checkKitList(s.w.NewKitList, cut);
+        textFits::checkCombo(s.w.ModuleSelection, cut);
+        EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(s.w.contentSize().width(), Window1::kDesignWidth);
+        EXPECT_LE(s.w.frameGeometry().width(), 1280);
+        const QString dir = qEnvironmentVariable("PELORIAN_SHOT_DIR");
+        if (!dir.isEmpty())
+            s.w.grab().save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(model)));
+    }
 }

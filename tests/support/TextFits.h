@@ -1,13 +1,14 @@
 #pragma once
 // Whether every text of a window shows whole: each visible label, button,
-// group-box caption and pop-up item, every heading and every cell of its
-// lists and grids, measured with the widget's own font metrics against the
+// group-box caption, text field and pop-up item, every heading and every
+// cell of its lists and grids, measured with the widget's own font metrics against the
 // rectangle it is drawn in. A cell with a pop-up marker loses the marker's
 // room (the triangle starts 3t from the cell's right edge, t a third of the
 // cell's height). textsCutOff lists what does not fit, one line each.
 
 #include "editors/ParameterGrid.h"
 #include "editors/ParameterGridView.h"
+#include "widgets/KitListView.h"
 #include "widgets/PopupCellDelegate.h"
 
 #include <QAbstractButton>
@@ -16,10 +17,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -145,6 +148,26 @@ inline void checkLabel(QLabel* label, QStringList& out)
     else
         fits = advance(label, label->text()) <= room.width()
                && label->fontMetrics().height() <= room.height();
+    if (fits && !label->wordWrap()) {
+        // Whole in its own place, but not under another control: the
+        // text's span as the label aligns it, against every shown sibling.
+        const int w = advance(label, label->text());
+        int left = room.left();
+        if (label->alignment() & Qt::AlignRight)
+            left = room.right() + 1 - w;
+        else if (label->alignment() & Qt::AlignHCenter)
+            left = room.left() + (room.width() - w) / 2;
+        const QRect text = QRect(left, room.top(), w, room.height()).translated(label->pos());
+        // Only what is stacked above the label hides it.
+        const QObjectList siblings = label->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(label) + 1; i < siblings.size(); ++i) {
+            auto* sibling = qobject_cast<QWidget*>(siblings[i]);
+            if (sibling && sibling != label && sibling->isVisible() && !sibling->isWindow()
+                && sibling->geometry().intersects(text))
+                out << QStringLiteral("%1: label \"%2\" lies under %3")
+                           .arg(where(label), label->text(), where(sibling));
+        }
+    }
     if (!fits)
         out << QStringLiteral("%1: label \"%2\" needs %3 px, has %4 x %5")
                    .arg(where(label), label->text())
@@ -182,15 +205,72 @@ inline void checkCombo(QComboBox* combo, QStringList& out)
     opt.initFrom(combo);
     opt.editable = combo->isEditable();
     opt.frame = combo->hasFrame();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    // The closed pop-up draws its text a pixel in from each side of the
+    // field beside the arrow.
+    const int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
     for (int i = 0; i < combo->count(); ++i) {
         const QString text = combo->itemText(i);
-        if (advance(combo, text) > field.width())
+        if (advance(combo, text) > room)
             out << QStringLiteral("%1: choice \"%2\" needs %3 px, has %4")
                        .arg(where(combo), text)
                        .arg(advance(combo, text))
-                       .arg(field.width());
+                       .arg(room);
     }
+}
+
+// A text field shows its whole text when the text and the cursor fit
+// between the field's frame and its own margins of 2 pixels a side; a longer
+// text scrolls, and its first letters leave the field.
+inline void checkLineEdit(QLineEdit* edit, QStringList& out)
+{
+    const QString text = edit->displayText();
+    if (text.isEmpty())
+        return;
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = edit->contentsRect();
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).width()
+                     - margins.left() - margins.right() - 2 * 2;
+    const int needs = advance(edit, text) + 1;
+    if (needs > room)
+        out << QStringLiteral("%1: field \"%2\" needs %3 px, has %4").arg(where(edit), text).arg(needs).arg(room);
+}
+
+// A kit list: every cell of every row in its column, the first column less
+// the triangle's indent of the row's depth, and no horizontal scroll.
+inline void checkKitList(KitListView* list, QStringList& out)
+{
+    const KitRowModel& rows = list->rows();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < list->model()->columnCount(); ++c) {
+            const QString text = rows.cell(r, c);
+            QRect cell(0, 0, list->columnWidth(c), 20);
+            if (c == 0)
+                cell.setLeft(KitListView::kIndent * (1 + rows.depth(r)));
+            const int room = cellRoom(list, cell, false);
+            if (!showsWhole(list, text, room))
+                out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5 px, has %6")
+                           .arg(where(list))
+                           .arg(r)
+                           .arg(c)
+                           .arg(text)
+                           .arg(advance(list, text))
+                           .arg(room);
+        }
+    }
+    if (list->header()->length() > list->viewport()->width())
+        out << QStringLiteral("%1: the columns need %2 px (%4, %5, %6), the list shows %3")
+                   .arg(where(list))
+                   .arg(list->header()->length())
+                   .arg(list->viewport()->width())
+                   .arg(list->columnWidth(0))
+                   .arg(list->columnWidth(1))
+                   .arg(list->columnWidth(2));
 }
 
 inline void checkGroupBox(QGroupBox* box, QStringList& out)
@@ -215,6 +295,10 @@ inline QStringList textsCutOff(QWidget* root)
             checkGrid(grid, out);
         else if (auto* tree = qobject_cast<QTreeWidget*>(w))
             checkTree(tree, out);
+        else if (auto* list = qobject_cast<KitListView*>(w))
+            checkKitList(list, out);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            checkLineEdit(edit, out);
         else if (auto* label = qobject_cast<QLabel*>(w))
             checkLabel(label, out);
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
