@@ -158,7 +158,7 @@ void Window1::CreateControls()
     whatToCopy->addItems({QStringLiteral("Selected Items"), QStringLiteral("Selected Items w/Custom Pad Arrangement"),
                           QStringLiteral("Blank Kit"), QStringLiteral("Blank Kit w/Custom Pad Arrangement")});
     whatToCopy->setCurrentIndex(0);
-    place(whatToCopy, 190, 72, 195, 22, true, true, false, false);
+    place(whatToCopy, kCopyChoiceX, 72, 195, 22, true, true, false, false);
 
     bvlSelectAllNewKits1 =
         bevel(c, QStringLiteral("bvlSelectAllNewKits1"), QStringLiteral("Select All"), QString(), QString());
@@ -382,4 +382,6 @@ void Window1::changeWidth()
     NewKitList->resize(b - 20, NewKitList->height());
     OldLib->resize(b, OldLib->height());
     OldKitList->resize(b - 20, OldKitList->height());
+    // The copy pop-up takes the source group's width beside its buttons.
+    whatToCopy->resize(b - kCopyChoiceX, whatToCopy->height());
 }

@@ -63,6 +63,8 @@ class Window1 : public QMainWindow, public MenuCommandTarget, public KitEditorLa
 public:
     // The size the window was drawn for, and its least.
     static constexpr int kDesignWidth = 800;
+    // Where the copy pop-up begins, in the source group's row of buttons.
+    static constexpr int kCopyChoiceX = 190;
     static constexpr int kDesignHeight = 540;
 
     // `preferencesFolder` empty: the user's application-data folder.

@@ -11,6 +11,7 @@
 #include "kits/drumUtilities.h"
 #include "formats/ModuleSettings.h"
 #include "library/KitListOps.h"
+#include "widgets/TextRoom.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -139,7 +140,14 @@ void Window1::fitListsToModel()
     // Each group holds its list 20 pixels narrower than itself, and the two
     // groups share the width less 30: the window grows (never shrinks below
     // its design) until both lists show every column whole.
-    const int needed = qMax(kDesignWidth, 2 * (qMax(OldKitList->widthToFit(), NewKitList->widthToFit()) + 20) + 30 + 1);
+    // The copy pop-up stands in the source group from x = 190 to 10 pixels
+    // short of the group's right edge: the group must hold its longest
+    // choice whole too.
+    int widestChoice = 0;
+    for (int i = 0; i < whatToCopy->count(); ++i)
+        widestChoice = qMax(widestChoice, TextRoom::comboWidthFor(whatToCopy, whatToCopy->itemText(i)));
+    const int group = qMax(qMax(OldKitList->widthToFit(), NewKitList->widthToFit()) + 20, kCopyChoiceX + widestChoice);
+    const int needed = qMax(kDesignWidth, 2 * group + 30 + 1);
     m_content->setMinimumWidth(needed);
     if (m_content->width() < needed)
         resize(width() + needed - m_content->width(), height());

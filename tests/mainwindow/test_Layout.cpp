@@ -44,21 +44,26 @@ TEST(WindowLayout, SettingsOfTheWindow)
 
 TEST(WindowLayout, WidthIsSharedBetweenTheGroups)
 {
-    struct Case { int W, H; int b; };
-    const Case cases[] = {{800, 540, 385}, {801, 540, 385}, {802, 540, 386}, {1000, 700, 485}, {800, 540, 385}};
     Shell s;
     s.w.show();
-    // A model whose widest kit texts fit the lists of the design: the
-    // window then keeps the design's least width.
     s.select(QStringLiteral("TD-6"));
+    // The least width holds the copy pop-up's longest choice whole; the
+    // groups share every width from there, odd and even alike.
+    resizeContent(s.w, 600, 300);
+    const int least = s.w.contentSize().width();
+    EXPECT_GE(least, Window1::kDesignWidth);
+    struct Case { int W, H; };
+    const Case cases[] = {{least, 540}, {least + 1, 540}, {least + 2, 540}, {least + 200, 700}, {least, 540}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.W);
+        const int b = (c.W - 30) / 2;
         resizeContent(s.w, c.W, c.H);
         ASSERT_EQ(s.w.contentSize(), QSize(c.W, c.H));
-        EXPECT_EQ(s.w.OldLib->geometry(), QRect(10, 47, c.b, c.H - 57));
-        EXPECT_EQ(s.w.OldKitList->geometry(), QRect(20, 100, c.b - 20, c.H - 120));
-        EXPECT_EQ(s.w.NewLib->geometry(), QRect(c.b + 20, 47, c.b, c.H - 57));
-        EXPECT_EQ(s.w.NewKitList->geometry(), QRect(c.b + 30, 100, c.b - 20, c.H - 120));
+        EXPECT_EQ(s.w.OldLib->geometry(), QRect(10, 47, b, c.H - 57));
+        EXPECT_EQ(s.w.OldKitList->geometry(), QRect(20, 100, b - 20, c.H - 120));
+        EXPECT_EQ(s.w.NewLib->geometry(), QRect(b + 20, 47, b, c.H - 57));
+        EXPECT_EQ(s.w.NewKitList->geometry(), QRect(b + 30, 100, b - 20, c.H - 120));
+        EXPECT_EQ(s.w.whatToCopy->geometry(), QRect(190, 72, b - 190, 22));
         EXPECT_EQ(s.w.bvlSelectAllNewKits->geometry(), QRect(c.W - 385, 71, 80, 22));
         EXPECT_EQ(s.w.bvlSelectNoneNewKits->x(), c.W - 300);
         EXPECT_EQ(s.w.DeleteButton->x(), c.W - 215);
@@ -132,6 +137,9 @@ TEST(WindowLayout, WidestKitTextsShowWholeInBothLists)
         textFits::checkKitList(s.w.OldKitList, cut);
         textFits::checkKitList(s.w.NewKitList, cut);
         textFits::checkCombo(s.w.ModuleSelection, cut);
+        // Every choice of the copy pop-up, "Selected Items w/Custom Pad
+        // Arrangement" the longest, shows whole when picked.
+        textFits::checkCombo(s.w.whatToCopy, cut);
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
         EXPECT_GE(s.w.contentSize().width(), Window1::kDesignWidth);
         EXPECT_LE(s.w.frameGeometry().width(), 1280);
