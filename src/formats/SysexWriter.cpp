@@ -73,9 +73,15 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
                 out += m;
         }
     }
-    if (context.sysexTransfer && onlySetupRow(list))
+    if (rendersSetupPatterns(list, context))
         out += patternMessages(*setupOf(list), context.moduleID);
     return out;
+}
+
+bool rendersSetupPatterns(const KitRowModel& list, const WriterContext& context)
+{
+    return context.sysexTransfer && onlySetupRow(list)
+        && !setupOf(list)->toSysexString(QStringLiteral("patternInfo")).isEmpty();
 }
 
 WriteResult saveSysex(const KitRowModel& list, const WriterContext& context)
