@@ -126,8 +126,8 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-// Whether a file of this format opens again as the library it was saved from.
-bool keepsTheLibrary(SaveFormat format)
+// Whether a file of this format opens again as the kits it was saved from.
+bool keepsTheKits(SaveFormat format)
 {
     switch (format) {
     case SaveFormat::ModuleBackup:
@@ -142,7 +142,31 @@ bool keepsTheLibrary(SaveFormat format)
     return false;
 }
 
+// What the user is told a file of this format is, when it leaves the setup out.
+QString kindOfFile(SaveFormat format)
+{
+    switch (format) {
+    case SaveFormat::SysexDump:
+        return QStringLiteral("a SysEx dump");
+    case SaveFormat::TextListing:
+        return QStringLiteral("a kit listing");
+    case SaveFormat::CakeWalkINS:
+        return QStringLiteral("an instrument definition file");
+    case SaveFormat::RawKitImages:
+        return QStringLiteral("a file of kit images");
+    case SaveFormat::ModuleBackup:
+    case SaveFormat::TD9Backup:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
+
+bool holdsSetup(SaveFormat format)
+{
+    return format == SaveFormat::ModuleBackup || format == SaveFormat::TD9Backup;
+}
 
 SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path)
 {
@@ -154,7 +178,16 @@ SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, c
     const QString failure = writeWholeFile(path, result.bytes);
     if (!failure.isEmpty())
         return {false, failure};
-    return {true, QString(), keepsTheLibrary(format)};
+    // The setup row is part of the library: a file without it is no save of
+    // the library, however whole its kits are.
+    if (setupOf(list) && !holdsSetup(format)) {
+        const bool patterns = format == SaveFormat::SysexDump && rendersSetupPatterns(list, context);
+        return {true,
+                setupLeftOut(QStringLiteral("\"") + name + QStringLiteral("\""), kindOfFile(format),
+                             list.cell(0, 0), patterns, context.model),
+                false};
+    }
+    return {true, QString(), keepsTheKits(format)};
 }
 
 // --- shared ---------------------------------------------------------------------
@@ -270,6 +303,27 @@ QString nothingToSaveAsSysex(const QString& model, bool hasKits)
 QString noKitsToSave()
 {
     return QStringLiteral("There are no kits to save.");
+}
+
+QString setupLeftOut(const QString& files, const QString& kind, const QString& setupRow, bool patternsOnly,
+                     const QString& model)
+{
+    const QString row = QStringLiteral("setup row \"") + setupRow + QStringLiteral("\"");
+    QString text = patternsOnly
+        ? QStringLiteral("Only the patterns of the ") + row + QStringLiteral(" are in ") + files
+            + QStringLiteral(": ") + kind + QStringLiteral(" has no place for the rest of a module's setup.")
+        : QStringLiteral("The ") + row + QStringLiteral(" is not in ") + files + QStringLiteral(": ") + kind
+            + QStringLiteral(" has no place for a module's setup.");
+    text += QStringLiteral(" The New Library still counts as unsaved.");
+    QString backup;
+    if (hasModuleBackup(model))
+        backup = QStringLiteral(".td0");
+    else if (same(model, "TD-9") || same(model, "TD-9v2"))
+        backup = QStringLiteral(".td9");
+    if (!backup.isEmpty())
+        text += QStringLiteral(" To keep the setup, save the library as a ") + model + QStringLiteral(" backup (")
+            + backup + QStringLiteral(").");
+    return text;
 }
 
 } // namespace LibraryWriter

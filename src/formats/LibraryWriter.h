@@ -85,14 +85,20 @@ struct SaveOutcome {
     bool written = false;
     QString message;   // shown to the user when not empty
     // The file holds the library itself (a dump or a backup, which open
-    // again as these kits), not a listing or an export made from it.
+    // again as these kits, and its setup row when it has one), not a listing
+    // or an export made from it.
     bool keepsTheLibrary = false;
 };
 
+// Whether a file of this format holds a setup row (a module backup does, a
+// dump, a listing or an export does not).
+bool holdsSetup(SaveFormat format);
 
 // The Save command after its dialog: picks the writer by model and file name,
 // renders the whole library (every kit row) and writes the file. A refusal
-// or a failure writes nothing and comes back as the message.
+// or a failure writes nothing and comes back as the message. A file written
+// without the library's setup row says so in the message, and does not keep
+// the library.
 SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, const QString& path);
 
 // --- shared by the writers ----------------------------------------------------
@@ -134,5 +140,12 @@ QString kitImageDoesNotFit(qint64 kitNumber, const QString& kitName, qint64 leng
 QString kitNumberOutOfRange(qint64 kitNumber, const QString& kitName, const QString& model, qint64 lastSlot);
 QString nothingToSaveAsSysex(const QString& model, bool hasKits);
 QString noKitsToSave();
+// Said once the kits are written to `files` (a quoted file name, or the
+// names of several files), which have no place for the setup row `setupRow`
+// (`patternsOnly`: its patterns went in, its other items did not); `kind`
+// says what such a file is ("a SysEx dump"). Ends with how to keep the
+// setup for `model`.
+QString setupLeftOut(const QString& files, const QString& kind, const QString& setupRow, bool patternsOnly,
+                     const QString& model);
 
 } // namespace LibraryWriter

@@ -45,7 +45,9 @@ QByteArray patternMessages(const TD0SetupInfo& setup, const QByteArray& moduleID
 
 QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context)
 {
-    QByteArray out;
+    // The messages are gathered first and joined once: the dump is written
+    // into one buffer of its final size, not grown message by message.
+    QList<QByteArray> messages;
     const quint8 base = static_cast<quint8>(context.kitBaseAddress & 0x7F);
     const int rows = list.rowCount();
     for (int r = 0; r < rows; ++r) {
@@ -62,20 +64,30 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
             continue;
         qint64 nextPacket = 0;
         for (const SysexBlock& block : blocks) {
-            for (const QByteArray& m : Sysex::kitMessages(context.moduleID, base, number, block.data, block.part))
-                out += m;
+            messages.append(Sysex::kitMessages(context.moduleID, base, number, block.data, block.part));
             nextPacket = std::max(nextPacket, block.part + 1);
         }
         const QByteArray extra = kit->toSysexExtra();
-        if (!extra.isEmpty()) {
-            for (const QByteArray& m : Sysex::kitMessages(context.moduleID, base, number, extra,
-                                                          nextPacket, Sysex::kExtensionStatus))
-                out += m;
-        }
+        if (!extra.isEmpty())
+            messages.append(
+                Sysex::kitMessages(context.moduleID, base, number, extra, nextPacket, Sysex::kExtensionStatus));
     }
-    if (context.sysexTransfer && onlySetupRow(list))
-        out += patternMessages(*setupOf(list), context.moduleID);
+    if (rendersSetupPatterns(list, context))
+        messages.append(patternMessages(*setupOf(list), context.moduleID));
+    qsizetype size = 0;
+    for (const QByteArray& m : messages)
+        size += m.size();
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArray& m : messages)
+        out.append(m);
     return out;
+}
+
+bool rendersSetupPatterns(const KitRowModel& list, const WriterContext& context)
+{
+    return context.sysexTransfer && onlySetupRow(list)
+        && !setupOf(list)->toSysexString(QStringLiteral("patternInfo")).isEmpty();
 }
 
 WriteResult saveSysex(const KitRowModel& list, const WriterContext& context)

@@ -20,6 +20,9 @@ namespace LibraryWriter {
 // and the setup has a "Patt" item, whatever `all` and the selection say.
 QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context);
 
+// Whether renderSysex gives the setup row's pattern messages for this list.
+bool rendersSetupPatterns(const KitRowModel& list, const WriterContext& context);
+
 // The .syx file of the whole list; refused, with the reason, when it would
 // hold no bytes.
 WriteResult saveSysex(const KitRowModel& list, const WriterContext& context);

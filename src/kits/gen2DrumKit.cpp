@@ -13,7 +13,7 @@ gen2DrumKit::gen2DrumKit(const QString& module) : modType(module)
     sizeInstruments(twenty ? kTD20Pads : kTD12Pads);
     const qsizetype size = twenty ? kTD20ImageSize : kTD12ImageSize;
     kitDataBlock = QByteArray(size, '\0');
-    written_ = QBitArray(size);
+    partReach_ = QList<qsizetype>((size + kPartLength - 1) / kPartLength, 0);
 }
 
 bool gen2DrumKit::isTD20() const
@@ -29,15 +29,24 @@ DrumKitPtr gen2DrumKit::emptyKit() const { return std::make_shared<gen2DrumKit>(
 void gen2DrumKit::addSysex(qint64 part, const QByteArray& data)
 {
     const qsizetype size = kitDataBlock.size();
-    if (part >= 0 && part < (size + kPartLength - 1) / kPartLength) {
-        const QByteArray decoded = Sysex::unpackGroups(data);
-        qsizetype offset = part * kPartLength;
-        for (qsizetype i = 0; i < decoded.size() && offset < size; ++i, ++offset) {
-            kitDataBlock[offset] = decoded[i];
-            if (!written_.testBit(offset)) {
-                written_.setBit(offset);
-                ++bytesWritten;
+    if (part >= 0 && part < partReach_.size()) {
+        // Decoded straight into the image. A part covers the bytes from its
+        // own start on, so what the kit holds is the union of those runs.
+        const qsizetype offset = part * kPartLength;
+        const qsizetype decoded = Sysex::unpackGroupsInto(data, kitDataBlock.data() + offset, size - offset);
+        if (decoded > partReach_[part]) {
+            partReach_[part] = decoded;
+            qsizetype covered = 0;
+            qsizetype reach = 0;
+            for (qsizetype p = 0; p < partReach_.size(); ++p) {
+                const qsizetype start = p * kPartLength;
+                const qsizetype end = start + partReach_[p];
+                if (end > reach) {
+                    covered += end - qMax(start, reach);
+                    reach = end;
+                }
             }
+            bytesWritten = covered;
         }
     }
     if (part == 0)
@@ -68,9 +77,14 @@ void gen2DrumKit::setCommon(const QByteArray& data)
 
 QByteArray gen2DrumKit::toBinary()
 {
-    QByteArray image = kitCommon;
-    for (qint64 n = 1; n <= padCount(); ++n)
-        image.append(getInstrument(n));
+    qsizetype size = kitCommon.size();
+    for (const QByteArray& record : kitInstrument)
+        size += record.size();
+    QByteArray image;
+    image.reserve(size);
+    image.append(kitCommon);
+    for (const QByteArray& record : kitInstrument)
+        image.append(record);
     return image;
 }
 

@@ -9,7 +9,6 @@
 #include "kits/drumKit.h"
 #include "kits/gen2Layout.h"
 
-#include <QBitArray>
 
 class gen2DrumKit : public drumKit {
 public:
@@ -104,5 +103,6 @@ private:
     // The current text of a choice parameter (the common part of the getters).
     QString cosmChoice(qint64 pad, bool head, const char* key);
 
-    QBitArray written_;        // image bytes decoded so far
+    // Per part: how many bytes from its start on were decoded so far.
+    QList<qsizetype> partReach_;
 };

@@ -126,8 +126,20 @@ void Window1::SaveIndividualKits()
         return;
     }
     const QString failure = LibraryWriter::writeIndividualKits(folder, kits.files);
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         m_prompts.showMessage(failure);
+        return;
+    }
+    // The command needs the setup row, and no kit file has a place for it.
+    const auto quoted = [](const LibraryWriter::NamedFile& f) {
+        return QStringLiteral("\"") + f.name + QStringLiteral("\"");
+    };
+    const QString files = kits.files.size() == 1
+        ? quoted(kits.files.first())
+        : QStringLiteral("the ") + QString::number(kits.files.size()) + QStringLiteral(" kit files ")
+            + quoted(kits.files.first()) + QStringLiteral(" to ") + quoted(kits.files.last());
+    m_prompts.showMessage(LibraryWriter::setupLeftOut(files, QStringLiteral("a single-kit file"), rows.cell(0, 0),
+                                                      false, destType));
 }
 
 bool Window1::_MIDISendKit_Action()

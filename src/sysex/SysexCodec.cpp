@@ -1,5 +1,7 @@
 #include "sysex/SysexCodec.h"
 
+#include <cstring>
+
 namespace Sysex {
 
 namespace {
@@ -51,29 +53,63 @@ QByteArray header(const QByteArray& modelId, quint8 status, quint8 device)
     return h;
 }
 
+namespace {
+
+// One DT1 message of `length` data bytes at `data`, built in one allocation.
+QByteArray dt1Message(const QByteArray& modelId, const Address& address, const char* data, qsizetype length,
+                      quint8 status)
+{
+    QByteArray m(4 + modelId.size() + 4 + length + 2, Qt::Uninitialized);
+    char* o = m.data();
+    *o++ = static_cast<char>(status);
+    *o++ = static_cast<char>(kRoland);
+    *o++ = static_cast<char>(kDeviceId);
+    for (const char c : modelId)
+        *o++ = c;
+    *o++ = static_cast<char>(kDT1);
+    unsigned sum = 0;
+    for (const quint8 a : address) {
+        *o++ = static_cast<char>(a);
+        sum += a;
+    }
+    for (qsizetype i = 0; i < length; ++i) {
+        *o++ = data[i];
+        sum = (sum + static_cast<quint8>(data[i])) & 0x7F;
+    }
+    *o++ = static_cast<char>((128 - (sum & 0x7F)) & 0x7F);
+    *o = static_cast<char>(kEnd);
+    return m;
+}
+
+// Calls `block(start, length)` for each data block of a rendering (see
+// dataBlocks).
+template <typename Block>
+void forEachBlock(const QByteArray& rendering, Block&& block)
+{
+    const char* const bytes = rendering.constData();
+    const qsizetype size = rendering.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // The opening byte is data whatever it is.
+        const void* f7 = size - i > 1 ? std::memchr(bytes + i + 1, kEnd, size - i - 1) : nullptr;
+        const qsizetype j = f7 ? static_cast<const char*>(f7) - bytes : size;
+        block(i, j - i);
+        i = j + 1;
+    }
+}
+
+} // namespace
+
 QByteArray dt1Message(const QByteArray& modelId, const Address& address, const QByteArray& data,
                       quint8 status)
 {
-    const QByteArray body = addressBytes(address) + data;
-    QByteArray m = header(modelId, status);
-    m.append(body);
-    m.append(static_cast<char>(checksum(body)));
-    m.append(static_cast<char>(kEnd));
-    return m;
+    return dt1Message(modelId, address, data.constData(), data.size(), status);
 }
 
 QList<QByteArray> dataBlocks(const QByteArray& rendering)
 {
     QList<QByteArray> blocks;
-    qsizetype i = 0;
-    while (i < rendering.size()) {
-        // The opening byte is data whatever it is.
-        qsizetype j = i + 1;
-        while (j < rendering.size() && at(rendering, j) != kEnd)
-            ++j;
-        blocks.append(rendering.mid(i, j - i));
-        i = j + 1;
-    }
+    forEachBlock(rendering, [&](qsizetype start, qsizetype length) { blocks.append(rendering.mid(start, length)); });
     return blocks;
 }
 
@@ -81,9 +117,10 @@ QList<QByteArray> messagesFor(const QByteArray& modelId, const QByteArray& rende
                               const std::function<Address(qsizetype k)>& addressOf, quint8 status)
 {
     QList<QByteArray> messages;
-    const QList<QByteArray> blocks = dataBlocks(rendering);
-    for (qsizetype k = 0; k < blocks.size(); ++k)
-        messages.append(dt1Message(modelId, addressOf(k), blocks[k], status));
+    forEachBlock(rendering, [&](qsizetype start, qsizetype length) {
+        messages.append(dt1Message(modelId, addressOf(messages.size()), rendering.constData() + start, length,
+                                   status));
+    });
     return messages;
 }
 
@@ -109,13 +146,26 @@ QList<QByteArray> kitMessages(const QByteArray& modelId, quint8 baseAddress, qin
 
 // --- reading -------------------------------------------------------------------
 
-bool Message::checksumValid() const { return Sysex::checksumValid(addressBytes(address) + data); }
+bool Message::checksumValid() const
+{
+    quint64 s = 0;
+    for (const quint8 a : address)
+        s += a;
+    for (const char c : data)
+        s += static_cast<quint8>(c);
+    return (s & 0x7F) == 0;
+}
 
 QByteArray Message::dataWithoutChecksum() const { return data.isEmpty() ? data : data.chopped(1); }
 
 QByteArray Message::payload() const
 {
-    return dataWithoutChecksum() + QByteArray(1, static_cast<char>(kEnd));
+    // The data as they are, with F7h in place of the checksum; built whole.
+    if (data.isEmpty())
+        return QByteArray(1, static_cast<char>(kEnd));
+    QByteArray p(data.constData(), data.size());
+    p[p.size() - 1] = static_cast<char>(kEnd);
+    return p;
 }
 
 namespace {
@@ -189,17 +239,26 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
             return m;
         };
 
+        // The model ID is built in place: one allocation, not one per byte.
+        char model[3];
+        qsizetype modelLength = 0;
         quint8 b = 0;
+        const auto finishModel = [&] {
+            if (modelLength > 0)
+                m.modelId = QByteArray(model, modelLength);
+            return finish();
+        };
         for (int i = 0; i < 2; ++i) {
             if (!take(b))
-                return finish();
-            m.modelId.append(static_cast<char>(b));
+                return finishModel();
+            model[modelLength++] = static_cast<char>(b);
         }
-        if (m.modelId.at(0) == 0 && m.modelId.at(1) == 0) {
+        if (model[0] == 0 && model[1] == 0) {
             if (!take(b))
-                return finish();
-            m.modelId.append(static_cast<char>(b));
+                return finishModel();
+            model[modelLength++] = static_cast<char>(b);
         }
+        m.modelId = QByteArray(model, modelLength);
         m.modelIdWhole = true;
         if (!take(m.command) || m.command != kDT1)
             return finish();
@@ -208,25 +267,36 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
                 return finish();
         }
         m.addressWhole = true;
-        // Data up to the closing F7h. A message needs at least one data
-        // byte: an F7h straight after the address breaks it like any other
-        // status byte there.
+        // Data up to the closing F7h, taken a run of data bytes at a time: a
+        // message without real-time bytes in it costs one copy. A message
+        // needs at least one data byte: an F7h straight after the address
+        // breaks it like any other status byte there.
+        const char* const bytes = stream.constData();
+        const qsizetype size = stream.size();
         for (;;) {
-            const int c = nextByte(stream, pos);
+            qsizetype run = pos;
+            while (run < size && static_cast<quint8>(bytes[run]) < kFirstStatus)
+                ++run;
+            if (run > pos) {
+                if (m.data.isEmpty())
+                    m.data = QByteArray(bytes + pos, run - pos);
+                else
+                    m.data.append(bytes + pos, run - pos);
+            }
+            pos = run;
+            if (pos == size) {
+                m.damage = Damage::Cut;
+                return finish();
+            }
+            const quint8 c = static_cast<quint8>(bytes[pos++]);
+            if (c >= kFirstRealTime)
+                continue;
             if (c == kEnd && !m.data.isEmpty()) {
                 m.closed = true;
                 return finish();
             }
-            if (c >= 0 && c < kFirstStatus) {
-                m.data.append(static_cast<char>(c));
-                continue;
-            }
-            if (c < 0) {
-                m.damage = Damage::Cut;
-            } else {
-                m.damage = Damage::Broken;
-                --pos;
-            }
+            m.damage = Damage::Broken;
+            --pos;
             return finish();
         }
     }
@@ -252,56 +322,61 @@ std::optional<Message> parseMessage(const QByteArray& bytes)
 
 QByteArray packGroups(const QByteArray& data, int groupsPerBlock)
 {
-    QByteArray out;
     if (groupsPerBlock < 1)
         groupsPerBlock = 1;
-    quint8 head = 0;
-    QByteArray group;
-    qint64 groups = 0;
-    for (const char c : data) {
-        const quint8 b = static_cast<quint8>(c);
-        if (b > 0x7F)
-            head |= static_cast<quint8>(1u << group.size());
-        group.append(static_cast<char>(b & 0x7F));
-        if (group.size() == 7) {
-            out.append(static_cast<char>(head));
-            out.append(group);
-            group.clear();
-            head = 0;
-            ++groups;
-            if (groups % groupsPerBlock == 0)
-                out.append(static_cast<char>(kEnd));
+    const qsizetype n = data.size();
+    const qsizetype groups = (n + 6) / 7;
+    // Every data byte, a header per group, an F7h per block and one more.
+    QByteArray out(n + groups + groups / groupsPerBlock + 1, Qt::Uninitialized);
+    const char* in = data.constData();
+    char* o = out.data();
+    qsizetype i = 0;
+    qint64 done = 0;
+    while (i < n) {
+        const qsizetype length = qMin<qsizetype>(7, n - i);
+        char* const head = o++;
+        quint8 bits = 0;
+        for (qsizetype k = 0; k < length; ++k) {
+            const quint8 b = static_cast<quint8>(in[i + k]);
+            bits |= static_cast<quint8>((b >> 7) << k);
+            *o++ = static_cast<char>(b & 0x7F);
+        }
+        *head = static_cast<char>(bits);
+        i += length;
+        // F7h closes every full block, and the last group (full or not).
+        if (++done % groupsPerBlock == 0 || i == n)
+            *o++ = static_cast<char>(kEnd);
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+qsizetype unpackGroupsInto(const QByteArray& packed, char* out, qsizetype capacity)
+{
+    const char* p = packed.constData();
+    const char* const end = p + packed.size();
+    qsizetype written = 0;
+    while (p < end && written < capacity) {
+        const quint8 head = static_cast<quint8>(*p++);
+        if (head == kEnd)
+            continue;
+        for (int k = 0; k < 7 && p < end && written < capacity;) {
+            const quint8 b = static_cast<quint8>(*p++);
+            if (b == kEnd)
+                continue;
+            out[written++] = static_cast<char>(b | (((head >> k) & 1u) << 7));
+            ++k;
         }
     }
-    if (!group.isEmpty()) {
-        out.append(static_cast<char>(head));
-        out.append(group);
-        out.append(static_cast<char>(kEnd));
-    } else if (groups % groupsPerBlock != 0) {
-        out.append(static_cast<char>(kEnd));
-    }
-    return out;
+    return written;
 }
 
 QByteArray unpackGroups(const QByteArray& packed)
 {
-    QByteArray out;
-    quint8 head = 0;
-    int k = -1; // -1: a header is due; else the place in the group
-    for (const char c : packed) {
-        const quint8 b = static_cast<quint8>(c);
-        if (b == kEnd)
-            continue;
-        if (k < 0) {
-            head = b;
-            k = 0;
-            continue;
-        }
-        const quint8 v = (head & (1u << k)) ? static_cast<quint8>(b | 0x80) : b;
-        out.append(static_cast<char>(v));
-        if (++k == 7)
-            k = -1;
-    }
+    // At most 7 data bytes for every 8 packed ones, and 7 for a last group
+    // cut short.
+    QByteArray out(packed.size() / 8 * 7 + 7, Qt::Uninitialized);
+    out.truncate(unpackGroupsInto(packed, out.data(), out.size()));
     return out;
 }
 

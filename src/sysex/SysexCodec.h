@@ -155,5 +155,8 @@ QByteArray packGroups(const QByteArray& data, int groupsPerBlock = 16);
 // then a header again. F7h bytes anywhere are skipped (they count neither as
 // header nor as data). A group cut short gives the bytes it has.
 QByteArray unpackGroups(const QByteArray& packed);
+// The same into `out`, stopping once `capacity` bytes are written; returns
+// how many were.
+qsizetype unpackGroupsInto(const QByteArray& packed, char* out, qsizetype capacity);
 
 } // namespace Sysex

@@ -209,6 +209,41 @@ TEST_F(Gen2Kit, AddSysexEdges)
     EXPECT_FALSE(kit.isComplete);
 }
 
+// A part may carry more than its 112 bytes: it runs on into the next part's
+// place. Every image byte is counted once however the parts overlap, and the
+// kit is split only once every byte came.
+TEST_F(Gen2Kit, OverlappingPartsCountEachImageByteOnce)
+{
+    struct Part {
+        qint64 index;
+        int bytes;
+    };
+    struct Case {
+        const char* label;
+        QList<Part> parts;
+        qint64 counted;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"a long part, then the part it ran into", {{1, 200}, {2, 112}}, 224, false},
+        {"the same the other way round", {{2, 112}, {1, 200}}, 224, false},
+        {"a part ending inside the next, which came first", {{3, 112}, {2, 150}, {2, 30}}, 224, false},
+        {"a short part, then the same part whole", {{0, 50}, {0, 112}}, 112, false},
+        {"a whole part, then the same part short", {{0, 112}, {0, 50}}, 112, false},
+        {"three parts, each running past the next", {{4, 300}, {5, 300}, {6, 300}}, 524, false},
+        {"the whole image in the first part", {{0, 2188 + 40}}, 2188, true},
+        {"the image from part 10 on, then part 0 long enough", {{10, 1068}, {0, 1120}}, 2188, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gen2DrumKit kit("TD-20");
+        for (const Part& p : c.parts)
+            kit.addSysex(p.index, Sysex::packGroups(QByteArray(p.bytes, '\x11')));
+        EXPECT_EQ(kit.bytesWritten, c.counted);
+        EXPECT_EQ(kit.isComplete, c.complete);
+    }
+}
+
 // --- common block ----------------------------------------------------------------------------
 
 TEST_F(Gen2Kit, ChangeNameWritesExactlyTwelveBytes)

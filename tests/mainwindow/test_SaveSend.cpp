@@ -559,6 +559,74 @@ TEST(WindowSave, OnlyASaveThatKeepsTheLibraryCountsAsSaved)
     }
 }
 
+// A file with no place for the setup row leaves part of the library out: the
+// save says what, and the library is still offered for saving at closing and
+// at a change of module. A backup holds the setup and counts as the save.
+TEST(WindowSave, AFileWithoutTheSetupRowSaysSoAndLeavesTheLibraryUnsaved)
+{
+    const QString advice = QStringLiteral(" The New Library still counts as unsaved. To keep the setup, save the "
+                                          "library as a TD-20EXP backup (.td0).");
+    const struct {
+        const char* file;
+        bool setupAlone;   // the library holds the setup row and no kit
+        QString told;      // empty: nothing said, and the save counts
+    } cases[] = {
+        {"Kits.syx", false,
+         QStringLiteral("The setup row \"TD-20 Setup Info\" is not in \"Kits.syx\": a SysEx dump has no place "
+                        "for a module's setup.")
+             + advice},
+        {"Kits.txt", false,
+         QStringLiteral("The setup row \"TD-20 Setup Info\" is not in \"Kits.txt\": a kit listing has no place "
+                        "for a module's setup.")
+             + advice},
+        {"Kits.ins", false,
+         QStringLiteral("The setup row \"TD-20 Setup Info\" is not in \"Kits.ins\": an instrument definition "
+                        "file has no place for a module's setup.")
+             + advice},
+        {"Kits.bin", false,
+         QStringLiteral("The setup row \"TD-20 Setup Info\" is not in \"Kits.bin\": a file of kit images has no "
+                        "place for a module's setup.")
+             + advice},
+        {"Setup.syx", true,
+         QStringLiteral("Only the patterns of the setup row \"TD-20 Setup Info\" are in \"Setup.syx\": a SysEx "
+                        "dump has no place for the rest of a module's setup.")
+             + advice},
+        {"Kits.td0", false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteShell s(QStringLiteral("TD-20EXP"));
+        s.readBackup(BackupBuilders::td20exp());
+        s.copy(c.setupAlone ? QList<int>{0} : QList<int>{});
+        ASSERT_TRUE(s.w.NewKitList->rows().cellTag(0, 1).setup);
+        const int kits = Functions::folderCount(s.library());
+        ASSERT_EQ(kits, c.setupAlone ? 0 : s.w.maxKitCount);
+
+        ASSERT_TRUE(s.save(QString::fromLatin1(c.file)));
+        EXPECT_TRUE(QFile::exists(s.path(QString::fromLatin1(c.file))));
+        EXPECT_EQ(s.prompts.shown, c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        const bool unsaved = !c.told.isEmpty();
+
+        // Closing asks (Cancel keeps the window) ...
+        s.prompts.shown.clear();
+        s.prompts.answers.enqueue(2);
+        EXPECT_EQ(s.w.Event_Close(), !unsaved);
+        ASSERT_EQ(s.prompts.shown.size(), unsaved ? 1 : 0);
+        if (unsaved) {
+            EXPECT_TRUE(s.prompts.shown[0].startsWith(QStringLiteral("The New Library list contains ")
+                                                      + QString::number(kits) + QStringLiteral(" kits.")))
+                << qPrintable(s.prompts.shown[0]);
+        }
+        // ... and so does a change of module (Cancel keeps the model and the library).
+        s.prompts.shown.clear();
+        s.prompts.answers.enqueue(2);
+        s.w.selectModuleEntry(s.w.ModuleSelection->findText(QStringLiteral("TD-20")));
+        EXPECT_EQ(s.prompts.shown.size(), unsaved ? 1 : 0);
+        EXPECT_EQ(s.w.destType, unsaved ? QStringLiteral("TD-20EXP") : QStringLiteral("TD-20"));
+        EXPECT_EQ(s.library().rowCount() > 0, unsaved);
+    }
+}
+
 // --- Save Individual Kits ---------------------------------------------------------------
 
 TEST(WindowSaveIndividualKits, WritesOneFilePerKitIntoTheChosenFolder)
@@ -573,7 +641,12 @@ TEST(WindowSaveIndividualKits, WritesOneFilePerKitIntoTheChosenFolder)
     s.prompts.folderAnswers.enqueue(s.files.path());
 
     s.w.SaveIndividualKits();
-    EXPECT_TRUE(s.prompts.shown.isEmpty()) << qPrintable(s.prompts.shown.join(QLatin1Char('\n')));
+    // The setup row the command needs goes into none of the files.
+    EXPECT_EQ(s.prompts.shown,
+              QStringList{QStringLiteral(
+                  "The setup row \"TD-50 Setup Info\" is not in the 3 kit files \"KIT-001.TD0\" to \"KIT-003.TD0\": "
+                  "a single-kit file has no place for a module's setup. The New Library still counts as unsaved. "
+                  "To keep the setup, save the library as a TD-50 backup (.td0).")});
     EXPECT_EQ(s.prompts.dialogCaptions, QStringList{QStringLiteral("Save Kits To Individual Backup Files")});
     EXPECT_EQ(s.prompts.startFolders, QStringList{QCoreApplication::applicationDirPath()});
     EXPECT_EQ(QDir(s.files.path()).entryList(QDir::Files),

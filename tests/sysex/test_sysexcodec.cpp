@@ -214,6 +214,7 @@ TEST(SysexScan, WalksADumpTheWayTheReaderDoes)
         // Real-time bytes are dropped wherever they stand.
         {"real-time bytes everywhere", hex("F0F841FE10007AF8127200FF0000F80102") + hex("0BFAF7"), {read}},
         {"a real-time byte after the address", hex("F04110007A1272000000F8F7") + good, {"broken 0+id", read}},
+        {"real-time bytes between data bytes", hex("F04110007A127200000001F8FE02F90B") + hex("F7"), {read}},
         // The input ends inside a message: cut, once its device ID is read.
         {"input ends in the data", hex("F04110007A127200000001020304"), {"cut 0+id"}},
         {"input ends after the device ID", good + hex("F04110"), {read, QStringLiteral("cut %1").arg(good.size())}},
