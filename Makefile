@@ -16,11 +16,8 @@ build: configure
 run: build
 	./scripts/run-app $(BUILD)/bin/pelorian
 
-# The JACK transfer tests go through a real JACK server, which drops a MIDI
-# event now and then on a heavily loaded machine: a failed test is run again
-# (up to three runs) before it counts.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD) -G Ninja -DPELORIAN_BENCH=ON

@@ -5,21 +5,22 @@
 // formula (delay + bytes x 11000 / 31250). "period_mismatches" must be 0;
 // "virtual_ms" is the transfer's length on the virtual clock.
 //
-// JACK: a 100-kit TD-20 dump at delay 0 and a 10-kit one at delay 50 sent
-// through the MIDI service to a stand-in module on a JACK server of the
-// benchmark's own, on the real timer. Reports the wall time from Send to the
-// dialog's close, the formula's total, their difference in percent, whether
-// every byte arrived, and the pauses at the module: the one that came
-// closest to its formula (tightest_pause_ms against its_formula_ms,
-// min_margin_ms the difference) and how many fell short of the formula by
-// more than one JACK period ("pauses_under_formula_less_period", which must
-// be 0).
+// JACK: 100 TD-20 kit messages at delay 0 and 50 sent through the JACK
+// service to a stand-in module on a JACK server of the benchmark's own, on
+// the real timer, plain and with 8 busy processes beside it ("busy"). At the
+// module, on its real clock: messages lost and messages repeated (both must
+// be 0), the shortest pause against the formula for it (shortest_pause_ms,
+// its_formula_ms; no pause may be shorter than the formula less one JACK
+// period: pauses_under_formula_less_period must be 0), and the time from the
+// first message's arrival to the last's against the formula's total for it
+// (module_total_ms, formula_total_ms, total_deviation_pct: within 5 %).
+// wall_ms is the time from Send to the dialog's close.
 
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/MidiDialogHost.h"
-#include "midi/RtMidiService.h"
+#include "midi/JackMidiService.h"
 #include "midi/SendDialog.h"
 #include "midi/core/SysexPacer.h"
 #include "SilentPrompts.h"
@@ -29,6 +30,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -110,26 +113,51 @@ void BM_PacedPeriods_Loopback(benchmark::State& state)
     state.counters["formula_ms"] = double(formulaTotal(data, delay));
 }
 
+// Busy processes beside the transfer, for as long as it lives.
+struct BusyProcesses {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    explicit BusyProcesses(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setStandardOutputFile(QProcess::nullDevice());
+            p->start(QStringLiteral("yes"), {});
+            processes.push_back(std::move(p));
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (auto& p : processes) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
+    }
+};
+
 void BM_Jack_TD20(benchmark::State& state)
 {
-    const int kits = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(0));
     const int delay = static_cast<int>(state.range(1));
+    const int busy = static_cast<int>(state.range(2));
     JackServer server;
     QString why;
     if (!server.start(&why)) {
         state.SkipWithError(("no JACK server: " + why).toStdString().c_str());
         return;
     }
-    const QByteArray dump = td20Dump(kits);
-    const qint64 formula = formulaTotal(dump, delay);
-    double wallMs = 0;
-    bool whole = false;
-    // Pauses at the module: from the arrival of one message to the next,
-    // against delay + line time of the first.
-    double minMarginMs = 1e9, shortestPauseMs = 0, itsFormulaMs = 0, periodMs = 0;
-    int belowBound = 0, pauses = 0;
+    const QByteArray data = kitMessages(count);
+    QList<QByteArray> messages;
     {
-        RtMidiService midi(true);
+        SysexPacer p(data);
+        for (SysexPacer::Step s = p.tick(); s.action == SysexPacer::Action::Send; s = p.tick())
+            messages << s.message;
+    }
+    double wallMs = 0, periodMs = 0;
+    std::vector<JackModule::Arrival> starts;
+    QList<QByteArray> arrived;
+    {
+        BusyProcesses load(busy);
+        JackMidiService midi;
         JackModule module;
         periodMs = module.periodMs();
         SilentPrompts prompts;
@@ -137,7 +165,7 @@ void BM_Jack_TD20(benchmark::State& state)
         host.delay = delay;
         for (auto _ : state) {
             SendDialog d(midi, prompts, host);
-            d.setSysexStream(dump);
+            d.setSysexStream(data);
             for (int i = 0; i < d.MidiOutSelector->count(); ++i)
                 if (d.MidiOutSelector->itemText(i).endsWith(QLatin1String(JackModule::kIn)))
                     d.MidiOutSelector->setCurrentIndex(i);
@@ -152,45 +180,71 @@ void BM_Jack_TD20(benchmark::State& state)
                 loop.exec();
             wallMs = double(clock.nsecsElapsed()) / 1e6;
             state.SetIterationTime(wallMs / 1000.0);
-            QElapsedTimer settle;
-            settle.start();
-            while (module.received().size() < dump.size() && settle.elapsed() < 5000)
-                QThread::msleep(10);
-            whole = module.received() == dump;
+            // Anything that would still come (a repeat) comes in this time.
+            QThread::msleep(200);
         }
-        const std::vector<JackModule::Arrival> starts = module.messageStarts();
-        SysexPacer pacer(dump);
-        for (size_t i = 0; i + 1 < starts.size(); ++i) {
-            const double pause = module.msBetween(starts[i], starts[i + 1]);
-            const double expected = SysexPacer::periodMs(delay, pacer.tick().message.size());
-            ++pauses;
-            if (pause < expected - periodMs)
-                ++belowBound;
-            if (pause - expected < minMarginMs) {
-                minMarginMs = pause - expected;
-                shortestPauseMs = pause;
-                itsFormulaMs = expected;
-            }
-        }
+        starts = module.messageStarts();
+        for (const JackModule::Arrival& a : module.arrivals())
+            arrived << a.bytes;
     }
     server.stop();
-    state.counters["wall_ms"] = wallMs;
-    state.counters["formula_ms"] = double(formula);
-    state.counters["deviation_pct"] = (wallMs - double(formula)) * 100.0 / double(formula);
-    state.counters["bytes"] = double(dump.size());
-    state.counters["arrived_whole"] = whole ? 1 : 0;
-    state.counters["pauses"] = pauses;
-    state.counters["tightest_pause_ms"] = shortestPauseMs;
+
+    QHash<QByteArray, int> seen;
+    for (const QByteArray& m : arrived)
+        ++seen[m];
+    int lost = 0, repeated = 0;
+    for (const QByteArray& m : messages) {
+        const int n = seen.value(m);
+        if (n == 0)
+            ++lost;
+        else
+            repeated += n - 1;
+    }
+    // Pauses at the module, against the period of the message before each.
+    double shortestMs = 1e9, itsFormulaMs = 0, minMarginMs = 1e9;
+    int under = 0;
+    double formulaTotalMs = 0;
+    for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
+        const double pause = double(starts[i + 1].usecs - starts[i].usecs) / 1000.0;
+        const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
+        formulaTotalMs += expected;
+        if (pause < expected - periodMs)
+            ++under;
+        if (pause - expected < minMarginMs) {
+            minMarginMs = pause - expected;
+            shortestMs = pause;
+            itsFormulaMs = expected;
+        }
+    }
+    const double moduleTotalMs =
+        starts.size() > 1 ? double(starts.back().usecs - starts.front().usecs) / 1000.0 : 0.0;
+    state.counters["busy_processes"] = busy;
+    state.counters["messages"] = double(messages.size());
+    state.counters["messages_lost"] = lost;
+    state.counters["messages_repeated"] = repeated;
+    state.counters["shortest_pause_ms"] = shortestMs;
     state.counters["its_formula_ms"] = itsFormulaMs;
-    state.counters["min_margin_ms"] = minMarginMs;
+    state.counters["pauses_under_formula_less_period"] = under;
+    state.counters["module_total_ms"] = moduleTotalMs;
+    state.counters["formula_total_ms"] = formulaTotalMs;
+    state.counters["total_deviation_pct"] =
+        formulaTotalMs > 0 ? (moduleTotalMs - formulaTotalMs) * 100.0 / formulaTotalMs : 0.0;
+    state.counters["wall_ms"] = wallMs;
     state.counters["jack_period_ms"] = periodMs;
-    state.counters["pauses_under_formula_less_period"] = belowBound;
 }
 
 } // namespace
 
 BENCHMARK(BM_PacedPeriods_Loopback)->Arg(0)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jack_TD20)->Args({100, 0})->Args({10, 50})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jack_TD20)
+    ->ArgNames({"messages", "delay", "busy"})
+    ->Args({100, 0, 0})
+    ->Args({100, 50, 0})
+    ->Args({100, 0, 8})
+    ->Args({100, 50, 8})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

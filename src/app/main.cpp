@@ -1,11 +1,11 @@
 #include "app/App.h"
 #include "app/ShellDialogsWithSplitter.h"
+#include "app/SystemMidi.h"
 #include "widgets/WidgetPrompts.h"
 #include "app/WindowMidiHost.h"
 #include "dialogs/PasteSpecial.h"
 #include "mainwindow/Window1.h"
 #include "midi/MidiDialogs.h"
-#include "midi/RtMidiService.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,9 +24,9 @@ int main(int argc, char** argv)
 
     // Sending and receiving SysEx over the system's MIDI service, and the
     // bulk-dump splitter.
-    RtMidiService midi;
+    SystemMidi midi;
     WindowMidiHost midiHost(app, window);
-    MidiDialogs midiDialogs(midi, prompts, midiHost);
+    MidiDialogs midiDialogs([&midi]() -> MidiService& { return midi.service(); }, prompts, midiHost);
     ShellDialogsWithSplitter dialogs(midiDialogs, prompts, &window);
     window.setDialogs(&dialogs);
 

@@ -4,24 +4,26 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
 namespace {
-// A paced transmission holds one message at a time; the room is for
-// callers that send a few without pacing.
-constexpr size_t kOutRingBytes = size_t(64) << 10;
+// At most two messages are on their way at a time, each at most
+// maxMessageBytes() long.
+constexpr size_t kOutRingBytes = size_t(4) << 20;
 // What may arrive while the GUI thread is busy elsewhere (a message box, a
 // save): at 31250 bit/s a module fills this in over five minutes.
 constexpr size_t kInRingBytes = size_t(1) << 20;
 constexpr size_t kHeader = sizeof(uint32_t);
-// An outgoing record carries the time it was handed over before its bytes.
-constexpr size_t kStamp = sizeof(jack_time_t);
+// An outgoing record carries its pause, in microseconds, before its bytes.
+constexpr size_t kPause = sizeof(jack_time_t);
 // How long a port waits for the process callback to let go of it; a server
 // that runs no cycles in this time is not going to.
 constexpr int kCycleWaitMs = 250;
@@ -70,6 +72,9 @@ JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
     // reported through errorText instead.
     jack_set_error_function(&quiet);
     jack_set_info_function(&quiet);
+    m_stallTimer = new QTimer(this);
+    m_stallTimer->setSingleShot(true);
+    connect(m_stallTimer, &QTimer::timeout, this, &JackMidiService::stalled);
 }
 
 JackMidiService::~JackMidiService()
@@ -121,9 +126,11 @@ int JackMidiService::ensureClient()
     m_inRing = std::move(in);
     // The process callback takes a whole message at a time without
     // allocating.
-    m_pending.reserve(kOutRingBytes);
+    m_pending.reserve(size_t(maxMessageBytes()));
     m_pending.clear();
     m_pendingSent = 0;
+    m_writing = false;
+    m_writtenWhole = false;
     if (jack_activate(client) != 0) {
         closeClient();
         return fail(NoClient, QStringLiteral("the JACK client could not be activated"));
@@ -144,12 +151,20 @@ void JackMidiService::closeClient()
     m_inPort = nullptr;
     m_destPort = nullptr;
     m_srcPort = nullptr;
+    m_srcWatched = false;
+    m_retired = nullptr;
     m_destGone = false;
+    m_outFailed = false;
     m_serverGone = false;
     m_outRing.reset();
     m_inRing.reset();
     m_pending.clear();
     m_pendingSent = 0;
+    m_writing = false;
+    m_writtenWhole = false;
+    m_handedOver = m_left.load();
+    m_pausesOnTheWay.clear();
+    m_stallTimer->stop();
     m_outName.clear();
 }
 
@@ -187,15 +202,24 @@ jack_port_t* JackMidiService::registerPort(const QString& name, unsigned long fl
     return jack_port_register(m_client, name.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
 }
 
+template <typename Done> bool JackMidiService::waitFor(Done done, qint64 ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (m_serverGone.load() || clock.elapsed() >= ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void JackMidiService::waitForCycles(unsigned n)
 {
     // The cycle running now may have read the port before it was cleared;
     // the one after it cannot have.
     const unsigned start = m_cycles.load();
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_serverGone.load() && m_cycles.load() - start < n && clock.elapsed() < kCycleWaitMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitFor([&] { return m_cycles.load() - start >= n; }, kCycleWaitMs);
 }
 
 bool JackMidiService::connectTo(jack_port_t* port, const QByteArray& other)
@@ -210,30 +234,19 @@ bool JackMidiService::connectTo(jack_port_t* port, const QByteArray& other)
 bool JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
 {
     // Clients see a new connection from a later cycle on.
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_serverGone.load() && !jack_port_connected_to(port, other.constData())) {
-        if (clock.elapsed() >= kConnectWaitMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return !m_serverGone.load();
-}
-
-void JackMidiService::retire(std::atomic<jack_port_t*>& slot)
-{
-    jack_port_t* port = slot.exchange(nullptr);
-    if (!port)
-        return;
-    waitForCycles(2);
-    jack_port_unregister(m_client, port);
+    return waitFor([&] { return jack_port_connected_to(port, other.constData()) != 0; }, kConnectWaitMs);
 }
 
 int JackMidiService::openOutput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
-    closeOutput();
+    const int closed = closeOutput();
+    // Departures of the output just closed are told before anything of the
+    // new one.
+    reportOutput();
+    if (closed != NoError)
+        return closed;
     if (indexOf(destinations(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
     const QByteArray full = name.toUtf8();
@@ -246,6 +259,8 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     }
     m_destPort = dest;
     m_destGone = false;
+    m_outFailed = false;
+    m_failureReported = false;
     // Until the connection shows, the check before each message would take
     // it for a lost one: a connection that never shows fails here rather
     // than at the first message.
@@ -256,11 +271,12 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     }
     m_outName = name;
     m_outNameBytes = full;
+    m_havePrevious = false;
     m_outPort.store(out);
     return NoError;
 }
 
-int JackMidiService::send(const QByteArray& message)
+int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
 {
     jack_port_t* out = m_outPort.load();
     if (!m_client || !out)
@@ -270,43 +286,124 @@ int JackMidiService::send(const QByteArray& message)
     // Still connected to the very port it was opened on: a port that went
     // away and came back under its name, or a connection removed, takes
     // nothing more from this output.
-    if (m_destGone.load() || !jack_port_connected_to(out, m_outNameBytes.constData()))
+    if (m_outFailed.load() || m_destGone.load() || !jack_port_connected_to(out, m_outNameBytes.constData()))
         return fail(NoSuchPort, m_outName + QStringLiteral(" no longer takes the data"));
     if (message.isEmpty())
         return NoError;
+    if (message.size() > maxMessageBytes())
+        return fail(SendFailed, QStringLiteral("A message of %1 bytes is longer than the %2 bytes the output carries")
+                                    .arg(message.size())
+                                    .arg(maxMessageBytes()));
     jack_ringbuffer_t* ring = m_outRing.get();
-    const uint32_t size = static_cast<uint32_t>(kStamp + size_t(message.size()));
+    const uint32_t size = static_cast<uint32_t>(kPause + size_t(message.size()));
     if (jack_ringbuffer_write_space(ring) < kHeader + size)
         return fail(SendFailed, QStringLiteral("The MIDI output cannot take more data"));
-    const jack_time_t handedOver = jack_get_time();
+    const jack_time_t pauseUsecs = jack_time_t(std::max<qint64>(pauseMs, 0)) * 1000;
     jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), kHeader);
-    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&handedOver), kStamp);
+    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&pauseUsecs), kPause);
     jack_ringbuffer_write(ring, message.constData(), size_t(message.size()));
+    ++m_handedOver;
+    m_pausesOnTheWay.append(std::max<qint64>(pauseMs, 0));
+    if (!m_stallTimer->isActive())
+        restartStallTimer();
     return NoError;
 }
 
-void JackMidiService::closeOutput()
+void JackMidiService::restartStallTimer()
+{
+    if (m_pausesOnTheWay.isEmpty())
+        m_stallTimer->stop();
+    else
+        m_stallTimer->start(int(std::min<qint64>(m_pausesOnTheWay.first() + kStallMs, 24 * 3600 * 1000)));
+}
+
+void JackMidiService::stalled()
+{
+    // A departure may be waiting in the event queue behind this timer.
+    reportOutput();
+    if (onTheWay() == 0 || m_outFailed.load())
+        return;
+    m_outFailed = true;
+    m_failureReported = true;
+    m_error = QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000);
+    emit outputFailed();
+}
+
+void JackMidiService::reportOutput()
+{
+    m_outputPosted = false;
+    const quint64 left = m_left.load();
+    while (m_leftReported < left) {
+        ++m_leftReported;
+        if (!m_pausesOnTheWay.isEmpty())
+            m_pausesOnTheWay.removeFirst();
+        restartStallTimer();
+        emit messageLeft();
+    }
+    if (m_outFailed.load() && !m_failureReported && m_outPort.load()) {
+        m_failureReported = true;
+        m_error = m_outName + QStringLiteral(" no longer takes the data");
+        emit outputFailed();
+    }
+}
+
+int JackMidiService::closeOutput()
 {
     if (!m_client || !m_outPort.load()) {
         m_outName.clear();
-        return;
+        return NoError;
     }
-    // What was handed over still goes out, as far as the server runs.
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_serverGone.load() && jack_ringbuffer_read_space(m_outRing.get()) > 0 && clock.elapsed() < kCycleWaitMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    waitForCycles(3);
-    retire(m_outPort);
+    // What was handed over goes out before the port goes, as long as it
+    // can: each message's pause plus the stall bound.
+    const qint64 bound = std::accumulate(m_pausesOnTheWay.begin(), m_pausesOnTheWay.end(), qint64(0)) + kStallMs;
+    waitFor([&] { return onTheWay() == 0 || m_outFailed.load(); }, bound);
+    const quint64 stuck = onTheWay();
+    int result = NoError;
+    if (stuck > 0)
+        result = fail(SendFailed, QStringLiteral("%1 of the messages handed over to %2 did not leave")
+                                      .arg(stuck)
+                                      .arg(m_outName));
+    retireOutput();
     // The process callback no longer looks at these.
     jack_ringbuffer_read_advance(m_outRing.get(), jack_ringbuffer_read_space(m_outRing.get()));
     m_pending.clear();
     m_pendingSent = 0;
+    m_writing = false;
+    m_writtenWhole = false;
     m_havePrevious = false;
+    m_handedOver = m_left.load();
+    m_pausesOnTheWay.clear();
+    m_stallTimer->stop();
     m_destPort = nullptr;
     m_destGone = false;
     m_outName.clear();
     m_outNameBytes.clear();
+    return result;
+}
+
+void JackMidiService::retireOutput()
+{
+    jack_port_t* port = m_outPort.load();
+    if (!port)
+        return;
+    // The callback clears the buffer once more and lets go of the port in
+    // that cycle; the buffer stays empty until the port is gone.
+    m_letGoOutput = true;
+    waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
+    m_outPort = nullptr;
+    m_letGoOutput = false;
+    unregisterRetired(port);
+}
+
+void JackMidiService::unregisterRetired(jack_port_t* port)
+{
+    // Notices come in order: once JACK announces the port gone, none about
+    // its connections is still to come and be taken for the next opening's
+    // (JACK may give the next port the same id).
+    m_retired = port;
+    jack_port_unregister(m_client, port);
+    waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
+    m_retired = nullptr;
 }
 
 int JackMidiService::openInput(const QString& name, int occurrence)
@@ -319,16 +416,25 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
     if (!in)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    if (!connectTo(in, name.toUtf8())) {
+    const QByteArray full = name.toUtf8();
+    ++m_inOpening;
+    m_inLost = 0;
+    m_srcWatched = false;
+    m_srcPort = jack_port_by_name(m_client, full.constData());
+    m_inPort.store(in);
+    if (!connectTo(in, full)) {
+        m_srcPort = nullptr;
+        m_inPort = nullptr;
+        waitForCycles(2);
         jack_port_unregister(m_client, in);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
-    m_inPort.store(in);
-    // The module may start its dump as soon as Start returns; what arrives
-    // meanwhile is read already.
-    (void)waitUntilConnected(in, name.toUtf8());
-    m_inName = name.toUtf8();
-    m_srcPort = jack_port_by_name(m_client, m_inName.constData());
+    m_inName = full;
+    // The module may start its dump as soon as Start returns: the
+    // connection carries events once it shows in the graph. The source is
+    // watched from JACK's notice of the connection on, which may come later.
+    (void)waitUntilConnected(in, full);
+    waitFor([&] { return m_srcWatched.load() || !m_srcPort.load(); }, kConnectWaitMs);
     return NoError;
 }
 
@@ -336,11 +442,23 @@ int JackMidiService::closeInput()
 {
     if (!m_client || !m_inPort.load())
         return fail(NotOpen, QStringLiteral("No MIDI input is open"));
+    ++m_inOpening;
+    m_srcWatched = false;
     m_srcPort = nullptr;
-    retire(m_inPort);
+    retireInput();
     // Bytes of the old connection not yet handed over are dropped.
     jack_ringbuffer_read_advance(m_inRing.get(), jack_ringbuffer_read_space(m_inRing.get()));
+    m_inLost = 0;
     return NoError;
+}
+
+void JackMidiService::retireInput()
+{
+    jack_port_t* port = m_inPort.exchange(nullptr);
+    if (!port)
+        return;
+    waitForCycles(2);
+    unregisterRetired(port);
 }
 
 void JackMidiService::drainInput()
@@ -355,8 +473,13 @@ void JackMidiService::drainInput()
         bytes.resize(at + static_cast<qsizetype>(size));
         jack_ringbuffer_read(m_inRing.get(), bytes.data() + at, static_cast<size_t>(size));
     }
-    if (!bytes.isEmpty() && m_inPort.load())
+    const quint64 lost = m_inLost.exchange(0);
+    if (!m_inPort.load())
+        return;
+    if (!bytes.isEmpty())
         emit received(bytes);
+    if (lost > 0)
+        emit bytesLost(qint64(lost));
 }
 
 // --- JACK's threads -----------------------------------------------------------
@@ -370,6 +493,13 @@ int JackMidiService::process(jack_nframes_t frames, void* self)
     return 0;
 }
 
+void JackMidiService::postOutputReport()
+{
+    // One report to the GUI thread at a time; it takes all there is.
+    if (!m_outputPosted.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { reportOutput(); }, Qt::QueuedConnection);
+}
+
 void JackMidiService::writeOutput(jack_nframes_t frames)
 {
     jack_port_t* out = m_outPort.load();
@@ -377,53 +507,63 @@ void JackMidiService::writeOutput(jack_nframes_t frames)
         return;
     void* buffer = jack_port_get_buffer(out, frames);
     jack_midi_clear_buffer(buffer);
+    // The real time now, not the cycle's nominal start: a cycle that runs
+    // late must not bring a message closer to the one before it.
+    const jack_time_t now = jack_get_time();
+    if (m_writtenWhole) {
+        // Every client has finished the cycle it was written in.
+        m_writtenWhole = false;
+        m_previousLeft = now;
+        m_havePrevious = true;
+        m_left.fetch_add(1);
+        postOutputReport();
+    }
+    if (m_letGoOutput.load()) {
+        m_outPort.store(nullptr);
+        return;
+    }
+    if (m_outFailed.load())
+        return;
     jack_ringbuffer_t* ring = m_outRing.get();
-    for (;;) {
-        if (m_pendingSent == m_pending.size()) {
-            const long long size = nextRecord(ring);
-            if (size < 0)
-                return;
-            char head[kHeader + kStamp];
-            jack_ringbuffer_peek(ring, head, sizeof head);
-            jack_time_t handedOver = 0;
-            std::memcpy(&handedOver, head + kHeader, kStamp);
-            // The wire keeps the spacing the messages were handed over with:
-            // a cycle that ran late must not bring the next message closer
-            // to this one than the pause the module needs (less the one
-            // cycle a message may wait for its turn).
-            // Both sides on the one clock: when this cycle started and when
-            // the messages were handed over.
-            jack_nframes_t frame = 0;
-            jack_time_t now = 0, next = 0;
-            float periodUsecs = 0;
-            if (jack_get_cycle_times(m_client, &frame, &now, &next, &periodUsecs) != 0)
-                now = jack_get_time();
-            if (m_havePrevious && handedOver > m_previousHandedOver) {
-                const jack_time_t gap = handedOver - m_previousHandedOver;
-                const jack_time_t due = m_previousCycle + gap - std::min(gap, jack_time_t(periodUsecs));
-                if (now < due)
-                    return;
-            }
-            m_previousCycle = now;
-            m_previousHandedOver = handedOver;
-            m_havePrevious = true;
-            jack_ringbuffer_read_advance(ring, kHeader + kStamp);
-            m_pending.resize(static_cast<size_t>(size) - kStamp);   // within the reserved room
-            jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
-            m_pendingSent = 0;
-            continue;
-        }
-        // A message larger than what a cycle's buffer takes goes on in the
-        // next events and cycles; a receiver joins the bytes.
-        const size_t chunk = std::min(jack_midi_max_event_size(buffer), m_pending.size() - m_pendingSent);
-        if (chunk == 0)
+    if (!m_writing) {
+        const long long size = nextRecord(ring);
+        if (size < 0)
             return;
-        jack_midi_data_t* at = jack_midi_event_reserve(buffer, 0, chunk);
+        char head[kHeader + kPause];
+        jack_ringbuffer_peek(ring, head, sizeof head);
+        jack_time_t pause = 0;
+        std::memcpy(&pause, head + kHeader, kPause);
+        // Less the one period a message may wait for its cycle; the cycle it
+        // is written in ends before the next one's starts.
+        const jack_time_t period = jack_time_t(1000000.0 * frames / jack_get_sample_rate(m_client));
+        if (m_havePrevious && now + std::min(pause, period) < m_previousLeft + pause)
+            return;
+        // A destination gone, or no longer connected, reads nothing more:
+        // the message cannot leave, and the GUI thread hears so.
+        if (m_destGone.load() || jack_port_connected(out) == 0) {
+            m_outFailed = true;
+            postOutputReport();
+            return;
+        }
+        jack_ringbuffer_read_advance(ring, kHeader + kPause);
+        m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
+        jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
+        m_pendingSent = 0;
+        m_writing = true;
+    }
+    // A message larger than what a cycle's buffer takes goes on in the next
+    // events and cycles, with nothing between its parts; a receiver joins
+    // the bytes.
+    while (m_pendingSent < m_pending.size()) {
+        const size_t chunk = std::min(jack_midi_max_event_size(buffer), m_pending.size() - m_pendingSent);
+        jack_midi_data_t* at = chunk ? jack_midi_event_reserve(buffer, 0, chunk) : nullptr;
         if (!at)
             return;
         std::memcpy(at, m_pending.data() + m_pendingSent, chunk);
         m_pendingSent += chunk;
     }
+    m_writing = false;
+    m_writtenWhole = true;
 }
 
 void JackMidiService::readInput(jack_nframes_t frames)
@@ -438,11 +578,14 @@ void JackMidiService::readInput(jack_nframes_t frames)
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
             continue;
-        wrote |= writeRecord(m_inRing.get(), reinterpret_cast<const char*>(event.buffer),
-                             static_cast<uint32_t>(event.size));
+        if (writeRecord(m_inRing.get(), reinterpret_cast<const char*>(event.buffer),
+                        static_cast<uint32_t>(event.size)))
+            wrote = true;
+        else
+            m_inLost.fetch_add(event.size);
     }
     // One hand-over to the GUI thread at a time; it takes all there is.
-    if (wrote && !m_drainPosted.exchange(true))
+    if ((wrote || m_inLost.load() > 0) && !m_drainPosted.exchange(true))
         QMetaObject::invokeMethod(this, [this] { drainInput(); }, Qt::QueuedConnection);
 }
 
@@ -454,12 +597,18 @@ void JackMidiService::shutdown(void* self)
 void JackMidiService::portRegistration(jack_port_id_t id, int registered, void* self)
 {
     auto* s = static_cast<JackMidiService*>(self);
+    if (registered)
+        return;
+    jack_port_t* port = jack_port_by_id(s->m_client, id);
     jack_port_t* dest = s->m_destPort.load();
-    if (!registered && dest && jack_port_by_id(s->m_client, id) == dest)
+    if (dest && port == dest)
         s->m_destGone = true;
     jack_port_t* src = s->m_srcPort.load();
-    if (!registered && src && jack_port_by_id(s->m_client, id) == src)
+    if (src && port == src)
         s->sourceLost();
+    jack_port_t* retired = s->m_retired.load();
+    if (retired && port == retired)
+        s->m_retired = nullptr;
 }
 
 void JackMidiService::portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
@@ -467,32 +616,31 @@ void JackMidiService::portConnect(jack_port_id_t a, jack_port_id_t b, int connec
     auto* s = static_cast<JackMidiService*>(self);
     jack_port_t* src = s->m_srcPort.load();
     jack_port_t* in = s->m_inPort.load();
-    if (connected || !src || !in)
+    if (!src || !in)
         return;
     jack_port_t* pa = jack_port_by_id(s->m_client, a);
     jack_port_t* pb = jack_port_by_id(s->m_client, b);
-    if ((pa == src && pb == in) || (pa == in && pb == src))
+    if (!((pa == src && pb == in) || (pa == in && pb == src)))
+        return;
+    if (connected)
+        s->m_srcWatched = true;
+    else
         s->sourceLost();
 }
 
 void JackMidiService::sourceLost()
 {
-    // Once per opening; from JACK's notification thread to the GUI thread.
-    if (!m_srcPort.exchange(nullptr))
+    // Once per opening, from JACK's notification thread to the GUI thread;
+    // a notice that reaches it after the input was closed or opened again
+    // belongs to an opening that is over.
+    if (!m_srcWatched.exchange(false))
         return;
+    const int opening = m_inOpening.load();
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            jack_port_t* in = m_inPort.load();
-            if (!in || m_inName.isEmpty())
-                return;
-            // A late notice of an earlier connection (a Stop and Start on
-            // the same source) is checked against the graph as it stands.
-            if (jack_port_connected_to(in, m_inName.constData())) {
-                m_srcPort = jack_port_by_name(m_client, m_inName.constData());
-                return;
-            }
-            emit inputLost();
+        [this, opening] {
+            if (opening == m_inOpening.load() && m_inPort.load())
+                emit inputLost();
         },
         Qt::QueuedConnection);
 }

@@ -5,27 +5,44 @@
 // and connections saved in a patchbay did not match.)
 //
 // The process callback is the only place that touches the ports' buffers.
-// Outgoing messages reach it through a lock-free ring buffer; incoming events
-// are copied there into another ring buffer and handed to the GUI thread.
-// The process callback keeps the spacing the messages were handed over with,
-// so a late cycle does not shorten a pause at the destination.
+// Outgoing messages reach it through a lock-free ring buffer, each with the
+// pause it needs after the previous one; incoming events are copied there
+// into another ring buffer and handed to the GUI thread.
+//
+// Pacing is done here, on JACK's real clock: a message is written in the
+// first cycle that runs at least its pause (less one period, which a message
+// may wait for its cycle) after the previous message left. A message has
+// left once the cycle after the one it was written in starts: the server
+// runs with --sync, so by then every client, its destination included, has
+// read it. The GUI thread hears of each departure and counts only those.
+//
 // Before each message the output is checked to be still connected to the
 // very port it was opened on (a port that went away and came back under the
 // same name is another port); the check reads JACK's shared graph and a flag
-// set by JACK's notifications, and lists no ports.
+// set by JACK's notifications, and lists no ports. The input's source is
+// watched the same way: its connection's removal or the port's going away,
+// as JACK announces them, ends the reception, never a name looked up later.
 
 #include "midi/MidiService.h"
 
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
+#include <QList>
+
 #include <atomic>
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 class JackMidiService : public MidiService {
     Q_OBJECT
 public:
+    // A message that has not left this long after it was due means the
+    // server has stalled: the send ends with an error.
+    static constexpr int kStallMs = 2000;
+
     explicit JackMidiService(QObject* parent = nullptr);
     ~JackMidiService() override;
 
@@ -34,8 +51,9 @@ public:
     QStringList destinations() override;
     QStringList sources() override;
     int openOutput(const QString& name, int occurrence = 0) override;
-    int send(const QByteArray& message) override;
-    void closeOutput() override;
+    int send(const QByteArray& message, qint64 pauseMs = 0) override;
+    int closeOutput() override;
+    bool pacesOutput() const override { return true; }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
 
@@ -48,27 +66,53 @@ private:
     jack_client_t* m_client = nullptr;
     Ring m_outRing;
     Ring m_inRing;
-    // Read by the process callback; cleared (and a cycle waited for) before a
-    // port is unregistered.
+    // Read by the process callback. An output is let go of by the callback
+    // itself, in a cycle that clears its buffer: a buffer left as it was
+    // would be read again by the destination until the port is gone.
     std::atomic<jack_port_t*> m_outPort{nullptr};
+    std::atomic<bool> m_letGoOutput{false};
     std::atomic<jack_port_t*> m_inPort{nullptr};
     std::atomic<unsigned> m_cycles{0};
     std::atomic<bool> m_serverGone{false};
     // The destination's port went away (set by JACK's notification thread).
     std::atomic<bool> m_destGone{false};
     std::atomic<jack_port_t*> m_destPort{nullptr};
-    // The source the input is connected to; a notice goes to the GUI thread
-    // once when it goes away or the connection is removed.
+    // A message could not leave: the destination no longer takes it.
+    std::atomic<bool> m_outFailed{false};
+    bool m_failureReported = false;
+
+    // Departures: counted by the process callback, reported on the GUI
+    // thread as messageLeft, one per message handed over.
+    std::atomic<quint64> m_left{0};
+    quint64 m_leftReported = 0;
+    quint64 m_handedOver = 0;
+    std::atomic<bool> m_outputPosted{false};
+    // The pauses of the messages on their way, oldest first, for the stall
+    // bound.
+    QList<qint64> m_pausesOnTheWay;
+    QTimer* m_stallTimer = nullptr;
+
+    // The source the input is connected to. Its connection counts once
+    // JACK has announced it; from then on its removal, or the source port's
+    // going away, is a lost source, once per opening.
     std::atomic<jack_port_t*> m_srcPort{nullptr};
+    std::atomic<bool> m_srcWatched{false};
+    std::atomic<int> m_inOpening{0};
+    // The port being retired, until JACK announces it gone.
+    std::atomic<jack_port_t*> m_retired{nullptr};
     std::atomic<bool> m_drainPosted{false};
+    // Bytes that found no room in the input ring since the last drain.
+    std::atomic<quint64> m_inLost{0};
+
     // The process callback's message in hand and how much of it went out.
     std::vector<char> m_pending;
     size_t m_pendingSent = 0;
-    // When the last message went out (the start of its cycle) and when it
-    // had been handed over, in microseconds on JACK's clock.
+    bool m_writing = false;
+    // The message written whole in the previous cycle leaves in this one.
+    bool m_writtenWhole = false;
+    // When the last message left, in microseconds on JACK's clock.
     bool m_havePrevious = false;
-    jack_time_t m_previousCycle = 0;
-    jack_time_t m_previousHandedOver = 0;
+    jack_time_t m_previousLeft = 0;
 
     QString m_outName;   // the destination's full port name
     QByteArray m_outNameBytes;
@@ -79,14 +123,24 @@ private:
     void closeClient();
     QStringList portNames(unsigned long flags);
     jack_port_t* registerPort(const QString& name, unsigned long flags);
-    // Stops the process callback using the port, then unregisters it.
-    void retire(std::atomic<jack_port_t*>& slot);
     void waitForCycles(unsigned n);
+    // Waits until `done` holds, the server is gone or `ms` have passed;
+    // whether `done` holds.
+    template <typename Done> bool waitFor(Done done, qint64 ms);
     // Connects our `port` with the port named `other`; false when it cannot.
     bool connectTo(jack_port_t* port, const QByteArray& other);
     // Waits until the connection of `port` to `other` shows; false when it
     // never does.
     bool waitUntilConnected(jack_port_t* port, const QByteArray& other);
+    quint64 onTheWay() const { return m_handedOver - m_left.load(); }
+    // Emits messageLeft for each departure not yet reported, then
+    // outputFailed for a failure not yet reported.
+    void reportOutput();
+    void restartStallTimer();
+    void stalled();
+    void retireOutput();
+    void retireInput();
+    void unregisterRetired(jack_port_t* port);
     void drainInput();
 
     static int process(jack_nframes_t frames, void* self);
@@ -94,6 +148,7 @@ private:
     static void portRegistration(jack_port_id_t id, int registered, void* self);
     static void portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
     void sourceLost();
+    void postOutputReport();
     void writeOutput(jack_nframes_t frames);
     void readInput(jack_nframes_t frames);
 };

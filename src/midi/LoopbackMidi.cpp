@@ -40,7 +40,7 @@ int LoopbackMidi::openOutput(const QString& name, int occurrence)
     return NoError;
 }
 
-int LoopbackMidi::send(const QByteArray& message)
+int LoopbackMidi::send(const QByteArray& message, qint64 pauseMs)
 {
     if (m_output < 0)
         return fail(NotOpen, QStringLiteral("no output is open"));
@@ -48,14 +48,33 @@ int LoopbackMidi::send(const QByteArray& message)
         return fail(NoSuchPort, m_outputName + QStringLiteral(" has gone away"));
     if (failSendAt >= 0 && sent.size() == failSendAt)
         return fail(SendFailed, QStringLiteral("the message was refused"));
+    if (message.size() > maxMessage)
+        return fail(SendFailed, QStringLiteral("the message is too long"));
     sent.append({m_outputName, message});
+    pauses.append(pauseMs);
+    if (pacing)
+        ++m_onTheWay;
+    else
+        emit messageLeft();
     return NoError;
 }
 
-void LoopbackMidi::closeOutput()
+void LoopbackMidi::depart()
 {
+    if (m_onTheWay == 0)
+        return;
+    --m_onTheWay;
+    emit messageLeft();
+}
+
+int LoopbackMidi::closeOutput()
+{
+    // Nothing handed over is dropped: what is on its way leaves first.
+    while (m_onTheWay > 0)
+        depart();
     m_output = -1;
     m_outputName.clear();
+    return NoError;
 }
 
 int LoopbackMidi::openInput(const QString& name, int occurrence)
@@ -84,6 +103,12 @@ void LoopbackMidi::inject(const QByteArray& bytes)
 {
     if (m_input >= 0)
         emit received(bytes);
+}
+
+void LoopbackMidi::injectLoss(qint64 bytes)
+{
+    if (m_input >= 0)
+        emit bytesLost(bytes);
 }
 
 void LoopbackMidi::removeDestination(const QString& name)

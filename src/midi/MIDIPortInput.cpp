@@ -6,6 +6,10 @@
 MIDIPortInput::MIDIPortInput(MidiService& midi, QObject* parent) : QObject(parent), m_midi(midi)
 {
     connect(&m_midi, &MidiService::received, this, &MIDIPortInput::Event_Read);
+    connect(&m_midi, &MidiService::bytesLost, this, [this](qint64 bytes) {
+        if (m_open && m_rcvDialog)
+            m_rcvDialog->sysexBytesLost(bytes);
+    });
     connect(&m_midi, &MidiService::inputLost, this, [this] {
         if (m_open && m_rcvDialog)
             m_rcvDialog->sourceLost();

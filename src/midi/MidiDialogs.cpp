@@ -8,7 +8,12 @@
 #include <QScreen>
 
 MidiDialogs::MidiDialogs(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host)
-    : m_midi(midi), m_prompts(prompts), m_host(host)
+    : MidiDialogs([&midi]() -> MidiService& { return midi; }, prompts, host)
+{
+}
+
+MidiDialogs::MidiDialogs(std::function<MidiService&()> midi, UserPrompts& prompts, MidiDialogHost& host)
+    : m_midi(std::move(midi)), m_prompts(prompts), m_host(host)
 {
     runModal = [](QDialog& d) { d.exec(); };
 }
@@ -27,7 +32,7 @@ void MidiDialogs::show(QDialog& d, QWidget* within)
 
 void MidiDialogs::sendSysex(const QString& dataSourceName, const QByteArray& bytes, QWidget* within)
 {
-    SendDialog d(m_midi, m_prompts, m_host, within);
+    SendDialog d(m_midi(), m_prompts, m_host, within);
     d.DataSourceName->setText(dataSourceName);
     d.setSysexStream(bytes);
     show(d, within);
@@ -35,7 +40,7 @@ void MidiDialogs::sendSysex(const QString& dataSourceName, const QByteArray& byt
 
 void MidiDialogs::receiveSysex(bool toFile, QWidget* within)
 {
-    ReceiveDialog d(m_midi, m_prompts, m_host, within);
+    ReceiveDialog d(m_midi(), m_prompts, m_host, within);
     d.toFile = toFile;
     show(d, within);
 }

@@ -15,6 +15,8 @@ class QDialog;
 class MidiDialogs : public ShellDialogs {
 public:
     MidiDialogs(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host);
+    // The service is asked for when a dialog first needs it.
+    MidiDialogs(std::function<MidiService&()> midi, UserPrompts& prompts, MidiDialogHost& host);
 
     void sendSysex(const QString& dataSourceName, const QByteArray& bytes, QWidget* within) override;
     void receiveSysex(bool toFile, QWidget* within) override;
@@ -23,10 +25,10 @@ public:
     // the dialog here instead).
     std::function<void(QDialog&)> runModal;
 
-    MidiService& midi() { return m_midi; }
+    MidiService& midi() { return m_midi(); }
 
 private:
-    MidiService& m_midi;
+    std::function<MidiService&()> m_midi;
     UserPrompts& m_prompts;
     MidiDialogHost& m_host;
 

@@ -7,8 +7,14 @@
 // name when it is opened, since indexes shift as devices come and go.
 // Incoming bytes are delivered on the GUI thread through `received`.
 //
+// A message handed over to `send` has not necessarily gone out yet: the
+// service says so through `messageLeft`, once per message, in order. Until
+// then a caller counts it as on its way, not as sent.
+//
 // Every failure is an error code (0 is success) with a text for the user;
 // nothing throws past this interface.
+
+#include "midi/core/SysexAssembler.h"
 
 #include <QObject>
 #include <QByteArray>
@@ -45,9 +51,21 @@ public:
     // Opens the output port on the `occurrence`-th destination (from 0)
     // named `name`; an open output is closed first.
     virtual int openOutput(const QString& name, int occurrence = 0) = 0;
-    // Sends one whole message through the open output.
-    virtual int send(const QByteArray& message) = 0;
-    virtual void closeOutput() = 0;
+    // Hands one whole message to the open output, to go out no sooner than
+    // `pauseMs` after the previous message left. `messageLeft` follows when
+    // it has gone out; `outputFailed` when it cannot.
+    virtual int send(const QByteArray& message, qint64 pauseMs = 0) = 0;
+    // Closes the open output once every message handed over has left. An
+    // error when some could not leave (the text says why); the port is
+    // closed either way.
+    virtual int closeOutput() = 0;
+    // True when the service itself holds each message's pause on its own
+    // clock: a caller may then hand the next message over as soon as the
+    // previous one left. False when a message leaves as it is handed over,
+    // so the caller waits out the pause before the next.
+    virtual bool pacesOutput() const { return false; }
+    // The longest message the output carries whole.
+    virtual qsizetype maxMessageBytes() const { return SysexAssembler::kMaxMessageBytes; }
 
     // Opens the input port on a source; its bytes then arrive through
     // `received` until closeInput().
@@ -76,6 +94,15 @@ public:
 signals:
     // Bytes as they came from the input (on the GUI thread).
     void received(const QByteArray& bytes);
+    // Bytes that arrived while the input could hold no more and were lost
+    // (on the GUI thread, after the bytes received before them).
+    void bytesLost(qint64 bytes);
+    // One message handed over has gone out to the destination (on the GUI
+    // thread; emitted within `send` by a service that sends at once).
+    void messageLeft();
+    // The messages handed over cannot leave: the destination went away or
+    // the service stalled (on the GUI thread; errorText says why).
+    void outputFailed();
     // The open input's source went away or was disconnected from it: nothing
     // more will come until the input is opened again (on the GUI thread). A
     // backend that cannot tell (ALSA through RtMidi) never sends it.

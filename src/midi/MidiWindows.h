@@ -70,6 +70,9 @@ public:
     // A message was broken off by a status byte and never closed; the base
     // does nothing.
     virtual void sysexMessageBroken() {}
+    // Bytes that arrived while the input could hold no more were lost; the
+    // base does nothing.
+    virtual void sysexBytesLost(qint64 bytes) { (void)bytes; }
     // The source went away or was disconnected while the port was open; the
     // base does nothing.
     virtual void sourceLost() {}

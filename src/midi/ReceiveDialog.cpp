@@ -141,6 +141,8 @@ void ReceiveDialog::showCount(const QString& text)
     if (brokenMessages > 0)
         notes << QString::number(brokenMessages)
                 + (brokenMessages == 1 ? QStringLiteral(" damaged message") : QStringLiteral(" damaged messages"));
+    if (lostBytes > 0)
+        notes << QString::number(lostBytes) + QStringLiteral(" bytes lost");
     if (notes.isEmpty())
         showStatus(text);
     else
@@ -223,6 +225,12 @@ void ReceiveDialog::sysexMessageBroken()
     showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
 }
 
+void ReceiveDialog::sysexBytesLost(qint64 bytes)
+{
+    lostBytes += bytes;
+    showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+}
+
 void ReceiveDialog::sourceLost()
 {
     // A module switched off, or its cable pulled in a patchbay: the window
@@ -262,6 +270,10 @@ void ReceiveDialog::SaveButton_Action()
         const Busy busy(*this);
         if (toFile) {
             m_saved = saveToFile();
+        } else if (lostBytes > 0) {
+            // Loaded, the kits would miss bytes without a word.
+            toFile = true;
+            m_prompts.showMessage(lostText(lostBytes));
         } else if (m_host.loadIntoSourceList(sysexStream)) {
             m_saved = true;
         } else {

@@ -52,6 +52,12 @@ public:
         return QStringLiteral("Receiving stopped: the MIDI source went away. "
                               "What was received before is kept.");
     }
+    static QString lostText(qint64 bytes)
+    {
+        return QStringLiteral("%1 bytes of the reception were lost: the data are not whole and are not loaded "
+                              "into the source list. Press Save to write what came to a Sysex file.")
+            .arg(bytes);
+    }
     static QString tooMuchText()
     {
         return QStringLiteral("Receiving stopped: 16 MB of Sysex data have been received.");
@@ -69,6 +75,9 @@ public:
     // (Stop, a lost source): kept as received, for the reader to ask about as
     // it does in a file, and counted on the status line.
     int brokenMessages = 0;
+    // Bytes that came while the input could hold no more: the reception is
+    // not whole.
+    qint64 lostBytes = 0;
 
     QPushButton* StartButton = nullptr;
     QPushButton* StopButton = nullptr;
@@ -86,6 +95,7 @@ public:
     void appendSysexStream(const QByteArray& message) override;
     void sysexMessageDropped() override;
     void sysexMessageBroken() override;
+    void sysexBytesLost(qint64 bytes) override;
     void sourceLost() override;
 
     bool openMidiInput();

@@ -1,7 +1,5 @@
 #include "midi/RtMidiService.h"
 
-#include "midi/JackMidiService.h"
-
 #include <RtMidi.h>
 
 #include <QMetaObject>
@@ -23,9 +21,15 @@ void inputCallback(double, std::vector<unsigned char>* message, void* user)
         static_cast<RtMidiService*>(user)->deliver(message->data(), message->size());
 }
 
-QString apiText(RtMidi::Api api)
+#ifdef __APPLE__
+constexpr RtMidi::Api kApi = RtMidi::MACOSX_CORE;
+#else
+constexpr RtMidi::Api kApi = RtMidi::LINUX_ALSA;
+#endif
+
+QString apiText()
 {
-    return api == RtMidi::LINUX_ALSA ? QStringLiteral("ALSA") : QStringLiteral("JACK");
+    return kApi == RtMidi::LINUX_ALSA ? QStringLiteral("ALSA") : QStringLiteral("CoreMIDI");
 }
 
 template <typename Port> QStringList portNames(Port* port)
@@ -40,7 +44,17 @@ template <typename Port> QStringList portNames(Port* port)
 }
 }
 
-RtMidiService::RtMidiService(bool jackOnly, QObject* parent) : MidiService(parent), m_jackOnly(jackOnly) {}
+RtMidiService::RtMidiService(QObject* parent) : MidiService(parent) {}
+
+bool RtMidiService::available()
+{
+    try {
+        RtMidiOut probe(kApi, clientName().toStdString());
+        return probe.getCurrentApi() == kApi;
+    } catch (const RtMidiError&) {
+        return false;
+    }
+}
 
 RtMidiService::~RtMidiService()
 {
@@ -56,7 +70,7 @@ RtMidiService::~RtMidiService()
 
 QString RtMidiService::errorText() const
 {
-    return m_jack ? m_jack->errorText() : m_error;
+    return m_error;
 }
 
 int RtMidiService::fail(int code, const QString& text)
@@ -90,67 +104,36 @@ template <typename F> bool RtMidiService::guarded(F&& call)
 
 int RtMidiService::ensureClient()
 {
-    if (m_jack)
-        return m_jack->ensureClient();
     if (m_out && m_in)
         return NoError;
-    QStringList why;
     const std::string client = clientName().toStdString();
-    for (const RtMidi::Api api : {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK}) {
-        if (m_jackOnly && api != RtMidi::UNIX_JACK)
-            continue;
-        if (api == RtMidi::UNIX_JACK) {
-            auto jack = std::make_unique<JackMidiService>();
-            if (jack->ensureClient() != NoError) {
-                why << apiText(api) + QStringLiteral(": ") + jack->errorText();
-                continue;
-            }
-            connect(jack.get(), &MidiService::received, this, &MidiService::received);
-            connect(jack.get(), &MidiService::inputLost, this, &MidiService::inputLost);
-            m_jack = std::move(jack);
-            m_api = apiText(api);
-            m_error.clear();
-            return NoError;
-        }
-        std::unique_ptr<RtMidiOut> out;
-        std::unique_ptr<RtMidiIn> in;
-        try {
-            out = std::make_unique<RtMidiOut>(api, client);
-            out->setErrorCallback(&errorCallback, this);
-            in = std::make_unique<RtMidiIn>(api, client);
-            in->setErrorCallback(&errorCallback, this);
-        } catch (const RtMidiError& e) {
-            why << apiText(api) + QStringLiteral(": ") + QString::fromStdString(e.getMessage()).trimmed();
-            continue;
-        }
-        if (out->getCurrentApi() != api) {
-            why << apiText(api) + QStringLiteral(": not built in");
-            continue;
-        }
-        // JACK makes its client lazily and only warns when no server runs:
-        // listing the ports makes it try, and a warning means no client.
-        if (!guarded([&] {
-                out->getPortCount();
-                in->getPortCount();
-            })) {
-            why << apiText(api) + QStringLiteral(": ") + m_reportedText.trimmed();
-            continue;
-        }
-        in->ignoreTypes(false, true, true);   // SysEx arrives; timing and sensing do not
-        in->setCallback(&inputCallback, this);
-        m_out = std::move(out);
-        m_in = std::move(in);
-        m_api = apiText(api);
-        m_error.clear();
-        return NoError;
+    std::unique_ptr<RtMidiOut> out;
+    std::unique_ptr<RtMidiIn> in;
+    try {
+        out = std::make_unique<RtMidiOut>(kApi, client);
+        out->setErrorCallback(&errorCallback, this);
+        in = std::make_unique<RtMidiIn>(kApi, client);
+        in->setErrorCallback(&errorCallback, this);
+    } catch (const RtMidiError& e) {
+        return fail(NoClient, apiText() + QStringLiteral(": ") + QString::fromStdString(e.getMessage()).trimmed());
     }
-    return fail(NoClient, why.join(QStringLiteral("; ")));
+    if (out->getCurrentApi() != kApi)
+        return fail(NoClient, apiText() + QStringLiteral(": not built in"));
+    if (!guarded([&] {
+            out->getPortCount();
+            in->getPortCount();
+        }))
+        return fail(NoClient, apiText() + QStringLiteral(": ") + m_reportedText.trimmed());
+    in->ignoreTypes(false, true, true);   // SysEx arrives; timing and sensing do not
+    in->setCallback(&inputCallback, this);
+    m_out = std::move(out);
+    m_in = std::move(in);
+    m_error.clear();
+    return NoError;
 }
 
 QStringList RtMidiService::destinations()
 {
-    if (m_jack)
-        return m_jack->destinations();
     QStringList names;
     if (m_out && !guarded([&] { names = portNames(m_out.get()); }))
         return QStringList();
@@ -159,8 +142,6 @@ QStringList RtMidiService::destinations()
 
 QStringList RtMidiService::sources()
 {
-    if (m_jack)
-        return m_jack->sources();
     QStringList names;
     if (m_in && !guarded([&] { names = portNames(m_in.get()); }))
         return QStringList();
@@ -171,8 +152,6 @@ int RtMidiService::openOutput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
-    if (m_jack)
-        return m_jack->openOutput(name, occurrence);
     closeOutput();
     const int row = indexOf(destinations(), name, occurrence);
     if (row < 0)
@@ -189,10 +168,11 @@ int RtMidiService::openOutput(const QString& name, int occurrence)
     return NoError;
 }
 
-int RtMidiService::send(const QByteArray& message)
+int RtMidiService::send(const QByteArray& message, qint64 pauseMs)
 {
-    if (m_jack)
-        return m_jack->send(message);
+    // The message goes to the sequencer at once: the caller has waited out
+    // the pause.
+    (void)pauseMs;
     if (!m_out || !m_out->isPortOpen())
         return fail(NotOpen, QStringLiteral("No MIDI output is open"));
     // A destination that went away, or came back as another port under its
@@ -204,25 +184,23 @@ int RtMidiService::send(const QByteArray& message)
                                static_cast<size_t>(message.size()));
         }))
         return fail(SendFailed, m_reportedText);
+    emit messageLeft();
     return NoError;
 }
 
-void RtMidiService::closeOutput()
+int RtMidiService::closeOutput()
 {
-    if (m_jack)
-        return m_jack->closeOutput();
     if (m_out && m_out->isPortOpen())
         guarded([&] { m_out->closePort(); });
     m_outName.clear();
     m_subscription = {-1, -1, -1, -1};
+    return NoError;
 }
 
 int RtMidiService::openInput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
         return e;
-    if (m_jack)
-        return m_jack->openInput(name, occurrence);
     closeInput();
     const int row = indexOf(sources(), name, occurrence);
     if (row < 0)
@@ -239,8 +217,6 @@ int RtMidiService::openInput(const QString& name, int occurrence)
 
 int RtMidiService::closeInput()
 {
-    if (m_jack)
-        return m_jack->closeInput();
     // Bytes already on their way from the old connection are dropped.
     ++m_inputGeneration;
     if (!m_in || !m_in->isPortOpen())
@@ -293,7 +269,7 @@ QList<QPair<int, int>> RtMidiService::sendersTo(const QString& name)
 {
     QList<QPair<int, int>> senders;
     int client = 0, port = 0;
-    if (m_api != QLatin1String("ALSA") || !alsaAddress(name, &client, &port))
+    if (!alsaAddress(name, &client, &port))
         return senders;
     if (!m_seq) {
         if (snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {

@@ -1,11 +1,11 @@
 #pragma once
-// The system's MIDI service: the ALSA sequencer through RtMidi when there is
-// one, else JACK through JackMidiService (one JACK client holding both ports,
-// which RtMidi's JACK backend cannot do). RtMidi throws when a system lacks
-// the ALSA sequencer instead of falling back, so each API is tried in its own
-// construction; after that an error callback turns every report, warnings
-// included, into an error code. Input arrives on RtMidi's thread and is
-// copied and posted to the GUI thread.
+// The MIDI service through RtMidi on the system's own MIDI API: the ALSA
+// sequencer on Linux, CoreMIDI on macOS. (JACK has a service of its own.)
+// RtMidi throws when a system lacks the API instead of reporting it, so its
+// objects are made inside try/catch; after that an error callback turns
+// every report, warnings included, into an error code. A message leaves as
+// it is handed over. Input arrives on RtMidi's thread and is copied and
+// posted to the GUI thread.
 
 #include "midi/MidiService.h"
 
@@ -16,7 +16,6 @@
 #include <atomic>
 #include <memory>
 
-class JackMidiService;
 typedef struct _snd_seq snd_seq_t;
 class RtMidiIn;
 class RtMidiOut;
@@ -24,34 +23,30 @@ class RtMidiOut;
 class RtMidiService : public MidiService {
     Q_OBJECT
 public:
-    // `jackOnly`: skip the ALSA sequencer (tests that run their own JACK
-    // server).
-    explicit RtMidiService(bool jackOnly = false, QObject* parent = nullptr);
+    explicit RtMidiService(QObject* parent = nullptr);
     ~RtMidiService() override;
+
+    // Whether the system's API can be reached now (on Linux: whether there
+    // is an ALSA sequencer).
+    static bool available();
 
     int ensureClient() override;
     QString errorText() const override;
     QStringList destinations() override;
     QStringList sources() override;
     int openOutput(const QString& name, int occurrence = 0) override;
-    int send(const QByteArray& message) override;
-    void closeOutput() override;
+    int send(const QByteArray& message, qint64 pauseMs = 0) override;
+    int closeOutput() override;
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
-
-    // "ALSA" or "JACK" once a client is there, else empty.
-    QString apiName() const { return m_api; }
 
     // Called by RtMidi; public for its C callbacks.
     void reportError(int type, const std::string& text);
     void deliver(const unsigned char* bytes, size_t size);
 
 private:
-    std::unique_ptr<JackMidiService> m_jack;
     std::unique_ptr<RtMidiOut> m_out;
     std::unique_ptr<RtMidiIn> m_in;
-    bool m_jackOnly = false;
-    QString m_api;
     QString m_error;
     QString m_outName;
     bool m_reported = false;      // the error callback ran since it was last cleared

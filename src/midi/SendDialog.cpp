@@ -45,12 +45,16 @@ SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& 
     if (stored >= 0 && stored <= kMaxDelay)
         interMessageDelay->setValue(static_cast<int>(stored));
     initMIDI();
+    connect(&m_midi, &MidiService::messageLeft, this, &SendDialog::Event_SysexMessageDone);
+    connect(&m_midi, &MidiService::outputFailed, this, [this] {
+        if (sending() && m_outputOpen)
+            abortTransmission();
+    });
 }
 
 SendDialog::~SendDialog()
 {
-    if (m_outputOpen)
-        m_midi.closeOutput();
+    closeOutput();
 }
 
 void SendDialog::CreateControls()
@@ -225,6 +229,15 @@ void SendDialog::SendButton_Action()
         DataSourceName->setText(QStringLiteral("Empty File"));
         return;
     }
+    // A message the output cannot carry whole is refused before the first
+    // byte goes out, not cut or broken off halfway.
+    const qint64 longest = SysexPacer::longestMessage(m_pacer.data());
+    if (longest > m_midi.maxMessageBytes()) {
+        m_prompts.showMessage(tooLongText(longest, m_midi.maxMessageBytes()));
+        return;
+    }
+    m_leftAt.clear();
+    m_nextPause = 0;
     SendButton->setEnabled(false);
     if (!openSelectedOutput()) {
         abortTransmission();
@@ -255,6 +268,13 @@ void SendDialog::showProgress(int percent)
 
 void SendDialog::xmitTimer_Action()
 {
+    // While a message is on its way, its departure starts the next tick: a
+    // service that keeps its own pauses takes one more meanwhile, and the
+    // end (the last message, a cancel) waits for every one to leave.
+    const int room = m_midi.pacesOutput() ? 2 : 1;
+    if (m_leftAt.size() >= room
+        || (!m_leftAt.isEmpty() && (m_pacer.cancelled() || m_pacer.position() >= m_pacer.length())))
+        return;
     const SysexPacer::Step step = m_pacer.tick();
     switch (step.action) {
     case SysexPacer::Action::Cancelled:
@@ -264,6 +284,9 @@ void SendDialog::xmitTimer_Action()
         if (m_pacer.messageCount() == 0) {
             xmitTimer->stop();
             m_prompts.showMessage(noSysexText());
+        } else if (!closeOutput()) {
+            abortTransmission();
+            return;
         } else {
             showProgress(100);
         }
@@ -274,14 +297,29 @@ void SendDialog::xmitTimer_Action()
     case SysexPacer::Action::Send:
         break;
     }
-    if (m_midi.send(step.message) != MidiService::NoError) {
+    const qint64 pause = m_nextPause;
+    m_nextPause = SysexPacer::periodMs(interMessageDelay->value(), step.message.size());
+    m_leftAt.append(m_pacer.position());
+    xmitTimer->stop();
+    if (m_midi.send(step.message, pause) != MidiService::NoError) {
         abortTransmission();
         return;
     }
-    // The pause runs from the hand-over: a hand-over that stalls must not
-    // eat into the time the module needs to take the message in.
-    xmitTimer->start(static_cast<int>(SysexPacer::periodMs(interMessageDelay->value(), step.message.size())));
-    showProgress(m_pacer.progress());
+    if (m_midi.pacesOutput() && m_leftAt.size() < room)
+        xmitTimer->start(0);
+}
+
+void SendDialog::Event_SysexMessageDone()
+{
+    if (m_leftAt.isEmpty())
+        return;   // not one of this transmission's
+    showProgress(SysexPacer::progressPercent(m_leftAt.takeFirst(), m_pacer.length()));
+    if (!sending())
+        return;
+    // The pause runs from this moment, the message's departure: a hand-over
+    // that stalled must not eat into the time the module needs to take the
+    // message in.
+    xmitTimer->start(m_midi.pacesOutput() ? 0 : static_cast<int>(m_nextPause));
 }
 
 void SendDialog::abortTransmission()
@@ -289,17 +327,24 @@ void SendDialog::abortTransmission()
     // No tick may run while the box is open.
     xmitTimer->stop();
     m_pacer.cancel();
+    closeOutput();
     m_prompts.showMessage(errorText());
     finish();
+}
+
+bool SendDialog::closeOutput()
+{
+    m_leftAt.clear();
+    if (!m_outputOpen)
+        return true;
+    m_outputOpen = false;
+    return m_midi.closeOutput() == MidiService::NoError;
 }
 
 void SendDialog::finish()
 {
     xmitTimer->stop();
-    if (m_outputOpen) {
-        m_midi.closeOutput();
-        m_outputOpen = false;
-    }
+    closeOutput();
     // Enabled before the close, so the close request is not refused.
     SendButton->setEnabled(true);
     close();

@@ -1,14 +1,22 @@
 #pragma once
 // The one window through which SysEx goes to a module: the caller names the
 // data and hands over its bytes, the user picks a destination and a pause
-// between messages and presses Send; the timer then sends one message per
-// tick with the progress shown, and the dialog closes when the data are
-// sent, when the user cancels, or when a send fails.
+// between messages and presses Send; the timer then hands one message per
+// tick to the MIDI service, and the dialog closes when the data have left,
+// when the user cancels, or when a send fails.
+//
+// The progress and the completion count the messages the service says have
+// left, not those handed over. A service that sends at once has the next
+// message handed over one whole period after the previous one left; one
+// that keeps the pauses on its own clock gets the next message as soon as
+// the previous one left, with the pause it needs, so that a busy GUI thread
+// does not lengthen the pauses.
 
 #include "midi/MidiWindows.h"
 #include "midi/core/SysexPacer.h"
 
 #include <QByteArray>
+#include <QList>
 
 class MidiDialogHost;
 class MidiService;
@@ -33,6 +41,13 @@ public:
     static QString noSysexText()
     {
         return QStringLiteral("No Sysex messages were found in the data: nothing was sent.");
+    }
+    static QString tooLongText(qint64 bytes, qint64 limit)
+    {
+        return QStringLiteral("The data hold a Sysex message of %1 bytes; the MIDI output carries at most %2 "
+                              "bytes in one message. Nothing was sent.")
+            .arg(bytes)
+            .arg(limit);
     }
 
     // The bytes to send, from their first byte.
@@ -59,6 +74,8 @@ public:
     void MidiOutSelector_Change();
     void interMessageDelay_ValueChanged();
     void xmitTimer_Action();
+    // The service says a message handed over has left.
+    void Event_SysexMessageDone();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -71,6 +88,10 @@ private:
     MidiDialogHost& m_host;
     SysexPacer m_pacer;
     bool m_outputOpen = false;
+    // Where in the data each message on its way ends, oldest first.
+    QList<qint64> m_leftAt;
+    // The pause the next message needs after the one before it.
+    qint64 m_nextPause = 0;
 
     void CreateControls();
     void initMIDI();
@@ -81,5 +102,7 @@ private:
     void showProgress(int percent);
     // A failed open or send: timer stopped, one message box, then the finish.
     void abortTransmission();
+    // Closes the output; false when messages handed over could not leave.
+    bool closeOutput();
     void finish();
 };

@@ -3,7 +3,8 @@
 // input port that records every event it receives with the time it arrived,
 // and an output port the test plays messages from. The input can go away,
 // come back under its own name (a module switched off and on) or lose its
-// connections (a patchbay).
+// connections (a patchbay). Its process callback can be made to stall now
+// and then, as a module's driver on a busy machine runs late.
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -28,7 +29,7 @@ public:
     static constexpr const char* kOut = "module out";
 
     struct Arrival {
-        jack_time_t usecs;   // when the cycle that brought it started
+        jack_time_t usecs;   // when the module read it, on the real clock
         QByteArray bytes;
     };
 
@@ -92,6 +93,13 @@ public:
         m_toSend.push_back(message);
     }
 
+    // Whether everything given to send() has been played.
+    bool allSent()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_toSend.empty();
+    }
+
     // The input port goes away.
     void closeInput() { jack_port_unregister(client, takeIn()); }
     // It goes away and comes back under its own name.
@@ -111,21 +119,43 @@ public:
     }
     void disconnectOutput() { jack_port_disconnect(client, m_out.load()); }
 
+    // Every `everyCycles`-th cycle sleeps `ms` before it reads its input
+    // (0: never).
+    void stallNowAndThen(int everyCycles, int ms)
+    {
+        m_stallMs = ms;
+        m_stallEvery = everyCycles;
+    }
+
     jack_client_t* client = nullptr;
 
 private:
     std::atomic<jack_port_t*> m_in{nullptr};
     std::atomic<jack_port_t*> m_out{nullptr};
     std::atomic<unsigned> m_cycles{0};
+    // Set while the output is let go of: the cycles clear its buffer and
+    // write nothing, then the last of them lets go of it.
+    std::atomic<bool> m_outLetGo{false};
+    std::atomic<int> m_stallEvery{0};
+    std::atomic<int> m_stallMs{0};
     std::mutex m_mutex;
     std::vector<Arrival> m_arrivals;
     std::deque<QByteArray> m_toSend;
 
     // Lets the cycle that may hold the port end before it is unregistered.
+    // An output is cleared by a cycle first: a buffer left as it was would
+    // be read again by its destination in every cycle until the port goes.
     jack_port_t* takeIn() { return take(m_in); }
     jack_port_t* take(std::atomic<jack_port_t*>& slot)
     {
-        jack_port_t* port = slot.exchange(nullptr);
+        jack_port_t* port = slot.load();
+        if (&slot == &m_out) {
+            m_outLetGo = true;
+            for (int i = 0; i < 500 && m_out.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_outLetGo = false;
+        }
+        slot.store(nullptr);
         const unsigned start = m_cycles.load();
         for (int i = 0; i < 500 && m_cycles.load() - start < 2; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -135,11 +165,10 @@ private:
     static int process(jack_nframes_t frames, void* self)
     {
         auto* m = static_cast<JackModule*>(self);
-        jack_nframes_t frame = 0;
-        jack_time_t cycle = 0, next = 0;
-        float period = 0;
-        if (jack_get_cycle_times(m->client, &frame, &cycle, &next, &period) != 0)
-            cycle = jack_get_time();
+        const unsigned cycle = m->m_cycles.load();
+        if (const int every = m->m_stallEvery.load(); every > 0 && cycle % unsigned(every) == unsigned(every) - 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m->m_stallMs.load()));
+        const jack_time_t now = jack_get_time();
         std::lock_guard<std::mutex> lock(m->m_mutex);
         if (jack_port_t* in = m->m_in.load()) {
             void* buffer = jack_port_get_buffer(in, frames);
@@ -147,13 +176,17 @@ private:
             for (uint32_t i = 0; i < n; ++i) {
                 jack_midi_event_t e;
                 if (jack_midi_event_get(&e, buffer, i) == 0)
-                    m->m_arrivals.push_back({cycle, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
+                    m->m_arrivals.push_back({now, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
             }
         }
         jack_port_t* outPort = m->m_out.load();
         void* out = outPort ? jack_port_get_buffer(outPort, frames) : nullptr;
         if (out)
             jack_midi_clear_buffer(out);
+        if (out && m->m_outLetGo.load()) {
+            m->m_out.store(nullptr);
+            out = nullptr;
+        }
         while (out && !m->m_toSend.empty()) {
             QByteArray& next = m->m_toSend.front();
             const size_t chunk = std::min(jack_midi_max_event_size(out), size_t(next.size()));

@@ -4,7 +4,7 @@
 #include "midi/JackServer.h"
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
-#include "midi/RtMidiService.h"
+#include "midi/JackMidiService.h"
 #include "midi/SendDialog.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ bool startFromModule(ReceiveDialog& d)
 
 struct JackCareless : ::testing::Test {
     JackServer server;
-    std::unique_ptr<RtMidiService> midi;
+    std::unique_ptr<JackMidiService> midi;
     std::unique_ptr<JackModule> module;
     WatchingPrompts prompts;
     FakeHost host;
@@ -78,7 +78,7 @@ struct JackCareless : ::testing::Test {
         QString why;
         if (!server.start(&why))
             GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
-        midi = std::make_unique<RtMidiService>(true);
+        midi = std::make_unique<JackMidiService>();
         module = std::make_unique<JackModule>();
     }
     void TearDown() override
@@ -208,6 +208,30 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
         p.answers << 1;
         d.close();
     }
+}
+
+// A source that goes away and comes back under its own name is reported
+// every time: the loss is decided by JACK's notices about the very port, not
+// by its name looked up afterwards.
+TEST_F(JackCareless, ASourceBouncedUnderItsNameIsReportedEveryTime)
+{
+    int reported = 0;
+    for (int run = 0; run < 50; ++run) {
+        WatchingPrompts p;
+        ReceiveDialog d(*midi, p, host);
+        d.show();
+        ASSERT_TRUE(startFromModule(d)) << "run " << run;
+        module->send(sysexOfLength(40));
+        ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000)) << "run " << run;
+        module->bounceOutput();
+        if (waitUntil([&] { return !p.shown.isEmpty(); }, 3000) && p.shown == QStringList{ReceiveDialog::sourceLostText()})
+            ++reported;
+        else
+            ADD_FAILURE() << "run " << run << ": " << p.shown.join('|').toStdString();
+        p.answers << 1;
+        d.close();
+    }
+    EXPECT_EQ(reported, 50);
 }
 
 // Stop and Start on the same source raise no false alarm.

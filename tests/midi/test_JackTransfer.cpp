@@ -1,4 +1,4 @@
-// End to end over a real MIDI service: the RtMidi backend against a JACK
+// End to end over a real MIDI service: the JACK backend against a JACK
 // server of the test's own (dummy driver), with a virtual module on it. The
 // dumps are far larger than JACK's MIDI buffer takes in one burst, so a
 // whole arrival also shows the pacing works.
@@ -11,7 +11,9 @@
 #include "midi/MidiDialogs.h"
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
+#include "midi/JackMidiService.h"
 #include "midi/RtMidiService.h"
+#include "app/SystemMidi.h"
 #include "midi/SendDialog.h"
 #include "midi/core/SysexPacer.h"
 #include "support/SysexBuilder.h"
@@ -22,7 +24,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -46,7 +50,7 @@ int rowEndingWith(const QComboBox* box, const QString& end)
 struct JackTransfer : ::testing::Test {
     JackServer server;
     std::unique_ptr<ReadingShell<>> shell;
-    std::unique_ptr<RtMidiService> midi;
+    std::unique_ptr<JackMidiService> midi;
     std::unique_ptr<JackModule> module;
     std::unique_ptr<WindowMidiHost> host;
     std::unique_ptr<MidiDialogs> dialogs;
@@ -57,7 +61,7 @@ struct JackTransfer : ::testing::Test {
         if (!server.start(&why))
             GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
         shell = std::make_unique<ReadingShell<>>(QStringLiteral("TD-20"));
-        midi = std::make_unique<RtMidiService>(true);
+        midi = std::make_unique<JackMidiService>();
         module = std::make_unique<JackModule>();
         host = std::make_unique<WindowMidiHost>(shell->app, shell->w);
         dialogs = std::make_unique<MidiDialogs>(*midi, shell->prompts, *host);
@@ -192,7 +196,7 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
 {
     const QString moduleOut = QString::fromLatin1(JackModule::kClient) + ':' + QLatin1String(JackModule::kOut);
     for (const bool inputFirst : {true, false}) {
-        RtMidiService service(true);
+        JackMidiService service;
         if (inputFirst) {
             ASSERT_EQ(service.openInput(moduleOut), MidiService::NoError) << service.errorText().toStdString();
         }
@@ -222,14 +226,13 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
 
 // The real service with a hand-over that stalls now and then, as it can
 // under load.
-struct StallingService : RtMidiService {
-    using RtMidiService::RtMidiService;
+struct StallingService : JackMidiService {
     int calls = 0;
-    int send(const QByteArray& message) override
+    int send(const QByteArray& message, qint64 pauseMs) override
     {
         if (calls++ % 2 == 1)
             QThread::msleep(40);
-        return RtMidiService::send(message);
+        return JackMidiService::send(message, pauseMs);
     }
 };
 
@@ -238,7 +241,7 @@ struct StallingService : RtMidiService {
 // for the timer), however long a hand-over took.
 TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
 {
-    StallingService stalling(true);
+    StallingService stalling;
     FakeHost host;
     host.delay = 20;
     WatchingPrompts prompts;
@@ -265,27 +268,157 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     }
 }
 
+// Stalls the GUI thread for `ms` every `everyMs` while it lives, as a busy
+// desktop does now and then.
+struct GuiStalls {
+    QTimer timer;
+    GuiStalls(int everyMs, int ms)
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
+        timer.start(everyMs);
+    }
+};
+
+// Every message arrives once, whole and in order; the completion comes only
+// once the last byte has arrived; no pause at the module (on its real clock)
+// is shorter than the formula less one JACK period. With the module's own
+// cycles running late now and then, with the program's GUI thread stalling,
+// and with both.
+TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
+{
+    struct Case {
+        const char* what;
+        bool moduleStalls;
+        bool guiStalls;
+    };
+    const Case cases[] = {{"module stalls", true, false}, {"GUI thread stalls", false, true}, {"both", true, true}};
+    const int delay = 10;
+    QByteArray data;
+    for (int i = 0; i < 24; ++i)
+        data += sysexOfLength(i % 3 == 0 ? 141 : i % 3 == 1 ? 30 : 256, i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        module = std::make_unique<JackModule>();
+        if (c.moduleStalls)
+            module->stallNowAndThen(101, 25);
+        FakeHost h;
+        h.delay = delay;
+        WatchingPrompts p;
+        SendDialog d(*midi, p, h);
+        d.setSysexStream(data);
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.show();
+        std::unique_ptr<GuiStalls> stalls;
+        if (c.guiStalls)
+            stalls = std::make_unique<GuiStalls>(70, 40);
+        d.SendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
+        const QByteArray atCompletion = module->received();
+        stalls.reset();
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_EQ(atCompletion.size(), data.size()) << "complete before the last byte arrived";
+        // A port still read after the send would repeat its last message.
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(module->received(), data);
+
+        const std::vector<JackModule::Arrival> starts = module->messageStarts();
+        ASSERT_EQ(starts.size(), 24u);
+        SysexPacer pacer(data);
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            const double pauseMs = module->msBetween(starts[i], starts[i + 1]);
+            const double formulaMs = SysexPacer::periodMs(delay, pacer.tick().message.size());
+            EXPECT_GE(pauseMs, formulaMs - module->periodMs() - 0.1) << "after message " << i;
+        }
+    }
+}
+
+// A message far longer than a JACK cycle carries goes out whole, its parts
+// one after the other; one longer than the output carries at all is refused
+// before the first byte, with a box that gives its size and the limit.
+TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstByte)
+{
+    FakeHost h;
+    h.delay = 0;
+    const QByteArray whole = sysexOfLength(20) + sysexOfLength(64 * 1024, 0x22);
+    {
+        WatchingPrompts p;
+        SendDialog d(*midi, p, h);
+        d.setSysexStream(whole);
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.show();
+        d.SendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        EXPECT_EQ(module->received(), whole);
+    }
+    module = std::make_unique<JackModule>();
+    const qint64 limit = midi->maxMessageBytes();
+    WatchingPrompts p;
+    SendDialog d(*midi, p, h);
+    d.setSysexStream(sysexOfLength(20) + sysexOfLength(int(limit) + 1));
+    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+    d.show();
+    d.SendButton->click();
+    EXPECT_EQ(p.shown, QStringList{SendDialog::tooLongText(limit + 1, limit)});
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(module->received().isEmpty());
+    EXPECT_FALSE(d.sending());
+}
+
+// What the input cannot hold while the GUI thread is busy elsewhere is
+// counted and reported as lost, never dropped in silence: the bytes
+// received and the bytes lost add up to what the module sent.
+TEST_F(JackTransfer, BytesTheInputCannotHoldAreCountedAsLost)
+{
+    const QString moduleOut = QString::fromLatin1(JackModule::kClient) + ':' + QLatin1String(JackModule::kOut);
+    ASSERT_EQ(midi->openInput(moduleOut), MidiService::NoError) << midi->errorText().toStdString();
+    qint64 received = 0, lost = 0;
+    QObject::connect(midi.get(), &MidiService::received, [&](const QByteArray& b) { received += b.size(); });
+    QObject::connect(midi.get(), &MidiService::bytesLost, [&](qint64 n) { lost += n; });
+    waitUntil([] { return false; }, 300);
+    const int count = 600;   // 2.4 MB: more than the input holds
+    for (int i = 0; i < count; ++i)
+        module->send(sysexOfLength(4000));
+    // The GUI thread takes nothing meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    while (!module->allSent() && clock.elapsed() < 20000)
+        QThread::msleep(5);
+    QThread::msleep(50);
+    EXPECT_TRUE(waitUntil([&] { return received + lost == qint64(count) * 4000; }, 5000))
+        << "received " << received << ", lost " << lost;
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(received, 0);
+    midi->closeInput();
+}
+
 } // namespace
 
 namespace {
 
+// The system's service is chosen once, when first asked for: RtMidi where
+// the system's own API answers (the ALSA sequencer), else JACK.
+TEST(JackBackend, TheSystemServiceIsChosenOnce)
+{
+    SystemMidi system;
+    MidiService& first = system.service();
+    EXPECT_EQ(&system.service(), &first);
+    EXPECT_EQ(dynamic_cast<RtMidiService*>(&first) != nullptr, RtMidiService::available());
+    EXPECT_EQ(dynamic_cast<JackMidiService*>(&first) != nullptr, !RtMidiService::available());
+}
+
 // Without a server the backend says why and makes no client; the next
 // opening tries again and finds the server once it runs.
-TEST(RtMidiBackend, NoServerSaysWhyAndIsTriedAgain)
+TEST(JackBackend, NoServerSaysWhyAndIsTriedAgain)
 {
     qputenv("JACK_DEFAULT_SERVER", QByteArray("pelorian-test-none-") + QByteArray::number(getpid()));
     qputenv("JACK_NO_START_SERVER", "1");
-    {
-        // The program's own order: ALSA first, then JACK.
-        RtMidiService both;
-        if (both.ensureClient() != MidiService::NoError) {
-            EXPECT_TRUE(both.errorText().contains(QLatin1String("ALSA: "))) << both.errorText().toStdString();
-            EXPECT_TRUE(both.errorText().contains(QLatin1String("JACK: "))) << both.errorText().toStdString();
-        }
-    }
-    RtMidiService midi(true);
+    JackMidiService midi;
     EXPECT_EQ(midi.ensureClient(), MidiService::NoClient);
-    EXPECT_TRUE(midi.errorText().startsWith(QLatin1String("JACK: "))) << midi.errorText().toStdString();
+    EXPECT_EQ(midi.errorText(), QStringLiteral("no JACK server is running"));
     EXPECT_TRUE(midi.destinations().isEmpty());
     EXPECT_EQ(midi.openOutput(QStringLiteral("anything")), MidiService::NoClient);
     EXPECT_EQ(midi.send(QByteArray("\xF0\xF7", 2)), MidiService::NotOpen);
@@ -295,17 +428,16 @@ TEST(RtMidiBackend, NoServerSaysWhyAndIsTriedAgain)
     if (!server.start(&why))
         GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
     EXPECT_EQ(midi.ensureClient(), MidiService::NoError) << midi.errorText().toStdString();
-    EXPECT_EQ(midi.apiName(), QStringLiteral("JACK"));
     EXPECT_EQ(midi.openOutput(QStringLiteral("no such port")), MidiService::NoSuchPort);
 }
 
 // Attempts to reach a server that is not there, as each opening of a MIDI
 // dialog makes one, hold on to no memory.
-TEST(RtMidiBackend, FailedAttemptsLeaveNothingBehind)
+TEST(JackBackend, FailedAttemptsLeaveNothingBehind)
 {
     qputenv("JACK_DEFAULT_SERVER", QByteArray("pelorian-test-none-") + QByteArray::number(getpid()));
     qputenv("JACK_NO_START_SERVER", "1");
-    RtMidiService midi(true);
+    JackMidiService midi;
     midi.ensureClient();   // libjack's own one-time set-up
     const size_t before = mallinfo2().uordblks;
     for (int i = 0; i < 100; ++i)

@@ -391,6 +391,36 @@ TEST_F(ReceiveFixture, TheMessageInProgressWhenAReceptionEndsIsKeptCutOff)
     }
 }
 
+// Bytes the input could not hold are counted on the status line, and a
+// reception that lost any is not loaded into the source list as if whole:
+// it is kept for a file instead.
+TEST_F(ReceiveFixture, LostBytesAreCountedAndKeepTheReceptionOutOfTheSourceList)
+{
+    auto d = open(false);
+    d->StartButton->click();
+    midi.inject(sysexOfLength(6));
+    midi.injectLoss(300);
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Receiving data...6 bytes received (300 bytes lost)"));
+    midi.inject(sysexOfLength(7));
+    midi.injectLoss(12);
+    d->StopButton->click();
+    EXPECT_EQ(d->lostBytes, 312);
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  13 bytes received. (312 bytes lost)"));
+    d->SaveButton->click();
+    EXPECT_TRUE(host.loads.isEmpty());
+    EXPECT_EQ(prompts.shown, QStringList{ReceiveDialog::lostText(312)});
+    EXPECT_FALSE(d->hasClosed());
+    EXPECT_TRUE(d->toFile);
+
+    const QString path = dir.filePath(QStringLiteral("partial.syx"));
+    prompts.saveAnswers << path;
+    d->SaveButton->click();
+    EXPECT_TRUE(d->hasClosed());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), sysexOfLength(6) + sysexOfLength(7));
+}
+
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
 {
     auto d = open();

@@ -113,6 +113,7 @@ TEST_F(SendFixture, SendsEveryMessagePacedAndCloses)
 
     EXPECT_EQ(run(*d), (QList<int>{99, 94, 140}));
     ASSERT_EQ(midi.sent.size(), 3);
+    EXPECT_EQ(midi.pauses, (QList<qint64>{0, 99, 94}));
     EXPECT_EQ(midi.sent[0], qMakePair(QStringLiteral("Module B"), sysexOfLength(141)));
     EXPECT_EQ(midi.sent[2].second, sysexOfLength(256));
     EXPECT_TRUE(d->hasClosed());
@@ -331,16 +332,111 @@ TEST_F(SendFixture, EscapeDoesNothing)
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
+// With a service that keeps the pauses itself, the progress and the
+// completion count the messages that have left, never those only handed
+// over: at most two are on their way, each with the pause the one before it
+// needs; "100% Complete" comes once the last has left, and a cancel lets
+// what is on its way leave before the dialog closes.
+TEST_F(SendFixture, ProgressAndCompletionCountDeparturesNotHandOvers)
+{
+    midi.pacing = true;
+    host.delay = 50;
+    // 141 + 125 + 256 + 30 = 552 bytes.
+    const QByteArray data = sysexOfLength(141) + sysexOfLength(125) + sysexOfLength(256) + sysexOfLength(30);
+    auto d = open(data);
+    d->SendButton->click();
+    QStringList labels;
+    auto ticks = [&] {
+        for (int i = 0; i < 5 && !d->hasClosed(); ++i)
+            d->xmitTimer_Action();
+        labels << QString::number(midi.sent.size()) + QLatin1Char(' ') + d->MidiSendStatusLabel->text();
+    };
+    ticks();
+    for (int i = 0; i < 4; ++i) {
+        midi.depart();
+        EXPECT_FALSE(d->hasClosed()) << i;
+        ticks();
+    }
+    EXPECT_EQ(labels, (QStringList{"2 0% Complete", "3 25% Complete", "4 48% Complete", "4 94% Complete",
+                                   "4 100% Complete"}));
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_EQ(midi.pauses, (QList<qint64>{0, 99, 94, 140}));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+
+    LoopbackMidi m;
+    m.pacing = true;
+    m.destinationNames = {QStringLiteral("Module A")};
+    SendDialog c(m, prompts, host);
+    c.setSysexStream(data);
+    c.show();
+    c.SendButton->click();
+    c.xmitTimer_Action();
+    c.xmitTimer_Action();
+    c.CancelButton->click();
+    for (int i = 0; i < 3; ++i)
+        c.xmitTimer_Action();
+    EXPECT_FALSE(c.hasClosed());
+    m.depart();
+    c.xmitTimer_Action();
+    EXPECT_FALSE(c.hasClosed());
+    m.depart();
+    c.xmitTimer_Action();
+    EXPECT_TRUE(c.hasClosed());
+    EXPECT_EQ(m.sent.size(), 2);
+    EXPECT_EQ(c.MidiSendStatusLabel->text(), QStringLiteral("48% Complete"));
+}
+
+// Messages that cannot leave (the service says so after the hand-over) end
+// the send with the error box, never "100% Complete".
+TEST_F(SendFixture, MessagesThatCannotLeaveEndWithTheErrorBox)
+{
+    midi.pacing = true;
+    auto d = open(sysexOfLength(30) + sysexOfLength(30) + sysexOfLength(30));
+    QList<bool> timerActiveAtBox;
+    prompts.onMessage = [&] { timerActiveAtBox << d->xmitTimer->isActive(); };
+    d->SendButton->click();
+    d->xmitTimer_Action();
+    d->xmitTimer_Action();
+    midi.depart();
+    emit midi.outputFailed();
+    EXPECT_TRUE(d->hasClosed());
+    EXPECT_EQ(prompts.shown, QStringList{SendDialog::errorText()});
+    EXPECT_EQ(timerActiveAtBox, QList<bool>{false});
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("33% Complete"));
+}
+
+// A message longer than the output carries is refused before the first
+// byte, with its size and the limit; nothing is opened or sent.
+TEST_F(SendFixture, AMessageLongerThanTheOutputCarriesIsRefusedBeforeTheFirstByte)
+{
+    midi.maxMessage = 100;
+    auto d = open(sysexOfLength(50) + sysexOfLength(101) + sysexOfLength(20));
+    d->SendButton->click();
+    EXPECT_EQ(prompts.shown, QStringList{SendDialog::tooLongText(101, 100)});
+    EXPECT_EQ(midi.openOutputCalls, 0);
+    EXPECT_TRUE(midi.sent.isEmpty());
+    EXPECT_TRUE(d->SendButton->isEnabled());
+    EXPECT_FALSE(d->xmitTimer->isActive());
+
+    // One of exactly the limit goes out whole.
+    prompts.shown.clear();
+    auto whole = open(sysexOfLength(100));
+    whole->SendButton->click();
+    run(*whole);
+    EXPECT_EQ(midi.sent.size(), 1);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
 // A service whose hand-over takes time, as a loaded system's can.
 struct SlowHandOver : LoopbackMidi {
     int handOverMs = 40;
     QElapsedTimer clock;
     QList<qint64> begun, handedOver;   // nanoseconds on `clock`
-    int send(const QByteArray& m) override
+    int send(const QByteArray& m, qint64 pauseMs) override
     {
         begun << clock.nsecsElapsed();
         QThread::msleep(static_cast<unsigned long>(handOverMs));
-        const int e = LoopbackMidi::send(m);
+        const int e = LoopbackMidi::send(m, pauseMs);
         handedOver << clock.nsecsElapsed();
         return e;
     }

@@ -1,5 +1,7 @@
 #include "midi/core/SysexPacer.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kF0 = char(0xF0);
 constexpr char kF7 = char(0xF7);
@@ -15,6 +17,15 @@ int SysexPacer::progressPercent(qint64 position, qint64 length)
     if (length <= 0)
         return 0;
     return static_cast<int>(position * 100 / length);
+}
+
+qint64 SysexPacer::longestMessage(const QByteArray& data)
+{
+    SysexPacer pacer(data);
+    qint64 longest = 0;
+    for (Step s = pacer.tick(); s.action != Action::Complete; s = pacer.tick())
+        longest = std::max<qint64>(longest, s.message.size());
+    return longest;
 }
 
 SysexPacer::SysexPacer(const QByteArray& data) : m_data(data) {}

@@ -19,6 +19,8 @@ public:
     static qint64 periodMs(qint64 delayMs, qint64 messageBytes);
     // floor(position x 100 / length), in integers; 0 for no data.
     static int progressPercent(qint64 position, qint64 length);
+    // The length of the longest message tick() would hand out of `data`.
+    static qint64 longestMessage(const QByteArray& data);
 
     enum class Action {
         Send,       // `message` is to go out now
@@ -42,6 +44,7 @@ public:
     // Bytes read so far, and the whole length.
     qint64 position() const { return m_pos; }
     qint64 length() const { return m_data.size(); }
+    const QByteArray& data() const { return m_data; }
     int progress() const { return progressPercent(m_pos, length()); }
     // Messages handed out by tick() so far.
     int messageCount() const { return m_messages; }
