@@ -60,15 +60,7 @@ void NumberControl::fill()
     if (!m_d.get)
         return;
     m_filling = true;
-    const qint64 v = m_d.get();
-    if (m_d.clamp && (v < m_d.minimum || v > m_d.maximum)) {
-        const qint64 limit = v < m_d.minimum ? m_d.minimum : m_d.maximum;
-        showValue(limit);
-        if (m_d.set)
-            m_d.set(limit);
-    } else {
-        showValue(v);
-    }
+    showValue(m_d.get());
     m_filling = false;
 }
 
@@ -101,6 +93,14 @@ void NumberControl::stepDown()
 }
 
 // --- choices ----------------------------------------------------------------------
+
+void showChoice(QComboBox* popup, qint64 position)
+{
+    const QSignalBlocker block(popup);
+    const bool listed = position >= 0 && position < popup->count();
+    popup->setPlaceholderText(listed ? QString() : QStringLiteral("%1 (not in the list)").arg(position));
+    popup->setCurrentIndex(listed ? static_cast<int>(position) : -1);
+}
 
 ChoiceControl::ChoiceControl(QComboBox* popup, ChoiceDescriptor descriptor, QObject* parent)
     : QObject(parent), m_popup(popup), m_d(std::move(descriptor))
@@ -135,8 +135,7 @@ void ChoiceControl::fill()
     m_filling = true;
     const qint64 v = m_d.get();
     if (m_popup) {
-        const QSignalBlocker block(m_popup);
-        m_popup->setCurrentIndex(v >= 0 && v < m_popup->count() ? static_cast<int>(v) : -1);
+        showChoice(m_popup, v);
     } else {
         const QSignalBlocker b1(m_first);
         const QSignalBlocker b2(m_second);

@@ -8,9 +8,11 @@
 //                  is a kit value.
 // A number field reads what is typed as it is typed (its leading number) and
 // shows the kit's value once the typing ends. Filling a control from the kit
-// never runs its handler and never writes the
-// kit, except where the descriptor says a value outside the range is clamped
-// on show. A handler given no selection (position -1) writes nothing.
+// never runs its handler and never writes the kit: a stored value outside
+// the range is shown as it is (a number as the number, a position without a
+// choice as the number in an empty pop-up), so that merely showing a kit
+// changes none of its bytes. Only the user's own edit writes. A handler
+// given no selection (position -1) writes nothing.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,8 +43,9 @@ struct KitField;
 struct NumberDescriptor {
     qint64 minimum = 0;
     qint64 maximum = 127;
-    // Out-of-range text: true puts the nearest limit into the field and the
-    // kit; false leaves the kit as it is.
+    // Out-of-range text typed or stepped to: true puts the nearest limit into
+    // the field and the kit; false leaves the kit as it is. A kit's own value
+    // outside the range is shown as it is either way.
     bool clamp = true;
     std::function<qint64()> get;          // the value of the kit on show
     std::function<void(qint64)> set;      // writes the kit on show
@@ -58,8 +61,7 @@ public:
     // `arrows` may be null (a field changed by typing only).
     NumberControl(QLineEdit* field, StepArrows* arrows, NumberDescriptor descriptor, QObject* parent = nullptr);
 
-    // Shows the kit's value; with clamping, a value outside the range shows
-    // (and is stored as) the nearest limit.
+    // Shows the kit's value as it is, inside the range or not.
     void fill();
     // The field's text changed (by the user, or by the arrows).
     void textChanged(const QString& text);
@@ -73,6 +75,11 @@ private:
 
     void showValue(qint64 value);
 };
+
+// Puts `popup` on `position` without running its handlers; a position
+// without an item leaves nothing chosen and shows the number, marked as no
+// choice of the list, so a kit's unusual value is shown and kept as it is.
+void showChoice(QComboBox* popup, qint64 position);
 
 struct ChoiceDescriptor {
     QStringList items;                    // in position order

@@ -66,9 +66,9 @@ enum class Choice { RoomType, RoomSize, WallType, MicPosition, EQLoFreq, EQHiFre
 ChoiceDescriptor choice(Choice which, KitOnShow kit);
 
 // The eight level fields: the four typed ones and the EQ gains clamp a value
-// outside their range into the field and the kit (also on show); the
-// cross-stick fields hand the kit what they show, and the kit refuses what
-// it does not take.
+// typed outside their range into the field and the kit; the cross-stick
+// fields hand the kit what they show, and the kit refuses what it does not
+// take. A kit's own value outside the range is shown as stored.
 enum class Level { RoomShape, StudioLevel, MasterVolume, HHPedalVolume, EQLoGain, EQHiGain, XStickVol, XStickThresh };
 NumberDescriptor level(Level which, KitOnShow kit);
 

@@ -215,9 +215,12 @@ void td3Editor::updateParams()
     if (!k)
         return;
     m_grid.fill();
-    // Shown as the kit reads it (a stored code above 14 reads as 14); when
-    // that moves the pop-up, its change handler stores what it shows.
-    ambience->setCurrentIndex(static_cast<int>(k->getKitAmbience()));
+    // Shown as stored: the kit reads a code above 14 as 14, but showing it
+    // must not rewrite the byte, so such a code shows as its number and
+    // stays until the user picks a type.
+    KitField stored = td3DrumKit::ambienceField();
+    stored.readCapped = false;
+    showChoice(ambience, stored.read(k->getCommon()));
 }
 
 void td3Editor::ambience_Change(int index)

@@ -289,7 +289,8 @@ void td6Editor::bindKitCommon()
                 (k->*set)(v + shift);
         };
     };
-    // A value outside a field's range shows, and is stored as, its limit.
+    // A value typed outside a field's range is stored as its limit; a kit's
+    // own value outside it shows as stored.
     auto number = [&](QLineEdit* field, StepArrows* arrows, Id id, Get get, Set set) {
         return new NumberControl(field, arrows,
                                  NumberDescriptor::forField(gen1Fields::field(id), true, getter(get), setter(set)));

@@ -425,13 +425,14 @@ TEST(KitControls, NumbersStepWithinTheRangeAndClampOnlyWhereTold)
         stored = v;
     }));
     n.fill();
-    EXPECT_EQ(field.text(), "127");
-    EXPECT_EQ(writes, QList<qint64>({127})) << "the clamp on show";
-    writes.clear();
+    EXPECT_EQ(field.text(), "200") << "shown as stored";
+    EXPECT_TRUE(writes.isEmpty()) << "showing writes nothing";
     arrows.upButton()->click();
     EXPECT_TRUE(writes.isEmpty()) << "no step past the top";
     arrows.downButton()->click();
-    EXPECT_EQ(writes, QList<qint64>({126}));
+    EXPECT_EQ(writes, QList<qint64>({127})) << "a step from above the range is clamped";
+    arrows.downButton()->click();
+    EXPECT_EQ(writes, QList<qint64>({127, 126}));
     field.setText("500");
     EXPECT_EQ(field.text(), "127");
     EXPECT_EQ(writes.last(), 127);

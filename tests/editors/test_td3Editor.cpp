@@ -250,8 +250,8 @@ TEST_F(TD3, AmbienceShowsAndStoresTheKitsCode)
     editor->ambience->setCurrentIndex(7);
     EXPECT_EQ(shown().getKitAmbience(), 7);
 
-    // Kit 2 stores 20: shown as the last entry, which the pop-up's change
-    // writes into the clone; the list's kit keeps its byte.
+    // Kit 2 stores 20: no type is chosen, the pop-up names the code, and
+    // neither the clone nor the list's kit changes by being shown.
     QByteArray common = rows.kitAt(1)->getCommon();
     common[0] = 20;
     rows.kitAt(1)->setCommon(QByteArray(1, '\2') + common);
@@ -259,9 +259,13 @@ TEST_F(TD3, AmbienceShowsAndStoresTheKitsCode)
     editor = std::make_unique<td3Editor>(contextFor(QStringLiteral("TD-3"), &prompts, &sends));
     ASSERT_TRUE(editor->initInstrument(rows, 0));
     editor->nextkit->upButton()->click();
-    EXPECT_EQ(editor->ambience->currentIndex(), 14);
-    EXPECT_EQ(static_cast<quint8>(editor->kitToEdit()->getCommon()[0]), 14);
+    EXPECT_EQ(editor->ambience->currentIndex(), -1);
+    EXPECT_EQ(editor->ambience->placeholderText(), "20 (not in the list)");
+    EXPECT_EQ(static_cast<quint8>(editor->kitToEdit()->getCommon()[0]), 20);
     EXPECT_EQ(static_cast<quint8>(rows.kitAt(1)->getCommon()[0]), 20);
+    // Back on kit 1 the pop-up shows its type again.
+    editor->nextkit->downButton()->click();
+    EXPECT_EQ(editor->ambience->currentIndex(), 0);
 }
 
 // --- the editing cycle --------------------------------------------------------------------

@@ -524,7 +524,7 @@ TEST_F(TD6Editor, KitCommonChoices)
     EXPECT_EQ(kit.getCommon(), common);
 }
 
-TEST_F(TD6Editor, ShowingAKitFillsTheFieldsAndClampsOutOfRangeValues)
+TEST_F(TD6Editor, ShowingAKitFillsTheFieldsWithWhatItStores)
 {
     auto brushOn = gen1Kit("TD-8", "On");
     auto brushOff = gen1Kit("TD-8", "Off");
@@ -535,13 +535,16 @@ TEST_F(TD6Editor, ShowingAKitFillsTheFieldsAndClampsOutOfRangeValues)
     brushOn->setEQHiGain(12);
     brushOn->setPedalPitch(-24);
     brushOn->setHHPedalVolume(40);
+    const qint64 pedalVolume = brushOn->getHHPedalVolume();
+    ASSERT_GT(pedalVolume, 15) << "a volume above the field's range";
     td6Editor& e = open("TD-8", {brushOn, brushOff});
     EXPECT_TRUE(e.RadioBrush[1]->isChecked());
     EXPECT_EQ(e.editEQLoGain->text(), "-12");
     EXPECT_EQ(e.editEQHiGain->text(), "12");
     EXPECT_EQ(e.editPedalPitch->text(), "-24");
-    EXPECT_EQ(e.editHHPedalVol->text(), "15");
-    EXPECT_EQ(shown().getHHPedalVolume(), 15);
+    // Out of its range, shown as stored and kept until the user edits it.
+    EXPECT_EQ(e.editHHPedalVol->text(), QString::number(pedalVolume));
+    EXPECT_EQ(shown().getHHPedalVolume(), pedalVolume);
     EXPECT_EQ(e.editKitName->text(), "On");
     QTest::mouseClick(e.nextkit->upButton(), Qt::LeftButton);
     EXPECT_TRUE(e.RadioBrush[0]->isChecked());

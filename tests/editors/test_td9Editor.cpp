@@ -384,12 +384,14 @@ TEST_F(TD9, LevelFieldsClampTypeAndStep)
     common[27] = static_cast<char>(200);  // X-Stick threshold above its range
     common[39] = 20;                      // EQ high gain above its range
     theKit->setCommon(common);
+    const qint64 hiGain = theKit->getEQHiGain();
+    ASSERT_GT(hiGain, 12);
     openOne(theKit);
-    // Clamped on show, where the field clamps.
-    EXPECT_EQ(editor->editStudioLevel->text(), "100");
-    EXPECT_EQ(shown().getStudioLevel(), 100);
-    EXPECT_EQ(editor->editEQHiGain->text(), "12");
-    EXPECT_EQ(shown().getEQHiGain(), 12);
+    // Out of their ranges, shown as stored and kept: only typing clamps.
+    EXPECT_EQ(editor->editStudioLevel->text(), "120");
+    EXPECT_EQ(shown().getStudioLevel(), 120);
+    EXPECT_EQ(editor->editEQHiGain->text(), QString::number(hiGain));
+    EXPECT_EQ(shown().getEQHiGain(), hiGain);
     EXPECT_EQ(editor->editXStickThresh->text(), "200");
     EXPECT_EQ(shown().getXStickThresh(), 200);
 

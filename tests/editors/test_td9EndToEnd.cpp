@@ -123,8 +123,8 @@ TEST(TD9EndToEnd, EditEachTabThenOkAndSaveAsTD9)
     EXPECT_EQ(ed->windowModality(), Qt::WindowModal);
     EXPECT_EQ(ed->kitSelector->currentIndex(), 1);
 
-    // What the edits below must give: the kit as shown (showing clamps the
-    // level fields), with the same changes made through the kit's setters.
+    // What the edits below must give: the kit as shown, with the same
+    // changes made through the kit's setters.
     auto expected = std::dynamic_pointer_cast<td9DrumKit>(ed->kitToEdit()->clone());
     ASSERT_TRUE(expected);
     expected->changeName(QStringLiteral("Edited"));

@@ -1,0 +1,257 @@
+// Showing a kit in an editor changes none of its bytes: only the user's own
+// edit changes a kit. Kits whose every byte is out of range or unusual for
+// its field (all 0x00, all 0x7F, all 0xFF, a pattern) are opened in the
+// model's editor, walked through with the kit arrows and every tab, and
+// closed with OK or Escape without an edit.
+
+#include "EditorFixtures.h"
+#include "EditorWindows.h"
+#include "app/App.h"
+#include "editors/KitControls.h"
+#include "kits/td3DrumKit.h"
+#include "mainwindow/Window1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace editorTest;
+
+namespace {
+
+// The main window with the model selected and scripted prompts.
+struct Shell {
+    QTemporaryDir prefsDir;
+    EditorPrompts prompts;
+    App app{prompts};
+    Window1 w{app, prompts, prefsDir.path()};
+
+    explicit Shell(const QString& model)
+    {
+        drumUtilities::resetState();
+        app.setMainWindow(&w);
+        w.show();
+        const int at = w.ModuleSelection->findText(model);
+        EXPECT_GE(at, 0) << model.toStdString();
+        w.selectModuleEntry(at);
+    }
+    ~Shell() { drumUtilities::resetState(); }
+
+    KitRowModel& library() { return w.NewKitList->rows(); }
+};
+
+using ByteAt = std::function<char(int index)>;
+
+// The model's blank kit with every byte of its common block and of every pad
+// record replaced by `byteAt` (counted through the kit's bytes).
+DrumKitPtr filledKit(const DrumKitPtr& blank, const ByteAt& byteAt)
+{
+    DrumKitPtr k = blank->clone();
+    int at = 0;
+    for (char& b : k->kitCommon)
+        b = byteAt(at++);
+    for (QByteArray& record : k->kitInstrument)
+        for (char& b : record)
+            b = byteAt(at++);
+    // A copy reads its name and comment from the bytes, as a kit read from
+    // a file does.
+    return k->clone();
+}
+
+// Where two kit states part, for a readable failure.
+std::string difference(const QByteArray& after, const QByteArray& before)
+{
+    if (after == before)
+        return {};
+    qsizetype at = 0;
+    while (at < after.size() && at < before.size() && after[at] == before[at])
+        ++at;
+    return "differs from byte " + std::to_string(at) + " of " + std::to_string(before.size()) + ": "
+           + after.mid(at, 8).toHex(' ').toStdString() + " instead of " + before.mid(at, 8).toHex(' ').toStdString();
+}
+
+struct Fill {
+    const char* name;
+    ByteAt byteAt;
+};
+
+const QList<Fill> kFills = {
+    {"every byte 0x00", [](int) { return '\x00'; }},
+    {"every byte 0x7F", [](int) { return '\x7F'; }},
+    {"every byte 0xFF", [](int) { return '\xFF'; }},
+    {"a pattern", [](int i) { return static_cast<char>((i * 37 + 11) & 0xFF); }},
+    {"a 7-bit pattern", [](int i) { return static_cast<char>((i * 53 + 100) & 0x7F); }},
+};
+
+// The filled kit, the blank kit, the filled kit again: every control moves
+// to an unusual value from nothing, from a usual one, and back.
+void fillLibrary(Shell& s, const Fill& fill)
+{
+    ASSERT_TRUE(s.w.blankKit) << "no blank kit";
+    const DrumKitPtr blank = s.w.blankKit->clone();
+    fillList(s.library(), {filledKit(blank, fill.byteAt), blank, filledKit(blank, fill.byteAt)}, 1);
+}
+
+StepArrows* kitArrows(QDialog* ed) { return ed->findChild<StepArrows*>(QStringLiteral("nextkit")); }
+
+EditingCycle* cycleOf(QDialog* ed)
+{
+    if (auto* e = qobject_cast<COSMEditor*>(ed))
+        return &e->cycle();
+    if (auto* e = qobject_cast<td6Editor*>(ed))
+        return &e->cycle();
+    if (auto* e = qobject_cast<td9Editor*>(ed))
+        return &e->cycle();
+    if (auto* e = qobject_cast<td3Editor*>(ed))
+        return &e->cycle();
+    return nullptr;
+}
+
+// Every tab of the kit on show, then back to the first.
+void visitTabs(QDialog* ed)
+{
+    // The COSM editor's head and rim views are its tabs.
+    if (auto* cosm = qobject_cast<COSMEditor*>(ed)) {
+        cosm->rdoBtnRim->click();
+        QApplication::processEvents();
+        cosm->rdoBtnHead->click();
+    }
+    for (QTabWidget* tabs : ed->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        tabs->setCurrentIndex(0);
+    }
+    QApplication::processEvents();
+}
+
+// Up through every kit with the arrows and back down, every tab on each.
+void walk(QDialog* ed, int kits)
+{
+    StepArrows* arrows = kitArrows(ed);
+    ASSERT_NE(arrows, nullptr);
+    visitTabs(ed);
+    for (int i = 1; i < kits; ++i) {
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+        visitTabs(ed);
+    }
+    for (int i = 1; i < kits; ++i) {
+        QTest::mouseClick(arrows->downButton(), Qt::LeftButton);
+        visitTabs(ed);
+    }
+}
+
+// Everything a list's kits hold, name and comment too.
+QList<QByteArray> kitStates(const KitRowModel& list)
+{
+    QList<QByteArray> out;
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << (list.kitAt(r) ? EditingCycle::kitState(*list.kitAt(r)) : QByteArray());
+    return out;
+}
+
+const QStringList kModels = {QStringLiteral("TD-20"), QStringLiteral("TD-12"), QStringLiteral("TD-20EXP"),
+                             QStringLiteral("TD-6"),  QStringLiteral("TD-8"),  QStringLiteral("TD-9"),
+                             QStringLiteral("TD-9v2"), QStringLiteral("TD-3")};
+
+class ShowingChangesNothing : public ::testing::TestWithParam<QString> {};
+
+// Walked through and closed with OK: every kit keeps every byte. Walked
+// through and closed with Escape: nothing to ask about, the editor closes.
+TEST_P(ShowingChangesNothing, UnusualBytesSurviveAWalkThenOkOrEscape)
+{
+    for (const Fill& fill : kFills) {
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(std::string(fill.name) + (ok ? ", OK" : ", Escape"));
+            Shell s(GetParam());
+            fillLibrary(s, fill);
+            const QList<QByteArray> before = kitStates(s.library());
+            ASSERT_TRUE(s.w.openEditor(GetParam(), s.library(), 0));
+            QPointer<QDialog> ed = openKitEditor(s.w);
+            ASSERT_NE(ed, nullptr);
+            walk(ed, 3);
+            ASSERT_TRUE(ed && ed->isVisible());
+            const int changed = cycleOf(ed)->changedKitCount();
+            if (ok) {
+                QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+            } else {
+                s.prompts.answers.enqueue(1);  // Discard, should it ask after all
+                QTest::keyClick(ed->focusWidget() ? ed->focusWidget() : ed.data(), Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(changed, 0) << "kits changed by being shown";
+            EXPECT_TRUE(!ed || !ed->isVisible());
+            EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join(QLatin1Char('|')).toStdString();
+            const QList<QByteArray> after = kitStates(s.library());
+            ASSERT_EQ(after.size(), before.size());
+            for (int r = 0; r < after.size(); ++r)
+                EXPECT_EQ(difference(after[r], before[r]), "") << "row " << r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, ShowingChangesNothing, ::testing::ValuesIn(kModels),
+                         [](const auto& info) {
+                             QString name = info.param;
+                             return name.remove(QLatin1Char('-')).toStdString();
+                         });
+
+// A TD-3 kit whose ambience byte is past the last type (15 up to the byte's
+// largest): the pop-up shows the stored code as what it is, the byte stays
+// through OK, and only the user's pick writes.
+TEST(TD3Ambience, AStoredCodePastTheTypesIsShownNotRewritten)
+{
+    for (const int code : {15, 16, 0x7F, 0xFF}) {
+        SCOPED_TRACE(code);
+        Shell s(QStringLiteral("TD-3"));
+        ASSERT_TRUE(s.w.blankKit);
+        const DrumKitPtr k = s.w.blankKit->clone();
+        k->kitCommon[0] = static_cast<char>(code);
+        fillList(s.library(), {k}, 1);
+        const QByteArray original = s.library().kitAt(0)->toBinary();
+
+        ASSERT_TRUE(s.w.openEditor(QStringLiteral("TD-3"), s.library(), 0));
+        QPointer<QDialog> ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        auto* ambience = ed->findChild<QComboBox*>(QStringLiteral("ambience"));
+        ASSERT_NE(ambience, nullptr);
+        // No type chosen; the empty pop-up names the stored code.
+        EXPECT_EQ(ambience->currentIndex(), -1);
+        EXPECT_EQ(ambience->placeholderText(), QStringLiteral("%1 (not in the list)").arg(code));
+        EXPECT_EQ(cycleOf(ed)->changedKitCount(), 0);
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(difference(s.library().kitAt(0)->toBinary(), original), "");
+
+        // Escape with no edit closes at once; a pick of a type then writes it.
+        ASSERT_TRUE(s.w.openEditor(QStringLiteral("TD-3"), s.library(), 0));
+        ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        QTest::keyClick(ed->focusWidget() ? ed->focusWidget() : ed.data(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(!ed || !ed->isVisible());
+        EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join(QLatin1Char('|')).toStdString();
+
+        ASSERT_TRUE(s.w.openEditor(QStringLiteral("TD-3"), s.library(), 0));
+        ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        ambience = ed->findChild<QComboBox*>(QStringLiteral("ambience"));
+        ambience->setCurrentIndex(3);
+        auto* td3 = dynamic_cast<td3DrumKit*>(cycleOf(ed)->kitToEdit().get());
+        ASSERT_NE(td3, nullptr);
+        EXPECT_EQ(td3->getKitAmbience(), 3);
+        EXPECT_EQ(static_cast<quint8>(td3->kitCommon[0]), 3);
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
