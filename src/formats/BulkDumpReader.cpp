@@ -28,8 +28,6 @@ QByteArray bytesOf(std::initializer_list<int> values)
     return r;
 }
 
-QString hex(qint64 value) { return QString::number(value, 16).toUpper(); }
-
 // What the checksum question offers. The answers for all hold for the rest
 // of the read, so a damaged file costs one answer, not one per kit.
 enum Answer { Skip, Ignore, SkipAll, IgnoreAll };
@@ -153,14 +151,12 @@ ReadSettings ReadSettings::forModule(const ModuleSettings& module, const QString
 
 QString kitChecksumMessage(qint64 location, int a2, int a3)
 {
-    return QStringLiteral("Checksum Error at file location= 0x") + hex(location) + QStringLiteral(" (kit# ")
-        + QString::number(a2 + 1) + QStringLiteral(", packet# 0x") + hex(a3) + QStringLiteral(")");
+    return DumpWarnings::checksumText(location) + DumpWarnings::kitPacketText(a2, a3);
 }
 
 QString kitDamageMessage(const Sysex::Message& m)
 {
-    return DumpWarnings::damageText(m) + QStringLiteral(" (kit# ") + QString::number(m.address[1] + 1)
-        + QStringLiteral(", packet# 0x") + hex(m.address[2]) + QStringLiteral(")");
+    return DumpWarnings::damageText(m) + DumpWarnings::kitPacketText(m.address[1], m.address[2]);
 }
 
 QString kitChecksumExplanation()
@@ -229,6 +225,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
 
     // Kits are told apart by their packets' addresses (KitPackets): the
     // module's layout is known once the first message was accepted.
+    std::optional<KitPackets::Layout> layout;
     std::optional<KitPackets::Tracker> packets;
     std::vector<KitInProgress> kits;
     bool td3 = false;
@@ -267,12 +264,20 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         }
 
         if (!packets) {
-            packets.emplace(KitPackets::layoutSize(result.sourceType));
+            layout.emplace(result.sourceType);
+            packets.emplace(layout->size());
             td3 = same(result.sourceType, QStringLiteral("TD-3"));
         }
-        // A packet holding nothing but its checksum brings no data: it is
-        // as damaged as one broken off.
-        const bool sound = !m->damaged() && m->data.size() > 1;
+        if (!layout->carries(a3)) {
+            // No kit of the module has such a packet: it must neither begin
+            // a kit nor pass for a part of one.
+            warnings.unknownKitPacket(*m);
+            continue;
+        }
+        // A packet whose data are not as long as its place in the layout
+        // (one holding nothing but its checksum among them) would leave a
+        // hole in the kit: it is as damaged as one broken off.
+        const bool sound = !m->damaged() && layout->fits(a3, m->data.size() - 1);
         const KitPackets::Placed placed
             = sound ? packets->place(a2, a3, KitPackets::fingerprint(*m)) : packets->placeDamaged(a2, a3);
         if (placed.arrival == KitPackets::Arrival::Repeat) {

@@ -100,15 +100,17 @@ struct Result {
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).
 // The messages come from the shared walk (Sysex::nextMessage): a damaged one
-// is dropped alone. A kit packet with a bad checksum, or damaged after its
-// address, is asked about as it comes; a kit still short of a packet of its
-// layout at the end (missing, damaged before its address was read, or holding
-// no data) is asked about then, naming the packets. Each question offers
+// is dropped alone. A kit packet with a bad checksum, damaged after its
+// address, or whose data are not as long as its place in the kit's layout
+// (none at all among them) is asked about as it comes; a kit still short of a
+// packet of its layout at the end (missing, or damaged before its address was
+// read) is asked about then, naming the packets. A packet number no kit of
+// the module carries joins no kit and is warned about. Each question offers
 // Skip, Ignore and answers that hold for the rest of the read; an ignored kit
 // takes what it lacks from the module's blank kit where one ships. The read's
 // warnings (non-kit checksum errors, damaged and incomplete messages that
-// name no kit) are shown together in one box at its end, before the
-// questions about short kits. The rows follow the order in which the kits
+// name no kit, packets of no kit) are shown together in one box at its end,
+// before the questions about short kits. The rows follow the order in which the kits
 // began. The kit bound counts every kit met, skipped ones included.
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks = {});

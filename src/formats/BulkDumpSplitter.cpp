@@ -125,15 +125,21 @@ class KitSorter {
 public:
     KitSorter(const QByteArray& dump, const SplitterModel& model, DumpWarnings& warnings)
         : m_dump(dump), m_model(model), m_warnings(warnings),
-          m_kits(KitPackets::layoutSize(QLatin1String(model.module)))
+          m_layout(QLatin1String(model.module)), m_kits(m_layout.size())
     {
     }
 
     void take(const Sysex::Message& m)
     {
         const int a2 = m.address[1], a3 = m.address[2];
-        // A packet holding nothing but its checksum brings no data.
-        const bool sound = !m.damaged() && m.data.size() > 1;
+        if (!m_layout.carries(a3)) {
+            // Part of no kit: never written, and said.
+            m_warnings.unknownKitPacket(m);
+            return;
+        }
+        // A packet not as long as its place (one holding nothing but its
+        // checksum among them) is as damaged as one broken off.
+        const bool sound = !m.damaged() && m_layout.fits(a3, m.data.size() - 1);
         const KitPackets::Placed placed
             = sound ? m_kits.place(a2, a3, KitPackets::fingerprint(m)) : m_kits.placeDamaged(a2, a3);
         if (placed.arrival == KitPackets::Arrival::NewKit)
@@ -219,6 +225,7 @@ private:
     const QByteArray& m_dump;
     const SplitterModel& m_model;
     DumpWarnings& m_warnings;
+    KitPackets::Layout m_layout;
     KitPackets::Tracker m_kits;
     std::deque<KitFault> m_faults;
     std::vector<KitPacket> m_kept;

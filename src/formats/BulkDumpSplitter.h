@@ -93,9 +93,10 @@ struct ScanResult {
 //  - Kit messages go to the kit their address names (KitPackets), wherever
 //    they stand. A kit goes into the kits part, its packets in packet order
 //    and each once, only when every packet of its module's layout came sound;
-//    a kit with a bad checksum, a damaged packet (one without data among
-//    them) or a missing packet is left out whole and named in the warning
-//    with why.
+//    a kit with a bad checksum, a damaged packet (one whose data are not as
+//    long as its place, none at all among them) or a missing packet is left
+//    out whole and named in the warning with why. A packet number no kit of
+//    the module carries is warned about and written nowhere.
 //  - A message of another part whose checksum fails is warned about, and
 //    withholds the messages of the other parts after it until a good one
 //    whose third address byte is 00h arrives.

@@ -23,6 +23,17 @@ QString DumpWarnings::damageText(Sysex::Damage damage, qint64 start)
         + at(start);
 }
 
+QString DumpWarnings::kitPacketText(int a2, int a3)
+{
+    return QStringLiteral(" (kit# ") + QString::number(a2 + 1) + QStringLiteral(", packet# 0x")
+        + QString::number(a3, 16).toUpper() + QLatin1Char(')');
+}
+
+void DumpWarnings::unknownKitPacket(const Sysex::Message& m)
+{
+    add(QStringLiteral("Unknown Kit Packet") + at(m.start) + kitPacketText(m.address[1], m.address[2]));
+}
+
 void DumpWarnings::add(const QString& what)
 {
     if (m_listed.size() < kListed)

@@ -22,6 +22,10 @@ public:
     // by the end of the data); the location is the message's first byte.
     void damagedMessage(const Sysex::Message& m);
 
+    // A kit message whose packet number no kit of the module carries: it
+    // joins no kit. The location is the message's first byte.
+    void unknownKitPacket(const Sysex::Message& m);
+
     // A kit left out of what is written; `what` names it and says why.
     void kitLeftOut(const QString& what);
 
@@ -37,6 +41,9 @@ public:
     static QString damageText(const Sysex::Message& m);
     static QString damageText(Sysex::Damage damage, qint64 start);
     static QString checksumText(qint64 location);
+    // " (kit# " + a2 + 1 + ", packet# 0x" + a3 in hex + ")": where a kit
+    // message's address puts it.
+    static QString kitPacketText(int a2, int a3);
 
     // How many kits left out the text names one by one.
     static constexpr int kKitsListed = 20;

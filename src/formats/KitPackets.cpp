@@ -1,6 +1,8 @@
 #include "formats/KitPackets.h"
 
-#include "kits/gen2Layout.h"
+#include "kits/gen1DrumKit.h"
+#include "kits/gen2DrumKit.h"
+#include "kits/td3DrumKit.h"
 
 #include <QHash>
 #include <QStringList>
@@ -9,41 +11,61 @@ namespace KitPackets {
 
 namespace {
 
-constexpr int partsOf(qsizetype imageSize)
-{
-    return static_cast<int>((imageSize + gen2Layout::kPartLength - 1) / gen2Layout::kPartLength);
-}
-
-struct Layout {
+struct Entry {
     const char* module;
-    int packets;
+    int packets;   // a whole kit
+    int carried;   // packet numbers a kit carries: the layout, then extension packets
+    PacketLength (*length)(int packet);
 };
+
+constexpr PacketLength td20Part(int p) { return gen2DrumKit::sysexPartLength(gen2Layout::kTD20ImageSize, p); }
+constexpr PacketLength td12Part(int p) { return gen2DrumKit::sysexPartLength(gen2Layout::kTD12ImageSize, p); }
+constexpr PacketLength td6Packet(int p) { return gen1DrumKit::sysexPacketLength(true, p); }
+constexpr PacketLength td10Packet(int p) { return gen1DrumKit::sysexPacketLength(false, p); }
+constexpr PacketLength td3Packet(int p) { return td3DrumKit::sysexPacketLength(p); }
+
+constexpr int kTD20Parts = gen2DrumKit::sysexPartCount(gen2Layout::kTD20ImageSize);   // 20
+constexpr int kTD12Parts = gen2DrumKit::sysexPartCount(gen2Layout::kTD12ImageSize);   // 16
+constexpr int kGen1Packets = gen1DrumKit::kSysexPackets;   // the common block, then 12 pad records
 
 // What the modules send of one kit. The TD-3's name packet is this program's
 // own addition: a kit is whole without it.
-constexpr Layout kLayouts[] = {
-    {"TD-20EXP", partsOf(gen2Layout::kTD20ImageSize)},   // the image in 7-bit groups: 20 packets
-    {"TD-20", partsOf(gen2Layout::kTD20ImageSize)},
-    {"TD-12", partsOf(gen2Layout::kTD12ImageSize)},      // 16 packets
-    {"TD-10EXP", 13},                                   // the common block, then 12 pad records
-    {"TD-10", 13},
-    {"TD-8", 13},
-    {"TD-6", 13},
-    {"TD-3", 1},                                        // one kit message
+constexpr Entry kLayouts[] = {
+    {"TD-20EXP", kTD20Parts, kTD20Parts, td20Part},
+    {"TD-20", kTD20Parts, kTD20Parts, td20Part},
+    {"TD-12", kTD12Parts, kTD12Parts, td12Part},
+    {"TD-10EXP", kGen1Packets, kGen1Packets, td10Packet},
+    {"TD-10", kGen1Packets, kGen1Packets, td10Packet},
+    {"TD-8", kGen1Packets, kGen1Packets, td6Packet},
+    {"TD-6", kGen1Packets, kGen1Packets, td6Packet},
+    {"TD-3", 1, 2, td3Packet},   // the kit message, then the name message
 };
+
+const Entry* entryFor(const QString& module)
+{
+    for (const Entry& l : kLayouts) {
+        if (module.compare(QLatin1String(l.module), Qt::CaseInsensitive) == 0)
+            return &l;
+    }
+    return nullptr;
+}
 
 QString hex(int value) { return QStringLiteral("0x") + QString::number(value, 16).toUpper(); }
 
 } // namespace
 
-int layoutSize(const QString& module)
+Layout::Layout(const QString& module)
 {
-    for (const Layout& l : kLayouts) {
-        if (module.compare(QLatin1String(l.module), Qt::CaseInsensitive) == 0)
-            return l.packets;
+    if (const Entry* e = entryFor(module)) {
+        m_packets = e->packets;
+        m_carried = e->carried;
+        m_length = e->length;
+    } else {
+        m_carried = kMaxPackets;
     }
-    return 0;
 }
+
+int layoutSize(const QString& module) { return Layout(module).size(); }
 
 QString kitText(int kitNumber, const QString& name)
 {

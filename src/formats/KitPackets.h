@@ -15,8 +15,14 @@
 //  - a packet the open kit holds with other data begins a new kit.
 // A damaged packet (address read, data not) goes the same way: it begins a
 // kit, or marks the open kit's packet damaged; a damaged copy of a packet the
-// kit holds or already met damaged is a repeat.
+// kit holds or already met damaged is a repeat. A packet whose data are not
+// as long as its place in the layout is damaged too: a short one would leave
+// a hole in the kit, a long one is not what the module sends.
+//
+// A packet number no kit of the module carries goes to no kit and begins
+// none (the reader and the splitter warn about it).
 
+#include "kits/drumKit.h"
 #include "sysex/SysexCodec.h"
 
 #include <QString>
@@ -31,6 +37,31 @@ namespace KitPackets {
 constexpr int kMaxPackets = 128;
 constexpr int kMaxKitNumbers = 128;
 using PacketSet = std::bitset<kMaxPackets>;
+
+// What a kit of one module travels as, found once per read: the packets a
+// whole kit holds, the packet numbers a kit may carry at all (its layout,
+// then this program's own extension packets), and the data length of each,
+// as the kit classes cut a kit into packets when it is written.
+class Layout {
+public:
+    // `module` letter case ignored. A module whose kits travel in no dump
+    // has an empty layout that carries any packet and any length.
+    explicit Layout(const QString& module);
+
+    // A whole kit holds packets 0 to size() - 1.
+    int size() const { return m_packets; }
+    bool carries(int packet) const { return packet >= 0 && packet < m_carried; }
+    // The packet's data (the checksum not counted) are as long as its place.
+    bool fits(int packet, qsizetype dataBytes) const
+    {
+        return m_length ? m_length(packet).holds(dataBytes) : dataBytes > 0;
+    }
+
+private:
+    int m_packets = 0;
+    int m_carried = 0;
+    PacketLength (*m_length)(int packet) = nullptr;
+};
 
 // The packets of a whole kit of `module` (letter case ignored) are numbered
 // 0 to layoutSize - 1; 0 for a module whose kits travel in no dump.

@@ -20,6 +20,16 @@ struct SysexBlock {
     QByteArray data;
 };
 
+// How many data bytes (the checksum not counted) one SysEx packet of a kit
+// carries, from `least` to `most`. The two are equal where the module's
+// layout is known; where no document gives a block's length, `least` is
+// what the kit itself reads of the block.
+struct PacketLength {
+    qsizetype least = 0;
+    qsizetype most = 0;
+    constexpr bool holds(qsizetype n) const { return n >= least && n <= most; }
+};
+
 class drumKit {
 public:
     virtual ~drumKit() = default;

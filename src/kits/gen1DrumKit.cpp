@@ -10,7 +10,6 @@ using gen1Fields::Id;
 namespace {
 
 constexpr qint64 kPadCount = 12;
-constexpr qsizetype kNameLength = 8;
 
 bool selected(const char* model)
 {
@@ -59,7 +58,7 @@ gen1DrumKit::gen1DrumKit() { sizeInstruments(kPadCount); }
 
 DrumKitPtr gen1DrumKit::emptyKit() const { return std::make_shared<gen1DrumKit>(); }
 
-qsizetype gen1DrumKit::halfLength() { return isSixOrEight() ? 19 : 15; }
+qsizetype gen1DrumKit::halfLength() { return isSixOrEight() ? kTD6HalfLength : kTD10HalfLength; }
 
 bool gen1DrumKit::isSixOrEight() { return selected("TD-6") || selected("TD-8"); }
 

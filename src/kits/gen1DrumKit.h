@@ -12,6 +12,8 @@
 #include "kits/drumKit.h"
 #include "kits/gen1Fields.h"
 
+#include <limits>
+
 class gen1DrumKit : public drumKit {
 public:
     gen1DrumKit();
@@ -19,6 +21,30 @@ public:
     DrumKitPtr emptyKit() const override;
 
     // --- record and SysEx form ------------------------------------------------
+    // A kit travels as the common block (packet 0) and one record per pad
+    // (packet n for pad n).
+    static constexpr int kSysexPackets = 1 + 12;
+    // Data bytes of the TD-6 and TD-8 blocks: the TD-8's trigger block is
+    // 2Bh bytes, and the TD-6 record has the same length.
+    static constexpr qsizetype kCommonLength = 25;
+    static constexpr qsizetype kRecordLength = 43;
+    static constexpr qsizetype kNameLength = 8;       // the common block's first bytes
+    static constexpr qsizetype kTD6HalfLength = 19;   // a pad half, TD-6 and TD-8
+    static constexpr qsizetype kTD10HalfLength = 15;
+    // The data bytes of packet `packet`. `lengthsKnown`: the TD-6 and TD-8,
+    // whose blocks are exactly the lengths above. No document gives the
+    // TD-10's: its packets need only hold what the kit reads of them (the
+    // 8-byte name, a pad's two 15-byte halves).
+    static constexpr PacketLength sysexPacketLength(bool lengthsKnown, qint64 packet)
+    {
+        if (packet < 0 || packet >= kSysexPackets)
+            return {};
+        if (lengthsKnown)
+            return packet == 0 ? PacketLength{kCommonLength, kCommonLength} : PacketLength{kRecordLength, kRecordLength};
+        constexpr qsizetype unbounded = std::numeric_limits<qsizetype>::max();
+        return packet == 0 ? PacketLength{kNameLength, unbounded} : PacketLength{2 * kTD10HalfLength, unbounded};
+    }
+
     void addSysex(qint64 part, const QByteArray& data) override;
     void setCommon(const QByteArray& data) override;
     QByteArray toSysex() override;

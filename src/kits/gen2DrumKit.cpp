@@ -91,7 +91,7 @@ QByteArray gen2DrumKit::toBinary()
 QByteArray gen2DrumKit::toSysex()
 {
     ensureComplete();
-    return Sysex::packGroups(toBinary());
+    return Sysex::packGroups(toBinary(), static_cast<int>(kPartLength / kGroupBytes));
 }
 
 void gen2DrumKit::changeName(const QString& newName)

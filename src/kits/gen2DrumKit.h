@@ -27,6 +27,22 @@ public:
     void setCommon(const QByteArray& data) override;
     // The image packed in 7-bit groups, F7h after each 112-byte part.
     QByteArray toSysex() override;
+    // What toSysex() cuts an image of `imageSize` bytes into: the number of
+    // parts, and the data bytes of part `part` (a group byte per 7 image
+    // bytes or fewer: 128 for a whole part, fewer for the last; 0 past the
+    // image). The reader judges a received part by the same numbers.
+    static constexpr int sysexPartCount(qsizetype imageSize)
+    {
+        return static_cast<int>((imageSize + gen2Layout::kPartLength - 1) / gen2Layout::kPartLength);
+    }
+    static constexpr PacketLength sysexPartLength(qsizetype imageSize, qint64 part)
+    {
+        const qsizetype left = imageSize - part * gen2Layout::kPartLength;
+        const qsizetype bytes = left <= 0 ? 0 : left < gen2Layout::kPartLength ? left : gen2Layout::kPartLength;
+        const qsizetype packed = bytes + (bytes + kGroupBytes - 1) / kGroupBytes;
+        return {packed, packed};
+    }
+    static constexpr qsizetype kGroupBytes = 7;   // image bytes per 7-bit group
     // Writes the name into bytes 1-12, padded with blanks or cut to 12.
     void changeName(const QString& newName) override;
     // The common block followed by every non-empty pad record.

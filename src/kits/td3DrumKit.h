@@ -22,6 +22,15 @@ public:
     // Data bytes of the kit message: common block, nine heads, five rims.
     static constexpr qint64 kitMessageLength = 66;
 
+    // The data bytes of packet `packet`: the kit message (0), then this
+    // program's own name message (1); a kit carries no other packet.
+    static constexpr PacketLength sysexPacketLength(qint64 packet)
+    {
+        return packet == 0 ? PacketLength{kitMessageLength, kitMessageLength}
+            : packet == 1  ? PacketLength{nameLength, nameLength}
+                           : PacketLength{};
+    }
+
     td3DrumKit();
 
     DrumKitPtr emptyKit() const override;

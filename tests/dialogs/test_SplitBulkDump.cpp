@@ -25,21 +25,19 @@ namespace {
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 
 // The parts of a TD-20 dump holding all five kinds, and the dump itself with
-// the parts interleaved, an extension packet (past the kit's 20) and a
-// message of no part.
+// the parts interleaved and a message of no part.
 struct FiveKinds {
     QByteArray setup = message(kTD20, 0x70, 0, 0, bytes({0x01, 0x02, 0x03}));
     QByteArray trig = message(kTD20, 0x71, 0, 0, bytes({0x04})) + message(kTD20, 0x71, 1, 0, bytes({0x05}));
     QByteArray kit1 = gen2Kit(kTD20, 0, gen2Image("Rock", 2188));
-    QByteArray kitExtra = message(kTD20, 0x72, 0, 20, bytes({0x7F, 0x00}), 0xF4);
     QByteArray kit2 = gen2Kit(kTD20, 1, gen2Image("Jazz", 2188));
     QByteArray perc = message(kTD20, 0x73, 0, 0, bytes({0x06, 0x07}));
     QByteArray pattInfo = message(kTD20, 0x74, 0, 0, bytes({0x08}));
     QByteArray pattData = message(kTD20, 0x75, 0, 0, QByteArray(40, '\x09'));
     QByteArray other = message(kTD20, 0x7F, 0, 0, bytes({0x0A}));
 
-    QByteArray dump() const { return setup + kit1 + kitExtra + trig + other + kit2 + pattInfo + pattData + perc; }
-    QByteArray kits() const { return kit1 + kitExtra + kit2; }
+    QByteArray dump() const { return setup + kit1 + trig + other + kit2 + pattInfo + pattData + perc; }
+    QByteArray kits() const { return kit1 + kit2; }
     QByteArray patterns() const { return pattInfo + pattData; }
 };
 
@@ -189,12 +187,14 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
         bool saveEnabled;
         bool filesAvailable;
     };
-    const QByteArray bad = message(kTD20, 0x72, 0, 0, bytes({0x05, 0x7E})).replace(12, 1, QByteArray(1, '\0'));
+    // A first packet of its whole length (128 bytes), its checksum broken.
+    const QByteArray bad
+        = message(kTD20, 0x72, 0, 0, kitPacketData(kTD20, 0, bytes({0x05, 0x7E}))).replace(12, 1, QByteArray(1, '\0'));
     const Case cases[] = {
         {"TD-3 dump", write("td3.syx", message(bytes({0x00, 0x76}), 0x72, 0, 0, bytes({1}))), {}, false, false},
         {"not named .syx", write("dump.td1", FiveKinds().dump()), {}, false, false},
         {"bad checksum only", write("bad.syx", bad),
-         {"Warning: 1 kit left out:\nkit# 1: Checksum Error at file location= 0xC (packet# 0x0); "
+         {"Warning: 1 kit left out:\nkit# 1: Checksum Error at file location= 0x8A (packet# 0x0); "
           "packets# 0x1-0x13 missing"},
          true, false},
     };
@@ -249,7 +249,7 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     for (int k = 0; k < 2000; ++k) {
         Dt1 bad;
         bad.a2 = k % 128;
-        bad.data = "K" + QByteArray::number(k);
+        bad.data = kitPacketData(kTD20, 0, "K" + QByteArray::number(k));
         bad.checksumDelta = 1;
         dump += bad.build();
         bad.a3 = 1;
@@ -260,7 +260,7 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     click(window.pbtnSplit);
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2000 kits left out: The first 20:\n"
-                                            "kit# 1: Checksum Error at file location= 0xC (packet# 0x0); "
+                                            "kit# 1: Checksum Error at file location= 0x8A (packet# 0x0); "
                                             "packets# 0x2-0x13 missing\n"))
         << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
@@ -341,7 +341,9 @@ TEST_F(SplitBulkDumpWindow, NothingReentersWhileAScanRuns)
     // Two bad messages: their warning comes up once, before the scan lets go
     // of the window; from inside it the user tries every way out and Split
     // again.
-    const QByteArray bad = message(kTD20, 0x72, 0, 0, bytes({0x05, 0x7E})).replace(12, 1, QByteArray(1, '\0'));
+    // A first packet of its whole length (128 bytes), its checksum broken.
+    const QByteArray bad
+        = message(kTD20, 0x72, 0, 0, kitPacketData(kTD20, 0, bytes({0x05, 0x7E}))).replace(12, 1, QByteArray(1, '\0'));
     open(write("Dump.syx", FiveKinds().kit1 + bad + bad));
     QStringList seen;
     prompts.onMessage = [&] {

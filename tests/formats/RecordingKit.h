@@ -2,8 +2,8 @@
 // A kit that records what a reader hands to addSysex, for reader tests that
 // must not depend on a model's decoding. Packet 0 names the kit from its
 // bytes before the closing F7h (up to 8 characters, trailing blanks cut);
-// a later packet of at least 16 bytes plus F7h renames it, as an extension
-// packet carrying a name does.
+// a TD-3 kit's packet 1 of at least 16 bytes plus F7h renames it, as the
+// extension packet carrying a name does.
 
 #include "kits/drumKit.h"
 
@@ -27,7 +27,7 @@ public:
         if (part == 0) {
             kitCommon = data;
             name = QString::fromLatin1(data.left(qMin<qsizetype>(8, data.size() - 1))).trimmed();
-        } else if (data.size() > 16) {
+        } else if (part == 1 && module.compare(QLatin1String("TD-3"), Qt::CaseInsensitive) == 0 && data.size() > 16) {
             name = QString::fromLatin1(data.left(16)).trimmed();
         }
     }

@@ -28,6 +28,9 @@ const QByteArray kTD3 = bytes({0x00, 0x76});
 struct Dump {
     QByteArray bytes;
     QList<qsizetype> checksumAt;
+    // The model whose packet lengths kit data are filled up to; empty: the
+    // message's own.
+    QByteArray layoutModel;
 
     Dump& add(const QByteArray& message)
     {
@@ -42,13 +45,13 @@ struct Dump {
         m.a1 = a1;
         m.a2 = a2;
         m.a3 = a3;
-        m.data = data;
+        m.data = kitPacketData(layoutModel.isEmpty() ? model : layoutModel, a3, data);
         m.checksumDelta = delta;
         return add(m.build());
     }
     // Every packet of a kit's layout (20 on the TD-20): packet 0 carries the
-    // name (for RecordingKit), the others a few bytes; `bad` packets get a
-    // wrong checksum.
+    // name (for RecordingKit), the others a few bytes, each filled up to its
+    // length in the layout; `bad` packets get a wrong checksum.
     Dump& wholeKit(const QByteArray& model, int a2, const QByteArray& name, int packets = 20, int a1 = 0x72,
                    const QList<int>& bad = {})
     {
@@ -131,7 +134,7 @@ TEST_F(BulkDump_, FramingTable)
         Dt1 m;
         m.a2 = 2;
         m.a3 = p;
-        m.data = p == 0 ? QByteArray("KitC") : QByteArray("p");
+        m.data = kitPacketData(kTD20, p, p == 0 ? QByteArray("KitC") : QByteArray("p"));
         m.device = 0x20;
         dev20 += m.build();
         m.device = 0x1F;
@@ -178,9 +181,10 @@ TEST_F(BulkDump_, FramingTable)
 TEST_F(BulkDump_, RealTimeBytesAreNeitherStoredNorSummed)
 {
     // FEh and F8h inside the data vanish.
-    const QByteArray body = bytes({0x72, 0x00, 0x00, 0x00, 'K', 0x10, 'x'});
+    const QByteArray fill = kitPacketData(kTD20, 0, "").chopped(3);
+    const QByteArray body = bytes({0x72, 0x00, 0x00, 0x00, 'K', 0x10, 'x'}) + fill;
     QByteArray m = bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x12});
-    m += bytes({0x72, 0x00, 0x00, 0x00, 'K', 0xFE, 0x10, 0xF8, 'x'});
+    m += bytes({0x72, 0x00, 0x00, 0x00, 'K', 0xFE, 0x10, 0xF8, 'x'}) + fill;
     m.append(static_cast<char>(checksum(body)));
     m.append('\xF7');
     Dump rest;
@@ -190,7 +194,7 @@ TEST_F(BulkDump_, RealTimeBytesAreNeitherStoredNorSummed)
     EXPECT_TRUE(result.validated);
     EXPECT_TRUE(prompts.shown.isEmpty()) << "checksum is right without the real-time bytes";
     ASSERT_EQ(factory.made.size(), 1);
-    EXPECT_EQ(factory.made[0]->packets[0].second, bytes({'K', 0x10, 'x', 0xF7}));
+    EXPECT_EQ(factory.made[0]->packets[0].second, bytes({'K', 0x10, 'x'}) + fill + bytes({0xF7}));
 }
 
 // --- kits ------------------------------------------------------------------------------------
@@ -223,8 +227,8 @@ TEST_F(BulkDump_, TD20DumpGivesOneRowPerKitInFileOrder)
     // Each packet's data without its checksum, closed by F7h.
     const auto& got = factory.made[1]->packets;
     ASSERT_EQ(got.size(), 20);
-    EXPECT_EQ(got[0], qMakePair(qint64(0), QByteArray("Jazz\xF7")));
-    EXPECT_EQ(got[2], qMakePair(qint64(2), QByteArray("CCCCC\xF7")));
+    EXPECT_EQ(got[0], qMakePair(qint64(0), kitPacketData(kTD20, 0, "Jazz") + "\xF7"));
+    EXPECT_EQ(got[2], qMakePair(qint64(2), kitPacketData(kTD20, 2, "CCCCC") + "\xF7"));
     for (int r = 0; r < list.rowCount(); ++r) {
         EXPECT_TRUE(list.isFolder(r));
         EXPECT_FALSE(list.isExpanded(r));
@@ -271,6 +275,7 @@ TEST_F(BulkDump_, AlternateKitAddressAndMixedModels)
     // TD-20 ones, and at 41h/01h they are not kit data.
     list.clear();
     Dump mixed;
+    mixed.layoutModel = kTD20;
     mixed.wholeKit(kTD20, 0, "Twenty").wholeKit(kTD10, 1, "Ten", 20, 0x41).wholeKit(kTD10, 2, "Ten2", 20, 0x01);
     mixed.wholeKit(kTD10, 3, "Ten3");
     result = read(mixed.bytes, "TD-20");
@@ -291,7 +296,7 @@ TEST_F(BulkDump_, TD3KitNumberPrefixAndExtensionName)
     ASSERT_EQ(factory.made.size(), 1);
     const auto& got = factory.made[0]->packets;
     ASSERT_EQ(got.size(), 2);
-    EXPECT_EQ(got[0].second, QByteArray("\x05" "common\xF7")) << "kit number from 1 in front";
+    EXPECT_EQ(got[0].second, "\x05" + kitPacketData(kTD3, 0, "common") + "\xF7") << "kit number from 1 in front";
     EXPECT_EQ(got[1].second, name + QByteArray(1, '\xF7'));
     EXPECT_EQ(list.cell(0, 0), "Jazz") << "the extension packet's name shows in the row";
     EXPECT_EQ(list.cell(0, 2), "5");
@@ -436,7 +441,9 @@ TEST_F(BulkDump_, PacketsReachTheKitTheirAddressNames)
         ASSERT_EQ(got.size(), 20);
         for (const auto& packet : got) {
             if (packet.first > 0) {
-                EXPECT_EQ(packet.second, (k == 0 ? "a" : "b") + QByteArray::number(packet.first) + "\xF7");
+                EXPECT_EQ(packet.second,
+                          kitPacketData(kTD20, int(packet.first), (k == 0 ? "a" : "b") + QByteArray::number(packet.first))
+                              + "\xF7");
             }
         }
     }
@@ -572,6 +579,8 @@ TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
             EXPECT_TRUE(result.validated);
             EXPECT_EQ(prompts.shown, expected);
             const QMap<int, QByteArray> got = imagesByNumber();
+            for (const int k : got.keys())
+                EXPECT_TRUE(k >= 1 && k <= 5) << "kit# " << k;
             for (int k = 1; k <= 5; ++k) {
                 SCOPED_TRACE(k);
                 if (asked.contains(k) && answer == 0) {
@@ -585,6 +594,73 @@ TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
                 EXPECT_EQ(got[k], image);
             }
         }
+    }
+}
+
+// The variants of a kit's packet whose checksum is right but whose data are
+// not as long as the packet's place: shorter and longer where the model's
+// lengths are known; where they are not (the TD-10), shorter than what the
+// kit reads of it.
+QList<QPair<const char*, QByteArray>> misfits(const ModelKit& k, int p)
+{
+    const QByteArray& data = k.packets[p];
+    if (!k.lengthsKnown)
+        return {{"shorter than the kit reads", data.left(p == 0 ? 7 : 29)}};
+    return {{"one byte short", data.chopped(1)}, {"one byte long", data + bytes({0x01})}};
+}
+
+QString at(qsizetype location) { return QStringLiteral("0x") + QString::number(location, 16).toUpper(); }
+
+QString packetOf(int kit, int packet)
+{
+    return QStringLiteral(" (kit# %1, packet# %2)").arg(kit).arg(at(packet));
+}
+
+// A packet whose checksum is right but whose data are not as long as its
+// place in the kit's layout is asked about as a damaged one, on every model
+// whose kits travel as packets; Skip leaves the kit out.
+TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
+{
+    for (const ModelKit& k : modelKits()) {
+        SCOPED_TRACE(k.module);
+        list.clear();
+        prompts.shown.clear();
+        readRealKits(k.bytes(), k.module);
+        EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+        EXPECT_EQ(list.rowCount(), 1);
+        for (int p = 0; p < k.packets.size(); ++p) {
+            for (const auto& [what, data] : misfits(k, p)) {
+                SCOPED_TRACE(QStringLiteral("packet %1 %2").arg(p).arg(QLatin1String(what)).toStdString());
+                list.clear();
+                prompts.shown.clear();
+                prompts.answers = QQueue<int>({0});
+                readRealKits(k.bytes(p, data), k.module);
+                EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= " + at(k.startOf(p))
+                                                     + packetOf(1, p) + "\n\n" + BulkDump::kitChecksumExplanation()});
+                EXPECT_EQ(list.rowCount(), 0);
+            }
+        }
+    }
+}
+
+// A packet numbered past every packet a kit of the model carries joins no
+// kit and begins none: it is named in the read's box of warnings.
+TEST_F(BulkDump_, APacketNumberedPastTheLayoutJoinsNoKit)
+{
+    for (const ModelKit& k : modelKits()) {
+        SCOPED_TRACE(k.module);
+        list.clear();
+        prompts.shown.clear();
+        const QByteArray kit = k.bytes();
+        const QByteArray past = message(k.modelId, k.a1, 0, k.carried, k.packets[0]);
+        const QByteArray alone = message(k.modelId, k.a1, 1, 0x7F, k.packets[0]);
+        readRealKits(kit + past + alone, k.module);
+        EXPECT_EQ(prompts.shown, QStringList{"Warning: 2 errors in the data:\nUnknown Kit Packet at file location= "
+                                             + at(kit.size()) + packetOf(1, k.carried)
+                                             + "\nUnknown Kit Packet at file location= " + at(kit.size() + past.size())
+                                             + packetOf(2, 0x7F)});
+        ASSERT_EQ(list.rowCount(), 1);
+        EXPECT_EQ(list.cell(0, 2), "1");
     }
 }
 
@@ -616,7 +692,7 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
 {
     // Kit 1 whole but its last packet, which the data end inside.
     const QByteArray all = whole(kTD20, 0, "One");
-    const QByteArray packet = message(kTD20, 0x72, 0, 19, "p19");
+    const QByteArray packet = message(kTD20, 0x72, 0, 19, kitPacketData(kTD20, 19, "p19"));
     const QByteArray one = all.left(all.size() - packet.size());
     const QString at = "Warning: Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper();
     // Cut off after its address, the packet is known to be kit 1's: asked
@@ -676,10 +752,11 @@ TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
         for (int k = 0; k < 2000; ++k) {
             Dt1 m;
             m.a2 = k % 128;
-            m.data = "K" + QByteArray::number(k);   // the same data again would be a repeat
+            m.data = kitPacketData(kTD20, 0, "K" + QByteArray::number(k));   // the same data again would be a repeat
             m.checksumDelta = c.badPacket == 0 ? 1 : 0;
             dump += m.build();
             m.a3 = 1;
+            m.data = kitPacketData(kTD20, 1, m.data);
             m.checksumDelta = c.badPacket == 1 ? 1 : 0;
             dump += c.badPacket < 0 ? m.build().left(11) + bytes({0xC0}) : m.build();
         }

@@ -55,12 +55,14 @@ struct Recorder {
 QString at(qsizetype location) { return QString::number(location, 16).toUpper(); }
 
 // Every packet of a kit's layout at first address byte `a1`, kit number
-// `a2` + 1; the first packet's data begin with the name.
-QByteArray wholeKit(const QByteArray& model, int a1, int a2, int packets, const QByteArray& name = "Kit")
+// `a2` + 1; the first packet's data begin with the name, and every packet is
+// as long as its place in the layout of `layout`'s kits (`model`'s when empty).
+QByteArray wholeKit(const QByteArray& model, int a1, int a2, int packets, const QByteArray& name = "Kit",
+                    const QByteArray& layout = {})
 {
     QByteArray kit;
     for (int p = 0; p < packets; ++p)
-        kit += message(model, a1, a2, p, p == 0 ? name + QByteArray(20, ' ') : QByteArray(6, char('a' + p)));
+        kit += message(model, a1, a2, p, kitPacketData(layout.isEmpty() ? model : layout, p, p == 0 ? name : QByteArray(6, char('a' + p))));
     return kit;
 }
 
@@ -93,7 +95,8 @@ TEST(BulkDumpSplitter, EachFamilySortsItsMessagesByFirstAddressByte)
         const QByteArray patt2 = dt1(f.modelId, f.patt + 1);
         const QByteArray other = dt1(f.modelId, f.unmatched);
         // Out of part order, patterns split by another part, and an extension
-        // packet of the kit (past its layout) stored with its own status byte.
+        // packet past the kit's layout, which no kit of these models carries:
+        // written nowhere, and warned about.
         const QByteArray kitExtension = dt1(f.modelId, f.kits, f.kitPackets, 0, 0xF4);
         const QByteArray dump = patt2 + kit + kitExtension + other + setup + perc + trig + patt1;
 
@@ -104,7 +107,7 @@ TEST(BulkDumpSplitter, EachFamilySortsItsMessagesByFirstAddressByte)
         EXPECT_TRUE(result.filesAvailable);
         EXPECT_EQ(result.part(Part::Setup), setup);
         EXPECT_EQ(result.part(Part::TriggerBanks), trig);
-        EXPECT_EQ(result.part(Part::DrumKits), kit + kitExtension);
+        EXPECT_EQ(result.part(Part::DrumKits), kit);
         EXPECT_EQ(result.part(Part::Percussion), perc);
         EXPECT_EQ(result.part(Part::Patterns), patt2 + patt1);
         QStringList events{"wheel 4", "."};
@@ -112,7 +115,9 @@ TEST(BulkDumpSplitter, EachFamilySortsItsMessagesByFirstAddressByte)
             events << "part 2" << ".";
         events << "none" << "." << "part 0" << "." << "part 3" << "." << "part 1" << "." << "part 4" << ".";
         EXPECT_EQ(r.events, events);
-        EXPECT_TRUE(result.warning.isEmpty());
+        EXPECT_EQ(result.warning, QStringLiteral("Warning: Unknown Kit Packet at file location= 0x")
+                                      + at(patt2.size() + kit.size())
+                                      + QStringLiteral(" (kit# 2, packet# 0x%1)").arg(at(f.kitPackets)));
     }
 }
 
@@ -122,7 +127,7 @@ TEST(BulkDumpSplitter, FirstRolandMessageDecidesTheModule)
     const QByteArray tdKit2 = wholeKit(kTD20, 0x72, 2, 20);
     QByteArray dev1F;
     for (int p = 0; p < 20; ++p)
-        dev1F += dt1(kTD20, 0x72, p, 0, 0xF0, 0x1F);
+        dev1F += dt1(kTD20, 0x72, p, 0, 0xF0, 0x1F, kitPacketData(kTD20, p, "x"));
     struct Case {
         const char* name;
         QByteArray dump;
@@ -140,8 +145,8 @@ TEST(BulkDumpSplitter, FirstRolandMessageDecidesTheModule)
         {"first message not DT1", bytes({0xF0, 0x41, 0x10, 0x00, 0x7A, 0x11, 0x72, 0x00, 0x00, 0x00, 0xF7}) + tdKit,
          true, tdKit},
         // Later model IDs are not compared: TD-8 messages at 72h are a kit.
-        {"later model ID kept", tdKit + wholeKit(bytes({0x00, 0x20}), 0x72, 2, 20), true,
-         tdKit + wholeKit(bytes({0x00, 0x20}), 0x72, 2, 20)},
+        {"later model ID kept", tdKit + wholeKit(bytes({0x00, 0x20}), 0x72, 2, 20, "Kit", kTD20), true,
+         tdKit + wholeKit(bytes({0x00, 0x20}), 0x72, 2, 20, "Kit", kTD20)},
         {"device 1Fh accepted", dev1F, true, dev1F},
         // Device 20h or more: the message is skipped, so a TD-3 after it decides.
         {"device 20h skipped", dt1(kTD20, 0x72, 0, 0, 0xF0, 0x20) + dt1(bytes({0x00, 0x76}), 0x72), false, {}},
@@ -318,12 +323,48 @@ TEST(BulkDumpSplitter, EveryDamagedDumpSplitsIntoWholeKits)
         QList<int> loaded;
         for (int r = 0; r < list.rowCount(); ++r) {
             const int k = list.cell(r, 2).toInt();
+            ASSERT_TRUE(k >= 1 && k <= 5) << "kit# " << k;
             loaded << k;
             EXPECT_EQ(list.kitAt(r)->toBinary(), damagedDumpKitImage(k)) << k;
         }
         std::sort(loaded.begin(), loaded.end());
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(loaded.contains(k), !leftOut.contains(k)) << k;
+    }
+}
+
+// A packet whose checksum is right but whose data are not as long as its
+// place leaves its kit out of the kits part, named with why; one numbered
+// past the layout is written nowhere and warned about.
+TEST(BulkDumpSplitter, APacketNotAsLongAsItsPlaceLeavesItsKitOut)
+{
+    const auto at = [](qsizetype location) { return QStringLiteral("0x") + QString::number(location, 16).toUpper(); };
+    for (const ModelKit& k : modelKits()) {
+        if (k.namePacket >= 0)
+            continue;   // the TD-3's dumps are not split
+        SCOPED_TRACE(k.module);
+        const QByteArray whole = k.bytes();
+        const auto intact = BulkDumpSplitter::scan(whole);
+        EXPECT_EQ(intact.part(Part::DrumKits).toHex(' '), whole.toHex(' '));
+        EXPECT_TRUE(intact.warning.isEmpty()) << intact.warning.toStdString();
+
+        for (int p = 0; p < k.packets.size(); ++p) {
+            const QByteArray& data = k.packets[p];
+            const QByteArray misfit = k.lengthsKnown ? data.chopped(1) : data.left(p == 0 ? 7 : 29);
+            SCOPED_TRACE(p);
+            const auto result = BulkDumpSplitter::scan(k.bytes(p, misfit));
+            EXPECT_TRUE(result.part(Part::DrumKits).isEmpty());
+            const QString kit = p == 0 ? QStringLiteral("kit# 1") : QStringLiteral("kit# 1 \"%1\"").arg(k.name);
+            EXPECT_EQ(result.warning, QStringLiteral("Warning: 1 kit left out:\n") + kit
+                                          + QStringLiteral(": Damaged Message at file location= ") + at(k.startOf(p))
+                                          + QStringLiteral(" (packet# %1)").arg(at(p)));
+        }
+
+        const QByteArray past = message(k.modelId, k.a1, 0, k.carried, k.packets[0]);
+        const auto result = BulkDumpSplitter::scan(whole + past);
+        EXPECT_EQ(result.part(Part::DrumKits).toHex(' '), whole.toHex(' '));
+        EXPECT_EQ(result.warning, QStringLiteral("Warning: Unknown Kit Packet at file location= ") + at(whole.size())
+                                      + QStringLiteral(" (kit# 1, packet# %1)").arg(at(k.carried)));
     }
 }
 
@@ -358,7 +399,7 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
         Dt1 m;
         m.a2 = k % 128;
         const QByteArray name = "K" + QByteArray::number(k);
-        m.data = packBlocks(gen2Image(name, 14)).first();
+        m.data = packBlocks(gen2Image(name, 2188)).first();
         m.checksumDelta = k % 2;
         if (kits.size() < DumpWarnings::kKitsListed) {
             // A bad first packet gives no name.

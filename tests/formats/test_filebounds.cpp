@@ -14,13 +14,14 @@
 
 namespace {
 
-// `kits` TD-20 kits, each its 20 packets of a few bytes.
+// `kits` TD-20 kits, each its 20 packets (blanks after a few bytes).
 QByteArray tinyDump(int kits)
 {
     QByteArray dump;
     for (int k = 0; k < kits; ++k) {
         for (int p = 0; p < 20; ++p)
-            dump += SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, k % 128, p, QByteArray(4, 'k'));
+            dump += SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, k % 128, p,
+                                          SysexBuilder::kitPacketData(SysexBuilder::bytes({0x00, 0x7A}), p, "kkkk"));
     }
     return dump;
 }

@@ -2,6 +2,8 @@
 // that name kits and packets.
 
 #include "formats/KitPackets.h"
+#include "backup/Resources.h"
+#include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,42 @@ TEST(KitPackets, LayoutsAndTexts)
     EXPECT_EQ(KitPackets::packetsText(packets({7})), "packet# 0x7");
     EXPECT_EQ(KitPackets::packetsText(packets({0, 10, 11, 12, 19})), "packets# 0x0, 0xA-0xC, 0x13");
     EXPECT_EQ(KitPackets::packetsText(packets({126, 127})), "packets# 0x7E-0x7F");
+}
+
+// What the kit classes cut a kit into when it is written is what a read takes
+// as whole: the blank kit of each model, as the SysEx writer renders it,
+// travels in packets of exactly the module's lengths, every one of which the
+// model's layout holds sound; a byte less or more is not.
+TEST(KitPackets, TheWriterCutsKitsAsTheReaderJudgesThem)
+{
+    for (const SysexBuilder::ModelKit& k : SysexBuilder::modelKits()) {
+        SCOPED_TRACE(k.module);
+        const KitPackets::Layout layout(QLatin1String(k.module));
+        EXPECT_EQ(layout.size(), k.namePacket < 0 ? k.packets.size() : k.namePacket);
+        for (int p = 0; p < 128; ++p)
+            EXPECT_EQ(layout.carries(p), p < k.carried) << p;
+        for (int p = 0; p < k.packets.size(); ++p) {
+            const qsizetype length = k.packets[p].size();
+            EXPECT_TRUE(layout.fits(p, length)) << p;
+            EXPECT_FALSE(layout.fits(p, k.lengthsKnown ? length - 1 : p == 0 ? 7 : 29)) << p;
+            EXPECT_EQ(layout.fits(p, length + 1), !k.lengthsKnown) << p;
+        }
+        EXPECT_FALSE(layout.fits(0, 0));
+
+        // No blank kit ships for the TD-10s.
+        const DrumKitPtr blank = Resources::newBlankKit(QLatin1String(k.module));
+        ASSERT_EQ(blank != nullptr, k.lengthsKnown);
+        if (!blank)
+            continue;
+        QList<SysexBlock> blocks = blank->toSysexBlocks();
+        if (const QByteArray extra = blank->toSysexExtra(); !extra.isEmpty())
+            blocks.append(SysexBlock{blocks.size(), extra});
+        ASSERT_EQ(blocks.size(), k.packets.size());
+        for (const SysexBlock& b : blocks) {
+            EXPECT_EQ(b.data.size() - 1, k.packets[b.part].size()) << "packet " << b.part;
+            EXPECT_TRUE(layout.fits(static_cast<int>(b.part), b.data.size() - 1)) << "packet " << b.part;
+        }
+    }
 }
 
 } // namespace

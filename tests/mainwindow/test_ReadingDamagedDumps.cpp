@@ -32,15 +32,16 @@ constexpr qsizetype kPartBytes = 112;   // image bytes a TD-20 packet carries
 // The texts a read of the row's bytes as a file shows, in order: the
 // questions asked as packets come, the gathered warnings, then the questions
 // about kits short of packets.
-QStringList shownByAFileRead(const DamagedDump& d)
+QStringList shownByAFileRead(const DamagedDump& d, bool received = false)
 {
     QStringList shown;
     for (const QString& q : d.questions) {
         if (!q.startsWith(QLatin1String("Incomplete Kit")))
             shown << q + QStringLiteral("\n\n") + BulkDump::kitChecksumExplanation();
     }
-    if (!d.warning.isEmpty())
-        shown << d.warning;
+    const QString& warning = received ? d.receivedWarning : d.warning;
+    if (!warning.isEmpty())
+        shown << warning;
     for (const QString& q : d.questions) {
         if (q.startsWith(QLatin1String("Incomplete Kit")))
             shown << q + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
@@ -76,6 +77,9 @@ void expectKits(const DamagedDump& d, const QMap<int, QByteArray>& got, int answ
 {
     const QByteArray blank = Resources::newBlankKit(QStringLiteral("TD-20"))->toBinary();
     const QList<int> asked = kitsAskedAbout(d.questions);
+    // A packet of no kit's layout begins no kit.
+    for (const int k : got.keys())
+        EXPECT_TRUE(k >= 1 && k <= 5) << "kit# " << k;
     for (int k = 1; k <= 5; ++k) {
         SCOPED_TRACE(QStringLiteral("kit %1").arg(k).toStdString());
         if (asked.contains(k) && answer == kSkip) {
@@ -143,7 +147,7 @@ TEST(DamagedDumps, ReceptionIntoTheSourceList)
             };
             s.w.bvlOpenFile_Action(1);
             EXPECT_TRUE(closed);
-            EXPECT_EQ(withoutLocations(s.prompts.shown), withoutLocations(shownByAFileRead(d)));
+            EXPECT_EQ(withoutLocations(s.prompts.shown), withoutLocations(shownByAFileRead(d, true)));
             expectKits(d, kitsByNumber(s.w.OldKitList->rows()), answer);
             // A message the end cut off counts as damaged on the status line.
             if (!d.bytes.endsWith('\xF7')) {

@@ -170,7 +170,7 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     QByteArray many;
     for (int k = 0; k <= FileBounds::kMaxKitsPerRead; ++k) {
         for (int p = 0; p < 20; ++p)
-            many += message(kTD20, 0x72, k % 128, p, QByteArray(4, 'k'));
+            many += message(kTD20, 0x72, k % 128, p, kitPacketData(kTD20, p, "kkkk"));
     }
     EXPECT_FALSE(t.host.loadIntoSourceList(many));
     EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});

@@ -195,7 +195,11 @@ TEST(SysexAssembler, AFileAndAReceptionOfTheSameBytesGiveTheSameKits)
         for (const int answer : {0, 1}) {
             const auto fromFile = readDump(d.bytes, answer);
             const auto overMidi = readDump(received, answer);
-            EXPECT_EQ(overMidi.first, fromFile.first) << (answer ? "Ignore" : "Skip");
+            // A reception never holds an F4h message: only what it caused
+            // in the file's box of warnings differs.
+            if (d.receivedWarning == d.warning) {
+                EXPECT_EQ(overMidi.first, fromFile.first) << (answer ? "Ignore" : "Skip");
+            }
             EXPECT_EQ(overMidi.second, fromFile.second) << (answer ? "Ignore" : "Skip");
         }
     }

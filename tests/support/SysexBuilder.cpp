@@ -97,6 +97,61 @@ QByteArray gen2Image(const QByteArray& name, int size)
     return image;
 }
 
+QByteArray ModelKit::bytes(int changed, const QByteArray& data) const
+{
+    QByteArray all;
+    for (int p = 0; p < packets.size(); ++p)
+        all += message(modelId, a1, 0, p, p == changed ? data : packets[p], p == namePacket ? 0xF4 : 0xF0);
+    return all;
+}
+
+qsizetype ModelKit::startOf(int packet) const
+{
+    qsizetype at = 0;
+    for (int p = 0; p < packet; ++p)
+        at += message(modelId, a1, 0, p, packets[p]).size();
+    return at;
+}
+
+QList<ModelKit> modelKits()
+{
+    // Pad data follow a pattern that differs from pad to pad, in 7 bits.
+    const auto pattern = [](int length, int seed) {
+        QByteArray b(length, '\0');
+        for (int i = 0; i < length; ++i)
+            b[i] = static_cast<char>((i * 5 + seed * 11) & 0x7F);
+        return b;
+    };
+    const auto gen1 = [&](const char* name, int commonLength, int recordLength) {
+        QList<QByteArray> packets{QByteArray(name).leftJustified(8, ' ') + pattern(commonLength - 8, 0)};
+        for (int pad = 1; pad <= 12; ++pad)
+            packets << pattern(recordLength, pad);
+        return packets;
+    };
+    const QList<QByteArray> td3{pattern(66, 3), QByteArray("Three").leftJustified(16, ' ')};
+    return {
+        {"TD-20", bytes({0x00, 0x7A}), 0x72, packBlocks(gen2Image("Twenty", 2188)), 20, -1, "Twenty", true},
+        {"TD-20EXP", bytes({0x00, 0x00, 0x35}), 0x72, packBlocks(gen2Image("Expanded", 2188)), 20, -1, "Expanded",
+         true},
+        {"TD-12", bytes({0x00, 0x00, 0x09}), 0x72, packBlocks(gen2Image("Twelve", 1780)), 16, -1, "Twelve", true},
+        {"TD-8", bytes({0x00, 0x20}), 0x41, gen1("Eight", 25, 43), 13, -1, "Eight", true},
+        {"TD-6", bytes({0x00, 0x3F}), 0x41, gen1("Six", 25, 43), 13, -1, "Six", true},
+        {"TD-10", bytes({0x00, 0x0A}), 0x41, gen1("Ten", 25, 30), 13, -1, "Ten", false},
+        {"TD-10EXP", bytes({0x00, 0x2D}), 0x41, gen1("TenExp", 25, 30), 13, -1, "TenExp", false},
+        {"TD-3", bytes({0x00, 0x76}), 0x01, td3, 2, 1, "Three", true},
+    };
+}
+
+QByteArray kitPacketData(const QByteArray& modelId, int packet, const QByteArray& content)
+{
+    static const QList<ModelKit> kits = modelKits();
+    for (const ModelKit& k : kits) {
+        if (k.modelId == modelId && packet >= 0 && packet < k.packets.size())
+            return content.leftJustified(k.packets[packet].size(), ' ');
+    }
+    return content;
+}
+
 namespace {
 
 const char* const kDamagedKitNames[] = {"Rock", "Jazz", "Funk", "Latin", "Metal"};
@@ -146,6 +201,14 @@ QString kitPart(int kit, int packet)
     return QStringLiteral(" (kit# %1, packet# %2)").arg(kit).arg(hexAt(packet));
 }
 
+QString unknownPacket(qsizetype location, int kit, int packet)
+{
+    return QStringLiteral("Unknown Kit Packet at file location= ") + hexAt(location) + kitPart(kit, packet);
+}
+
+// The data of packet `packet` of kit `kit` (1 to 5) as the whole dump holds it.
+QByteArray block(int kit, int packet) { return packBlocks(damagedDumpKitImage(kit))[packet]; }
+
 QString missing(int kit, bool named, const QString& packets)
 {
     QString k = QStringLiteral("kit# %1").arg(kit);
@@ -181,7 +244,7 @@ QList<DamagedDump> damagedDumps()
     const auto row = [&](const char* what, const std::function<void(Pieces&)>& edit) -> DamagedDump& {
         Pieces p = base;
         edit(p);
-        rows.append({what, p.joined(), {}, {}, {}, base.list[0], base.list[1], {}});
+        rows.append({what, p.joined(), {}, {}, {}, QString(), base.list[0], base.list[1], {}});
         return rows.last();
     };
     const auto startOf = [&](const std::function<void(Pieces&)>& edit, int i) {
@@ -259,7 +322,8 @@ QList<DamagedDump> damagedDumps()
         = {"Damaged Message at file location= " + hexAt(startOf(noData, Pieces::index(3, 19) - 1)) + kitPart(3, 19)};
     rows.last().lacking = {{3, {19}}};
 
-    // An extension packet (this program's own) past the kit's layout.
+    // An extension packet (this program's own) past the kit's layout: no
+    // TD-20 kit carries one, so it joins no kit and is warned about.
     const Edit f4AfterCut = [&](Pieces& p) {
         p.at(3, 19).chop(3);
         p.list.insert(Pieces::index(3, 19) + 1, message(td20, 0x72, 2, 20, "Renamed Kit      ", 0xF4));
@@ -267,6 +331,47 @@ QList<DamagedDump> damagedDumps()
     row("an F4 packet after a cut one", f4AfterCut).questions
         = {"Damaged Message at file location= " + hexAt(startOf(f4AfterCut, Pieces::index(3, 19))) + kitPart(3, 19)};
     rows.last().lacking = {{3, {19}}};
+    rows.last().warning = "Warning: " + unknownPacket(startOf(f4AfterCut, Pieces::index(3, 19) + 1), 3, 20);
+    rows.last().receivedWarning = QStringLiteral("");
+
+    // Packets whose checksum is right but whose data are not as long as
+    // their place: a TD-20 packet carries 128 packed bytes, the last 69.
+    const Edit shortPacket = [&](Pieces& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, block(3, 9).left(40)); };
+    row("a packet short of data (checksum valid)", shortPacket).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(shortPacket, Pieces::index(3, 9))) + kitPart(3, 9)};
+    rows.last().lacking = {{3, {9}}};
+
+    const Edit longPacket = [&](Pieces& p) { p.at(4, 5) = message(td20, 0x72, 3, 5, block(4, 5) + bytes({1, 2})); };
+    row("a packet long of data (checksum valid)", longPacket).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(longPacket, Pieces::index(4, 5))) + kitPart(4, 5)};
+    rows.last().lacking = {{4, {5}}};
+
+    // The last packet as long as a whole one.
+    const Edit longLast
+        = [&](Pieces& p) { p.at(2, 19) = message(td20, 0x72, 1, 19, block(2, 19) + block(2, 0).left(128 - 69)); };
+    row("a last packet as long as the others", longLast).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(longLast, Pieces::index(2, 19))) + kitPart(2, 19)};
+    rows.last().lacking = {{2, {19}}};
+
+    const Edit shortLast = [&](Pieces& p) { p.at(5, 19) = message(td20, 0x72, 4, 19, block(5, 19).chopped(1)); };
+    row("a last packet one byte short", shortLast).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(shortLast, Pieces::index(5, 19))) + kitPart(5, 19)};
+    rows.last().lacking = {{5, {19}}};
+
+    // Packet numbers past the layout begin no kit and complete none.
+    const Edit beyond = [&](Pieces& p) {
+        p.list.insert(Pieces::index(3, 10), message(td20, 0x72, 2, 0x20, block(3, 10)));
+        p.list.append(message(td20, 0x72, 6, 0x20, block(1, 0)));
+    };
+    row("sound packets numbered past the layout", beyond).warning
+        = QStringLiteral("Warning: 2 errors in the data:\n") + unknownPacket(startOf(beyond, Pieces::index(3, 10)), 3, 0x20)
+        + QLatin1Char('\n') + unknownPacket(startOf(beyond, Pieces::index(5, 19) + 2), 7, 0x20);
+
+    const Edit beyondInPlace = [&](Pieces& p) { p.at(3, 10) = message(td20, 0x72, 2, 0x14, block(3, 10)); };
+    row("a packet numbered past the layout in a missing packet's place", beyondInPlace).questions
+        = {missing(3, true, "packet# 0xA")};
+    rows.last().lacking = {{3, {10}}};
+    rows.last().warning = "Warning: " + unknownPacket(startOf(beyondInPlace, Pieces::index(3, 10)), 3, 0x14);
 
     const Edit f7InAddress = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xF7}); };
     row("an F7 in the address", f7InAddress).questions = {missing(3, true, "packet# 0x7")};
@@ -326,6 +431,8 @@ QList<DamagedDump> damagedDumps()
     static const QRegularExpression aboutPacket(QStringLiteral("^(.*) \\(kit# (\\d+), (packet# 0x[0-9A-F]+)\\)$"));
     static const QRegularExpression aboutKit(QStringLiteral("^Incomplete Kit \\((.*)\\)$"));
     for (DamagedDump& d : rows) {
+        if (d.receivedWarning.isNull())
+            d.receivedWarning = d.warning;
         QStringList leftOut;
         for (const QString& q : d.questions) {
             if (const auto m = aboutPacket.match(q); m.hasMatch()) {

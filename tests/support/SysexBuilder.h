@@ -40,6 +40,35 @@ QByteArray gen2Kit(const QByteArray& modelId, int kitIndex, const QByteArray& im
 // and whose other bytes follow a pattern that includes values above 7Fh.
 QByteArray gen2Image(const QByteArray& name, int size);
 
+// One kit (kit number 1) of each model whose kits travel as packets, each
+// packet as long as the module sends it: a TD-20 packet carries 128 packed
+// bytes and its last 69, a TD-12's last 115; a TD-6 or TD-8 common block 25
+// bytes and a pad record 43; a TD-3 kit message 66 and its name message 16
+// (sent under F4h). No document gives the TD-10's lengths: its kit has a
+// 25-byte common block and 30-byte records, what the kit reads of them.
+struct ModelKit {
+    const char* module;
+    QByteArray modelId;
+    int a1;                      // the kit base address
+    QList<QByteArray> packets;   // data by packet number
+    int carried;                 // packet numbers a kit of the model carries: 0 to carried - 1
+    int namePacket;              // the packet sent under F4h; -1 when none
+    const char* name;            // the kit's name in a split's warning
+    bool lengthsKnown;           // the TD-10's are not
+
+    // The kit's messages, packet `changed` carrying `data` instead (its
+    // checksum made to match).
+    QByteArray bytes(int changed = -1, const QByteArray& data = {}) const;
+    // Where the message of packet `packet` starts in bytes().
+    qsizetype startOf(int packet) const;
+};
+QList<ModelKit> modelKits();
+// `content` followed by blanks up to the data length of packet `packet` of a
+// kit of the module `modelId` names, as modelKits() gives it: a packet every
+// read takes as sound whatever it carries. Longer content, and a packet past
+// the layout, stay as they are.
+QByteArray kitPacketData(const QByteArray& modelId, int packet, const QByteArray& content);
+
 // A TD-20 dump of a setup message, a trigger message and five whole kits of
 // 20 packets (kit numbers 1 to 5), with one damage or disorder each: what
 // every road that reads dumps (File > Open, a reception, the splitter and its
@@ -55,6 +84,9 @@ struct DamagedDump {
     // kit (none: it loads as it came, a bad checksum's data taken as read).
     QMap<int, QList<int>> lacking;
     QString warning;         // the read's box of gathered warnings; empty: none
+    // The same box after a reception: a MIDI input never passes an F4h
+    // message on, so what one caused in a file is not there.
+    QString receivedWarning;
     QByteArray setup, trig;  // what a split keeps of the setup and trigger messages
     // The split's one box: the same warnings, and each kit asked about named
     // as left out of the kits part, with why.
