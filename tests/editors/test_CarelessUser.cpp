@@ -35,61 +35,22 @@ using namespace editorTest;
 
 namespace {
 
-// The main window and its application with the model selected; the prompts
-// are scripted, or the real message boxes over the window.
 template <typename Prompts>
-struct Shell {
-    QTemporaryDir prefsDir;
-    Prompts prompts;
-    App app{prompts};
-    Window1 w{app, prompts, prefsDir.path()};
-    QString model;
-
-    explicit Shell(const QString& m) : model(m)
-    {
-        drumUtilities::resetState();
-        app.setMainWindow(&w);
-        w.show();
-        const int at = w.ModuleSelection->findText(model);
-        EXPECT_GE(at, 0) << model.toStdString();
-        w.selectModuleEntry(at);
-    }
-    ~Shell() { drumUtilities::resetState(); }
-
-    KitRowModel& library() { return w.NewKitList->rows(); }
+struct Shell : EditorShell<Prompts> {
+    using EditorShell<Prompts>::EditorShell;
 
     // Two blank kits of the model, the second renamed so the two differ.
     void fillWithBlankKits()
     {
-        ASSERT_TRUE(w.blankKit) << "no blank kit for " << model.toStdString();
+        Window1& w = this->w;
+        ASSERT_TRUE(w.blankKit) << "no blank kit for " << this->model.toStdString();
         const DrumKitPtr first = w.blankKit->clone();
         const DrumKitPtr second = w.blankKit->clone();
         second->changeName(QStringLiteral("Second"));
-        fillList(library(), {first, second}, 1);
-    }
-
-    QDialog* open(int row = 0)
-    {
-        EXPECT_TRUE(w.openEditor(model, library(), row));
-        return openKitEditor(w);
+        fillList(this->library(), {first, second}, 1);
     }
 };
 using CarelessShell = Shell<EditorPrompts>;
-
-// The kit arrows of the editor: the StepArrows holding the kit selector's
-// arrows are named "nextkit" by every editor.
-StepArrows* kitArrows(QDialog* ed)
-{
-    if (auto* e = qobject_cast<COSMEditor*>(ed))
-        return e->nextkit;
-    if (auto* e = qobject_cast<td6Editor*>(ed))
-        return e->nextkit;
-    if (auto* e = qobject_cast<td9Editor*>(ed))
-        return e->nextkit;
-    if (auto* e = qobject_cast<td3Editor*>(ed))
-        return e->nextkit;
-    return nullptr;
-}
 
 void wheel(QWidget* target, QPoint pos, int delta)
 {
@@ -156,19 +117,6 @@ QLineEdit* typeInto(const TypedCell& cell, const char* text)
 }
 
 
-// The editing cycle of the editor.
-EditingCycle* cycleOf(QDialog* ed)
-{
-    if (auto* e = qobject_cast<COSMEditor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td6Editor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td9Editor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td3Editor*>(ed))
-        return &e->cycle();
-    return nullptr;
-}
 
 // The bytes of the editor's clones, kit by kit.
 QList<QByteArray> cloneBytes(QDialog* ed)

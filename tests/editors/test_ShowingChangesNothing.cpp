@@ -26,26 +26,7 @@ using namespace editorTest;
 
 namespace {
 
-// The main window with the model selected and scripted prompts.
-struct Shell {
-    QTemporaryDir prefsDir;
-    EditorPrompts prompts;
-    App app{prompts};
-    Window1 w{app, prompts, prefsDir.path()};
-
-    explicit Shell(const QString& model)
-    {
-        drumUtilities::resetState();
-        app.setMainWindow(&w);
-        w.show();
-        const int at = w.ModuleSelection->findText(model);
-        EXPECT_GE(at, 0) << model.toStdString();
-        w.selectModuleEntry(at);
-    }
-    ~Shell() { drumUtilities::resetState(); }
-
-    KitRowModel& library() { return w.NewKitList->rows(); }
-};
+using Shell = EditorShell<EditorPrompts>;
 
 using ByteAt = std::function<char(int index)>;
 
@@ -99,20 +80,6 @@ void fillLibrary(Shell& s, const Fill& fill)
     fillList(s.library(), {filledKit(blank, fill.byteAt), blank, filledKit(blank, fill.byteAt)}, 1);
 }
 
-StepArrows* kitArrows(QDialog* ed) { return ed->findChild<StepArrows*>(QStringLiteral("nextkit")); }
-
-EditingCycle* cycleOf(QDialog* ed)
-{
-    if (auto* e = qobject_cast<COSMEditor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td6Editor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td9Editor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td3Editor*>(ed))
-        return &e->cycle();
-    return nullptr;
-}
 
 // Every tab of the kit on show, then back to the first.
 void visitTabs(QDialog* ed)
