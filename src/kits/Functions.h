@@ -12,8 +12,8 @@ QByteArray replaceByte(const QByteArray& s, quint8 value, qint64 pos);
 // Overwrites bytes from 1-based position `pos` with `part`, only when the whole
 // part fits inside `s`; otherwise `s` comes back unchanged.
 QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos);
-// The same rule applied to `s` itself, for large images written piece by
-// piece (no copy of the whole image per piece); false when nothing fits.
+// The same rule applied to `s` itself, for large images written part by
+// part (no copy of the whole image per part); false when nothing fits.
 bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
 
 // The leading decimal number of `text` (after optional blanks and sign),

@@ -161,14 +161,14 @@ QString hexAt(qsizetype location) { return QStringLiteral("0x") + QString::numbe
 
 // A dump as a list of messages (and stray bytes), so that a row can remove,
 // move, replace or insert one and still tell where each one stands.
-struct Pieces {
+struct DumpMessages {
     QList<QByteArray> list;
 
     // Setup, trigger, then kit 1 packets 0-19 ... kit 5 packets 0-19.
-    static Pieces whole()
+    static DumpMessages whole()
     {
         const QByteArray td20 = bytes({0x00, 0x7A});
-        Pieces p;
+        DumpMessages p;
         p.list << message(td20, 0x70, 0, 0, "setup data") << message(td20, 0x71, 0, 0, "trigger data");
         for (int k = 1; k <= 5; ++k) {
             const QList<QByteArray> blocks = packBlocks(damagedDumpKitImage(k));
@@ -179,7 +179,7 @@ struct Pieces {
     }
     static int index(int kit, int packet) { return 2 + (kit - 1) * kPacketsPerKit + packet; }
     QByteArray& at(int kit, int packet) { return list[index(kit, packet)]; }
-    // Where piece i starts in the bytes.
+    // Where message i starts in the bytes.
     qsizetype start(int i) const
     {
         qsizetype at = 0;
@@ -237,183 +237,183 @@ QList<int> kitsAskedAbout(const QStringList& questions)
 QList<DamagedDump> damagedDumps()
 {
     const QByteArray td20 = bytes({0x00, 0x7A});
-    const Pieces base = Pieces::whole();
+    const DumpMessages base = DumpMessages::whole();
     QList<DamagedDump> rows;
     // A row from the whole dump changed by `edit`; the setup and trigger
     // messages are split off as they stand unless the row says otherwise.
-    const auto row = [&](const char* what, const std::function<void(Pieces&)>& edit) -> DamagedDump& {
-        Pieces p = base;
+    const auto row = [&](const char* what, const std::function<void(DumpMessages&)>& edit) -> DamagedDump& {
+        DumpMessages p = base;
         edit(p);
         rows.append({what, p.joined(), {}, {}, {}, QString(), base.list[0], base.list[1], {}});
         return rows.last();
     };
-    const auto startOf = [&](const std::function<void(Pieces&)>& edit, int i) {
-        Pieces p = base;
+    const auto startOf = [&](const std::function<void(DumpMessages&)>& edit, int i) {
+        DumpMessages p = base;
         edit(p);
         return p.start(i);
     };
-    using Edit = std::function<void(Pieces&)>;
+    using Edit = std::function<void(DumpMessages&)>;
 
-    row("the whole dump", [](Pieces&) {});
+    row("the whole dump", [](DumpMessages&) {});
 
     // --- kits short of a packet, or with a damaged one ---------------------------------
-    row("a kit missing a middle packet", [](Pieces& p) { p.list.removeAt(Pieces::index(3, 10)); })
+    row("a kit missing a middle packet", [](DumpMessages& p) { p.list.removeAt(DumpMessages::index(3, 10)); })
         .questions = {missing(3, true, "packet# 0xA")};
     rows.last().lacking = {{3, {10}}};
 
-    const Edit checksumOnly = [&](Pieces& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, QByteArray()); };
+    const Edit checksumOnly = [&](DumpMessages& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, QByteArray()); };
     row("a packet holding only its checksum", checksumOnly).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(checksumOnly, Pieces::index(3, 9))) + kitPart(3, 9)};
+        = {"Damaged Message at file location= " + hexAt(startOf(checksumOnly, DumpMessages::index(3, 9))) + kitPart(3, 9)};
     rows.last().lacking = {{3, {9}}};
 
-    const Edit f0InHeader = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(3) + bytes({0xF0}) + p.at(3, 7).mid(3); };
+    const Edit f0InHeader = [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(3) + bytes({0xF0}) + p.at(3, 7).mid(3); };
     row("an F0 between device ID and model ID", f0InHeader).questions = {missing(3, true, "packet# 0x7")};
     rows.last().lacking = {{3, {7}}};
     rows.last().warning
-        = "Warning: Damaged Message at file location= " + hexAt(startOf(f0InHeader, Pieces::index(3, 7)));
+        = "Warning: Damaged Message at file location= " + hexAt(startOf(f0InHeader, DumpMessages::index(3, 7)));
 
     const Edit statusInAddress
-        = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0x90}) + p.at(3, 7).mid(8); };
+        = [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0x90}) + p.at(3, 7).mid(8); };
     row("a status byte inside the address", statusInAddress).questions = {missing(3, true, "packet# 0x7")};
     rows.last().lacking = {{3, {7}}};
     rows.last().warning
-        = "Warning: Damaged Message at file location= " + hexAt(startOf(statusInAddress, Pieces::index(3, 7)));
+        = "Warning: Damaged Message at file location= " + hexAt(startOf(statusInAddress, DumpMessages::index(3, 7)));
 
-    const Edit endInAddress = [](Pieces& p) { p.at(5, 19) = p.at(5, 19).left(8); };
+    const Edit endInAddress = [](DumpMessages& p) { p.at(5, 19) = p.at(5, 19).left(8); };
     row("the data ending inside a packet's address", endInAddress).questions
         = {missing(5, true, "packet# 0x13")};
     rows.last().lacking = {{5, {19}}};
     rows.last().warning
-        = "Warning: Incomplete Message at file location= " + hexAt(startOf(endInAddress, Pieces::index(5, 19)));
+        = "Warning: Incomplete Message at file location= " + hexAt(startOf(endInAddress, DumpMessages::index(5, 19)));
 
-    row("a kit without its first packet", [](Pieces& p) { p.list.removeAt(Pieces::index(3, 0)); }).questions
+    row("a kit without its first packet", [](DumpMessages& p) { p.list.removeAt(DumpMessages::index(3, 0)); }).questions
         = {missing(3, false, "packet# 0x0")};
     rows.last().lacking = {{3, {0}}};
 
     row("a kit without its last four packets",
-        [](Pieces& p) { p.list.remove(Pieces::index(2, 16), 4); }).questions = {missing(2, true, "packets# 0x10-0x13")};
+        [](DumpMessages& p) { p.list.remove(DumpMessages::index(2, 16), 4); }).questions = {missing(2, true, "packets# 0x10-0x13")};
     rows.last().lacking = {{2, {16, 17, 18, 19}}};
 
-    const Edit badChecksum = [](Pieces& p) {
+    const Edit badChecksum = [](DumpMessages& p) {
         QByteArray& m = p.at(4, 7);
         m[m.size() - 2] = static_cast<char>((m[m.size() - 2] + 1) & 0x7F);
     };
     row("a bad checksum", badChecksum).questions
-        = {"Checksum Error at file location= " + hexAt(startOf(badChecksum, Pieces::index(4, 8)) - 2) + kitPart(4, 7)};
+        = {"Checksum Error at file location= " + hexAt(startOf(badChecksum, DumpMessages::index(4, 8)) - 2) + kitPart(4, 7)};
 
-    const Edit cutByTheEnd = [](Pieces& p) { p.at(5, 19).chop(1); };
+    const Edit cutByTheEnd = [](DumpMessages& p) { p.at(5, 19).chop(1); };
     row("a packet cut off by the end of the data", cutByTheEnd).questions
-        = {"Incomplete Message at file location= " + hexAt(startOf(cutByTheEnd, Pieces::index(5, 19)))
+        = {"Incomplete Message at file location= " + hexAt(startOf(cutByTheEnd, DumpMessages::index(5, 19)))
            + kitPart(5, 19)};
     rows.last().lacking = {{5, {19}}};
 
-    const Edit cutMidDump = [](Pieces& p) { p.at(3, 19).chop(3); };
+    const Edit cutMidDump = [](DumpMessages& p) { p.at(3, 19).chop(3); };
     row("a packet cut mid-dump before the next kit", cutMidDump).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(cutMidDump, Pieces::index(3, 19))) + kitPart(3, 19)};
+        = {"Damaged Message at file location= " + hexAt(startOf(cutMidDump, DumpMessages::index(3, 19))) + kitPart(3, 19)};
     rows.last().lacking = {{3, {19}}};
 
     // The trigger message moved after the packet.
-    const Edit noData = [](Pieces& p) {
+    const Edit noData = [](DumpMessages& p) {
         p.at(3, 19) = p.at(3, 19).left(10) + bytes({0xF7});
-        p.list.insert(Pieces::index(3, 19) + 1, p.list[1]);
+        p.list.insert(DumpMessages::index(3, 19) + 1, p.list[1]);
         p.list.removeAt(1);
     };
     row("a packet without data before the trigger message", noData).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(noData, Pieces::index(3, 19) - 1)) + kitPart(3, 19)};
+        = {"Damaged Message at file location= " + hexAt(startOf(noData, DumpMessages::index(3, 19) - 1)) + kitPart(3, 19)};
     rows.last().lacking = {{3, {19}}};
 
     // An extension packet (this program's own) past the kit's layout: no
     // TD-20 kit carries one, so it joins no kit and is warned about.
-    const Edit f4AfterCut = [&](Pieces& p) {
+    const Edit f4AfterCut = [&](DumpMessages& p) {
         p.at(3, 19).chop(3);
-        p.list.insert(Pieces::index(3, 19) + 1, message(td20, 0x72, 2, 20, "Renamed Kit      ", 0xF4));
+        p.list.insert(DumpMessages::index(3, 19) + 1, message(td20, 0x72, 2, 20, "Renamed Kit      ", 0xF4));
     };
     row("an F4 packet after a cut one", f4AfterCut).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(f4AfterCut, Pieces::index(3, 19))) + kitPart(3, 19)};
+        = {"Damaged Message at file location= " + hexAt(startOf(f4AfterCut, DumpMessages::index(3, 19))) + kitPart(3, 19)};
     rows.last().lacking = {{3, {19}}};
-    rows.last().warning = "Warning: " + unknownPacket(startOf(f4AfterCut, Pieces::index(3, 19) + 1), 3, 20);
+    rows.last().warning = "Warning: " + unknownPacket(startOf(f4AfterCut, DumpMessages::index(3, 19) + 1), 3, 20);
     rows.last().receivedWarning = QStringLiteral("");
 
     // Packets whose checksum is right but whose data are not as long as
     // their place: a TD-20 packet carries 128 packed bytes, the last 69.
-    const Edit shortPacket = [&](Pieces& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, block(3, 9).left(40)); };
+    const Edit shortPacket = [&](DumpMessages& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, block(3, 9).left(40)); };
     row("a packet short of data (checksum valid)", shortPacket).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(shortPacket, Pieces::index(3, 9))) + kitPart(3, 9)};
+        = {"Damaged Message at file location= " + hexAt(startOf(shortPacket, DumpMessages::index(3, 9))) + kitPart(3, 9)};
     rows.last().lacking = {{3, {9}}};
 
-    const Edit longPacket = [&](Pieces& p) { p.at(4, 5) = message(td20, 0x72, 3, 5, block(4, 5) + bytes({1, 2})); };
+    const Edit longPacket = [&](DumpMessages& p) { p.at(4, 5) = message(td20, 0x72, 3, 5, block(4, 5) + bytes({1, 2})); };
     row("a packet long of data (checksum valid)", longPacket).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(longPacket, Pieces::index(4, 5))) + kitPart(4, 5)};
+        = {"Damaged Message at file location= " + hexAt(startOf(longPacket, DumpMessages::index(4, 5))) + kitPart(4, 5)};
     rows.last().lacking = {{4, {5}}};
 
     // The last packet as long as a whole one.
     const Edit longLast
-        = [&](Pieces& p) { p.at(2, 19) = message(td20, 0x72, 1, 19, block(2, 19) + block(2, 0).left(128 - 69)); };
+        = [&](DumpMessages& p) { p.at(2, 19) = message(td20, 0x72, 1, 19, block(2, 19) + block(2, 0).left(128 - 69)); };
     row("a last packet as long as the others", longLast).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(longLast, Pieces::index(2, 19))) + kitPart(2, 19)};
+        = {"Damaged Message at file location= " + hexAt(startOf(longLast, DumpMessages::index(2, 19))) + kitPart(2, 19)};
     rows.last().lacking = {{2, {19}}};
 
-    const Edit shortLast = [&](Pieces& p) { p.at(5, 19) = message(td20, 0x72, 4, 19, block(5, 19).chopped(1)); };
+    const Edit shortLast = [&](DumpMessages& p) { p.at(5, 19) = message(td20, 0x72, 4, 19, block(5, 19).chopped(1)); };
     row("a last packet one byte short", shortLast).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(shortLast, Pieces::index(5, 19))) + kitPart(5, 19)};
+        = {"Damaged Message at file location= " + hexAt(startOf(shortLast, DumpMessages::index(5, 19))) + kitPart(5, 19)};
     rows.last().lacking = {{5, {19}}};
 
     // Packet numbers past the layout begin no kit and complete none.
-    const Edit beyond = [&](Pieces& p) {
-        p.list.insert(Pieces::index(3, 10), message(td20, 0x72, 2, 0x20, block(3, 10)));
+    const Edit beyond = [&](DumpMessages& p) {
+        p.list.insert(DumpMessages::index(3, 10), message(td20, 0x72, 2, 0x20, block(3, 10)));
         p.list.append(message(td20, 0x72, 6, 0x20, block(1, 0)));
     };
     row("sound packets numbered past the layout", beyond).warning
-        = QStringLiteral("Warning: 2 errors in the data:\n") + unknownPacket(startOf(beyond, Pieces::index(3, 10)), 3, 0x20)
-        + QLatin1Char('\n') + unknownPacket(startOf(beyond, Pieces::index(5, 19) + 2), 7, 0x20);
+        = QStringLiteral("Warning: 2 errors in the data:\n") + unknownPacket(startOf(beyond, DumpMessages::index(3, 10)), 3, 0x20)
+        + QLatin1Char('\n') + unknownPacket(startOf(beyond, DumpMessages::index(5, 19) + 2), 7, 0x20);
 
-    const Edit beyondInPlace = [&](Pieces& p) { p.at(3, 10) = message(td20, 0x72, 2, 0x14, block(3, 10)); };
+    const Edit beyondInPlace = [&](DumpMessages& p) { p.at(3, 10) = message(td20, 0x72, 2, 0x14, block(3, 10)); };
     row("a packet numbered past the layout in a missing packet's place", beyondInPlace).questions
         = {missing(3, true, "packet# 0xA")};
     rows.last().lacking = {{3, {10}}};
-    rows.last().warning = "Warning: " + unknownPacket(startOf(beyondInPlace, Pieces::index(3, 10)), 3, 0x14);
+    rows.last().warning = "Warning: " + unknownPacket(startOf(beyondInPlace, DumpMessages::index(3, 10)), 3, 0x14);
 
-    const Edit f7InAddress = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xF7}); };
+    const Edit f7InAddress = [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xF7}); };
     row("an F7 in the address", f7InAddress).questions = {missing(3, true, "packet# 0x7")};
     rows.last().lacking = {{3, {7}}};
     rows.last().warning
-        = "Warning: Damaged Message at file location= " + hexAt(startOf(f7InAddress, Pieces::index(3, 7)));
+        = "Warning: Damaged Message at file location= " + hexAt(startOf(f7InAddress, DumpMessages::index(3, 7)));
 
-    const Edit statusInData = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(11) + bytes({0x90}) + p.at(3, 7).mid(11); };
+    const Edit statusInData = [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(11) + bytes({0x90}) + p.at(3, 7).mid(11); };
     row("a status byte in the data", statusInData).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(statusInData, Pieces::index(3, 7))) + kitPart(3, 7)};
+        = {"Damaged Message at file location= " + hexAt(startOf(statusInData, DumpMessages::index(3, 7))) + kitPart(3, 7)};
     rows.last().lacking = {{3, {7}}};
 
-    const Edit realTimeAfterAddress = [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(10) + bytes({0xF8, 0xF7}); };
+    const Edit realTimeAfterAddress = [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(10) + bytes({0xF8, 0xF7}); };
     row("a real-time byte after the address", realTimeAfterAddress).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(realTimeAfterAddress, Pieces::index(3, 7)))
+        = {"Damaged Message at file location= " + hexAt(startOf(realTimeAfterAddress, DumpMessages::index(3, 7)))
            + kitPart(3, 7)};
     rows.last().lacking = {{3, {7}}};
 
     // --- nothing lost: no question -------------------------------------------------------
-    row("a kit's later packets after the next kit's", [](Pieces& p) {
-        const QList<QByteArray> later = p.list.mid(Pieces::index(3, 10), 10);
-        p.list.remove(Pieces::index(3, 10), 10);
-        const int afterKit4 = Pieces::index(4, 19) - 10 + 1;
+    row("a kit's later packets after the next kit's", [](DumpMessages& p) {
+        const QList<QByteArray> later = p.list.mid(DumpMessages::index(3, 10), 10);
+        p.list.remove(DumpMessages::index(3, 10), 10);
+        const int afterKit4 = DumpMessages::index(4, 19) - 10 + 1;
         for (int i = 0; i < later.size(); ++i)
             p.list.insert(afterKit4 + i, later[i]);
     });
     row("a kit's first packet repeated after its packet 10",
-        [](Pieces& p) { p.list.insert(Pieces::index(3, 11), p.at(3, 0)); });
-    row("the kits in reverse order", [](Pieces& p) {
+        [](DumpMessages& p) { p.list.insert(DumpMessages::index(3, 11), p.at(3, 0)); });
+    row("the kits in reverse order", [](DumpMessages& p) {
         QList<QByteArray> kits;
         for (int k = 5; k >= 1; --k)
-            kits += p.list.mid(Pieces::index(k, 0), kPacketsPerKit);
+            kits += p.list.mid(DumpMessages::index(k, 0), kPacketsPerKit);
         p.list = p.list.mid(0, 2) + kits;
     });
-    row("a stray F0 before the setup message", [](Pieces& p) { p.list.prepend(bytes({0xF0})); });
-    row("a stray F0 before a kit", [](Pieces& p) { p.list.insert(Pieces::index(3, 0), bytes({0xF0})); });
+    row("a stray F0 before the setup message", [](DumpMessages& p) { p.list.prepend(bytes({0xF0})); });
+    row("a stray F0 before a kit", [](DumpMessages& p) { p.list.insert(DumpMessages::index(3, 0), bytes({0xF0})); });
     // Real-time bytes are dropped wherever they stand, in the header too.
     row("a real-time byte in the address",
-        [](Pieces& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xFE}) + p.at(3, 7).mid(8); });
+        [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xFE}) + p.at(3, 7).mid(8); });
 
     // --- setup and trigger damage: one gathered box ---------------------------------------
-    const Edit badSetup = [](Pieces& p) {
+    const Edit badSetup = [](DumpMessages& p) {
         QByteArray& m = p.list[0];
         m[m.size() - 2] = static_cast<char>((m[m.size() - 2] + 1) & 0x7F);
     };
@@ -421,7 +421,7 @@ QList<DamagedDump> damagedDumps()
         = "Warning: Checksum Error at file location= " + hexAt(base.list[0].size() - 2);
     rows.last().setup.clear();
 
-    const Edit brokenTrigger = [](Pieces& p) { p.list[1] = p.list[1].left(12) + bytes({0xC0}) + p.list[1].mid(12); };
+    const Edit brokenTrigger = [](DumpMessages& p) { p.list[1] = p.list[1].left(12) + bytes({0xC0}) + p.list[1].mid(12); };
     row("a status byte in the trigger message", brokenTrigger).warning
         = "Warning: Damaged Message at file location= " + hexAt(base.list[0].size());
     rows.last().trig.clear();
