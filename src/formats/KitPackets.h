@@ -106,8 +106,6 @@ public:
     // has said anything about yet.
     PacketSet missing(int kit) const { return lacking(kit) & ~m_kits[kit].damaged; }
     bool whole(int kit) const { return lacking(kit).none(); }
-    // Packets of the kit met damaged and never received sound.
-    PacketSet damaged(int kit) const { return m_kits[kit].damaged & ~m_kits[kit].held; }
 
 private:
     struct Kit {

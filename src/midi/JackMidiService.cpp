@@ -424,12 +424,9 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     m_inPort.store(in);
     if (!connectTo(in, full)) {
         m_srcPort = nullptr;
-        m_inPort = nullptr;
-        waitForCycles(2);
-        jack_port_unregister(m_client, in);
+        retireInput();
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
-    m_inName = full;
     // The module may start its dump as soon as Start returns: the
     // connection carries events once it shows in the graph. The source is
     // watched from JACK's notice of the connection on, which may come later.
@@ -446,9 +443,9 @@ int JackMidiService::closeInput()
     m_srcWatched = false;
     m_srcPort = nullptr;
     retireInput();
-    // Bytes of the old connection not yet handed over are dropped.
-    jack_ringbuffer_read_advance(m_inRing.get(), jack_ringbuffer_read_space(m_inRing.get()));
-    m_inLost = 0;
+    // What arrived before the port went, and what the input could not hold,
+    // is handed over now: Stop must not drop bytes the module already sent.
+    takeInput();
     return NoError;
 }
 
@@ -464,6 +461,13 @@ void JackMidiService::retireInput()
 void JackMidiService::drainInput()
 {
     m_drainPosted = false;
+    // A port closed meanwhile has handed over its bytes as it closed.
+    if (m_inPort.load())
+        takeInput();
+}
+
+void JackMidiService::takeInput()
+{
     if (!m_inRing)
         return;
     QByteArray bytes;
@@ -474,8 +478,6 @@ void JackMidiService::drainInput()
         jack_ringbuffer_read(m_inRing.get(), bytes.data() + at, static_cast<size_t>(size));
     }
     const quint64 lost = m_inLost.exchange(0);
-    if (!m_inPort.load())
-        return;
     if (!bytes.isEmpty())
         emit received(bytes);
     if (lost > 0)

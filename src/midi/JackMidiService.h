@@ -116,7 +116,6 @@ private:
 
     QString m_outName;   // the destination's full port name
     QByteArray m_outNameBytes;
-    QByteArray m_inName;   // the source's full port name
     QString m_error;
 
     int fail(int code, const QString& text);
@@ -142,6 +141,8 @@ private:
     void retireInput();
     void unregisterRetired(jack_port_t* port);
     void drainInput();
+    // Emits what the input ring holds and the count of bytes it could not hold.
+    void takeInput();
 
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);

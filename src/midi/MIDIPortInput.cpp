@@ -6,8 +6,9 @@
 MIDIPortInput::MIDIPortInput(MidiService& midi, QObject* parent) : QObject(parent), m_midi(midi)
 {
     connect(&m_midi, &MidiService::received, this, &MIDIPortInput::Event_Read);
+    // Counted also while the port closes: the close hands over what came.
     connect(&m_midi, &MidiService::bytesLost, this, [this](qint64 bytes) {
-        if (m_open && m_rcvDialog)
+        if (m_rcvDialog)
             m_rcvDialog->sysexBytesLost(bytes);
     });
     connect(&m_midi, &MidiService::inputLost, this, [this] {
@@ -39,11 +40,15 @@ bool MIDIPortInput::inDeviceClose()
 {
     if (!m_hadSource)
         return false;
-    m_rcvDialog = nullptr;
-    if (!m_open)
+    if (!m_open) {
+        m_rcvDialog = nullptr;
         return true;
+    }
     m_open = false;
+    // The service hands over, as it closes, the bytes that arrived before:
+    // the window still takes them.
     const int e = m_midi.closeInput();
+    m_rcvDialog = nullptr;
     m_error = e ? m_midi.errorText() : QString();
     return e == MidiService::NoError;
 }

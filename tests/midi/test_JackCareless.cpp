@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <functional>
@@ -232,6 +233,23 @@ TEST_F(JackCareless, ASourceBouncedUnderItsNameIsReportedEveryTime)
         d.close();
     }
     EXPECT_EQ(reported, 50);
+}
+
+// Stop pressed while a message the module sent waits for the program's
+// event loop: the close hands it over, whole, instead of dropping it.
+TEST_F(JackCareless, StopKeepsWhatArrivedBeforeIt)
+{
+    ReceiveDialog d(*midi, prompts, host);
+    d.show();
+    ASSERT_TRUE(startFromModule(d));
+    module->send(sysexOfLength(40));
+    // The bytes reach the program's input in JACK's thread; its event loop
+    // does not run before Stop.
+    QThread::msleep(300);
+    QTest::mouseClick(d.StopButton, Qt::LeftButton);
+    EXPECT_EQ(d.sysexStream, sysexOfLength(40));
+    EXPECT_EQ(d.brokenMessages, 0);
+    EXPECT_EQ(prompts.shown, QStringList());
 }
 
 // Stop and Start on the same source raise no false alarm.
