@@ -13,14 +13,17 @@ void WindowMidiHost::setWorkDirectory(const QString& folder) { m_window.workDire
 
 bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
 {
-    // Data refused for holding too many kits leaves the source list as it was.
+    // Received data that load no kit (another module's, a conversion
+    // declined, no kit in them, every kit skipped, too many kits) leave the
+    // source list and its caption as they were: its kits may be held nowhere
+    // else, and the data themselves can still be written to a file.
     const Window1::SourceState kept = m_window.keepSource();
     m_window.clearOldKits(Window1::KitClips::Keep);
     m_window.OldKitList->repaint();
     const bool accepted = m_window.loadSysex(bytes);
-    if (m_window.readRefused()) {
+    if (m_window.readRefused() || !accepted || Functions::folderCount(m_window.OldKitList->rows()) == 0) {
         m_window.restoreSource(kept);
         return false;
     }
-    return accepted && Functions::folderCount(m_window.OldKitList->rows()) > 0;
+    return true;
 }

@@ -21,7 +21,8 @@ public:
     virtual QString startFolder() const = 0;
     virtual void setWorkDirectory(const QString& folder) = 0;
 
-    // Empties the source list and reads `bytes` into it as a bulk dump; true
-    // when it then holds kits. The reader shows its own messages.
+    // Reads `bytes` as a bulk dump into the source list in place of its
+    // kits; true when it then holds kits. Data that load no kit leave the
+    // list and its caption as they were. The reader shows its own messages.
     virtual bool loadIntoSourceList(const QByteArray& bytes) = 0;
 };

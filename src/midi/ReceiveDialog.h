@@ -44,8 +44,8 @@ public:
     }
     static QString notLoadedText()
     {
-        return QStringLiteral("The received data could not be loaded into the source list. "
-                              "It is kept: press Save to write it to a Sysex file.");
+        return QStringLiteral("The received data could not be loaded into the source list, which is left as "
+                              "it was. The data are kept: press Save to write them to a Sysex file.");
     }
     static QString sourceLostText()
     {

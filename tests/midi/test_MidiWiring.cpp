@@ -188,3 +188,67 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     EXPECT_EQ(t.s.w.instrClip, first->getInstrument(2));
     EXPECT_EQ(t.s.w.td0Clip, -1);
 }
+
+// Three kits are in the source list (received, so held nowhere else, or
+// opened from a file). A second reception that loads no kit, saved into the
+// source list, leaves them and the caption as they were, and the box says so.
+TEST(MidiWiring, AReceptionThatLoadsNoKitLeavesTheSourceListAsItWas)
+{
+    const QByteArray three = td20Dump({"One", "Two", "Three"});
+    // The first kit of a dump with its first checksum broken: Skip leaves no kit.
+    QByteArray badChecksum = td20Dump({"Broken"});
+    const qsizetype end = badChecksum.indexOf('\xF7');
+    badChecksum[end - 1] = static_cast<char>((badChecksum[end - 1] + 1) & 0x7F);
+    struct Case {
+        const char* what;
+        QByteArray received;
+        QList<int> answers;   // to the questions the reception asks
+    };
+    const Case cases[] = {
+        {"setup data only", message(kTD20, 0x40, 0, 0, QByteArray(20, '\x01')), {}},
+        {"another module's kit", message(kTD6, 0x41, 0, 0, QByteArray(20, '\x01')), {}},
+        {"a conversion declined", gen2Kit(bytes({0, 0, 0x09}), 0, gen2Image("Twelve", 2188)), {1}},
+        {"its one kit skipped", badChecksum, {0}},
+    };
+    for (const bool fromFile : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fromFile ? ", list from a file" : ", list received"));
+            Wired t;
+            const auto receive = [&](const QByteArray& dump) {
+                t.dialogs.runModal = [&](QDialog& dlg) {
+                    auto& d = static_cast<ReceiveDialog&>(dlg);
+                    d.StartButton->click();
+                    for (qsizetype i = 0; i < dump.size(); i += 100)
+                        t.midi.inject(dump.mid(i, 100));
+                    d.StopButton->click();
+                    d.SaveButton->click();
+                };
+                t.s.w.bvlOpenFile_Action(1);
+            };
+            if (fromFile)
+                t.s.w.loadFile(t.s.write(QStringLiteral("three.syx"), three));
+            else
+                receive(three);
+            const KitRowModel& rows = t.s.w.OldKitList->rows();
+            ASSERT_EQ(t.s.column(rows, 0), QStringList({"One", "Two", "Three"}));
+            const QList<DrumKitPtr> kits{rows.kitAt(0), rows.kitAt(1), rows.kitAt(2)};
+            const QString caption = t.s.w.OldLib->title();
+            EXPECT_EQ(caption, fromFile ? QStringLiteral("3 Kits: three.syx") : QStringLiteral("Source Library"));
+
+            t.s.prompts.shown.clear();
+            for (const int a : c.answers)
+                t.s.prompts.answers.enqueue(a);
+            receive(c.received);
+            ASSERT_FALSE(t.s.prompts.shown.isEmpty());
+            EXPECT_EQ(t.s.prompts.shown.last(),
+                      QStringLiteral("The received data could not be loaded into the source list, which is left "
+                                     "as it was. The data are kept: press Save to write them to a Sysex file."));
+            EXPECT_EQ(t.s.column(rows, 0), QStringList({"One", "Two", "Three"}));
+            ASSERT_EQ(rows.rowCount(), 3);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_EQ(rows.kitAt(r), kits[r]) << r;
+            EXPECT_EQ(t.s.w.OldLib->title(), caption);
+            EXPECT_EQ(t.s.w.sourceType, QStringLiteral("TD-20"));
+        }
+    }
+}
