@@ -2,6 +2,7 @@
 
 #include "formats/DumpWarnings.h"
 #include "formats/KitPackets.h"
+#include "formats/KitQuestion.h"
 #include "backup/Resources.h"
 #include "sysex/SysexCodec.h"
 #include "kits/FileBounds.h"
@@ -26,16 +27,6 @@ QByteArray bytesOf(std::initializer_list<int> values)
     for (int v : values)
         r.append(static_cast<char>(v));
     return r;
-}
-
-// What the checksum question offers. The answers for all hold for the rest
-// of the read, so a damaged file costs one answer, not one per kit.
-enum Answer { Skip, Ignore, SkipAll, IgnoreAll };
-
-QStringList checksumAnswers()
-{
-    return {QStringLiteral("Skip"), QStringLiteral("Ignore"), QStringLiteral("Skip All"),
-            QStringLiteral("Ignore All")};
 }
 
 } // namespace
@@ -210,18 +201,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     result.sourceType = settings.sourceType;
     const int firstRow = list.rowCount();
 
-    int standing = -1;   // Skip or Ignore once the user answered for all
-    const auto answer = [&](const QString& question, const QString& explanation) {
-        int a = standing;
-        if (a < 0) {
-            a = prompts.askWithExplanation(question, explanation, checksumAnswers());
-            if (a == SkipAll || a == IgnoreAll) {
-                a -= SkipAll;
-                standing = a;
-            }
-        }
-        return a;
-    };
+    KitQuestion answer(prompts);
 
     // Kits are told apart by their packets' addresses (KitPackets): the
     // module's layout is known once the first message was accepted.

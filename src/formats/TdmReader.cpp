@@ -1,5 +1,9 @@
 #include "formats/TdmReader.h"
 
+#include "backup/Resources.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/KitPackets.h"
+#include "formats/KitQuestion.h"
 #include "kits/FileBounds.h"
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
@@ -8,6 +12,9 @@
 #include "library/KitRowModel.h"
 
 #include <QByteArrayView>
+#include <QHash>
+
+#include <vector>
 
 namespace Tdm {
 
@@ -76,40 +83,37 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         return false;
     }
 
-    const int firstRow = list.rowCount();
-    int kitsStarted = 0;
+    const QString module = QStringLiteral("TD-8");
+    const KitPackets::Layout layout(module);
+    KitPackets::Tracker packets(layout.size());
+    std::vector<DrumKitPtr> kits;   // in the order the kits began
     bool tooMany = false;
-    DrumKitPtr current;
-    qint64 currentKit = -1;
 
     auto handle = [&](const QByteArray& line) {
         qint64 n = 0;
         QByteArray bytes;
         if (!parseLine(line, n, bytes) || n < kFirstRecord || n > kLastRecord)
             return;
-        const qint64 kit = (n - kFirstRecord) / kPacketsPerKit + 1;
-        const qint64 packet = (n - kFirstRecord) % kPacketsPerKit;
-        if (packet == 0) {
-            if (kitsStarted == FileBounds::kMaxKitsPerRead) {
+        const int kit = static_cast<int>((n - kFirstRecord) / kPacketsPerKit);
+        const int packet = static_cast<int>((n - kFirstRecord) % kPacketsPerKit);
+        // A record shorter or longer than its block would leave a hole in
+        // the kit or shift what follows: it counts as not there.
+        const bool sound = layout.fits(packet, bytes.size() - 1);
+        const KitPackets::Placed placed = sound ? packets.place(kit, packet, qHash(bytes, size_t(0x5EED)))
+                                                : packets.placeDamaged(kit, packet);
+        if (placed.arrival == KitPackets::Arrival::Repeat)
+            return;
+        if (placed.arrival == KitPackets::Arrival::NewKit) {
+            // Every kit met counts, also one that will be skipped: a file of
+            // many tiny kits would cost far more memory than its size.
+            if (packets.kitCount() > FileBounds::kMaxKitsPerRead) {
                 tooMany = true;
                 return;
             }
-            const DrumKitPtr made = hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(QStringLiteral("TD-8"));
-            if (!made)
-                return;
-            made->addSysex(0, bytes);
-            current = made;
-            currentKit = kit;
-            KitRows::appendKitRow(list, made, kit);
-            ++kitsStarted;
-            if (hooks.processEvents)
-                hooks.processEvents();
-            return;
+            kits.push_back(hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(module));
         }
-        // A pad packet belongs to the kit begun last only when it names that
-        // kit; a stray one never overwrites another kit's pads.
-        if (current && kit == currentKit)
-            current->addSysex(packet, bytes);
+        if (sound && kits[placed.kit])
+            kits[placed.kit]->addSysex(packet, bytes);
     };
 
     // Lines end at LF or the end of the file; CRs are dropped wherever they stand.
@@ -129,16 +133,49 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
     if (!line.isEmpty() && !tooMany)
         handle(line);
     if (tooMany) {
-        // Every record-147 line starts a kit: a file of many tiny kits would
-        // cost far more memory than its size, so past the bound none stays.
-        while (list.rowCount() > firstRow)
-            list.removeRow(list.rowCount() - 1);
+        // Past the bound nothing of the file stays.
         prompts.showMessage(FileBounds::tooManyKitsMessage());
         if (hooks.refused)
             hooks.refused();
         return false;
     }
-    return kitsStarted > 0;
+
+    // Every kit met, in the order each began: whole, or asked about by
+    // number. What an ignored kit lacks comes from the blank kit, never
+    // from another kit of the file.
+    BulkDump::KitQuestion answer(prompts);
+    QList<SysexBlock> blankBlocks;
+    bool blankLooked = false;
+    bool added = false;
+    for (int k = 0; k < static_cast<int>(kits.size()); ++k) {
+        const DrumKitPtr& kit = kits[static_cast<size_t>(k)];
+        if (!kit)
+            continue;
+        const int number = packets.kitNumber(k) + 1;
+        const KitPackets::PacketSet lacking = packets.lacking(k);
+        if (lacking.any()) {
+            if (!blankLooked) {
+                blankLooked = true;
+                const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(module);
+                if (blank)
+                    blankBlocks = blank->toSysexBlocks();
+            }
+            const QString name = packets.holds(k, 0) ? kit->getName() : QString();
+            if (answer(BulkDump::kitMissingMessage(number, name, lacking),
+                       BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
+                == BulkDump::Skip)
+                continue;
+            for (const SysexBlock& b : blankBlocks) {
+                if (b.part >= 0 && b.part < KitPackets::kMaxPackets && lacking.test(static_cast<size_t>(b.part)))
+                    kit->addSysex(b.part, b.data);
+            }
+        }
+        KitRows::appendKitRow(list, kit, number);
+        added = true;
+        if (hooks.processEvents)
+            hooks.processEvents();
+    }
+    return added;
 }
 
 } // namespace Tdm

@@ -3,6 +3,15 @@
 // records 147 to 978 are the 13 SysEx packets of each of the 64 kits
 // (packet 0 the kit-common block, packets 1-12 the pad records). Each kit
 // becomes a first-generation kit and a kit row of the list.
+//
+// The records are sorted into kits as the packets of a SysEx dump are
+// (KitPackets): a record goes to the kit begun last with its kit number,
+// and a record that kit holds already with other data begins another kit,
+// so a kit is never made of two copies. A record whose data are not as long
+// as its block is not taken. A kit short of a record (its common block
+// among them) is asked about by number at the end of the read, with the
+// question a SysEx read asks; an ignored kit takes what it lacks from the
+// TD-8 blank kit.
 
 #include "kits/drumKit.h"
 
@@ -24,6 +33,9 @@ struct Hooks {
     std::function<void()> processEvents;
     // Makes the kit object; drumUtilities::newDrumKit("TD-8") when unset.
     std::function<DrumKitPtr()> makeKit;
+    // The TD-8 blank kit, or null when none ships; Resources::newBlankKit
+    // when unset.
+    std::function<DrumKitPtr()> makeBlankKit;
     // Runs when the file was refused for holding more kits than one read may
     // add (the message has been shown; no kit row was left).
     std::function<void()> refused;
@@ -38,7 +50,8 @@ bool parseLine(const QByteArray& line, qint64& recordNumber, QByteArray& bytes);
 
 // Reads the dump into `list` (emptied by the caller); true when at least one
 // kit row was added. With a model other than the TD-8 selected it shows the
-// refusal and adds nothing.
+// refusal and adds nothing. The rows follow the order in which the kits
+// began; the kit bound counts every kit met, skipped ones included.
 bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list,
               UserPrompts& prompts, const Hooks& hooks = {});
 

@@ -9,6 +9,7 @@
 #include "library/KitRowModel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
+#include "support/TextDumpBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,8 @@ QByteArray tinyDump(int kits)
     return dump;
 }
 
-// `kits` kits of a TD-8 text dump, each only its record-147 line.
-QByteArray tinyTdm(int kits)
-{
-    QByteArray text;
-    for (int k = 0; k < kits; ++k)
-        text += "147,4B49542020,x\n";
-    return text;
-}
+// `kits` kits of a TD-8 text dump, each its 13 records (blanks after a few bytes).
+QByteArray tinyTdm(int kits) { return TextDumpBuilder::kits(kits, "KIT"); }
 
 struct Reader {
     const char* name;

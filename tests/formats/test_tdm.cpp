@@ -1,10 +1,13 @@
-// The TD-8 text dump reader: line format, record boundaries, the model check.
+// The TD-8 text dump reader: line format, record boundaries, the model check,
+// the kits short of records.
 
 #include "formats/TdmReader.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen1DrumKit.h"
 #include "library/KitRowModel.h"
+#include "formats/BulkDumpReader.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TextDumpBuilder.h"
 #include "RecordingKit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@ protected:
     ScriptedPrompts prompts;
     QList<std::shared_ptr<RecordingKit>> made;
     int repaints = 0;
+    DrumKitPtr blank;   // the blank kit the reader is given; none ships when null
 
     bool read(const QByteArray& file, const QString& dest = QStringLiteral("TD-8"))
     {
@@ -27,6 +31,7 @@ protected:
             return k;
         };
         hooks.processEvents = [this] { ++repaints; };
+        hooks.makeBlankKit = [this] { return blank; };
         return Tdm::loadTDM8(file, dest, list, prompts, hooks);
     }
 
@@ -43,6 +48,33 @@ protected:
 QByteArray record(int n, const QByteArray& text, const char* end = "\n")
 {
     return QByteArray::number(n) + ',' + text.toHex().toUpper() + ",x" + end;
+}
+
+// `text` padded with blanks to the length of record n's block.
+QByteArray padded(int n, const QByteArray& text)
+{
+    return TextDumpBuilder::block((n - Tdm::kFirstRecord) % Tdm::kPacketsPerKit, text);
+}
+
+// Record n holding `text` as long as its block: a record the reader takes.
+QByteArray sound(int n, const QByteArray& text, const char* end = "\n")
+{
+    return record(n, padded(n, text), end);
+}
+
+// The 13 records of kit `kit` (1 to 64): `name`, then pads "pad1" to "pad12".
+QByteArray wholeKit(int kit, const QByteArray& name, const char* end = "\n")
+{
+    const int first = Tdm::kFirstRecord + (kit - 1) * Tdm::kPacketsPerKit;
+    QByteArray text = sound(first, name, end);
+    for (int pad = 1; pad <= 12; ++pad)
+        text += sound(first + pad, "pad" + QByteArray::number(pad), end);
+    return text;
+}
+
+QString missingQuestion(const QString& question, bool blankShips = false)
+{
+    return question + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(blankShips);
 }
 
 } // namespace
@@ -83,15 +115,13 @@ TEST(TdmLine, ParseTable)
 TEST_F(Tdm_, RecordBoundaries)
 {
     QByteArray file;
-    file += record(146, "Before");      // ignored
-    file += record(147, "Kit One");     // kit 1, common block
-    file += record(148, "pad1");        // kit 1, pad 1
-    file += record(159, "pad12");       // kit 1, pad 12
-    file += record(160, "Kit Two");     // kit 2
-    file += record(966, "Last");        // kit 64
-    file += record(978, "pad12");       // kit 64, pad 12
-    file += record(979, "After");       // ignored (would be kit 65)
+    file += sound(146, "Before");     // ignored
+    file += wholeKit(1, "Kit One");   // records 147 to 159
+    file += wholeKit(2, "Kit Two");   // from record 160
+    file += wholeKit(64, "Last");     // records 966 to 978
+    file += sound(979, "After");      // ignored (would be kit 65)
     EXPECT_TRUE(read(file));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
     EXPECT_EQ(column(0), QStringList({"Kit One", "Kit Two", "Last"}));
     EXPECT_EQ(column(1), QStringList({"", "", ""}));
     EXPECT_EQ(column(2), QStringList({"1", "2", "64"}));
@@ -99,49 +129,89 @@ TEST_F(Tdm_, RecordBoundaries)
     ASSERT_EQ(made.size(), 3);
     EXPECT_EQ(list.kitAt(2), made[2]);
     const auto& one = made[0]->packets;
-    ASSERT_EQ(one.size(), 3);
-    EXPECT_EQ(one[0], qMakePair(qint64(0), QByteArray("Kit One\xF7")));
-    EXPECT_EQ(one[1], qMakePair(qint64(1), QByteArray("pad1\xF7")));
-    EXPECT_EQ(one[2], qMakePair(qint64(12), QByteArray("pad12\xF7")));
-    ASSERT_EQ(made[2]->packets.size(), 2);
-    EXPECT_EQ(made[2]->packets[1].first, 12);
+    ASSERT_EQ(one.size(), 13);
+    EXPECT_EQ(one[0], qMakePair(qint64(0), padded(147, "Kit One") + '\xF7'));
+    EXPECT_EQ(one[1], qMakePair(qint64(1), padded(148, "pad1") + '\xF7'));
+    EXPECT_EQ(one[12], qMakePair(qint64(12), padded(159, "pad12") + '\xF7'));
+    ASSERT_EQ(made[2]->packets.size(), 13);
+    EXPECT_EQ(made[2]->packets[12], qMakePair(qint64(12), padded(978, "pad12") + '\xF7'));
 }
 
 TEST_F(Tdm_, LineEndings)
 {
     // CR LF reads like LF; CRs alone join everything into one line, of
-    // which only the first record counts.
-    const QByteArray lf = record(147, "A") + record(148, "p") + record(160, "B");
-    const QByteArray crlf = record(147, "A", "\r\n") + record(148, "p", "\r\n") + record(160, "B", "\r\n");
-    const QByteArray cr = record(147, "A", "\r") + record(148, "p", "\r") + record(160, "B", "\r");
-    const QByteArray lastWithoutEnd = record(147, "A") + record(160, "B", "");
-    struct Case { const char* what; QByteArray file; QStringList names; };
-    for (const Case& c : {Case{"LF", lf, {"A", "B"}}, Case{"CR LF", crlf, {"A", "B"}},
-                          Case{"CR", cr, {"A"}}, Case{"no final LF", lastWithoutEnd, {"A", "B"}}}) {
+    // which only the first record counts: a kit short of its pads.
+    const QByteArray lf = wholeKit(1, "A") + wholeKit(2, "B");
+    const QByteArray crlf = wholeKit(1, "A", "\r\n") + wholeKit(2, "B", "\r\n");
+    const QByteArray cr = wholeKit(1, "A", "\r") + wholeKit(2, "B", "\r");
+    QByteArray lastWithoutEnd = lf;
+    lastWithoutEnd.chop(1);
+    struct Case { const char* what; QByteArray file; QStringList names; QStringList shown; };
+    const QString crQuestion = missingQuestion(QStringLiteral("Incomplete Kit (kit# 1 \"A\": packets# 0x1-0xC missing)"));
+    for (const Case& c : {Case{"LF", lf, {"A", "B"}, {}}, Case{"CR LF", crlf, {"A", "B"}, {}},
+                          Case{"CR", cr, {"A"}, {crQuestion}}, Case{"no final LF", lastWithoutEnd, {"A", "B"}, {}}}) {
         list.clear();
         made.clear();
+        prompts.shown.clear();
+        prompts.answers = QQueue<int>();
+        prompts.answers.enqueue(1);   // Ignore
         read(c.file);
         EXPECT_EQ(column(0), c.names) << c.what;
+        EXPECT_EQ(prompts.shown, c.shown) << c.what;
     }
     list.clear();
     made.clear();
     read(crlf);
-    EXPECT_EQ(made[0]->packets.value(1).second, QByteArray("p\xF7"));
+    EXPECT_EQ(made[0]->packets.value(1).second, padded(148, "pad1") + '\xF7');
+    EXPECT_EQ(made[1]->packets.value(12).second, padded(172, "pad12") + '\xF7');
 }
 
 TEST_F(Tdm_, StrayPadRecords)
 {
     QByteArray file;
-    file += record(150, "early");   // pad 3 of kit 1 before any kit: ignored
-    file += record(173, "Three");   // kit 3
-    file += record(161, "kit2pad"); // pad 1 of kit 2 after kit 3: not kit 3's
-    file += record(174, "pad1");    // kit 3, pad 1
-    file += record(173, "Again");   // the same record twice: two rows
+    file += sound(150, "early");      // pad 3 of kit 1 before any common block: a kit short of the rest
+    file += wholeKit(3, "Three");
+    file += sound(161, "kit2pad");    // pad 1 of kit 2 after kit 3: kit 2's, not kit 3's
+    file += sound(173, "Again");      // kit 3's common block with other data: another kit 3
+    file += sound(178, "pad5");       // ... whose pad 5 comes again
+    file += sound(178, "pad5");       // the same record twice: a repeat
+    for (int i = 0; i < 3; ++i)
+        prompts.answers.enqueue(0);   // Skip
     EXPECT_TRUE(read(file));
-    EXPECT_EQ(column(0), QStringList({"Three", "Again"}));
-    EXPECT_EQ(column(2), QStringList({"3", "3"}));
-    ASSERT_EQ(made[0]->packets.size(), 2);
-    EXPECT_EQ(made[0]->packets[1].second, QByteArray("pad1\xF7"));
+    EXPECT_EQ(column(0), QStringList({"Three"}));
+    EXPECT_EQ(column(2), QStringList({"3"}));
+    EXPECT_EQ(prompts.shown,
+              QStringList({missingQuestion(QStringLiteral("Incomplete Kit (kit# 1: packets# 0x0-0x2, 0x4-0xC missing)")),
+                           missingQuestion(QStringLiteral("Incomplete Kit (kit# 2: packets# 0x0, 0x2-0xC missing)")),
+                           missingQuestion(QStringLiteral("Incomplete Kit (kit# 3 \"Again\": packets# 0x1-0x4, 0x6-0xC missing)"))}));
+    ASSERT_EQ(made.size(), 4);
+    EXPECT_EQ(list.kitAt(0), made[1]);
+    ASSERT_EQ(made[1]->packets.size(), 13);
+    EXPECT_EQ(made[1]->packets[1].second, padded(174, "pad1") + '\xF7');
+    EXPECT_EQ(made[3]->packets.size(), 2);
+}
+
+// An ignored kit takes what it lacks from the blank kit, each block in its
+// own place; a record as long as its block is needed for it to count.
+TEST_F(Tdm_, IgnoredKitTakesWhatItLacksFromTheBlankKit)
+{
+    blank = std::make_shared<gen1DrumKit>();
+    for (int p = 0; p < Tdm::kPacketsPerKit; ++p)
+        blank->addSysex(p, padded(Tdm::kFirstRecord + p, "blank" + QByteArray::number(p)) + '\xF7');
+    ASSERT_EQ(blank->toSysexBlocks().size(), Tdm::kPacketsPerKit);
+    QByteArray file = wholeKit(1, "One");
+    file.replace(sound(152, "pad5"), record(152, "pad5"));   // pad 5's record short
+    file.replace(sound(159, "pad12"), QByteArray());          // pad 12's missing
+    prompts.answers.enqueue(1);   // Ignore
+    EXPECT_TRUE(read(file));
+    EXPECT_EQ(prompts.shown, QStringList{missingQuestion(
+                                 QStringLiteral("Incomplete Kit (kit# 1 \"One\": packets# 0x5, 0xC missing)"), true)});
+    ASSERT_EQ(list.rowCount(), 1);
+    const auto& got = made[0]->packets;
+    ASSERT_EQ(got.size(), 13);
+    EXPECT_EQ(got[10], qMakePair(qint64(11), padded(158, "pad11") + '\xF7'));
+    EXPECT_EQ(got[11], qMakePair(qint64(5), padded(152, "blank5") + '\xF7'));
+    EXPECT_EQ(got[12], qMakePair(qint64(12), padded(159, "blank12") + '\xF7'));
 }
 
 TEST_F(Tdm_, OnlyTheTD8TakesIt)
@@ -153,7 +223,7 @@ TEST_F(Tdm_, OnlyTheTD8TakesIt)
         EXPECT_EQ(prompts.shown, QStringList({QStringLiteral("Sorry, kits from a TD-8 module cannot be loaded into a %1 module.").arg(dest)}));
         EXPECT_EQ(list.rowCount(), 0);
     }
-    EXPECT_TRUE(read(file, "td-8"));
+    EXPECT_TRUE(read(wholeKit(1, "A"), "td-8"));
 }
 
 TEST_F(Tdm_, NothingInRange)
@@ -167,7 +237,7 @@ TEST_F(Tdm_, NothingInRange)
 TEST_F(Tdm_, RealKitClass)
 {
     // With the default factory the rows hold first-generation kits.
-    QByteArray file = record(147, "Funky   rest of common") + record(148, "pad");
+    const QByteArray file = wholeKit(1, "Funky   rest of common");
     ASSERT_TRUE(Tdm::loadTDM8(file, "TD-8", list, prompts));
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_NE(dynamic_cast<gen1DrumKit*>(list.kitAt(0).get()), nullptr);
@@ -175,5 +245,5 @@ TEST_F(Tdm_, RealKitClass)
     if (list.kitAt(0)->getName().isEmpty())
         GTEST_SKIP() << "gen1DrumKit does not take SysEx packets yet";
     EXPECT_EQ(list.cell(0, 0), "Funky");
-    EXPECT_EQ(list.kitAt(0)->getInstrument(1), QByteArray("pad\xF7"));
+    EXPECT_EQ(list.kitAt(0)->getInstrument(1), padded(148, "pad1") + '\xF7');
 }

@@ -11,6 +11,7 @@
 #include "kits/gen2DrumKit.h"
 #include "support/BackupBuilders.h"
 #include "support/SysexBuilder.h"
+#include "support/TextDumpBuilder.h"
 
 #include <QGroupBox>
 #include <QTimer>
@@ -328,10 +329,14 @@ TEST(OpeningFiles, BareBackupOfTheBackupLength)
 
 TEST(OpeningFiles, TD8TextDump)
 {
-    // Kit 1 with its name and a pad packet, kit 2 from its own record.
-    const QByteArray text = "147," + QByteArray("Funky   ").toHex().toUpper() + "00,x\r\n"
-                            "148,0102,x\n"
-                            "160," + QByteArray("Jazzy   ").toHex() + ",y\n";
+    // Kits 1 and 2, every record of each, the lines ended either way.
+    QByteArray text;
+    for (const QByteArray& name : {QByteArray("Funky"), QByteArray("Jazzy")}) {
+        const int kit = name == "Funky" ? 1 : 2;
+        for (int p = 0; p < 13; ++p)
+            text += TextDumpBuilder::line(kit, p, TextDumpBuilder::block(p, p == 0 ? name : "\x01\x02"),
+                                          p % 2 ? "\r\n" : "\n");
+    }
     {
         ReadingShell<> s(QStringLiteral("TD-8"));
         s.w.loadFile(s.write(QStringLiteral("set.tdm"), text));

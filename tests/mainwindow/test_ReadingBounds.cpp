@@ -5,6 +5,7 @@
 
 #include "kits/FileBounds.h"
 #include "support/SysexBuilder.h"
+#include "support/TextDumpBuilder.h"
 
 #include <QGroupBox>
 
@@ -24,13 +25,8 @@ QByteArray td20Dump(int kits)
     return dump;
 }
 
-QByteArray td8Text(int kits)
-{
-    QByteArray text;
-    for (int k = 0; k < kits; ++k)
-        text += "147,4B49542020,x\n";
-    return text;
-}
+// `kits` TD-8 kits, each its 13 records (blanks after a few bytes).
+QByteArray td8Text(int kits) { return TextDumpBuilder::kits(kits, "KIT"); }
 
 struct BoundCase {
     const char* model;

@@ -1,0 +1,31 @@
+#pragma once
+// The question a read asks about a damaged or incomplete kit: Skip it, Ignore
+// the fault, or either for the rest of the read, so that a damaged file costs
+// one answer, not one per kit. Every reader of kits that travel as packets
+// asks it alike.
+
+#include <QString>
+#include <QStringList>
+
+class UserPrompts;
+
+namespace BulkDump {
+
+// The answers, in the order of their buttons.
+enum Answer { Skip, Ignore, SkipAll, IgnoreAll };
+
+QStringList checksumAnswers();
+
+class KitQuestion {
+public:
+    explicit KitQuestion(UserPrompts& prompts) : m_prompts(prompts) {}
+
+    // Skip or Ignore: the user's answer, or the one given for all before.
+    int operator()(const QString& question, const QString& explanation);
+
+private:
+    UserPrompts& m_prompts;
+    int m_standing = -1;   // Skip or Ignore once the user answered for all
+};
+
+} // namespace BulkDump

@@ -1,0 +1,174 @@
+// A table of damaged TD-8 text dumps through File > Open. Every kit that
+// loads equals its original byte for byte, or the user was asked about it by
+// number: skipped, it stays out; ignored, what it lacks comes from the TD-8
+// blank kit, never from another kit.
+
+#include "ReadingFixture.h"
+
+#include "backup/Resources.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/TdmReader.h"
+#include "support/TextDumpBuilder.h"
+
+#include <QGroupBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSkip = 0;
+constexpr int kIgnore = 1;
+constexpr int kKits = 5;
+
+// The data of record `packet` of kit `kit` (1 to 5), as long as the TD-8
+// sends it, different in every record.
+QByteArray block(int kit, int packet)
+{
+    // The name field of the common block, then a pattern.
+    const QByteArray content = packet == 0 ? (QByteArray("Kit ") + QByteArray::number(kit)).leftJustified(8, ' ')
+                                           : QByteArray();
+    QByteArray b = TextDumpBuilder::block(packet, content);
+    for (qsizetype i = content.size(); i < b.size(); ++i)
+        b[i] = static_cast<char>(((kit * 13 + packet) * 7 + i) & 0x7F);
+    return b;
+}
+
+QByteArray line(int kit, int packet, const QByteArray& data) { return TextDumpBuilder::line(kit, packet, data, "\r\n"); }
+
+// Kits 1 to 5, every record of each, with a record `drop` of kit `dropKit`
+// left out and, when `cut` is set, written one byte short instead.
+QByteArray textDump(int dropKit = 0, int drop = -1, bool cut = false)
+{
+    QByteArray text = "Pelorian test dump\r\n";
+    for (int k = 1; k <= kKits; ++k) {
+        for (int p = 0; p < Tdm::kPacketsPerKit; ++p) {
+            if (k == dropKit && p == drop) {
+                if (cut)
+                    text += line(k, p, block(k, p).chopped(1));
+                continue;
+            }
+            text += line(k, p, block(k, p));
+        }
+    }
+    return text;
+}
+
+// A kit's blocks as the kit hands them back, F7h closing each.
+QList<QByteArray> blocksOf(const DrumKitPtr& kit)
+{
+    QList<QByteArray> out;
+    for (const SysexBlock& b : kit->toSysexBlocks())
+        out << QByteArray::number(b.part) + ':' + b.data.toHex();
+    return out;
+}
+
+struct Row {
+    const char* what;
+    QByteArray text;
+    QString question;        // empty: none
+    int askedKit = 0;        // the kit it names
+    QList<int> lacking;      // the records an ignored kit takes from the blank kit
+};
+
+TEST(DamagedTextDumps, FileOpen)
+{
+    const QString explanation = QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
+    const Row rows[] = {
+        {"a whole file", textDump(), {}, 0, {}},
+        {"short of its first pad record", textDump(2, 1),
+         QStringLiteral("Incomplete Kit (kit# 2 \"Kit 2\": packet# 0x1 missing)"), 2, {1}},
+        {"short of a middle pad record", textDump(3, 6),
+         QStringLiteral("Incomplete Kit (kit# 3 \"Kit 3\": packet# 0x6 missing)"), 3, {6}},
+        {"short of its last pad record, the file's last line", textDump(5, 12),
+         QStringLiteral("Incomplete Kit (kit# 5 \"Kit 5\": packet# 0xC missing)"), 5, {12}},
+        {"short of its common block", textDump(4, 0),
+         QStringLiteral("Incomplete Kit (kit# 4: packet# 0x0 missing)"), 4, {0}},
+        {"a pad record one byte short", textDump(1, 9, true),
+         QStringLiteral("Incomplete Kit (kit# 1 \"Kit 1\": packet# 0x9 missing)"), 1, {9}},
+    };
+    const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-8"));
+    ASSERT_TRUE(blankKit);
+    QMap<qint64, QByteArray> blank;
+    for (const SysexBlock& b : blankKit->toSysexBlocks())
+        blank.insert(b.part, b.data);
+    ASSERT_EQ(blank.size(), Tdm::kPacketsPerKit);
+
+    for (const int answer : {kSkip, kIgnore}) {
+        SCOPED_TRACE(answer == kSkip ? "Skip" : "Ignore");
+        ReadingShell<> s(QStringLiteral("TD-8"));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            s.prompts.shown.clear();
+            s.prompts.answers.clear();
+            s.prompts.answers.enqueue(answer);
+            s.w.loadFile(s.write(QStringLiteral("kits.tdm"), row.text));
+            EXPECT_EQ(s.prompts.shown,
+                      row.question.isEmpty() ? QStringList() : QStringList{row.question + explanation});
+
+            const KitRowModel& list = s.w.OldKitList->rows();
+            QList<int> numbers;
+            for (int k = 1; k <= kKits; ++k) {
+                if (k != row.askedKit || answer == kIgnore)
+                    numbers << k;
+            }
+            ASSERT_EQ(list.rowCount(), numbers.size());
+            for (int r = 0; r < list.rowCount(); ++r) {
+                const int k = numbers[r];
+                SCOPED_TRACE(QStringLiteral("kit %1").arg(k).toStdString());
+                EXPECT_EQ(list.cell(r, 2), QString::number(k));
+                QList<QByteArray> expected;
+                for (int p = 0; p < Tdm::kPacketsPerKit; ++p) {
+                    const QByteArray data = k == row.askedKit && row.lacking.contains(p)
+                        ? blank.value(p) : block(k, p) + '\xF7';
+                    expected << QByteArray::number(p) + ':' + data.toHex();
+                }
+                EXPECT_EQ(blocksOf(list.kitAt(r)), expected);
+                EXPECT_EQ(list.cell(r, 0), k == row.askedKit && row.lacking.contains(0)
+                                               ? list.kitAt(r)->getName() : QStringLiteral("Kit %1").arg(k));
+            }
+            EXPECT_EQ(s.w.OldLib->title(),
+                      QStringLiteral("%1 Kits: kits.tdm").arg(numbers.size()));
+        }
+    }
+}
+
+// Skip All and Ignore All answer for every later kit of the same read; the
+// same file twice in a row gives every kit twice, never one made of both.
+TEST(DamagedTextDumps, AnswersForAllAndAFileTwice)
+{
+    ReadingShell<> s(QStringLiteral("TD-8"));
+    // Kits 2 and 4 each short of a pad record.
+    QByteArray text;
+    for (int k = 1; k <= kKits; ++k) {
+        for (int p = 0; p < Tdm::kPacketsPerKit; ++p) {
+            if (!((k == 2 && p == 3) || (k == 4 && p == 11)))
+                text += line(k, p, block(k, p));
+        }
+    }
+    struct Case {
+        int answer;
+        QStringList names;
+    };
+    for (const Case& c : {Case{2, {"Kit 1", "Kit 3", "Kit 5"}}, Case{3, {"Kit 1", "Kit 2", "Kit 3", "Kit 4", "Kit 5"}}}) {
+        s.prompts.shown.clear();
+        s.prompts.answers.clear();
+        s.prompts.answers.enqueue(c.answer);
+        s.w.loadFile(s.write(QStringLiteral("kits.tdm"), text));
+        EXPECT_EQ(s.prompts.shown.size(), 1);
+        EXPECT_EQ(s.column(s.w.OldKitList->rows(), 0), c.names);
+    }
+
+    s.prompts.shown.clear();
+    s.w.loadFile(s.write(QStringLiteral("twice.tdm"), textDump() + textDump()));
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+    const KitRowModel& list = s.w.OldKitList->rows();
+    ASSERT_EQ(list.rowCount(), 2 * kKits);
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const int k = r % kKits + 1;
+        EXPECT_EQ(list.cell(r, 2), QString::number(k));
+        EXPECT_EQ(list.kitAt(r)->toBinary(), list.kitAt(k - 1)->toBinary());
+        EXPECT_EQ(list.kitAt(r)->getInstrument(7), block(k, 7) + '\xF7');
+    }
+}
+
+} // namespace
