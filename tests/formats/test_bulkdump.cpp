@@ -583,6 +583,35 @@ TEST_F(BulkDump_, SoundDumpsOfEveryShapeLoadWithoutAQuestion)
     }
 }
 
+// On every model: a kit without its first packet, then a later dump's copy
+// of the same kit number with other data. The later first packet would fill
+// the hole; no kit of the two loads unasked. Skip leaves both out; Ignore
+// keeps both.
+TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
+{
+    for (const ModelKit& k : modelKits()) {
+        SCOPED_TRACE(k.module);
+        QByteArray later;
+        for (int p = 0; p < k.packets.size(); ++p) {
+            QByteArray data = k.packets[p];
+            data.back() = static_cast<char>(data.back() == 'x' ? 'y' : 'x');
+            later += message(k.modelId, k.a1, 0, p, data, p == k.namePacket ? 0xF4 : 0xF0);
+        }
+        const QByteArray dump = k.bytes().mid(k.startOf(1)) + later;
+        for (const int answer : {0, 1}) {
+            list.clear();
+            prompts.shown.clear();
+            prompts.answers.clear();
+            prompts.answers << answer;
+            readRealKits(dump, k.module);
+            ASSERT_EQ(prompts.shown.size(), 1);
+            EXPECT_TRUE(prompts.shown[0].startsWith("Mixed Kit (kit# 1: copies incomplete or mixed)\n\n"))
+                << prompts.shown[0].toStdString();
+            EXPECT_EQ(list.rowCount(), answer == 0 ? 0 : 2);
+        }
+    }
+}
+
 // 999 kits in 50 kit numbers used again and again; now and then a copy of an
 // even number lacks its first packet, which the next copy's first packet
 // would fill. Answered for all, no kit of two copies loads: Skip All leaves
