@@ -25,8 +25,9 @@
 // A kit number may come more than once: a dump sent twice, two dumps joined.
 // Each time a packet begins a new kit of the number, the kits before it get
 // nothing more. When every kit of such a number is whole, each is one copy,
-// its packets one after the other. When one is short, nothing in the bytes
-// tells which copy a packet belongs to: a kit of the number may hold the
+// its packets one after the other. When one is short of a packet (other
+// than a damaged one, which is asked about where it stands), nothing in the
+// bytes tells which copy a packet belongs to: a kit of the number may hold the
 // packets of two copies (a later dump's first packet filling an earlier
 // one's hole, two copies shuffled together). The number is then mixed: no
 // kit of it loads unasked, nor goes into a split's kits part.
