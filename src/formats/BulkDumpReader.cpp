@@ -162,13 +162,6 @@ QString noKitsMessage(const QString& shownName)
 
 namespace {
 
-// One kit of the read, as its packets come: the kit object its packets go
-// into, until the user chose to skip it.
-struct KitInProgress {
-    DrumKitPtr kit;
-    bool skipped = false;
-};
-
 // Hands one packet to its kit. A TD-3 kit names itself from its number, which
 // travels in front of the first packet's data.
 void deliver(drumKit& kit, bool td3, int kitNumber, int packet, QByteArray payload)
@@ -194,6 +187,21 @@ QString kitMissingExplanation(bool blankKitShips)
                                           "without what is missing?");
 }
 
+QString kitMixedMessage(int kitNumber)
+{
+    return QStringLiteral("Mixed Kit (") + KitPackets::kitText(kitNumber, QString()) + QStringLiteral(": ")
+        + KitPackets::mixedText() + QLatin1Char(')');
+}
+
+QString kitMixedExplanation(bool blankKitShips)
+{
+    return QStringLiteral("The data hold more than one copy of this kit, and no byte tells which copy a packet "
+                          "belongs to. Do you wish to Skip every copy of this kit, or Ignore the error and keep "
+                          "each copy as it came, ")
+        + (blankKitShips ? QStringLiteral("taking what is missing from a blank kit?")
+                         : QStringLiteral("without what is missing?"));
+}
+
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks)
 {
@@ -205,9 +213,8 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
 
     // Kits are told apart by their packets' addresses (KitPackets): the
     // module's layout is known once the first message was accepted.
-    std::optional<KitPackets::Layout> layout;
-    std::optional<KitPackets::Tracker> packets;
-    std::vector<KitInProgress> kits;
+    std::optional<KitPackets::Sorter> sorter;
+    std::vector<char> skipped;   // per kit: the user chose to skip it
     bool td3 = false;
     DumpWarnings warnings;
 
@@ -243,63 +250,39 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             continue;
         }
 
-        if (!packets) {
-            layout.emplace(result.sourceType);
-            packets.emplace(layout->size());
+        if (!sorter) {
+            sorter.emplace(result.sourceType);
             td3 = same(result.sourceType, QStringLiteral("TD-3"));
         }
-        if (!layout->carries(a3)) {
-            // No kit of the module has such a packet: it must neither begin
-            // a kit nor pass for a part of one.
-            warnings.unknownKitPacket(*m);
+        const KitPackets::Sorter::Taken taken = sorter->take(*m, warnings);
+        if (taken.kind != KitPackets::Sorter::Taken::Joined)
             continue;
-        }
-        // A packet whose data are not as long as its place in the layout
-        // (one holding nothing but its checksum among them) would leave a
-        // hole in the kit: it is as damaged as one broken off.
-        const bool sound = !m->damaged() && layout->fits(a3, m->data.size() - 1);
-        const KitPackets::Placed placed
-            = sound ? packets->place(a2, a3, KitPackets::fingerprint(*m)) : packets->placeDamaged(a2, a3);
-        if (placed.arrival == KitPackets::Arrival::Repeat) {
-            // The kit has this packet already: a damaged copy loses nothing.
-            if (!sound)
-                warnings.damagedMessage(*m);
-            continue;
-        }
-        if (placed.arrival == KitPackets::Arrival::NewKit) {
+        if (taken.newKit) {
             // The bound counts every kit the data holds, also those skipped:
             // a file of damaged kits is no cheaper to read than a whole one.
-            if (packets->kitCount() > FileBounds::kMaxKitsPerRead) {
+            if (sorter->kits().kitCount() > FileBounds::kMaxKitsPerRead) {
                 // A file of many tiny kits would cost far more memory than
                 // its size: past the bound nothing of it stays.
                 prompts.showMessage(FileBounds::tooManyKitsMessage());
                 result.tooManyKits = true;
                 return result;
             }
-            kits.push_back({hooks.makeKit ? hooks.makeKit(result.sourceType)
-                                          : drumUtilities::newDrumKit(result.sourceType)});
+            skipped.push_back(false);
         }
-        KitInProgress& kit = kits[placed.kit];
         // The rest of a kit the user chose to skip goes unread: one question
         // per kit, however many of its packets are damaged.
-        if (kit.skipped || !kit.kit)
+        if (skipped[size_t(taken.kit)])
             continue;
         // A damaged packet of a kit is asked about as a bad checksum is: the
         // kit would otherwise load with a hole where the packet belongs.
-        if (!sound || !m->checksumValid()) {
-            const QString question = sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m);
-            if (answer(question, kitChecksumExplanation()) == Skip) {
-                kit.skipped = true;
-                kit.kit.reset();
-                continue;
-            }
-            // Ignored: a damaged packet is not whole enough to write into
-            // the kit; what it should have held comes from a blank kit at
-            // the end. A bad checksum's data are taken as they are.
-            if (!sound)
-                continue;
+        // Ignored, a damaged packet is not whole enough to go into the kit
+        // (what it should have held comes from a blank kit at the end); a
+        // bad checksum's data are taken as they are.
+        if (!taken.sound || !m->checksumValid()) {
+            const QString question = taken.sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m);
+            if (answer(question, kitChecksumExplanation()) == Skip)
+                skipped[size_t(taken.kit)] = true;
         }
-        deliver(*kit.kit, td3, a2, a3, m->payload());
     }
 
     // Every warning of the read in one box, before the questions about kits
@@ -307,36 +290,78 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     if (warnings.count() > 0)
         prompts.showMessage(warnings.text());
 
-    // Every kit met, in the order each began: whole, or asked about by number.
-    // What an ignored kit lacks comes from the module's blank kit, never
-    // from another kit of the data.
+    if (sorter)
+        sorter->finish();
+    const auto makeKit = [&] {
+        return hooks.makeKit ? hooks.makeKit(result.sourceType) : drumUtilities::newDrumKit(result.sourceType);
+    };
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
-    for (int k = 0; k < static_cast<int>(kits.size()); ++k) {
-        KitInProgress& kit = kits[k];
-        if (kit.skipped || !kit.kit)
+    // The kit object of kit `k`: its packets in packet order, whatever order
+    // they came in (a TD-3 kit's name packet names it only after its kit
+    // packet), and what it lacks from the blank kit.
+    const auto build = [&](int k) -> DrumKitPtr {
+        const DrumKitPtr kit = makeKit();
+        if (!kit)
+            return kit;
+        const int number = sorter->kits().kitNumber(k);
+        const KitPackets::PacketSet fromBlank = sorter->kits().lacking(k);
+        const std::span<const KitPackets::Sorter::Packet> packets = sorter->packetsOf(k);
+        auto next = packets.begin();
+        const auto deliverPacketsBefore = [&](int packet) {
+            for (; next != packets.end() && next->packet < packet; ++next) {
+                qsizetype at = next->start;
+                deliver(*kit, td3, number, next->packet, Sysex::nextMessage(bytes, at)->payload());
+            }
+        };
+        for (const SysexBlock& b : blankBlocks) {
+            if (b.part < 0 || b.part >= KitPackets::kMaxPackets || !fromBlank.test(size_t(b.part)))
+                continue;
+            deliverPacketsBefore(static_cast<int>(b.part));
+            deliver(*kit, td3, number, static_cast<int>(b.part), b.data);
+        }
+        deliverPacketsBefore(KitPackets::kMaxPackets);
+        return kit;
+    };
+
+    // Every kit met, in the order each began: whole, or asked about by
+    // number. What an ignored kit lacks comes from the module's blank kit,
+    // never from another kit of the data. A mixed number is asked about
+    // once, for all its kits.
+    constexpr int kNotAsked = -2;   // a dismissed question answers -1
+    std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
+    for (int k = 0; k < static_cast<int>(skipped.size()); ++k) {
+        if (skipped[size_t(k)])
             continue;
-        const int number = packets->kitNumber(k);
-        const KitPackets::PacketSet lacking = packets->lacking(k);
-        if (lacking.any() && !blankLooked) {
+        const KitPackets::Tracker& kits = sorter->kits();
+        const int number = kits.kitNumber(k);
+        // A mixed number's question says where what its kits lack comes from.
+        if ((kits.lacking(k).any() || sorter->mixed(k)) && !blankLooked) {
             blankLooked = true;
             const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit(result.sourceType)
                                                         : Resources::newBlankKit(result.sourceType);
             if (blank)
                 blankBlocks = blank->toSysexBlocks();
         }
-        const KitPackets::PacketSet missing = packets->missing(k);
-        if (missing.any()) {
-            const QString name = packets->holds(k, 0) ? kit.kit->getName() : QString();
-            if (answer(kitMissingMessage(number + 1, name, missing), kitMissingExplanation(!blankBlocks.isEmpty()))
+        const DrumKitPtr kit = build(k);
+        if (!kit)
+            continue;
+        if (sorter->mixed(k)) {
+            int& a = mixedAnswers[size_t(number)];
+            if (a == kNotAsked)
+                a = answer(kitMixedMessage(number + 1), kitMixedExplanation(!blankBlocks.isEmpty()));
+            if (a == Skip)
+                continue;
+        } else if (const KitPackets::PacketSet missing = kits.missing(k); missing.any()) {
+            // Named when the packet that names it came (the blank kit fills
+            // neither): a TD-3 kit's name packet, or any kit's first packet.
+            const bool named = kits.holds(k, 0) || (td3 && kits.holds(k, 1));
+            if (answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
+                       kitMissingExplanation(!blankBlocks.isEmpty()))
                 == Skip)
                 continue;
         }
-        for (const SysexBlock& b : blankBlocks) {
-            if (b.part >= 0 && b.part < KitPackets::kMaxPackets && lacking.test(b.part))
-                deliver(*kit.kit, td3, number, static_cast<int>(b.part), b.data);
-        }
-        KitRows::appendKitRow(list, kit.kit, qint64(number) + 1);
+        KitRows::appendKitRow(list, kit, qint64(number) + 1);
         if (hooks.processEvents)
             hooks.processEvents();
     }

@@ -110,8 +110,12 @@ struct Result {
 // takes what it lacks from the module's blank kit where one ships. The read's
 // warnings (non-kit checksum errors, damaged and incomplete messages that
 // name no kit, packets of no kit) are shown together in one box at its end,
-// before the questions about short kits. The rows follow the order in which the kits
-// began. The kit bound counts every kit met, skipped ones included.
+// before the questions about short kits. A kit number that came as more than
+// one kit, one of them short, is mixed (KitPackets): it is asked about once,
+// by number, and the answer holds for all its kits. Each kit gets its packets
+// in packet order, whatever order they came in. The rows follow the order in
+// which the kits began. The kit bound counts every kit met, skipped ones
+// included.
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks = {});
 
@@ -126,6 +130,11 @@ QString kitChecksumExplanation();
 // ignored kit's missing part comes from.
 QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing);
 QString kitMissingExplanation(bool blankKitShips);
+// The question about a mixed kit number at the end of a read: "Mixed Kit
+// (kit# 5: copies incomplete or mixed)". Skip leaves out every kit of the
+// number; Ignore keeps each as it came, what it lacks filled as above.
+QString kitMixedMessage(int kitNumber);
+QString kitMixedExplanation(bool blankKitShips);
 
 // "Sorry, No kits found in " + shown name.
 QString noKitsMessage(const QString& shownName);

@@ -7,9 +7,8 @@
 
 #include <QStringList>
 
-#include <algorithm>
+#include <bitset>
 #include <deque>
-#include <vector>
 
 namespace BulkDumpSplitter {
 
@@ -112,83 +111,69 @@ struct KitFault {
     qint64 location = 0;   // the checksum byte, or the damaged message's first byte
 };
 
-// A sound kit packet, kept by where its message starts in the dump: the kits
-// part is written once every kit is known to be whole or not.
-struct KitPacket {
-    int kit;
-    int packet;
-    qsizetype start;
-};
-
 // The kit messages of the dump, sorted by the kit their address names.
 class KitSorter {
 public:
     KitSorter(const QByteArray& dump, const SplitterModel& model, DumpWarnings& warnings)
-        : m_dump(dump), m_model(model), m_warnings(warnings),
-          m_layout(QLatin1String(model.module)), m_kits(m_layout.size())
+        : m_dump(dump), m_model(model), m_warnings(warnings), m_kits(QLatin1String(model.module))
     {
     }
 
     void take(const Sysex::Message& m)
     {
-        const int a2 = m.address[1], a3 = m.address[2];
-        if (!m_layout.carries(a3)) {
-            // Part of no kit: never written, and said.
-            m_warnings.unknownKitPacket(m);
+        const KitPackets::Sorter::Taken taken = m_kits.take(m, m_warnings);
+        if (taken.kind != KitPackets::Sorter::Taken::Joined)
             return;
-        }
-        // A packet not as long as its place (one holding nothing but its
-        // checksum among them) is as damaged as one broken off.
-        const bool sound = !m.damaged() && m_layout.fits(a3, m.data.size() - 1);
-        const KitPackets::Placed placed
-            = sound ? m_kits.place(a2, a3, KitPackets::fingerprint(m)) : m_kits.placeDamaged(a2, a3);
-        if (placed.arrival == KitPackets::Arrival::NewKit)
+        if (taken.newKit)
             m_faults.emplace_back();
-        if (placed.arrival == KitPackets::Arrival::Repeat) {
-            // The kit holds this packet already: nothing of it is lost.
-            if (!sound)
-                m_warnings.damagedMessage(m);
-            return;
+        KitFault& fault = m_faults[size_t(taken.kit)];
+        if ((!taken.sound || !m.checksumValid()) && fault.kind == KitFault::None) {
+            fault = taken.sound ? KitFault{KitFault::Checksum, m.damage, quint8(m.address[2]), m.checksumLocation()}
+                                : KitFault{KitFault::Damaged, m.damage, quint8(m.address[2]), m.start};
         }
-        KitFault& fault = m_faults[placed.kit];
-        if (!sound || !m.checksumValid()) {
-            if (fault.kind == KitFault::None)
-                fault = sound ? KitFault{KitFault::Checksum, m.damage, quint8(a3), m.checksumLocation()}
-                              : KitFault{KitFault::Damaged, m.damage, quint8(a3), m.start};
-            return;
-        }
-        m_kept.push_back({placed.kit, a3, m.start});
     }
 
     // The whole kits' messages, kit after kit in the order they began and
     // each kit's packets in packet order; every other kit is named in the
-    // warnings with why it was left out.
+    // warnings with why it was left out, a mixed number once.
     QByteArray wholeKits()
     {
-        std::stable_sort(m_kept.begin(), m_kept.end(), [](const KitPacket& a, const KitPacket& b) {
-            return a.kit != b.kit ? a.kit < b.kit : a.packet < b.packet;
-        });
+        m_kits.finish();
+        const KitPackets::Tracker& kits = m_kits.kits();
         QByteArray part;
         qint64 leftOut = 0;
-        size_t i = 0;
-        for (int k = 0; k < m_kits.kitCount(); ++k) {
-            const size_t first = i;
-            while (i < m_kept.size() && m_kept[i].kit == k)
-                ++i;
-            const KitFault& fault = m_faults[k];
-            if (fault.kind == KitFault::None && m_kits.whole(k)) {
-                for (size_t j = first; j < i; ++j)
-                    part += storedForm(messageAt(m_kept[j].start));
+        std::bitset<KitPackets::kMaxKitNumbers> mixedNamed;
+        for (int k = 0; k < kits.kitCount(); ++k) {
+            const std::span<const KitPackets::Sorter::Packet> packets = m_kits.packetsOf(k);
+            const KitFault& fault = m_faults[size_t(k)];
+            const bool mixed = m_kits.mixed(k);
+            if (fault.kind == KitFault::None && kits.whole(k) && !mixed) {
+                for (const KitPackets::Sorter::Packet& p : packets)
+                    part += storedForm(messageAt(p.start));
                 continue;
+            }
+            const int number = kits.kitNumber(k);
+            if (mixed) {
+                if (mixedNamed.test(size_t(number)))
+                    continue;
+                mixedNamed.set(size_t(number));
             }
             // Past the listed ones only their count shows: no name needed.
             if (leftOut++ >= DumpWarnings::kKitsListed) {
                 m_warnings.kitLeftOut(QString());
                 continue;
             }
+            if (mixed) {
+                m_warnings.kitLeftOut(KitPackets::kitText(number + 1, QString()) + QStringLiteral(": ")
+                                      + KitPackets::mixedText());
+                continue;
+            }
+            // Named by a first packet that came sound, its checksum right.
             QString name;
-            if (first < i && m_kept[first].packet == 0)
-                name = nameIn(messageAt(m_kept[first].start));
+            if (!packets.empty() && packets.front().packet == 0) {
+                if (const Sysex::Message first = messageAt(packets.front().start); first.checksumValid())
+                    name = nameIn(first);
+            }
             QStringList why;
             if (fault.kind != KitFault::None) {
                 why << (fault.kind == KitFault::Checksum ? DumpWarnings::checksumText(fault.location)
@@ -196,10 +181,10 @@ public:
                            + QStringLiteral(" (") + KitPackets::packetsText(KitPackets::PacketSet().set(fault.packet))
                            + QLatin1Char(')');
             }
-            const KitPackets::PacketSet missing = m_kits.missing(k);
+            const KitPackets::PacketSet missing = kits.missing(k);
             if (missing.any())
                 why << KitPackets::packetsText(missing) + QStringLiteral(" missing");
-            m_warnings.kitLeftOut(KitPackets::kitText(m_kits.kitNumber(k) + 1, name) + QStringLiteral(": ")
+            m_warnings.kitLeftOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ")
                                   + why.join(QStringLiteral("; ")));
         }
         return part;
@@ -225,10 +210,8 @@ private:
     const QByteArray& m_dump;
     const SplitterModel& m_model;
     DumpWarnings& m_warnings;
-    KitPackets::Layout m_layout;
-    KitPackets::Tracker m_kits;
+    KitPackets::Sorter m_kits;
     std::deque<KitFault> m_faults;
-    std::vector<KitPacket> m_kept;
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace KitPackets {
 
 namespace {
@@ -91,6 +93,8 @@ QString packetsText(const PacketSet& packets)
         + runs.join(QStringLiteral(", "));
 }
 
+QString mixedText() { return QStringLiteral("copies incomplete or mixed"); }
+
 quint64 fingerprint(const Sysex::Message& m)
 {
     return qHash(QByteArrayView(m.data).chopped(m.data.isEmpty() ? 0 : 1), size_t(0x9E3779B97F4A7C15ull));
@@ -150,6 +154,77 @@ Placed Tracker::placeDamaged(int kitNumber, int packet)
     }
     m_kits[kit].damaged.set(packet);
     return {kit, arrival};
+}
+
+Sorter::Sorter(const QString& module)
+    : m_layout(module), m_tracker(m_layout.size())
+{
+}
+
+Sorter::Taken Sorter::take(const Sysex::Message& m, DumpWarnings& warnings)
+{
+    const int a2 = m.address[1], a3 = m.address[2];
+    Taken taken;
+    if (!m_layout.carries(a3)) {
+        // No kit of the module has such a packet: it must neither begin a
+        // kit nor pass for a part of one.
+        warnings.unknownKitPacket(m);
+        return taken;
+    }
+    // A packet whose data are not as long as its place in the layout (one
+    // holding nothing but its checksum among them) would leave a hole in
+    // the kit: it is as damaged as one broken off.
+    taken.sound = !m.damaged() && m_layout.fits(a3, m.data.size() - 1);
+    const Placed placed = taken.sound ? m_tracker.place(a2, a3, fingerprint(m)) : m_tracker.placeDamaged(a2, a3);
+    taken.kit = placed.kit;
+    if (placed.arrival == Arrival::Repeat) {
+        // The kit has this packet already: a damaged copy loses nothing,
+        // but is said.
+        if (!taken.sound)
+            warnings.damagedMessage(m);
+        taken.kind = Taken::Repeat;
+        return taken;
+    }
+    taken.kind = Taken::Joined;
+    taken.newKit = placed.arrival == Arrival::NewKit;
+    if (taken.sound)
+        m_packets.push_back({placed.kit, a3, m.start});
+    return taken;
+}
+
+void Sorter::finish()
+{
+    // A kit holds each packet once: by kit, then packet, is a total order.
+    std::sort(m_packets.begin(), m_packets.end(), [](const Packet& a, const Packet& b) {
+        return a.kit != b.kit ? a.kit < b.kit : a.packet < b.packet;
+    });
+    const int count = m_tracker.kitCount();
+    m_firstOf.assign(size_t(count) + 1, m_packets.size());
+    for (size_t i = m_packets.size(); i-- > 0;)
+        m_firstOf[size_t(m_packets[i].kit)] = i;
+    for (int k = count; k-- > 0;)
+        m_firstOf[size_t(k)] = std::min(m_firstOf[size_t(k)], m_firstOf[size_t(k) + 1]);
+
+    // A number is mixed when it began more than one kit and one of them is
+    // short of a packet nobody said anything about: a damaged packet has
+    // been asked about where it stands.
+    std::vector<int> kitsOfNumber(kMaxKitNumbers, 0);
+    std::bitset<kMaxKitNumbers> someShort;
+    for (int k = 0; k < count; ++k) {
+        const int number = m_tracker.kitNumber(k);
+        ++kitsOfNumber[size_t(number)];
+        if (m_tracker.missing(k).any())
+            someShort.set(size_t(number));
+    }
+    m_mixed.reset();
+    for (int n = 0; n < kMaxKitNumbers; ++n)
+        m_mixed[size_t(n)] = kitsOfNumber[size_t(n)] > 1 && someShort.test(size_t(n));
+}
+
+std::span<const Sorter::Packet> Sorter::packetsOf(int kit) const
+{
+    const size_t first = m_firstOf[size_t(kit)];
+    return {m_packets.data() + first, m_firstOf[size_t(kit) + 1] - first};
 }
 
 } // namespace KitPackets

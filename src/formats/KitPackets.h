@@ -3,7 +3,7 @@
 // packets (the third address byte of its DT1 messages, the kit number being
 // the second); it is whole only when every packet of its module's layout
 // arrived sound. The dump reader and the splitter both sort a dump's kit
-// packets with a Tracker, so a file and its split parts are judged alike.
+// packets with a Sorter, so a file and its split parts are judged alike.
 //
 // Where a packet goes:
 //  - to the open kit of its number (the one begun last), wherever the packet
@@ -21,7 +21,18 @@
 //
 // A packet number no kit of the module carries goes to no kit and begins
 // none (the reader and the splitter warn about it).
+//
+// A kit number may come more than once: a dump sent twice, two dumps joined.
+// Each time a packet begins a new kit of the number, the kits before it get
+// nothing more. When every kit of such a number is whole, each is one copy,
+// its packets one after the other. When one is short of a packet (other
+// than a damaged one, which is asked about where it stands), nothing in the
+// bytes tells which copy a packet belongs to: a kit of the number may hold the
+// packets of two copies (a later dump's first packet filling an earlier
+// one's hole, two copies shuffled together). The number is then mixed: no
+// kit of it loads unasked, nor goes into a split's kits part.
 
+#include "formats/DumpWarnings.h"
 #include "kits/drumKit.h"
 #include "sysex/SysexCodec.h"
 
@@ -29,6 +40,7 @@
 
 #include <bitset>
 #include <deque>
+#include <span>
 #include <vector>
 
 namespace KitPackets {
@@ -71,6 +83,10 @@ int layoutSize(const QString& module);
 QString kitText(int kitNumber, const QString& name);
 // "packet# 0x7", or "packets# 0x0, 0xA-0x13" for more than one.
 QString packetsText(const PacketSet& packets);
+
+// "copies incomplete or mixed": why a kit number of more than one copy, one
+// of them short, is asked about or left out.
+QString mixedText();
 
 // What tells a packet's data from other data: a fingerprint of the message's
 // data without its checksum.
@@ -120,6 +136,60 @@ private:
     std::deque<Kit> m_kits;         // a deque: a hostile dump of a million tiny kits grows it without copies
     std::vector<int> m_open;        // per kit number: the open kit, or -1
     std::vector<quint64> m_prints;  // per kit number and packet: the open kit's fingerprints
+};
+
+// The kit messages of one read or split, sorted into kits by the rules above:
+// the reader and the splitter hand every kit message to one Sorter, so that a
+// split's kits part holds exactly the kits a read loads without a question.
+class Sorter {
+public:
+    // What became of one kit message.
+    struct Taken {
+        enum Kind {
+            NoKit,    // its packet number no kit of the module carries (warned about)
+            Repeat,   // its kit holds the packet already (a damaged copy warned about)
+            Joined,   // it began its kit or joined it
+        };
+        Kind kind = NoKit;
+        int kit = -1;         // Joined: the kit's index, in the order kits began
+        bool newKit = false;  // Joined: the packet began its kit
+        // Its data were read whole and are as long as its place in the
+        // layout (a short one would leave a hole, a long one is not what the
+        // module sends). Its checksum is not looked at.
+        bool sound = false;
+    };
+
+    // A kit message's packet, in the dump it came in.
+    struct Packet {
+        int kit;
+        int packet;
+        qsizetype start;   // where its message starts in the dump
+    };
+
+    explicit Sorter(const QString& module);
+
+    const Layout& layout() const { return m_layout; }
+    const Tracker& kits() const { return m_tracker; }
+
+    // Sorts one kit message (its address read). What is lost by it, a
+    // packet of no kit or a damaged copy of a packet its kit holds, goes
+    // into `warnings`.
+    Taken take(const Sysex::Message& m, DumpWarnings& warnings);
+
+    // After the last message: what follows looks at every kit at once.
+    void finish();
+    // The kit's number came as more than one kit, one of them short: no
+    // byte tells which copy its packets belong to.
+    bool mixed(int kit) const { return m_mixed.test(size_t(m_tracker.kitNumber(kit))); }
+    // The kit's sound packets in packet order, each once.
+    std::span<const Packet> packetsOf(int kit) const;
+
+private:
+    Layout m_layout;
+    Tracker m_tracker;
+    std::vector<Packet> m_packets;   // in dump order; by kit, then packet after finish()
+    std::vector<size_t> m_firstOf;   // per kit, where its packets begin (and one past the last)
+    std::bitset<kMaxKitNumbers> m_mixed;
 };
 
 } // namespace KitPackets

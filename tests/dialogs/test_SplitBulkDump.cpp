@@ -226,15 +226,19 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpKeepsItsWholeKitsAndNamesTheOthers)
         SplitBulkDump w(p);
         ASSERT_TRUE(w.openOn(write("Damaged.syx", d.bytes)));
         w.parseSysexFile();
+        if (!d.splits) {
+            EXPECT_TRUE(w.kitsSyx.isEmpty());
+            continue;
+        }
         EXPECT_EQ(w.setupSyx.toHex(' '), d.setup.toHex(' '));
         EXPECT_EQ(w.trigSyx.toHex(' '), d.trig.toHex(' '));
-        // Each kit not asked about, whole and in packet order.
-        const QList<int> leftOut = kitsAskedAbout(d.questions);
+        // Each kit a read loads unasked, whole and in packet order, and
+        // nothing else.
         qsizetype size = 0;
-        for (int k = 1; k <= 5; ++k) {
-            const QByteArray kit = gen2Kit(kTD20, k - 1, damagedDumpKitImage(k));
-            EXPECT_EQ(w.kitsSyx.contains(kit), !leftOut.contains(k)) << k;
-            size += leftOut.contains(k) ? 0 : kit.size();
+        for (const LoadedKit& k : d.onSkip) {
+            const QByteArray kit = gen2Kit(kTD20, k.number - 1, k.image);
+            EXPECT_TRUE(w.kitsSyx.contains(kit)) << k.number;
+            size += kit.size();
         }
         EXPECT_EQ(w.kitsSyx.size(), size);
         EXPECT_EQ(p.shown, d.splitWarning.isEmpty() ? QStringList() : QStringList{d.splitWarning});
@@ -244,11 +248,12 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpKeepsItsWholeKitsAndNamesTheOthers)
 TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
 {
     // 2,000 kits with a bad checksum and a packet broken off each, then a
-    // good kit.
+    // good kit. The bad ones take kit numbers 2 to 128, again and again:
+    // each number is left out once, as mixed.
     QByteArray dump;
     for (int k = 0; k < 2000; ++k) {
         Dt1 bad;
-        bad.a2 = k % 128;
+        bad.a2 = 1 + k % 127;
         bad.data = kitPacketData(kTD20, 0, "K" + QByteArray::number(k));
         bad.checksumDelta = 1;
         dump += bad.build();
@@ -259,9 +264,9 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     open(write("Damaged.syx", dump + good.kit1));
     click(window.pbtnSplit);
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2000 kits left out: The first 20:\n"
-                                            "kit# 1: Checksum Error at file location= 0x8A (packet# 0x0); "
-                                            "packets# 0x2-0x13 missing\n"))
+    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 127 kits left out: The first 20:\n"
+                                            "kit# 2: copies incomplete or mixed\n"
+                                            "kit# 3: copies incomplete or mixed\n"))
         << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
 }
@@ -341,9 +346,10 @@ TEST_F(SplitBulkDumpWindow, NothingReentersWhileAScanRuns)
     // Two bad messages: their warning comes up once, before the scan lets go
     // of the window; from inside it the user tries every way out and Split
     // again.
-    // A first packet of its whole length (128 bytes), its checksum broken.
+    // A first packet of its whole length (128 bytes), its checksum broken,
+    // of another kit number than the whole kit's.
     const QByteArray bad
-        = message(kTD20, 0x72, 0, 0, kitPacketData(kTD20, 0, bytes({0x05, 0x7E}))).replace(12, 1, QByteArray(1, '\0'));
+        = message(kTD20, 0x72, 1, 0, kitPacketData(kTD20, 0, bytes({0x05, 0x7E}))).replace(12, 1, QByteArray(1, '\0'));
     open(write("Dump.syx", FiveKinds().kit1 + bad + bad));
     QStringList seen;
     prompts.onMessage = [&] {

@@ -314,8 +314,9 @@ TEST_F(BulkDump_, SkipAndIgnoreTable)
         QStringList numbers;  // rows left
         int kit7Packets;      // packets kit 7 received (-1: no kit 7 made)
     };
+    // Nothing of a skipped kit is made.
     const Case cases[] = {
-        {"packet 3 skipped", 3, 0, {"6", "8"}, 3},
+        {"packet 3 skipped", 3, 0, {"6", "8"}, -1},
         {"packet 0 skipped", 0, 0, {"6", "8"}, -1},
         {"packet 3 ignored", 3, 1, {"6", "7", "8"}, 20},
         {"packet 0 ignored", 0, 1, {"6", "7", "8"}, 20},
@@ -553,46 +554,103 @@ TEST_F(BulkDump_, WithoutABlankKitAnIgnoredKitKeepsItsHoles)
 
 TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
 {
-    const QByteArray blank = Resources::newBlankKit("TD-20")->toBinary();
     for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
-        const QList<int> asked = kitsAskedAbout(d.questions);
-        // The questions asked as packets come, the gathered warnings, then
-        // the questions about kits short of packets.
-        QStringList expected;
-        for (const QString& q : d.questions) {
-            if (!q.startsWith("Incomplete Kit"))
-                expected << q + "\n\n" + BulkDump::kitChecksumExplanation();
-        }
-        if (!d.warning.isEmpty())
-            expected << d.warning;
-        for (const QString& q : d.questions) {
-            if (q.startsWith("Incomplete Kit"))
-                expected << q + "\n\n" + BulkDump::kitMissingExplanation(true);
-        }
         for (const int answer : {0, 1}) {
             SCOPED_TRACE(answer == 0 ? "Skip" : "Ignore");
             list.clear();
             prompts.shown.clear();
-            prompts.answers = QQueue<int>({answer, answer, answer});
-            const auto result = readRealKits(d.bytes);
+            prompts.answers.clear();
+            prompts.answers << answer << answer << answer;
+            const auto result = readRealKits(d.bytes, d.module);
             EXPECT_TRUE(result.validated);
-            EXPECT_EQ(prompts.shown, expected);
-            const QMap<int, QByteArray> got = imagesByNumber();
-            for (const int k : got.keys())
-                EXPECT_TRUE(k >= 1 && k <= 5) << "kit# " << k;
-            for (int k = 1; k <= 5; ++k) {
-                SCOPED_TRACE(k);
-                if (asked.contains(k) && answer == 0) {
-                    EXPECT_FALSE(got.contains(k));
-                    continue;
-                }
-                QByteArray image = damagedDumpKitImage(k);
-                for (int p : d.lacking.value(k))
-                    image.replace(p * 112, qMin<qsizetype>(112, image.size() - p * 112), blank.mid(p * 112, 112));
-                ASSERT_TRUE(got.contains(k));
-                EXPECT_EQ(got[k], image);
-            }
+            EXPECT_EQ(prompts.shown, shownByARead(d)) << prompts.shown.join('|').toStdString();
+            EXPECT_EQ(loadedKits(list, d.module), d.loaded(answer));
+        }
+    }
+}
+
+// No sound dump asks a question, whatever its shape, on any model.
+TEST_F(BulkDump_, SoundDumpsOfEveryShapeLoadWithoutAQuestion)
+{
+    for (const SoundShape& shape : soundShapes()) {
+        SCOPED_TRACE(shape.what.toStdString());
+        list.clear();
+        prompts.shown.clear();
+        readRealKits(shape.bytes, shape.module);
+        EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+        EXPECT_EQ(list.rowCount(), shape.kits);
+    }
+}
+
+// On every model: a kit without its first packet, then a later dump's copy
+// of the same kit number with other data. The later first packet would fill
+// the hole; no kit of the two loads unasked. Skip leaves both out; Ignore
+// keeps both.
+TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
+{
+    for (const ModelKit& k : modelKits()) {
+        SCOPED_TRACE(k.module);
+        QByteArray later;
+        for (int p = 0; p < k.packets.size(); ++p) {
+            QByteArray data = k.packets[p];
+            data.back() = static_cast<char>(data.back() == 'x' ? 'y' : 'x');
+            later += message(k.modelId, k.a1, 0, p, data, p == k.namePacket ? 0xF4 : 0xF0);
+        }
+        const QByteArray dump = k.bytes().mid(k.startOf(1)) + later;
+        for (const int answer : {0, 1}) {
+            list.clear();
+            prompts.shown.clear();
+            prompts.answers.clear();
+            prompts.answers << answer;
+            readRealKits(dump, k.module);
+            ASSERT_EQ(prompts.shown.size(), 1);
+            EXPECT_TRUE(prompts.shown[0].startsWith("Mixed Kit (kit# 1: copies incomplete or mixed)\n\n"))
+                << prompts.shown[0].toStdString();
+            EXPECT_EQ(list.rowCount(), answer == 0 ? 0 : 2);
+        }
+    }
+}
+
+// 999 kits in 50 kit numbers used again and again; now and then a copy of an
+// even number lacks its first packet, which the next copy's first packet
+// would fill. Answered for all, no kit of two copies loads: Skip All leaves
+// out every copy of the even numbers and loads every copy of the odd ones.
+TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
+{
+    QByteArray dump;
+    QList<LoadedKit> odd;
+    for (int i = 0; i < 999; ++i) {
+        const int number = i % 50;
+        // Every copy's packets differ from the copies next to it.
+        QByteArray image = gen2Image("K" + QByteArray::number(i), 2188);
+        for (qsizetype b = 12; b < image.size(); ++b)
+            image[b] = static_cast<char>(image[b] ^ ((i / 50) * 11 + 1));
+        QByteArray kit = gen2Kit(kTD20, number, image);
+        if (number % 2 == 1)
+            odd << LoadedKit{number + 1, image, {}};
+        else if ((i / 50) % 4 == 1)
+            kit.remove(0, message(kTD20, 0x72, number, 0, packBlocks(image)[0]).size());
+        dump += kit;
+    }
+    struct Case {
+        const char* what;
+        int answer;
+        int kits;
+    };
+    for (const Case& c : {Case{"Skip All", 2, static_cast<int>(odd.size())}, Case{"Ignore All", 3, 999}}) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        prompts.shown.clear();
+        prompts.answers.clear();
+        prompts.answers << c.answer;
+        readRealKits(dump);
+        EXPECT_EQ(prompts.shown, QStringList{"Mixed Kit (kit# 1: copies incomplete or mixed)\n\n"
+                                             + BulkDump::kitMixedExplanation(true)})
+            << prompts.shown.join('|').toStdString();
+        EXPECT_EQ(list.rowCount(), c.kits);
+        if (c.answer == 2) {
+            EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(odd));
         }
     }
 }
@@ -682,9 +740,12 @@ TEST_F(BulkDump_, AKitWithADamagedFirstPacketIsNamedByNumber)
         EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)\n\n"
                                              + BulkDump::kitChecksumExplanation()});
         EXPECT_EQ(column(2), answer == 0 ? QStringList({"2"}) : QStringList({"1", "2"}));
-        ASSERT_EQ(factory.made.size(), 2);
-        EXPECT_EQ(factory.made[0]->packets.size(), answer == 0 ? 0 : 19);
-        EXPECT_EQ(factory.made[1]->packets.size(), 20);
+        // Nothing of a skipped kit is made; kit 2 gets its own 20 packets.
+        ASSERT_EQ(factory.made.size(), answer == 0 ? 1 : 2);
+        if (answer == 1) {
+            EXPECT_EQ(factory.made[0]->packets.size(), 19);
+        }
+        EXPECT_EQ(factory.made.back()->packets.size(), 20);
     }
 }
 

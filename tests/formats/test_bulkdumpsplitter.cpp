@@ -287,12 +287,18 @@ TEST(BulkDumpSplitter, MessageCutOffByTheEndIsReportedAndNeverStored)
 }
 
 // The kits part holds whole kits, kit after kit, each packet once and in
-// packet order: read back, it loads every kit it holds with no question.
+// packet order: read back, it loads with no question exactly the kits a read
+// of the dump loads unasked.
 TEST(BulkDumpSplitter, EveryDamagedDumpSplitsIntoWholeKits)
 {
     for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
         const auto result = BulkDumpSplitter::scan(d.bytes);
+        if (!d.splits) {
+            EXPECT_FALSE(result.identified);
+            EXPECT_TRUE(result.part(Part::DrumKits).isEmpty());
+            continue;
+        }
         EXPECT_TRUE(result.identified);
         EXPECT_EQ(result.part(Part::Setup).toHex(' '), d.setup.toHex(' '));
         EXPECT_EQ(result.part(Part::TriggerBanks).toHex(' '), d.trig.toHex(' '));
@@ -319,17 +325,30 @@ TEST(BulkDumpSplitter, EveryDamagedDumpSplitsIntoWholeKits)
             = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
         BulkDump::loadSysex(kits, settings, list, prompts);
         EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
-        const QList<int> leftOut = kitsAskedAbout(d.questions);
-        QList<int> loaded;
-        for (int r = 0; r < list.rowCount(); ++r) {
-            const int k = list.cell(r, 2).toInt();
-            ASSERT_TRUE(k >= 1 && k <= 5) << "kit# " << k;
-            loaded << k;
-            EXPECT_EQ(list.kitAt(r)->toBinary(), damagedDumpKitImage(k)) << k;
-        }
-        std::sort(loaded.begin(), loaded.end());
-        for (int k = 1; k <= 5; ++k)
-            EXPECT_EQ(loaded.contains(k), !leftOut.contains(k)) << k;
+        EXPECT_EQ(loadedKits(list, d.module), d.onSkip);
+    }
+}
+
+// A sound dump of any shape splits with no warning, and its kits part loads
+// every kit a read of the dump loads.
+TEST(BulkDumpSplitter, SoundDumpsOfEveryShapeKeepEveryKit)
+{
+    for (const SoundShape& shape : soundShapes()) {
+        SCOPED_TRACE(shape.what.toStdString());
+        const auto result = BulkDumpSplitter::scan(shape.bytes);
+        // The TD-3's dumps hold nothing to split.
+        EXPECT_EQ(result.identified, shape.module != "TD-3");
+        if (!result.identified)
+            continue;
+        EXPECT_EQ(result.warning, QString());
+        drumUtilities::resetState();
+        KitRowModel list;
+        ScriptedPrompts prompts;
+        const auto settings
+            = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(shape.module), shape.module, shape.module);
+        BulkDump::loadSysex(result.part(Part::DrumKits), settings, list, prompts);
+        EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+        EXPECT_EQ(list.rowCount(), shape.kits);
     }
 }
 
@@ -387,6 +406,8 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
 {
     // 2,000 kits of one packet each (a bad one every other kit), and 100
     // damaged setup messages: the box counts them all and names the first.
+    // Kit numbers 1 to 20 come once; 21 to 128 again and again, and each of
+    // them, short every time, is left out once as mixed.
     QByteArray dump;
     QStringList first;
     for (int k = 0; k < 100; ++k) {
@@ -397,22 +418,23 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
     QStringList kits;
     for (int k = 0; k < 2000; ++k) {
         Dt1 m;
-        m.a2 = k % 128;
+        m.a2 = k < 20 ? k : 20 + (k - 20) % 108;
         const QByteArray name = "K" + QByteArray::number(k);
         m.data = packBlocks(gen2Image(name, 2188)).first();
         m.checksumDelta = k % 2;
         if (kits.size() < DumpWarnings::kKitsListed) {
             // A bad first packet gives no name.
-            kits << (k % 2 ? QStringLiteral("kit# %1: Checksum Error at file location= 0x").arg(k % 128 + 1)
+            kits << (k % 2 ? QStringLiteral("kit# %1: Checksum Error at file location= 0x").arg(k + 1)
                                  + at(dump.size() + m.build().size() - 2) + " (packet# 0x0); packets# 0x1-0x13 missing"
-                           : QStringLiteral("kit# %1 \"%2\": packets# 0x1-0x13 missing").arg(k % 128 + 1).arg(name));
+                           : QStringLiteral("kit# %1 \"%2\": packets# 0x1-0x13 missing").arg(k + 1).arg(name));
         }
         dump += m.build();
     }
     const auto result = BulkDumpSplitter::scan(dump);
     EXPECT_FALSE(result.filesAvailable);
-    EXPECT_EQ(result.warning, "Warning: 100 errors in the data. The first 5:\n" + first.join('\n')
-                                  + "\n\n2000 kits left out: The first 20:\n" + kits.join('\n'));
+    const QString expected = "Warning: 100 errors in the data. The first 5:\n" + first.join('\n')
+        + "\n\n128 kits left out: The first 20:\n" + kits.join('\n');
+    EXPECT_EQ(result.warning.toStdString(), expected.toStdString());
 }
 
 TEST(BulkDumpSplitter, PartFileNamesReplaceTheSyxExtension)

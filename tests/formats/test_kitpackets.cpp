@@ -2,6 +2,7 @@
 // that name kits and packets.
 
 #include "formats/KitPackets.h"
+#include "formats/DumpWarnings.h"
 #include "backup/Resources.h"
 #include "support/SysexBuilder.h"
 
@@ -98,6 +99,80 @@ TEST(KitPackets, WhereEachPacketGoes)
             EXPECT_EQ(t.lacking(k), c.lacking[k]) << "kit " << k;
             EXPECT_EQ(t.missing(k), c.missing[k]) << "kit " << k;
             EXPECT_EQ(t.whole(k), c.lacking[k].none()) << "kit " << k;
+        }
+    }
+}
+
+// A kit number that came as more than one kit, one of them short, is mixed:
+// nothing in the bytes tells which copy its packets belong to. Sound copies
+// one after the other are not. TD-20 kits of 20 packets.
+TEST(KitPackets, AKitNumberOfSeveralCopiesOneShortIsMixed)
+{
+    // Packets `first` to `last` of copy `copy` (its data) of kit `number`;
+    // `skip` left out; a damaged one broken off by a status byte.
+    struct Run {
+        int number;
+        char copy;
+        int first, last;
+        int skip = -1;
+        int damaged = -1;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+        std::vector<int> numbers;   // of each kit, in the order kits began
+        std::vector<bool> mixed;    // of each kit
+    };
+    const Case cases[] = {
+        {"a later dump filling a missing first packet",
+         {{1, 'a', 1, 19}, {2, 'a', 0, 19}, {1, 'b', 0, 19}, {2, 'b', 0, 19}},
+         {1, 2, 1, 2}, {true, false, true, false}},
+        {"a later dump after a missing middle packet", {{1, 'a', 0, 19, 10}, {1, 'b', 0, 19}}, {1, 1}, {true, true}},
+        {"two copies interleaved by halves",
+         {{2, 'a', 0, 9}, {2, 'b', 0, 9}, {2, 'a', 10, 19}, {2, 'b', 10, 19}}, {2, 2, 2}, {true, true, true}},
+        {"two copies one after the other", {{1, 'a', 0, 19}, {1, 'b', 0, 19}}, {1, 1}, {false, false}},
+        {"the same copy twice in a row", {{1, 'a', 0, 19}, {1, 'a', 0, 19}}, {1, 1}, {false, false}},
+        {"one copy short", {{1, 'a', 0, 19, 0}, {2, 'a', 0, 19}}, {1, 2}, {false, false}},
+        {"a second copy with a damaged packet", {{1, 'a', 0, 19}, {1, 'b', 0, 19, -1, 7}}, {1, 1}, {false, false}},
+    };
+    const QByteArray td20 = SysexBuilder::bytes({0x00, 0x7A});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray dump;
+        for (const Run& r : c.runs) {
+            for (int p = r.first; p <= r.last; ++p) {
+                if (p == r.skip)
+                    continue;
+                QByteArray m = SysexBuilder::message(td20, 0x72, r.number - 1, p,
+                                                     SysexBuilder::kitPacketData(td20, p, QByteArray(4, r.copy)));
+                if (p == r.damaged)
+                    m = m.left(20) + SysexBuilder::bytes({0x90});
+                dump += m;
+            }
+        }
+        KitPackets::Sorter sorter(QStringLiteral("TD-20"));
+        DumpWarnings warnings;
+        qsizetype pos = 0;
+        while (const auto m = Sysex::nextMessage(dump, pos))
+            sorter.take(*m, warnings);
+        sorter.finish();
+        const KitPackets::Tracker& kits = sorter.kits();
+        ASSERT_EQ(kits.kitCount(), static_cast<int>(c.numbers.size()));
+        for (int k = 0; k < kits.kitCount(); ++k) {
+            EXPECT_EQ(kits.kitNumber(k) + 1, c.numbers[size_t(k)]) << "kit " << k;
+            EXPECT_EQ(sorter.mixed(k), c.mixed[size_t(k)]) << "kit " << k;
+            // Each kit's sound packets once, in packet order.
+            int last = -1;
+            for (const KitPackets::Sorter::Packet& p : sorter.packetsOf(k)) {
+                EXPECT_EQ(p.kit, k);
+                EXPECT_GT(p.packet, last);
+                EXPECT_TRUE(kits.holds(k, p.packet));
+                last = p.packet;
+            }
+            size_t held = 0;
+            for (int p = 0; p < 20; ++p)
+                held += kits.holds(k, p) ? 1 : 0;
+            EXPECT_EQ(sorter.packetsOf(k).size(), held);
         }
     }
 }

@@ -161,23 +161,19 @@ TEST(SysexAssembler, TheEndOfTheInputPassesOnTheMessageInProgress)
 
 // A bulk dump read as the source list reads it, with the module's own kit
 // classes: every text shown (without locations: a reception holds only the
-// SysEx bytes of what arrived) and each kit's image by its number.
-QPair<QStringList, QMap<int, QByteArray>> readDump(const QByteArray& dump, int answer)
+// SysEx bytes of what arrived) and the kits loaded.
+QPair<QStringList, QList<SysexBuilder::LoadedKit>> readDump(const QByteArray& dump, const QString& module, int answer)
 {
     KitRowModel list;
     ScriptedPrompts prompts;
     for (int i = 0; i < 5; ++i)
         prompts.answers << answer;
-    const auto settings =
-        BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(module), module, module);
     BulkDump::loadSysex(dump, settings, list, prompts);
-    QMap<int, QByteArray> kits;
-    for (int r = 0; r < list.rowCount(); ++r)
-        kits.insert(list.cell(r, 2).toInt(), list.kitAt(r)->toBinary());
     static const QRegularExpression location(QStringLiteral("location= 0x[0-9A-F]+"));
     for (QString& t : prompts.shown)
         t.replace(location, QStringLiteral("location= ?"));
-    return {prompts.shown, kits};
+    return {prompts.shown, SysexBuilder::loadedKits(list, module)};
 }
 
 TEST(SysexAssembler, AFileAndAReceptionOfTheSameBytesGiveTheSameKits)
@@ -193,14 +189,18 @@ TEST(SysexAssembler, AFileAndAReceptionOfTheSameBytesGiveTheSameKits)
         }
         received += a.finish();
         for (const int answer : {0, 1}) {
-            const auto fromFile = readDump(d.bytes, answer);
-            const auto overMidi = readDump(received, answer);
+            SCOPED_TRACE(answer ? "Ignore" : "Skip");
+            const auto fromFile = readDump(d.bytes, d.module, answer);
+            const auto overMidi = readDump(received, d.module, answer);
             // A reception never holds an F4h message: only what it caused
-            // in the file's box of warnings differs.
-            if (d.receivedWarning == d.warning) {
-                EXPECT_EQ(overMidi.first, fromFile.first) << (answer ? "Ignore" : "Skip");
+            // in the file differs.
+            if (d.receivedWarning == d.warning && !d.receivedDiffers) {
+                EXPECT_EQ(overMidi.first, fromFile.first);
             }
-            EXPECT_EQ(overMidi.second, fromFile.second) << (answer ? "Ignore" : "Skip");
+            if (!d.receivedDiffers) {
+                EXPECT_EQ(overMidi.second, fromFile.second);
+            }
+            EXPECT_EQ(overMidi.second, d.loaded(answer, true));
         }
     }
 }

@@ -1,7 +1,13 @@
 #include "support/SysexBuilder.h"
 
+#include "backup/Resources.h"
+#include "formats/BulkDumpReader.h"
+#include "kits/td3DrumKit.h"
+#include "library/KitRowModel.h"
+
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace SysexBuilder {
@@ -142,6 +148,51 @@ QList<ModelKit> modelKits()
     };
 }
 
+QList<SoundShape> soundShapes()
+{
+    // The kits each model holds, numbered from 1.
+    const QMap<QString, int> kitCounts{{"TD-20", 50}, {"TD-20EXP", 100}, {"TD-12", 50}, {"TD-8", 64},
+                                       {"TD-6", 99},  {"TD-10", 50},     {"TD-10EXP", 50}, {"TD-3", 32}};
+    QList<SoundShape> shapes;
+    for (const ModelKit& k : modelKits()) {
+        // The messages of kit `number` (from 1); `copy` changes the last
+        // data byte of every packet, so that copies differ all through.
+        const auto kit = [&](int number, int copy) {
+            QList<QByteArray> messages;
+            for (int p = 0; p < k.packets.size(); ++p) {
+                QByteArray data = k.packets[p];
+                data.back() = static_cast<char>('A' + (number * 3 + copy * 5) % 26);
+                messages << message(k.modelId, k.a1, number - 1, p, data, p == k.namePacket ? 0xF4 : 0xF0);
+            }
+            return messages;
+        };
+        const auto kits = [&](int from, int to, int copy) {
+            QByteArray all;
+            for (int n = from; n <= to; ++n)
+                all += kit(n, copy).join();
+            return all;
+        };
+        const QString module = QLatin1String(k.module);
+        const int count = kitCounts.value(module);
+        // Five kits' packets dealt out in a fixed scatter: packet i of the
+        // list goes to place (i * 7) mod the count (no model's five kits
+        // travel in a multiple of 7 packets, so each place is taken once).
+        QList<QByteArray> five;
+        for (int n = 1; n <= 5; ++n)
+            five += kit(n, 0);
+        QList<QByteArray> scattered(five.size());
+        for (int i = 0; i < five.size(); ++i)
+            scattered[(i * 7) % five.size()] = five[i];
+        shapes << SoundShape{module + " one kit", module, kits(1, 1, 0), 1}
+               << SoundShape{module + " five kits", module, kits(1, 5, 0), 5}
+               << SoundShape{module + " the full kit count", module, kits(1, count, 0), count}
+               << SoundShape{module + " two dumps concatenated", module, kits(1, 5, 0) + kits(1, 5, 1), 10}
+               << SoundShape{module + " the same kits twice in a row", module, kits(1, 5, 0) + kits(1, 5, 0), 10}
+               << SoundShape{module + " five kits shuffled", module, scattered.join(), 5};
+    }
+    return shapes;
+}
+
 QByteArray kitPacketData(const QByteArray& modelId, int packet, const QByteArray& content)
 {
     static const QList<ModelKit> kits = modelKits();
@@ -223,6 +274,85 @@ QByteArray damagedDumpKitName(int number) { return kDamagedKitNames[number - 1];
 
 QByteArray damagedDumpKitImage(int number) { return gen2Image(damagedDumpKitName(number), 2188); }
 
+QByteArray damagedDumpLaterImage(int number)
+{
+    // Other bytes than the first copy's all through, not only the name.
+    QByteArray image = gen2Image("Later " + damagedDumpKitName(number), 2188);
+    for (qsizetype i = 12; i < image.size(); ++i)
+        image[i] = static_cast<char>(image[i] ^ 0x5A);
+    return image;
+}
+
+QByteArray withPackets(QByteArray image, const QList<int>& packets, const QByteArray& from)
+{
+    constexpr qsizetype kPartBytes = 112;
+    for (int p : packets) {
+        const qsizetype at = p * kPartBytes;
+        image.replace(at, qMin(kPartBytes, image.size() - at), from.mid(at, kPartBytes));
+    }
+    return image;
+}
+
+void PrintTo(const LoadedKit& kit, std::ostream* os)
+{
+    *os << "kit# " << kit.number << " " << kit.image.size() << " bytes, head "
+        << kit.image.left(16).toHex(' ').constData();
+    if (!kit.name.isNull())
+        *os << " \"" << kit.name.toStdString() << '"';
+}
+
+QList<LoadedKit> sortedKits(QList<LoadedKit> kits)
+{
+    std::sort(kits.begin(), kits.end(), [](const LoadedKit& a, const LoadedKit& b) {
+        return a.number != b.number ? a.number < b.number
+            : a.image != b.image    ? a.image < b.image
+                                    : a.name < b.name;
+    });
+    return kits;
+}
+
+QList<LoadedKit> loadedKits(const KitRowModel& rows, const QString& module)
+{
+    // A TD-3 kit's name travels in a packet of its own, not in its image.
+    const bool nameApart = module == QLatin1String("TD-3");
+    QList<LoadedKit> kits;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (const DrumKitPtr kit = rows.kitAt(r))
+            kits.append({rows.cell(r, 2).toInt(), kit->toBinary(), nameApart ? kit->getName() : QString()});
+    }
+    return sortedKits(kits);
+}
+
+const QList<LoadedKit>& DamagedDump::loaded(int answer, bool received) const
+{
+    if (received)
+        return answer == 0 ? receivedOnSkip : receivedOnIgnore;
+    return answer == 0 ? onSkip : onIgnore;
+}
+
+QStringList shownByARead(const DamagedDump& d, bool received)
+{
+    const auto atTheEnd = [](const QString& q) {
+        return q.startsWith(QLatin1String("Incomplete Kit")) || q.startsWith(QLatin1String("Mixed Kit"));
+    };
+    const QStringList& questions = received ? d.receivedQuestions : d.questions;
+    QStringList shown;
+    for (const QString& q : questions) {
+        if (!atTheEnd(q))
+            shown << q + QStringLiteral("\n\n") + BulkDump::kitChecksumExplanation();
+    }
+    const QString& warning = received ? d.receivedWarning : d.warning;
+    if (!warning.isEmpty())
+        shown << warning;
+    for (const QString& q : questions) {
+        if (q.startsWith(QLatin1String("Incomplete Kit")))
+            shown << q + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
+        else if (q.startsWith(QLatin1String("Mixed Kit")))
+            shown << q + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true);
+    }
+    return shown;
+}
+
 QList<int> kitsAskedAbout(const QStringList& questions)
 {
     QList<int> kits;
@@ -244,7 +374,12 @@ QList<DamagedDump> damagedDumps()
     const auto row = [&](const char* what, const std::function<void(DumpMessages&)>& edit) -> DamagedDump& {
         DumpMessages p = base;
         edit(p);
-        rows.append({what, p.joined(), {}, {}, {}, QString(), base.list[0], base.list[1], {}});
+        DamagedDump d;
+        d.what = what;
+        d.bytes = p.joined();
+        d.setup = base.list[0];
+        d.trig = base.list[1];
+        rows.append(d);
         return rows.last();
     };
     const auto startOf = [&](const std::function<void(DumpMessages&)>& edit, int i) {
@@ -412,6 +547,64 @@ QList<DamagedDump> damagedDumps()
     row("a real-time byte in the address",
         [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xFE}) + p.at(3, 7).mid(8); });
 
+    // --- a kit number twice, one copy short: mixed -------------------------------------------
+    // A second dump of kits 1 and 2 with other data after the first, as two
+    // receptions saved into one file give. The second copy's first packet
+    // would fill the first copy's hole, and nothing tells that it is not
+    // the first copy's own: kit 1 is asked about by number, as mixed.
+    const QByteArray blank = Resources::newBlankKit(QStringLiteral("TD-20"))->toBinary();
+    const auto image = [](int k) { return damagedDumpKitImage(k); };
+    const auto later = [](int k) { return damagedDumpLaterImage(k); };
+    const auto laterDump = [&](DumpMessages& p) {
+        for (int k = 1; k <= 2; ++k)
+            p.list << gen2Kit(td20, k - 1, later(k));
+    };
+    const auto mixed = [](int kit) {
+        return QStringLiteral("Mixed Kit (kit# %1: copies incomplete or mixed)").arg(kit);
+    };
+    const auto originals = [&](std::initializer_list<int> kits) {
+        QList<LoadedKit> list;
+        for (int k : kits)
+            list.append({k, image(k), QString()});
+        return list;
+    };
+    const QList<int> firstHalf{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const QList<int> secondHalf{10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+
+    row("a later dump filling a kit's missing first packet", [&](DumpMessages& p) {
+        p.list.removeAt(DumpMessages::index(1, 0));
+        laterDump(p);
+    }).questions = {mixed(1)};
+    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}};
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {0}, later(1)), {}}
+                                              << LoadedKit{1, withPackets(later(1), {0}, blank), {}};
+
+    // The control: the hole in the first copy is not the packet the second
+    // copy begins with. Still no byte tells whose packet 0xA is.
+    row("a later dump after a kit missing a middle packet", [&](DumpMessages& p) {
+        p.list.removeAt(DumpMessages::index(1, 10));
+        laterDump(p);
+    }).questions = {mixed(1)};
+    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}};
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {10}, blank), {}}
+                                              << LoadedKit{1, later(1), {}};
+
+    // Kit 2's copy A packets 0-9, copy B 0-9, A 10-19, B 10-19.
+    row("two copies of a kit interleaved by halves", [&](DumpMessages& p) {
+        const QList<QByteArray> b = packBlocks(later(2));
+        QList<QByteArray> halves = p.list.mid(DumpMessages::index(2, 0), 10);
+        for (int i = 0; i < 10; ++i)
+            halves << message(td20, 0x72, 1, i, b[i]);
+        halves += p.list.mid(DumpMessages::index(2, 10), 10);
+        for (int i = 10; i < 20; ++i)
+            halves << message(td20, 0x72, 1, i, b[i]);
+        p.list = p.list.mid(0, DumpMessages::index(2, 0)) + halves + p.list.mid(DumpMessages::index(3, 0));
+    }).questions = {mixed(2)};
+    rows.last().onSkip = originals({1, 3, 4, 5});
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{2, withPackets(image(2), secondHalf, blank), {}}
+                                              << LoadedKit{2, withPackets(later(2), secondHalf, image(2)), {}}
+                                              << LoadedKit{2, withPackets(later(2), firstHalf, blank), {}};
+
     // --- setup and trigger damage: one gathered box ---------------------------------------
     const Edit badSetup = [](DumpMessages& p) {
         QByteArray& m = p.list[0];
@@ -426,13 +619,80 @@ QList<DamagedDump> damagedDumps()
         = "Warning: Damaged Message at file location= " + hexAt(base.list[0].size());
     rows.last().trig.clear();
 
-    // A question names a packet ("... (kit# 3, packet# 0x9)") or a kit short
-    // of packets ("Incomplete Kit (kit# 3 \"Funk\": packet# 0x7 missing)").
+    // --- the TD-3: a kit's name travels in a packet of its own (F4h) --------------------------
+    // Five kits named "Rock" to "Metal"; a reception never gets the names.
+    const QByteArray td3 = bytes({0x00, 0x76});
+    const auto td3Data = [](int k) {
+        QByteArray data(66, '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = static_cast<char>((i * 3 + k * 17) % 15);
+        return data;
+    };
+    const auto td3Kit = [&](int k, const QString& name) { return LoadedKit{k, td3Data(k), name}; };
+    const auto td3Name = [](int k) { return QString::fromLatin1(damagedDumpKitName(k)); };
+    const auto td3Row = [&](const char* what, const std::function<QByteArray(int k)>& kit) -> DamagedDump& {
+        DamagedDump d;
+        d.what = what;
+        for (int k = 1; k <= 5; ++k)
+            d.bytes += kit(k);
+        d.module = QStringLiteral("TD-3");
+        d.splits = false;
+        d.receivedDiffers = true;
+        rows.append(d);
+        return rows.last();
+    };
+    const auto kitMessage = [&](int k) { return message(td3, 0x01, k - 1, 0, td3Data(k)); };
+    const auto nameMessage
+        = [&](int k) { return message(td3, 0x01, k - 1, 1, damagedDumpKitName(k).leftJustified(16, ' '), 0xF4); };
+
+    DamagedDump& namesFirst
+        = td3Row("a TD-3 dump with each name packet first", [&](int k) { return nameMessage(k) + kitMessage(k); });
+    for (int k = 1; k <= 5; ++k) {
+        namesFirst.onSkip << td3Kit(k, td3Name(k));
+        namesFirst.receivedOnSkip << td3Kit(k, td3DrumKit::kitNameForNumber(k));
+    }
+    namesFirst.onIgnore = namesFirst.onSkip;
+    namesFirst.receivedOnIgnore = namesFirst.receivedOnSkip;
+
+    // Kit 3's kit packet lost: its name came, and an ignored kit keeps it.
+    DamagedDump& noKitPacket = td3Row("a TD-3 kit missing its kit packet", [&](int k) {
+        return k == 3 ? nameMessage(k) : kitMessage(k) + nameMessage(k);
+    });
+    noKitPacket.questions = {missing(3, true, "packet# 0x0")};
+    for (int k : {1, 2, 4, 5}) {
+        noKitPacket.onSkip << td3Kit(k, td3Name(k));
+        noKitPacket.receivedOnSkip << td3Kit(k, td3DrumKit::kitNameForNumber(k));
+    }
+    noKitPacket.onIgnore = noKitPacket.onSkip;
+    noKitPacket.onIgnore << LoadedKit{3, Resources::newBlankKit(QStringLiteral("TD-3"))->toBinary(), td3Name(3)};
+    noKitPacket.receivedOnIgnore = noKitPacket.receivedOnSkip;
+
+    // A question names a packet ("... (kit# 3, packet# 0x9)"), a kit short
+    // of packets ("Incomplete Kit (kit# 3 \"Funk\": packet# 0x7 missing)")
+    // or a mixed kit number ("Mixed Kit (kit# 1: copies incomplete or mixed)").
     static const QRegularExpression aboutPacket(QStringLiteral("^(.*) \\(kit# (\\d+), (packet# 0x[0-9A-F]+)\\)$"));
-    static const QRegularExpression aboutKit(QStringLiteral("^Incomplete Kit \\((.*)\\)$"));
+    static const QRegularExpression aboutKit(QStringLiteral("^(?:Incomplete|Mixed) Kit \\((.*)\\)$"));
     for (DamagedDump& d : rows) {
         if (d.receivedWarning.isNull())
             d.receivedWarning = d.warning;
+        if (d.onSkip.isEmpty() && d.onIgnore.isEmpty()) {
+            // The five kits, those asked about left out or filled.
+            const QList<int> asked = kitsAskedAbout(d.questions);
+            for (int k = 1; k <= 5; ++k) {
+                if (!asked.contains(k))
+                    d.onSkip << LoadedKit{k, image(k), {}};
+                d.onIgnore << LoadedKit{k, withPackets(image(k), d.lacking.value(k), blank), {}};
+            }
+        }
+        d.onSkip = sortedKits(d.onSkip);
+        d.onIgnore = sortedKits(d.onIgnore);
+        if (!d.receivedDiffers) {
+            d.receivedQuestions = d.questions;
+            d.receivedOnSkip = d.onSkip;
+            d.receivedOnIgnore = d.onIgnore;
+        }
+        d.receivedOnSkip = sortedKits(d.receivedOnSkip);
+        d.receivedOnIgnore = sortedKits(d.receivedOnIgnore);
         QStringList leftOut;
         for (const QString& q : d.questions) {
             if (const auto m = aboutPacket.match(q); m.hasMatch()) {

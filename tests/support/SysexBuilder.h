@@ -6,6 +6,10 @@
 #include <QMap>
 #include <QStringList>
 
+#include <ostream>
+
+class KitRowModel;
+
 namespace SysexBuilder {
 
 QByteArray bytes(std::initializer_list<int> values);
@@ -63,19 +67,47 @@ struct ModelKit {
     qsizetype startOf(int packet) const;
 };
 QList<ModelKit> modelKits();
+// Sound dumps of every model of modelKits() in the shapes a user meets: one
+// kit, five, the model's full kit count, five shuffled packet by packet, two
+// dumps of five concatenated (the second with other data), the same five
+// twice in a row. A read loads `kits` kits of them without a question.
+struct SoundShape {
+    QString what;     // model and shape
+    QString module;
+    QByteArray bytes;
+    int kits;
+};
+QList<SoundShape> soundShapes();
+
 // `content` followed by blanks up to the data length of packet `packet` of a
 // kit of the module `modelId` names, as modelKits() gives it: a packet every
 // read takes as sound whatever it carries. Longer content, and a packet past
 // the layout, stay as they are.
 QByteArray kitPacketData(const QByteArray& modelId, int packet, const QByteArray& content);
 
+// A kit as a read leaves it in a list: its kit number, its image and, on a
+// model whose kits keep their name apart from their image (the TD-3), its
+// name (null on the others: the image holds it).
+struct LoadedKit {
+    int number = 0;
+    QByteArray image;
+    QString name;
+    bool operator==(const LoadedKit&) const = default;
+};
+void PrintTo(const LoadedKit& kit, std::ostream* os);
+// The kits of `rows`, of kits of `module`, sorted by number, then image.
+QList<LoadedKit> loadedKits(const KitRowModel& rows, const QString& module);
+QList<LoadedKit> sortedKits(QList<LoadedKit> kits);
+
 // A TD-20 dump of a setup message, a trigger message and five whole kits of
-// 20 packets (kit numbers 1 to 5), with one damage or disorder each: what
-// every road that reads dumps (File > Open, a reception, the splitter and its
-// kits part read back) must make of it. Every kit loads as it was, or the
-// user is asked about it by number.
+// 20 packets (kit numbers 1 to 5), with one damage or disorder each, or a
+// second copy of some kit numbers; a few rows are TD-3 dumps of five kits.
+// What every road that reads dumps (File > Open, a reception, the splitter
+// and its kits part read back) must make of it: every kit that loads is one
+// copy of a kit the data held, byte for byte, or the user was asked about its
+// number.
 struct DamagedDump {
-    const char* what;
+    const char* what = nullptr;
     QByteArray bytes;
     // The questions of a read of the bytes as a file, in order, each without
     // its explanation; every kit they name is asked about.
@@ -91,12 +123,39 @@ struct DamagedDump {
     // The split's one box: the same warnings, and each kit asked about named
     // as left out of the kits part, with why.
     QString splitWarning;
+
+    QString module = QStringLiteral("TD-20");
+    // The splitter takes the model's dumps (it refuses the TD-3's).
+    bool splits = true;
+    // The kits a read loads, answered Skip and answered Ignore, sorted
+    // (sortedKits). Unless a row says otherwise: the five kits, those asked
+    // about left out (Skip) or filled from the blank kit where `lacking` says
+    // (Ignore). The kits part of a split holds the Skip kits.
+    QList<LoadedKit> onSkip, onIgnore;
+    // A reception gives other questions and kits: a MIDI input never passes
+    // an F4h message on. Unless set, they are the file's.
+    bool receivedDiffers = false;
+    QStringList receivedQuestions;
+    QList<LoadedKit> receivedOnSkip, receivedOnIgnore;
+
+    // The kits a read of the bytes as a file (or a reception) loads when
+    // every question is answered `answer` (0 Skip, 1 Ignore).
+    const QList<LoadedKit>& loaded(int answer, bool received = false) const;
 };
 QList<DamagedDump> damagedDumps();
+// The texts a read of the row's bytes shows, in order: the questions asked as
+// packets come, the gathered warnings, then the questions about kits short
+// of packets or mixed.
+QStringList shownByARead(const DamagedDump& d, bool received = false);
 // The kit numbers a row's questions name, in order.
 QList<int> kitsAskedAbout(const QStringList& questions);
 // The name and image of kit `number` (1 to 5) of every damaged dump.
 QByteArray damagedDumpKitName(int number);
 QByteArray damagedDumpKitImage(int number);
+// The image of a second copy of kit `number`, with other data ("Later Rock").
+QByteArray damagedDumpLaterImage(int number);
+// `image` with the packets `packets` (112 image bytes each, as a TD-20 kit
+// travels) taken from `from`.
+QByteArray withPackets(QByteArray image, const QList<int>& packets, const QByteArray& from);
 
 } // namespace SysexBuilder
