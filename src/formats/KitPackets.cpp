@@ -107,6 +107,21 @@ Tracker::Tracker(int layoutSize)
         m_layout.set(p);
 }
 
+void Tracker::settle()
+{
+    std::vector<int> kitsOfNumber(kMaxKitNumbers, 0);
+    std::bitset<kMaxKitNumbers> someShort;
+    for (int k = 0; k < kitCount(); ++k) {
+        const int number = kitNumber(k);
+        ++kitsOfNumber[size_t(number)];
+        if (missing(k).any())
+            someShort.set(size_t(number));
+    }
+    m_mixed.reset();
+    for (int n = 0; n < kMaxKitNumbers; ++n)
+        m_mixed[size_t(n)] = kitsOfNumber[size_t(n)] > 1 && someShort.test(size_t(n));
+}
+
 Placed Tracker::begin(int kitNumber)
 {
     m_kits.push_back(Kit{kitNumber, {}, {}});
@@ -205,20 +220,7 @@ void Sorter::finish()
     for (int k = count; k-- > 0;)
         m_firstOf[size_t(k)] = std::min(m_firstOf[size_t(k)], m_firstOf[size_t(k) + 1]);
 
-    // A number is mixed when it began more than one kit and one of them is
-    // short of a packet nobody said anything about: a damaged packet has
-    // been asked about where it stands.
-    std::vector<int> kitsOfNumber(kMaxKitNumbers, 0);
-    std::bitset<kMaxKitNumbers> someShort;
-    for (int k = 0; k < count; ++k) {
-        const int number = m_tracker.kitNumber(k);
-        ++kitsOfNumber[size_t(number)];
-        if (m_tracker.missing(k).any())
-            someShort.set(size_t(number));
-    }
-    m_mixed.reset();
-    for (int n = 0; n < kMaxKitNumbers; ++n)
-        m_mixed[size_t(n)] = kitsOfNumber[size_t(n)] > 1 && someShort.test(size_t(n));
+    m_tracker.settle();
 }
 
 std::span<const Sorter::Packet> Sorter::packetsOf(int kit) const

@@ -123,6 +123,12 @@ public:
     PacketSet missing(int kit) const { return lacking(kit) & ~m_kits[kit].damaged; }
     bool whole(int kit) const { return lacking(kit).none(); }
 
+    // After the last packet: works out which kit numbers are mixed (more
+    // than one kit, one of them short of a packet nobody said anything
+    // about; a damaged packet has been asked about where it stands).
+    void settle();
+    bool mixed(int kit) const { return m_mixed.test(size_t(kitNumber(kit))); }
+
 private:
     struct Kit {
         int number = 0;
@@ -136,6 +142,7 @@ private:
     std::deque<Kit> m_kits;         // a deque: a hostile dump of a million tiny kits grows it without copies
     std::vector<int> m_open;        // per kit number: the open kit, or -1
     std::vector<quint64> m_prints;  // per kit number and packet: the open kit's fingerprints
+    std::bitset<kMaxKitNumbers> m_mixed;
 };
 
 // The kit messages of one read or split, sorted into kits by the rules above:
@@ -180,7 +187,7 @@ public:
     void finish();
     // The kit's number came as more than one kit, one of them short: no
     // byte tells which copy its packets belong to.
-    bool mixed(int kit) const { return m_mixed.test(size_t(m_tracker.kitNumber(kit))); }
+    bool mixed(int kit) const { return m_tracker.mixed(kit); }
     // The kit's sound packets in packet order, each once.
     std::span<const Packet> packetsOf(int kit) const;
 
@@ -189,7 +196,6 @@ private:
     Tracker m_tracker;
     std::vector<Packet> m_packets;   // in dump order; by kit, then packet after finish()
     std::vector<size_t> m_firstOf;   // per kit, where its packets begin (and one past the last)
-    std::bitset<kMaxKitNumbers> m_mixed;
 };
 
 } // namespace KitPackets

@@ -142,29 +142,44 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
 
     // Every kit met, in the order each began: whole, or asked about by
     // number. What an ignored kit lacks comes from the blank kit, never
-    // from another kit of the file.
+    // from another kit of the file. A number whose records came as more
+    // than one copy, one of them short, is asked about once for all its
+    // kits: no byte tells which copy a record belongs to.
+    packets.settle();
     BulkDump::KitQuestion answer(prompts);
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
     bool added = false;
+    constexpr int kNotAsked = -2;   // a dismissed question answers -1
+    std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
     for (int k = 0; k < static_cast<int>(kits.size()); ++k) {
         const DrumKitPtr& kit = kits[static_cast<size_t>(k)];
         if (!kit)
             continue;
         const int number = packets.kitNumber(k) + 1;
         const KitPackets::PacketSet lacking = packets.lacking(k);
-        if (lacking.any()) {
+        const bool mixed = packets.mixed(k);
+        if (lacking.any() || mixed) {
             if (!blankLooked) {
                 blankLooked = true;
                 const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(module);
                 if (blank)
                     blankBlocks = blank->toSysexBlocks();
             }
-            const QString name = packets.holds(k, 0) ? kit->getName() : QString();
-            if (answer(BulkDump::kitMissingMessage(number, name, lacking),
-                       BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
-                == BulkDump::Skip)
-                continue;
+            if (mixed) {
+                int& a = mixedAnswers[size_t(number - 1)];
+                if (a == kNotAsked)
+                    a = answer(BulkDump::kitMixedMessage(number),
+                               BulkDump::kitMixedExplanation(!blankBlocks.isEmpty()));
+                if (a == BulkDump::Skip)
+                    continue;
+            } else {
+                const QString name = packets.holds(k, 0) ? kit->getName() : QString();
+                if (answer(BulkDump::kitMissingMessage(number, name, lacking),
+                           BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
+                    == BulkDump::Skip)
+                    continue;
+            }
             for (const SysexBlock& b : blankBlocks) {
                 if (b.part >= 0 && b.part < KitPackets::kMaxPackets && lacking.test(static_cast<size_t>(b.part)))
                     kit->addSysex(b.part, b.data);

@@ -175,20 +175,59 @@ TEST_F(Tdm_, StrayPadRecords)
     file += sound(173, "Again");      // kit 3's common block with other data: another kit 3
     file += sound(178, "pad5");       // ... whose pad 5 comes again
     file += sound(178, "pad5");       // the same record twice: a repeat
-    for (int i = 0; i < 3; ++i)
-        prompts.answers.enqueue(0);   // Skip
+    // Asked in the order the kits began: kit 1, kit 3, kit 2.
+    prompts.answers.enqueue(0);       // Skip kit 1
+    prompts.answers.enqueue(1);       // Ignore kit 3: both copies, as they came
+    prompts.answers.enqueue(0);       // Skip kit 2
     EXPECT_TRUE(read(file));
-    EXPECT_EQ(column(0), QStringList({"Three"}));
-    EXPECT_EQ(column(2), QStringList({"3"}));
+    EXPECT_EQ(column(0), QStringList({"Three", "Again"}));
+    EXPECT_EQ(column(2), QStringList({"3", "3"}));
+    // Kit 3 came twice, one copy short: no byte tells whose records are
+    // whose, so it is asked about once, as mixed.
     EXPECT_EQ(prompts.shown,
               QStringList({missingQuestion(QStringLiteral("Incomplete Kit (kit# 1: packets# 0x0-0x2, 0x4-0xC missing)")),
-                           missingQuestion(QStringLiteral("Incomplete Kit (kit# 2: packets# 0x0, 0x2-0xC missing)")),
-                           missingQuestion(QStringLiteral("Incomplete Kit (kit# 3 \"Again\": packets# 0x1-0x4, 0x6-0xC missing)"))}));
+                           BulkDump::kitMixedMessage(3) + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(false),
+                           missingQuestion(QStringLiteral("Incomplete Kit (kit# 2: packets# 0x0, 0x2-0xC missing)"))}));
     ASSERT_EQ(made.size(), 4);
     EXPECT_EQ(list.kitAt(0), made[1]);
     ASSERT_EQ(made[1]->packets.size(), 13);
     EXPECT_EQ(made[1]->packets[1].second, padded(174, "pad1") + '\xF7');
     EXPECT_EQ(made[3]->packets.size(), 2);
+}
+
+// A kit is never stitched from two copies: a later copy's common block
+// filling an earlier copy's hole leaves the number mixed and asked about,
+// whatever record the hole is at; Skip leaves out every copy of it.
+TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
+{
+    const int first = Tdm::kFirstRecord;   // kit 1
+    auto kitWithout = [&](const QByteArray& name, const QByteArray& pads, int hole) {
+        QByteArray text;
+        for (int p = 0; p < Tdm::kPacketsPerKit; ++p) {
+            if (p != hole)
+                text += sound(first + p, p == 0 ? name : pads + QByteArray::number(p));
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        int hole;
+    } cases[] = {{"the first record", 0}, {"a middle record", 6}, {"the last record", 12}};
+    for (const auto& c : cases) {
+        list.clear();
+        made.clear();
+        prompts.shown.clear();
+        prompts.answers.clear();
+        const QByteArray file = kitWithout("Earlier", "a", c.hole) + wholeKit(2, "Two")
+                                + kitWithout("Later", "b", -1) + wholeKit(2, "Two");
+        prompts.answers.enqueue(0);   // Skip
+        EXPECT_TRUE(read(file)) << c.what;
+        // Kit 2 came whole twice: two copies, each loaded as it came.
+        EXPECT_EQ(column(0), QStringList({"Two", "Two"})) << c.what;
+        EXPECT_EQ(prompts.shown, QStringList({BulkDump::kitMixedMessage(1) + QStringLiteral("\n\n")
+                                              + BulkDump::kitMixedExplanation(false)}))
+            << c.what;
+    }
 }
 
 // An ignored kit takes what it lacks from the blank kit, each block in its
