@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace editorTest;
 
@@ -93,14 +94,16 @@ protected:
         QApplication::processEvents();
     }
 
-    // What is cut off on each page of every tab panel (all at once without one).
-    QStringList cutOffOnEveryTab(const QString& shot)
+    // What is cut off on each page of every tab panel (all at once without
+    // one); `check` lists what is wrong in the window as it stands.
+    QStringList cutOffOnEveryTab(const QString& shot,
+                                 const std::function<QStringList(QWidget*)>& check = textFits::textsCutOff)
     {
         QStringList out;
         const QList<QTabWidget*> tabs = editor->findChildren<QTabWidget*>();
         if (tabs.isEmpty()) {
             QApplication::processEvents();
-            out << textFits::textsCutOff(editor);
+            out << check(editor);
             grab(shot);
             return out;
         }
@@ -108,7 +111,7 @@ protected:
             for (int i = 0; i < tab->count(); ++i) {
                 tab->setCurrentIndex(i);
                 QApplication::processEvents();
-                for (const QString& s : textFits::textsCutOff(editor))
+                for (const QString& s : check(editor))
                     out << tab->tabText(i) + QStringLiteral(": ") + s;
                 grab(shot + QStringLiteral("-tab%1").arg(i + 1));
             }
@@ -201,6 +204,27 @@ TEST_P(EditorTexts, WidestNamesShowWhole)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     // Still within the smaller of the two screens the editors are used on.
     EXPECT_LE(editor->frameGeometry().width(), 1280);
+}
+
+// At its least size, with the longest names a kit holds, every editor fits
+// the smallest screen it is used on (1024 x 768 less a title bar and a
+// panel): on every tab every text shows whole and every control lies inside
+// the window.
+TEST_P(EditorTexts, LeastSizeFitsASmallScreen)
+{
+    open(true);
+    ASSERT_FALSE(HasFailure());
+    const QSize least = editor->minimumSize();
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 720);
+    editor->resize(least);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->size(), least);
+    const QStringList wrong = cutOffOnEveryTab(model() + QStringLiteral("-least"), [](QWidget* w) {
+        return textFits::textsCutOff(w) + textFits::controlsOutside(w);
+    });
+    EXPECT_TRUE(wrong.isEmpty()) << least.width() << " x " << least.height() << "\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 // A window made wider (by the user, or by its own texts) spreads its grids'

@@ -12,6 +12,7 @@
 #include "widgets/PopupCellDelegate.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -307,6 +308,33 @@ inline QStringList textsCutOff(QWidget* root)
             checkCombo(combo, out);
         else if (auto* box = qobject_cast<QGroupBox*>(w))
             checkGroupBox(box, out);
+    }
+    return out;
+}
+
+// Every shown control of `root` that reaches past its parent's edges, and so
+// is cut off or out of reach (a control of a grid's scrolled viewport
+// excepted: the grid scrolls it into view).
+inline QStringList controlsOutside(QWidget* root)
+{
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(root))
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent ? parent->parentWidget() : nullptr);
+            area && area->viewport() == parent)
+            continue;
+        if (!parent->rect().contains(w->geometry()))
+            out << QStringLiteral("%1 at %2,%3 %4 x %5 reaches past %6 (%7 x %8)")
+                       .arg(where(w))
+                       .arg(w->x())
+                       .arg(w->y())
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(where(parent))
+                       .arg(parent->width())
+                       .arg(parent->height());
     }
     return out;
 }
