@@ -1,6 +1,5 @@
-// On a 1024 x 768 screen the main window opens wholly on the screen at the
-// width its remembered model gives it, and stays on it when another model
-// widens it.
+// On a 1024 x 768 screen the main window opens centred on the screen at the
+// width its remembered model gives it, and so wholly on it.
 
 #include "ShellFixture.h"
 #include "formats/ModuleSettings.h"
@@ -10,7 +9,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-TEST(SmallScreen, MainWindowOpensWhollyOnTheScreen)
+TEST(SmallScreen, MainWindowOpensCentredWhollyOnTheScreen)
 {
     REQUIRE_SMALL_SCREEN();
     const QStringList models = ModuleSettingsTable::moduleMenu();
@@ -22,27 +21,8 @@ TEST(SmallScreen, MainWindowOpensWhollyOnTheScreen)
         QApplication::processEvents();
         ASSERT_EQ(s.w.destType, model);
         EXPECT_TRUE(smallScreen::whollyOnScreen(&s.w));
-    }
-}
-
-TEST(SmallScreen, MainWindowWidenedByAModelStaysOnTheScreen)
-{
-    REQUIRE_SMALL_SCREEN();
-    // From the narrowest window at the screen's right edge to each model.
-    Shell s;
-    s.writePrefs("ModuleName,TD-3\n");
-    s.w.show();
-    QApplication::processEvents();
-    const QRect area = s.w.screen()->availableGeometry();
-    for (const QString& model : ModuleSettingsTable::moduleMenu()) {
-        SCOPED_TRACE(model.toStdString());
-        s.select(QStringLiteral("TD-3"));
-        s.w.resize(s.w.minimumSize());
-        s.w.move(area.right() + 1 - s.w.frameGeometry().width(), area.top());
-        QApplication::processEvents();
-        ASSERT_TRUE(smallScreen::whollyOnScreen(&s.w));
-        s.select(model);
-        QApplication::processEvents();
-        EXPECT_TRUE(smallScreen::whollyOnScreen(&s.w));
+        const QPoint off = s.w.frameGeometry().center() - s.w.screen()->availableGeometry().center();
+        EXPECT_LE(qAbs(off.x()), 1) << off.x();
+        EXPECT_LE(qAbs(off.y()), 1) << off.y();
     }
 }

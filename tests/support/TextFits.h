@@ -210,8 +210,14 @@ inline void checkCombo(QComboBox* combo, QStringList& out)
     // field beside the arrow.
     const int room =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
-    for (int i = 0; i < combo->count(); ++i) {
-        const QString text = combo->itemText(i);
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    // With nothing chosen it shows its placeholder (a stored value that is
+    // no choice of its list).
+    if (combo->currentIndex() < 0 && !combo->placeholderText().isEmpty())
+        texts << combo->placeholderText();
+    for (const QString& text : std::as_const(texts)) {
         if (advance(combo, text) > room)
             out << QStringLiteral("%1: choice \"%2\" needs %3 px, has %4")
                        .arg(where(combo), text)
