@@ -11,6 +11,7 @@
 #include "EditorFixtures.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
+#include "editors/EditorLayout.h"
 #include "editors/KitEditors.h"
 #include "editors/ParameterGridView.h"
 #include "support/TextFits.h"
@@ -267,6 +268,46 @@ TEST_P(EditorTexts, OneFontForEveryEditorAndItsGrids)
             EXPECT_EQ(w->font().pixelSize(), 12) << textFits::where(w).toStdString();
         }
     }
+}
+
+// A grid whose columns need more than the smallest screen's width scrolls
+// sideways inside the window, which stops at that width; every column keeps
+// its widest text whole, to be scrolled to.
+TEST(EditorLayoutGrid, AGridWiderThanASmallScreenScrollsInsideTheWindow)
+{
+    drumUtilities::resetState();
+    EditorPrompts prompts;
+    ParameterGrid grid(&prompts);
+    QList<GridColumn> columns{{"Pad", 10, nullptr, nullptr}};
+    for (int c = 1; c < 12; ++c)
+        columns.append({QStringLiteral("Column %1").arg(c), 8,
+                        [](qint64) { return GridCell::readOnly(QStringLiteral("A rather long text, and more")); },
+                        nullptr});
+    grid.setColumns(columns);
+    grid.setPadNames({"1", "2", "3"});
+    grid.setKit(kit("TD-20", "Wide"));
+    QDialog window;
+    EditorLayout::prepare(&window);
+    window.setMinimumSize(800, 300);
+    window.resize(800, 300);
+    auto* view = new ParameterGridView(grid, &window);
+    view->setObjectName(QStringLiteral("wide"));
+    view->setGeometry(0, 0, 800, 300);
+    grid.fill();
+    int needed = 0;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        needed += view->minimumColumnWidth(c);
+    ASSERT_GT(needed, 1100);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.minimumWidth(), 1024);
+    EXPECT_LE(window.width(), 1024);
+    view->resize(window.width(), view->height());
+    QApplication::processEvents();
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "the grid scrolls sideways";
+    for (int c = 0; c < grid.columnCount(); ++c)
+        EXPECT_GE(view->columnWidth(c), view->minimumColumnWidth(c)) << c;
+    drumUtilities::resetState();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, EditorTexts,
