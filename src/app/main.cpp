@@ -8,7 +8,6 @@
 #include "midi/MidiDialogs.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -40,11 +39,7 @@ int main(int argc, char** argv)
     for (qsizetype i = 1; i < args.size(); ++i)
         app.Event_OpenDocument(args[i]);
 
-    if (QScreen* screen = QApplication::primaryScreen()) {
-        QRect r = window.frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        window.move(r.topLeft());
-    }
+    // It places itself when shown, at the width its model gives it.
     window.show();
     const int result = qapp.exec();
     window.setDialogs(nullptr);

@@ -3,6 +3,7 @@
 #include "editors/ParameterGridView.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/TextRoom.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,7 +25,8 @@ namespace {
 // their right edge, the others their left edge.
 void fitCaptions(QWidget* root);
 // Widens `window` (and its minimum width) until the columns of every grid
-// in it fit their grid without scrolling, and makes it taller (and its
+// in it fit their grid without scrolling, as far as the smallest screen's
+// width, and makes it taller (and its
 // minimum height) until every row of each grid shows.
 void fitToGrids(QWidget* window);
 
@@ -52,6 +54,8 @@ protected:
                 fitKitFieldsNow(selector, entry, fields);
             fitCaptions(window);
             fitToGrids(window);
+            // At its fitted size, before it appears: wholly on the screen.
+            WindowPlacement::place(window, window->parentWidget(), window->size().expandedTo(window->minimumSize()));
             window->removeEventFilter(this);
             deleteLater();
         }
@@ -129,6 +133,9 @@ void fitToGrids(QWidget* window)
         wider = qMax(wider, grid->widthToFit() - shown->width());
         taller = qMax(taller, grid->heightToFit() - shown->height());
     }
+    // Never past the smallest screen the editors are used on: a grid wider
+    // than that scrolls sideways inside the window.
+    wider = qMin(wider, qMax(WindowPlacement::kLeastScreenWidth, window->minimumWidth()) - window->width());
     if (wider <= 0 && taller <= 0)
         return;
     wider = qMax(wider, 0);

@@ -19,8 +19,10 @@ namespace EditorLayout {
 // Gives an editor window the editors' font (its controls inherit it) and,
 // when it is first shown with its controls laid out, fits it to its texts:
 // every label and button grows to its caption, and the window widens until
-// the columns of each of its grids fit without scrolling (and grows taller
-// until each grid shows all its rows).
+// the columns of each of its grids fit without scrolling, up to the width
+// of the smallest screen (a wider grid scrolls sideways), and grows taller
+// until each grid shows all its rows; then it is placed over the window it
+// belongs to, wholly on the screen.
 void prepare(QWidget* window);
 
 // The kit selector's widest entry: the model's highest kit number, " - "

@@ -2,6 +2,7 @@
 
 #include "kits/Functions.h"
 #include "kits/KitField.h"
+#include "widgets/TextRoom.h"
 
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -98,7 +99,14 @@ void showChoice(QComboBox* popup, qint64 position)
 {
     const QSignalBlocker block(popup);
     const bool listed = position >= 0 && position < popup->count();
-    popup->setPlaceholderText(listed ? QString() : QStringLiteral("%1 (not in the list)").arg(position));
+    // The whole marker where the pop-up holds it, else the shortest that
+    // it does; the whole one is its tooltip either way.
+    const QString number = QString::number(position);
+    const QString marker = number + QStringLiteral(" (not in the list)");
+    popup->setPlaceholderText(listed ? QString()
+                                     : TextRoom::firstWhole(popup, {marker, number + QStringLiteral(" (not listed)"),
+                                                                    number + QStringLiteral(" (?)"), number}));
+    popup->setToolTip(listed ? QString() : marker);
     popup->setCurrentIndex(listed ? static_cast<int>(position) : -1);
 }
 

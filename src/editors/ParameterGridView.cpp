@@ -159,8 +159,6 @@ void ParameterGridView::rebuild()
 
 namespace {
 
-constexpr int kLargestWidth = 32000;  // the editors' largest window
-
 // The texts a choice cell may show: its text with each choice in place of
 // the one it shows now (a cell may show its choice inside a fixed text,
 // "Snare On"), or the text and the choices as they are.
@@ -219,29 +217,17 @@ void ParameterGridView::measureColumns()
     }
 }
 
-int ParameterGridView::columnsWidthFor(int viewportWidth) const
-{
-    const auto& cols = m_grid.columns();
-    int total = 0;
-    for (int c = 0; c < cols.size(); ++c)
-        total += qMax(viewportWidth * cols[c].widthPercent / 100, minimumColumnWidth(c));
-    return total;
-}
-
 int ParameterGridView::widthToFit() const
 {
     // The viewport has the view's width less its frame (there is never a
-    // vertical scroll bar); the narrowest width that fits is at least the
-    // columns' minimums put together.
-    const int frame = 2 * frameWidth();
+    // vertical scroll bar). Every column at its minimum is the narrowest
+    // that fits: below their shares of that width the columns above their
+    // minimums give way (applyColumnWidths), so shares drawn for a wider
+    // grid never widen the window.
     int w = 0;
     for (int c = 0; c < m_grid.columnCount(); ++c)
         w += minimumColumnWidth(c);
-    // Shares adding up to more than the whole never fit: stop at the
-    // largest window.
-    while (columnsWidthFor(w) > w && w < kLargestWidth)
-        ++w;
-    return w + frame;
+    return w + 2 * frameWidth();
 }
 
 void ParameterGridView::showSelection(int row)

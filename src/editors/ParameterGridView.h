@@ -37,8 +37,8 @@ public:
     // and the longest name of the instrument list for instrument cells, with
     // the marker's room in marked cells. It only grows while the font stays.
     int minimumColumnWidth(int column) const { return column < m_minimumWidths.size() ? m_minimumWidths[column] : 0; }
-    // The narrowest the view can be with every column at its share of the
-    // width and at least its minimum, without scrolling.
+    // The narrowest the view can be without scrolling: every column at its
+    // minimum (the shares of the width apply to what is wider).
     int widthToFit() const;
     // The height of the view that shows the heading and every row whole,
     // with the horizontal scroll bar (always shown) below them.
@@ -82,5 +82,4 @@ private:
     void rebuild();
     void showSelection(int row);
     void measureColumns();
-    int columnsWidthFor(int viewportWidth) const;
 };

@@ -370,7 +370,9 @@ void td6Editor::applyModelLayout()
     const td6Columns::KitSource source = [this] { return kit(); };
     m_padGrid.setColumns(td6Columns::padColumns(m_isTD8, source));
     if (m_isTD8) {
-        resize(minimumWidth() + kTD8Extra, height());
+        // Never narrower than the wider group boxes.
+        setMinimumWidth(kWidth + kTD8Extra);
+        resize(minimumWidth(), height());
         GroupBox1->setGeometry(10, 45, 300, 145);
         GroupBox2->setGeometry(325, 45, 300, 145);
         GroupBox3->setGeometry(640, 45, 300, 145);

@@ -304,9 +304,19 @@ void td9Editor::layoutPages()
     if (editVolumes)
         editVolumes->setGeometry(219, 0, 385, m_pages[1]->height());
     QWidget* room = m_pages[1];
-    const QPoint origin = room->mapTo(this, QPoint());
     const int shift = width() - kWidth;
-    for (QWidget* w : room->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QList<QWidget*> placed = room->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The page starts inside the tab panel's frame, a little right of and
+    // below where the layout's window positions begin: what stands at the
+    // layout's left or top edge moves in with the rest, so that no control
+    // reaches past the page.
+    QPoint origin = room->mapTo(this, QPoint());
+    for (QWidget* w : placed) {
+        const QVariant place = w->property(kWindowPlace);
+        if (place.isValid())
+            origin = QPoint(qMin(origin.x(), place.toPoint().x()), qMin(origin.y(), place.toPoint().y()));
+    }
+    for (QWidget* w : placed) {
         const QVariant place = w->property(kWindowPlace);
         if (!place.isValid())
             continue;

@@ -11,6 +11,7 @@
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,8 +28,12 @@
 void Window1::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (!m_opened)
-        Event_Open();
+    if (m_opened)
+        return;
+    Event_Open();
+    // Placed at the width the remembered model gave it, before it appears
+    // (a shown window takes a new size only when the window system answers).
+    WindowPlacement::place(this, nullptr, size().expandedTo(minimumSizeHint()));
 }
 
 void Window1::Event_Open()

@@ -12,6 +12,7 @@
 #include "formats/ModuleSettings.h"
 #include "library/KitListOps.h"
 #include "widgets/TextRoom.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -149,8 +150,13 @@ void Window1::fitListsToModel()
     const int group = qMax(qMax(OldKitList->widthToFit(), NewKitList->widthToFit()) + 20, kCopyChoiceX + widestChoice);
     const int needed = qMax(kDesignWidth, 2 * group + 30 + 1);
     m_content->setMinimumWidth(needed);
-    if (m_content->width() < needed)
-        resize(width() + needed - m_content->width(), height());
+    if (m_content->width() < needed) {
+        const QSize wider(width() + needed - m_content->width(), height());
+        resize(wider);
+        // Grown past the screen's right edge, it moves back in.
+        if (isVisible())
+            WindowPlacement::keepOnScreen(this, wider);
+    }
 }
 
 void Window1::applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer)

@@ -31,6 +31,15 @@ int comboWidthFor(const QComboBox* combo, const QString& text)
     return advance(combo, text) + 2 + combo->width() - field;
 }
 
+QString firstWhole(const QComboBox* combo, const QStringList& texts)
+{
+    for (const QString& t : texts) {
+        if (comboWidthFor(combo, t) <= combo->width())
+            return t;
+    }
+    return texts.isEmpty() ? QString() : texts.last();
+}
+
 int lineEditWidthFor(const QLineEdit* edit, const QString& text)
 {
     // The text and the cursor after it stand inside the frame, the text

@@ -5,6 +5,7 @@
 // margins.
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -15,6 +16,9 @@ namespace TextRoom {
 
 // The width `combo` needs to show `text` whole when closed.
 int comboWidthFor(const QComboBox* combo, const QString& text);
+// The first of `texts` that `combo`, closed, shows whole at its width; the
+// last when none does.
+QString firstWhole(const QComboBox* combo, const QStringList& texts);
 // The width a one-line `label` needs to show `text` whole.
 int labelWidthFor(const QLabel* label, const QString& text);
 // The width `edit` needs to show `text` whole without scrolling.

@@ -11,6 +11,7 @@
 #include "EditorFixtures.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
+#include "editors/EditorLayout.h"
 #include "editors/KitEditors.h"
 #include "editors/ParameterGridView.h"
 #include "support/TextFits.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace editorTest;
 
@@ -93,14 +95,16 @@ protected:
         QApplication::processEvents();
     }
 
-    // What is cut off on each page of every tab panel (all at once without one).
-    QStringList cutOffOnEveryTab(const QString& shot)
+    // What is cut off on each page of every tab panel (all at once without
+    // one); `check` lists what is wrong in the window as it stands.
+    QStringList cutOffOnEveryTab(const QString& shot,
+                                 const std::function<QStringList(QWidget*)>& check = textFits::textsCutOff)
     {
         QStringList out;
         const QList<QTabWidget*> tabs = editor->findChildren<QTabWidget*>();
         if (tabs.isEmpty()) {
             QApplication::processEvents();
-            out << textFits::textsCutOff(editor);
+            out << check(editor);
             grab(shot);
             return out;
         }
@@ -108,7 +112,7 @@ protected:
             for (int i = 0; i < tab->count(); ++i) {
                 tab->setCurrentIndex(i);
                 QApplication::processEvents();
-                for (const QString& s : textFits::textsCutOff(editor))
+                for (const QString& s : check(editor))
                     out << tab->tabText(i) + QStringLiteral(": ") + s;
                 grab(shot + QStringLiteral("-tab%1").arg(i + 1));
             }
@@ -203,6 +207,27 @@ TEST_P(EditorTexts, WidestNamesShowWhole)
     EXPECT_LE(editor->frameGeometry().width(), 1280);
 }
 
+// At its least size, with the longest names a kit holds, every editor fits
+// the smallest screen it is used on (1024 x 768 less a title bar and a
+// panel): on every tab every text shows whole and every control lies inside
+// the window.
+TEST_P(EditorTexts, LeastSizeFitsASmallScreen)
+{
+    open(true);
+    ASSERT_FALSE(HasFailure());
+    const QSize least = editor->minimumSize();
+    EXPECT_LE(least.width(), 1024);
+    EXPECT_LE(least.height(), 720);
+    editor->resize(least);
+    QApplication::processEvents();
+    EXPECT_EQ(editor->size(), least);
+    const QStringList wrong = cutOffOnEveryTab(model() + QStringLiteral("-least"), [](QWidget* w) {
+        return textFits::textsCutOff(w) + textFits::controlsOutside(w);
+    });
+    EXPECT_TRUE(wrong.isEmpty()) << least.width() << " x " << least.height() << "\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
 // A window made wider (by the user, or by its own texts) spreads its grids'
 // columns over the width and never pushes the last ones out of view.
 TEST_P(EditorTexts, WiderWindowKeepsEveryColumnInView)
@@ -243,6 +268,46 @@ TEST_P(EditorTexts, OneFontForEveryEditorAndItsGrids)
             EXPECT_EQ(w->font().pixelSize(), 12) << textFits::where(w).toStdString();
         }
     }
+}
+
+// A grid whose columns need more than the smallest screen's width scrolls
+// sideways inside the window, which stops at that width; every column keeps
+// its widest text whole, to be scrolled to.
+TEST(EditorLayoutGrid, AGridWiderThanASmallScreenScrollsInsideTheWindow)
+{
+    drumUtilities::resetState();
+    EditorPrompts prompts;
+    ParameterGrid grid(&prompts);
+    QList<GridColumn> columns{{"Pad", 10, nullptr, nullptr}};
+    for (int c = 1; c < 12; ++c)
+        columns.append({QStringLiteral("Column %1").arg(c), 8,
+                        [](qint64) { return GridCell::readOnly(QStringLiteral("A rather long text, and more")); },
+                        nullptr});
+    grid.setColumns(columns);
+    grid.setPadNames({"1", "2", "3"});
+    grid.setKit(kit("TD-20", "Wide"));
+    QDialog window;
+    EditorLayout::prepare(&window);
+    window.setMinimumSize(800, 300);
+    window.resize(800, 300);
+    auto* view = new ParameterGridView(grid, &window);
+    view->setObjectName(QStringLiteral("wide"));
+    view->setGeometry(0, 0, 800, 300);
+    grid.fill();
+    int needed = 0;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        needed += view->minimumColumnWidth(c);
+    ASSERT_GT(needed, 1100);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.minimumWidth(), 1024);
+    EXPECT_LE(window.width(), 1024);
+    view->resize(window.width(), view->height());
+    QApplication::processEvents();
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "the grid scrolls sideways";
+    for (int c = 0; c < grid.columnCount(); ++c)
+        EXPECT_GE(view->columnWidth(c), view->minimumColumnWidth(c)) << c;
+    drumUtilities::resetState();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, EditorTexts,

@@ -10,11 +10,14 @@
 #include "editors/KitControls.h"
 #include "kits/td3DrumKit.h"
 #include "mainwindow/Window1.h"
+#include "support/TextFits.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QMap>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +166,76 @@ TEST_P(ShowingChangesNothing, UnusualBytesSurviveAWalkThenOkOrEscape)
                 EXPECT_EQ(difference(after[r], before[r]), "") << "row " << r;
         }
     }
+}
+
+// A stored value that is no choice of a pop-up's list shows as its number
+// and "(not in the list)" whole, or a shorter mark that the pop-up holds
+// with the whole text as its tooltip: on every pop-up of the editor that
+// shows a kit's value, for the kit's bytes at 0x00, 0x7F and 0xFF.
+TEST_P(ShowingChangesNothing, AValueOutsideAPopupsListShowsWhole)
+{
+    Shell s(GetParam());
+    ASSERT_TRUE(s.w.blankKit);
+    QList<DrumKitPtr> kits;
+    for (const char byte : {'\x00', '\x7F', '\xFF'})
+        kits << filledKit(s.w.blankKit->clone(), [byte](int) { return byte; });
+    fillList(s.library(), kits, 1);
+    ASSERT_TRUE(s.w.openEditor(GetParam(), s.library(), 0));
+    QPointer<QDialog> ed = openKitEditor(s.w);
+    ASSERT_NE(ed, nullptr);
+    QApplication::processEvents();
+    QSet<QComboBox*> marked;
+    StepArrows* arrows = kitArrows(ed);
+    ASSERT_NE(arrows, nullptr);
+    for (int k = 0; k < kits.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (k > 0)
+            QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+        for (QComboBox* popup : ed->findChildren<QComboBox*>()) {
+            if (popup->objectName() == QLatin1String("kitSelector") || popup->currentIndex() >= 0)
+                continue;
+            marked << popup;
+            const std::string name = popup->objectName().toStdString();
+            const QString shown = popup->placeholderText();
+            const QString number = shown.section(QLatin1Char(' '), 0, 0);
+            bool isNumber = false;
+            number.toLongLong(&isNumber);
+            EXPECT_TRUE(isNumber) << name << ": " << shown.toStdString();
+            EXPECT_EQ(popup->toolTip(), number + QStringLiteral(" (not in the list)")) << name;
+            QStringList cut;
+            textFits::checkCombo(popup, cut);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    // Each pop-up whose byte can hold a value outside its list came by one
+    // (the TD-8's EQ frequencies are single bits).
+    const QStringList room = {QStringLiteral("PopupRoomType"), QStringLiteral("PopupRoomSize"),
+                              QStringLiteral("PopupWallType")};
+    const QMap<QString, QStringList> expected = {
+        {QStringLiteral("TD-6"), room},
+        {QStringLiteral("TD-8"), room},
+        {QStringLiteral("TD-9"), room + QStringList{QStringLiteral("PopupMicPosition"), QStringLiteral("PopupEQLoFreq"),
+                                                    QStringLiteral("PopupEQHiFreq"), QStringLiteral("PopupXStickSwitch")}},
+        {QStringLiteral("TD-3"), {QStringLiteral("ambience")}},
+    };
+    QStringList names;
+    for (QComboBox* popup : std::as_const(marked))
+        names << popup->objectName();
+    QString model = GetParam();
+    model.remove(QStringLiteral("v2"));
+    for (const QString& name : expected.value(model))
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    // A value of the list again: no mark, no tooltip.
+    for (QComboBox* popup : std::as_const(marked)) {
+        if (!popup->isEnabled())
+            continue;
+        popup->setCurrentIndex(0);
+        showChoice(popup, 0);
+        EXPECT_EQ(popup->currentIndex(), 0);
+        EXPECT_TRUE(popup->toolTip().isEmpty()) << popup->objectName().toStdString();
+    }
+    s.prompts.answers.enqueue(1);  // Discard the picks
+    ed->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, ShowingChangesNothing, ::testing::ValuesIn(kModels),

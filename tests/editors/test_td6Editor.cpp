@@ -80,14 +80,14 @@ TEST_F(TD6Editor, LayoutFollowsTheModel)
     struct Case {
         const char* model;
         const char* title;
-        int width, columns, rim, rooms;
+        int width, minimumWidth, columns, rim, rooms;
         QRect box1, box2, box3;
         const char* row1;
     };
     const Case cases[] = {
-        {"TD-6", "TD-6 Pad Editor", 800, 12, 6, 10, {10, 45, 250, 145}, {275, 45, 250, 145}, {540, 45, 250, 145},
+        {"TD-6", "TD-6 Pad Editor", 800, 800, 12, 6, 10, {10, 45, 250, 145}, {275, 45, 250, 145}, {540, 45, 250, 145},
          "dummy"},
-        {"TD-8", "TD-8 Pad Editor", 950, 15, 9, 11, {10, 45, 300, 145}, {325, 45, 300, 145}, {640, 45, 300, 145},
+        {"TD-8", "TD-8 Pad Editor", 950, 950, 15, 9, 11, {10, 45, 300, 145}, {325, 45, 300, 145}, {640, 45, 300, 145},
          "2-Kick 2"},
     };
     for (const Case& c : cases) {
@@ -96,7 +96,8 @@ TEST_F(TD6Editor, LayoutFollowsTheModel)
         td6Editor& e = open(QLatin1String(c.model), {gen1Kit(c.model, "One")});
         EXPECT_EQ(e.windowTitle(), QLatin1String(c.title));
         EXPECT_EQ(e.width(), c.width);
-        EXPECT_EQ(e.minimumWidth(), 800);
+        // Never so narrow that the TD-8's wider group boxes leave the window.
+        EXPECT_EQ(e.minimumWidth(), c.minimumWidth);
         EXPECT_EQ(e.padGrid().columnCount(), c.columns);
         EXPECT_EQ(e.editView->columnCount(), c.columns);
         EXPECT_EQ(e.rimIndex(), c.rim);

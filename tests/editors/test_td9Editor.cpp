@@ -559,6 +559,13 @@ TEST_F(TD9, ControlRoomControlsSitAtTheirWindowPlaces)
     // The EQ pair keeps its distance to the right edge of the 800-pixel
     // design, where the kit fields widened the window.
     const int right = editor->width() - 800;
+    // Where the page starts inside the tab panel's frame past the layout's
+    // top-left control (0, 70), every control moves in by as much, so
+    // that none reaches past the page.
+    const QPoint page = editor->StaticTextTop->parentWidget()->mapTo(editor.get(), QPoint());
+    const QPoint in(qMax(0, page.x()), qMax(0, page.y() - 70));
+    EXPECT_LE(in.x(), 4);
+    EXPECT_LE(in.y(), 4);
     const struct {
         QWidget* control;
         QPoint place;
@@ -568,8 +575,11 @@ TEST_F(TD9, ControlRoomControlsSitAtTheirWindowPlaces)
         {editor->editEQHiGain, {693, 170}},        {editor->PopupXStickSwitch, {693, 205}},
         {editor->editXStickThresh, {693, 259}},    {editor->StaticTextBottom, {609, 259}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.control->mapTo(editor.get(), QPoint()), c.place) << c.control->objectName().toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.control->mapTo(editor.get(), QPoint()), c.place + in) << c.control->objectName().toStdString();
+        EXPECT_GE(c.control->x(), 0) << c.control->objectName().toStdString();
+        EXPECT_GE(c.control->y(), 0) << c.control->objectName().toStdString();
+    }
 }
 
 TEST_F(TD9, CancelEscapeAndTheCloseBoxLeaveTheList)

@@ -143,6 +143,16 @@ TEST(WindowLayout, WidestKitTextsShowWholeInBothLists)
         EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
         EXPECT_GE(s.w.contentSize().width(), Window1::kDesignWidth);
         EXPECT_LE(s.w.frameGeometry().width(), 1280);
+        // At its least size the window fits a 1024 x 768 screen less a title
+        // bar and a panel, with every text whole and every control inside.
+        const QSize least = s.w.minimumSize();
+        EXPECT_LE(least.width(), 1024);
+        EXPECT_LE(least.height(), 720);
+        s.w.resize(least);
+        QApplication::processEvents();
+        const QStringList wrong = textFits::textsCutOff(&s.w) + textFits::controlsOutside(&s.w);
+        EXPECT_TRUE(wrong.isEmpty()) << least.width() << " x " << least.height() << "\n"
+                                     << wrong.join(QLatin1Char('\n')).toStdString();
         const QString dir = qEnvironmentVariable("PELORIAN_SHOT_DIR");
         if (!dir.isEmpty())
             s.w.grab().save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(model)));

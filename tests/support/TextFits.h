@@ -12,6 +12,7 @@
 #include "widgets/PopupCellDelegate.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -209,8 +210,14 @@ inline void checkCombo(QComboBox* combo, QStringList& out)
     // field beside the arrow.
     const int room =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
-    for (int i = 0; i < combo->count(); ++i) {
-        const QString text = combo->itemText(i);
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    // With nothing chosen it shows its placeholder (a stored value that is
+    // no choice of its list).
+    if (combo->currentIndex() < 0 && !combo->placeholderText().isEmpty())
+        texts << combo->placeholderText();
+    for (const QString& text : std::as_const(texts)) {
         if (advance(combo, text) > room)
             out << QStringLiteral("%1: choice \"%2\" needs %3 px, has %4")
                        .arg(where(combo), text)
@@ -307,6 +314,33 @@ inline QStringList textsCutOff(QWidget* root)
             checkCombo(combo, out);
         else if (auto* box = qobject_cast<QGroupBox*>(w))
             checkGroupBox(box, out);
+    }
+    return out;
+}
+
+// Every shown control of `root` that reaches past its parent's edges, and so
+// is cut off or out of reach (a control of a grid's scrolled viewport
+// excepted: the grid scrolls it into view).
+inline QStringList controlsOutside(QWidget* root)
+{
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(root))
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent ? parent->parentWidget() : nullptr);
+            area && area->viewport() == parent)
+            continue;
+        if (!parent->rect().contains(w->geometry()))
+            out << QStringLiteral("%1 at %2,%3 %4 x %5 reaches past %6 (%7 x %8)")
+                       .arg(where(w))
+                       .arg(w->x())
+                       .arg(w->y())
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(where(parent))
+                       .arg(parent->width())
+                       .arg(parent->height());
     }
     return out;
 }
