@@ -13,14 +13,16 @@ struct Cursor {
     const QByteArray& data;
     qint64 pos = 0;
 
-    QByteArray read(qint64 n)
+    // The bytes in place, valid while `data` lives unchanged.
+    QByteArrayView view(qint64 n)
     {
         if (n <= 0 || pos >= data.size())
-            return QByteArray();
-        const QByteArray part = data.mid(pos, n);
+            return QByteArrayView();
+        const QByteArrayView part = QByteArrayView(data).sliced(pos, qMin<qint64>(n, data.size() - pos));
         pos += part.size();
         return part;
     }
+    QByteArray read(qint64 n) { return view(n).toByteArray(); }
     qint64 remaining() const { return pos < data.size() ? data.size() - pos : 0; }
 };
 
@@ -71,26 +73,29 @@ void TD0SetupInfo::read(const BackupLayouts::Layout& layout, const QByteArray& f
             }
         }
     }
-    drumKits.clear();
+    // The block is built in one buffer of its final length: a backup's kit
+    // block is most of the file, and growing it would copy it again.
+    drumKits = QByteArray();
+    drumKits.reserve(kitCount * kitLength + layout.extraAfterSlots);
     if (useBlank) {
         if (layout.split()) {
-            const QByteArray rest = blankImage.mid(kitCommon);
-            drumKits.reserve(kitCount * kitLength + layout.extraAfterSlots);
+            const QByteArrayView rest = QByteArrayView(blankImage).sliced(kitCommon);
             for (qint64 i = 0; i < kitCount; ++i)
                 drumKits.append(blankCommon);
             for (qint64 i = 0; i < kitCount; ++i)
                 drumKits.append(rest);
         } else {
-            drumKits = blankImage.repeated(kitCount);
+            for (qint64 i = 0; i < kitCount; ++i)
+                drumKits.append(blankImage);
         }
     } else {
-        drumKits = in.read(kitCount * kitLength);
+        drumKits.append(in.view(kitCount * kitLength));
     }
 
     // Whatever the slots came from, what follows is read from the end of the
     // file's slots.
     in.pos = kitStart + kitCount * kitLength;
-    drumKits.append(in.read(layout.extraAfterSlots));
+    drumKits.append(in.view(layout.extraAfterSlots));
 
     QList<QByteArray> after;
     for (const Chunk& c : layout.afterKits) {
@@ -222,16 +227,25 @@ void TD0SetupInfo::setInternalName(const QString& name) { internalName = trimBla
 
 void TD0SetupInfo::setKit(const QByteArray& image, qint64 n)
 {
+    putKit(drumKits, 0, drumKits.size(), image, n);
+}
+
+void TD0SetupInfo::putKit(QByteArray& bytes, qsizetype blockAt, qsizetype blockLength, QByteArrayView image,
+                          qint64 n) const
+{
     if (image.isEmpty() || n < 1 || n > kitCount)
         return;
+    // A part goes in only when it lies wholly inside the kit block.
+    const auto put = [&](QByteArrayView part, qint64 offset) {
+        if (offset + part.size() <= blockLength)
+            Functions::replaceStringInPlace(bytes, part, blockAt + offset + 1);
+    };
     if (kitCommon > 0 && kitCommon < kitLength) {
-        Functions::replaceStringInPlace(drumKits, image.left(kitCommon), (n - 1) * kitCommon + 1);
-        const QByteArray rest = image.mid(kitCommon);
-        if (!rest.isEmpty())
-            Functions::replaceStringInPlace(
-                drumKits, rest, kitCount * kitCommon + (n - 1) * (kitLength - kitCommon) + 1);
+        put(image.first(qMin<qint64>(kitCommon, image.size())), (n - 1) * kitCommon);
+        if (image.size() > kitCommon)
+            put(image.sliced(kitCommon), kitCount * kitCommon + (n - 1) * (kitLength - kitCommon));
     } else {
-        Functions::replaceStringInPlace(drumKits, image, (n - 1) * kitLength + 1);
+        put(image, (n - 1) * kitLength);
     }
 }
 
@@ -242,27 +256,52 @@ QByteArray TD0SetupInfo::fileHash(const QByteArray& data)
 
 QByteArray TD0SetupInfo::toString()
 {
+    return finishImage(beginImage());
+}
+
+TD0SetupInfo::Image TD0SetupInfo::beginImage()
+{
     if (items.isEmpty())
-        return QByteArray();
+        return Image();
     if (nameLen > 0)
         items[0] = Functions::replaceString(items[0], KitText::fixedWidth(internalName, nameLen),
                                             nameLocation);
 
     const qsizetype last = items.size() - 1;
-    QByteArray image;
+    // The image is put together in one buffer of its final length.
+    qsizetype length = drumKits.size() + (hashNeeded ? BackupLayouts::DigestLength : 0);
+    for (const QByteArray& item : items)
+        length += item.size();
+    Image image;
+    image.bytes.reserve(length);
     for (qsizetype i = 0; i <= last; ++i) {
         if (postHash && i == last)
             continue;
-        image.append(items[i]);
-        if (i == kitItem)
-            image.append(drumKits);
-    }
-    if (hashNeeded) {
-        image.append(fileHash(image));
-        if (postHash && !items[last].isEmpty())
-            image.append(items[last]);
+        image.bytes.append(items[i]);
+        if (i == kitItem) {
+            image.blockAt = image.bytes.size();
+            image.bytes.append(drumKits);
+        }
     }
     return image;
+}
+
+void TD0SetupInfo::putKit(Image& image, QByteArrayView kit, qint64 n) const
+{
+    if (image.blockAt >= 0)
+        putKit(image.bytes, image.blockAt, drumKits.size(), kit, n);
+}
+
+QByteArray TD0SetupInfo::finishImage(Image image) const
+{
+    if (items.isEmpty())
+        return QByteArray();
+    if (hashNeeded) {
+        image.bytes.append(fileHash(image.bytes));
+        if (postHash && !items.last().isEmpty())
+            image.bytes.append(items.last());
+    }
+    return std::move(image.bytes);
 }
 
 // --- pattern data in SysEx ----------------------------------------------------------

@@ -24,6 +24,20 @@ public:
     // The whole backup file image; also writes the internal name into the
     // first item. Empty when the record holds no items.
     QByteArray toString();
+    // The same image put together in steps, for a writer that puts each kit
+    // into the file as it renders it; the record's own kit block stays as it
+    // is. beginImage writes the internal name and lays out every item and the
+    // kit block as toString does; putKit puts a kit image into slot n of the
+    // image's kit block as setKit puts it into the record's; finishImage adds
+    // the digest and what follows it. toString() is beginImage, then
+    // finishImage.
+    struct Image {
+        QByteArray bytes;
+        qsizetype blockAt = -1;   // where the kit block starts; -1: not in the image
+    };
+    Image beginImage();
+    void putKit(Image& image, QByteArrayView kit, qint64 n) const;
+    QByteArray finishImage(Image image) const;
 
     // The setup readers. `file` is the whole backup (or template); a short
     // file gives short or empty items. When `blankKit` is given and its image
@@ -105,4 +119,8 @@ public:
 private:
     // Index of the pattern item, or -1.
     qsizetype patternIndex() const;
+    // Puts a kit image into slot n of the kit block that starts at 0-based
+    // `blockAt` in `bytes` and is `blockLength` bytes long (see setKit).
+    void putKit(QByteArray& bytes, qsizetype blockAt, qsizetype blockLength, QByteArrayView image,
+                qint64 n) const;
 };

@@ -107,15 +107,21 @@ WriteResult saveTD0New(const KitRowModel& list, const QString& fileName, const W
     if (!layout || !recordFitsLayout(record, *layout))
         return WriteResult::refused(damagedSetup(context.model));
 
-    const qint64 lastSlot = lastSlotOf(record.kitCount, context);
-    for (const KitImage& k : kitImages(list)) {
-        const QString problem = slotProblem(k, record.kitLength, lastSlot, context.model);
-        if (!problem.isEmpty())
-            return WriteResult::refused(problem);
-        record.setKit(k.image, k.number);
-    }
     record.setInternalName(withoutExtension(baseName(fileName), QStringLiteral(".td0")));
-    return {record.toString(), QString()};
+    // Each kit goes straight into the file image as it is rendered: the kit
+    // block shared with the list's setup row is copied once, into the file.
+    TD0SetupInfo::Image image = record.beginImage();
+    const qint64 lastSlot = lastSlotOf(record.kitCount, context);
+    QString problem;
+    forEachKitImage(list, [&](const KitImage& k) {
+        problem = slotProblem(k, record.kitLength, lastSlot, context.model);
+        if (problem.isEmpty())
+            record.putKit(image, k.image, k.number);
+        return problem.isEmpty();
+    });
+    if (!problem.isEmpty())
+        return WriteResult::refused(problem);
+    return {record.finishImage(std::move(image)), QString()};
 }
 
 WriteResult saveTD0(const KitRowModel& list, const QString& fileName, const WriterContext& context)

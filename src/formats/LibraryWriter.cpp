@@ -207,15 +207,24 @@ qint64 kitNumberOf(const KitRowModel& list, int row)
 QList<KitImage> kitImages(const KitRowModel& list)
 {
     QList<KitImage> images;
+    forEachKitImage(list, [&](const KitImage& k) {
+        images.append(k);
+        return true;
+    });
+    return images;
+}
+
+bool forEachKitImage(const KitRowModel& list, const std::function<bool(const KitImage&)>& take)
+{
     for (int r = 0; r < list.rowCount(); ++r) {
         const DrumKitPtr kit = list.kitAt(r);
         if (!kit)
             continue;
         QByteArray image = kit->toBinary();
-        if (!image.isEmpty())
-            images.append({r, kit, std::move(image), kitNumberOf(list, r)});
+        if (!image.isEmpty() && !take({r, kit, std::move(image), kitNumberOf(list, r)}))
+            return false;
     }
-    return images;
+    return true;
 }
 
 QString slotProblem(const KitImage& k, qint64 length, qint64 lastSlot, const QString& model)

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class KitRowModel;
@@ -118,6 +119,10 @@ struct KitImage {
 // The images of the list's kit rows, top to bottom; kits without an image
 // are left out.
 QList<KitImage> kitImages(const KitRowModel& list);
+// The same images handed over one at a time, each rendered only when its
+// turn comes, so that a writer needs no more than one at once; stops, and
+// gives false, when `take` gives false.
+bool forEachKitImage(const KitRowModel& list, const std::function<bool(const KitImage&)>& take);
 // Why `k` cannot go into a slot of `length` bytes numbered 1..lastSlot of a
 // `model` file; empty when it fits.
 QString slotProblem(const KitImage& k, qint64 length, qint64 lastSlot, const QString& model);

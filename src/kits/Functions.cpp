@@ -21,7 +21,7 @@ QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos
     return r;
 }
 
-bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos)
+bool replaceStringInPlace(QByteArray& s, QByteArrayView part, qint64 pos)
 {
     if (pos < 1 || part.isEmpty() || pos + part.size() - 1 > s.size())
         return false;

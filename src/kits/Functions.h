@@ -2,6 +2,7 @@
 // Byte and number helpers shared by the whole program.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace Functions {
@@ -14,7 +15,7 @@ QByteArray replaceByte(const QByteArray& s, quint8 value, qint64 pos);
 QByteArray replaceString(const QByteArray& s, const QByteArray& part, qint64 pos);
 // The same rule applied to `s` itself, for large images written part by
 // part (no copy of the whole image per part); false when nothing fits.
-bool replaceStringInPlace(QByteArray& s, const QByteArray& part, qint64 pos);
+bool replaceStringInPlace(QByteArray& s, QByteArrayView part, qint64 pos);
 
 // The leading decimal number of `text` (after optional blanks and sign),
 // truncated toward zero; 0 when the text starts with no number.

@@ -67,27 +67,52 @@ void zoneLayerDrumKit::changeComment(const QString& text)
 
 // --- kit image ----------------------------------------------------------------
 
+// The image and the records are built in buffers of their final length,
+// from the bytes in place: a backup of 100 kits is thousands of fields, and
+// cutting each out as an array of its own was most of the work of reading
+// and saving one.
 QByteArray zoneLayerDrumKit::toBinary()
 {
-    QByteArray image = kitCommon;
+    const qint64 zones = layout().zoneCount;
+    QList<QByteArray> records;
+    records.reserve(zones);
+    for (qint64 z = 1; z <= zones; ++z)
+        records.append(getInstrument(z));
+    QByteArray image;
+    image.reserve(kitCommon.size() + layout().imageLength() - layout().commonLength);
+    image.append(kitCommon);
     for (int f = 1; f <= 5; ++f)
-        for (qint64 z = 1; z <= layout().zoneCount; ++z)
-            image += getFieldData(z, f);
+        for (const QByteArray& record : records)
+            image.append(fieldView(record, f));
     for (const QByteArray& pad : kitPadData)
-        image += pad;
+        image.append(pad);
     return image;
 }
 
 void zoneLayerDrumKit::loadInstruments(QIODevice& stream, qint64, qint64)
 {
-    QList<QByteArray> records(layout().zoneCount);
+    const qint64 zones = layout().zoneCount;
+    // One read of everything the records hold, taken apart in place. A
+    // stream that ends early gives short records, as reading them one by
+    // one would.
+    const QByteArray body = stream.read(zones * layout().zoneLength() + layout().padCount * layout().padDataLength);
+    qsizetype at = 0;
+    const auto take = [&](qsizetype n) {
+        const qsizetype length = qBound<qsizetype>(0, body.size() - at, n);
+        const QByteArrayView part(body.constData() + at, length);
+        at += length;
+        return part;
+    };
+    QList<QByteArray> records(zones);
+    for (QByteArray& record : records)
+        record.reserve(layout().zoneLength());
     for (int f = 1; f <= 5; ++f)
-        for (qint64 z = 0; z < layout().zoneCount; ++z)
-            records[z] += stream.read(layout().fieldLength[f - 1]);
+        for (QByteArray& record : records)
+            record.append(take(layout().fieldLength[f - 1]));
     kitPadData.clear();
     for (qint64 p = 0; p < layout().padCount; ++p)
-        kitPadData.append(stream.read(layout().padDataLength));
-    for (qint64 z = 1; z <= layout().zoneCount; ++z)
+        kitPadData.append(take(layout().padDataLength).toByteArray());
+    for (qint64 z = 1; z <= zones; ++z)
         setInstrument(z, records[z - 1]);
 }
 
@@ -102,9 +127,17 @@ void zoneLayerDrumKit::initBlankKit(const QByteArray& resource)
 
 QByteArray zoneLayerDrumKit::field(const QByteArray& record, int f) const
 {
+    return fieldView(record, f).toByteArray();
+}
+
+QByteArrayView zoneLayerDrumKit::fieldView(const QByteArray& record, int f) const
+{
     if (f < 1 || f > 5)
-        return QByteArray();
-    return record.mid(layout().fieldStart(f) - 1, layout().fieldLength[f - 1]);
+        return QByteArrayView();
+    const qsizetype start = layout().fieldStart(f) - 1;
+    if (start >= record.size())
+        return QByteArrayView();
+    return QByteArrayView(record).sliced(start, qMin<qsizetype>(layout().fieldLength[f - 1], record.size() - start));
 }
 
 QByteArray zoneLayerDrumKit::getFieldData(qint64 zone, int f)

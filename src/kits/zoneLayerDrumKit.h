@@ -97,6 +97,8 @@ private:
     KitField sampleFlagField(bool main) const;
     KitField subSwitchField() const;
     QByteArray field(const QByteArray& record, int f) const;
+    // The same bytes, read in place; valid while `record` lives unchanged.
+    QByteArrayView fieldView(const QByteArray& record, int f) const;
     // The zone a paste-map code names, or 0.
     qint64 zoneOfCode(qint64 code) const;
 };

@@ -331,6 +331,41 @@ TEST(TD0SetupInfoSetKit, KitWrittenIntoATD30BackupGetsAFreshDigest)
     EXPECT_EQ(out.right(16), md5(out.left(out.size() - 16)));
 }
 
+// A writer puts its kits straight into the file image; every format's file
+// must come out as putting them into the record and writing it gives, for
+// kits that fit and for those that are left out, and the record keeps its
+// own kit block.
+TEST(TD0SetupInfoImage, KitsPutIntoTheImageGiveWhatSetKitGives)
+{
+    for (const FormatCase& f : formats()) {
+        SCOPED_TRACE(f.label);
+        TD0SetupInfo record;
+        (record.*f.reader)(f.builder(optionsFor(f)), nullptr);
+        record.setInternalName(QStringLiteral("Put"));
+        const qint64 last = record.kitCount;
+        const QByteArray k = pattern(46, record.kitLength);
+        const struct {
+            QByteArray image;
+            qint64 n;
+        } kits[] = {
+            {k, 1}, {pattern(47, record.kitLength), last}, {k, last / 2}, {k, 0}, {k, last + 1}, {{}, 2},
+            {k + "x", last}, {k.left(record.kitLength / 3), 3}, {k, 1},
+        };
+        const QByteArray block = record.drumKits;
+        TD0SetupInfo viaRecord = record;
+        for (const auto& c : kits)
+            viaRecord.setKit(c.image, c.n);
+        TD0SetupInfo::Image image = record.beginImage();
+        for (const auto& c : kits)
+            record.putKit(image, c.image, c.n);
+        const QByteArray written = record.finishImage(std::move(image));
+        EXPECT_TRUE(written == viaRecord.toString());
+        EXPECT_EQ(written.size(), f.fileLength);
+        EXPECT_TRUE(record.drumKits == block);
+        EXPECT_FALSE(record.drumKits == viaRecord.drumKits);
+    }
+}
+
 TEST(TD0SetupInfoRead, ShortFilesCompleteWithShortItems)
 {
     for (const FormatCase& f : formats()) {

@@ -169,7 +169,7 @@ TEST_F(BulkDump_, FramingTable)
     for (const Case& c : cases) {
         list.clear();
         prompts.shown.clear();
-        prompts.answers = QQueue<int>({0, 0, 0});   // Skip
+        prompts.answers = QQueue<int>{{0, 0, 0}};   // Skip
         const auto result = read(c.data);
         EXPECT_EQ(result.validated, c.validated) << c.what;
         EXPECT_EQ(column(2), c.numbers) << c.what;
@@ -477,7 +477,7 @@ TEST_F(BulkDump_, AKitShortOfPacketsIsAskedAboutByNumberAtTheEnd)
             list.clear();
             prompts.shown.clear();
             factory.made.clear();
-            prompts.answers = QQueue<int>({answer});
+            prompts.answers = QQueue<int>{{answer}};
             read(d.bytes);
             EXPECT_EQ(prompts.shown, QStringList{QLatin1String(c.question) + "\n\n"
                                                  + BulkDump::kitMissingExplanation(false)});
@@ -509,7 +509,7 @@ TEST_F(BulkDump_, AnIgnoredKitTakesWhatItLacksFromTheBlankKit)
             dump += message(kTD20, 0x72, k, p, blocks[p]);
         }
     }
-    prompts.answers = QQueue<int>({1, 1});
+    prompts.answers = QQueue<int>{{1, 1}};
     readRealKits(dump);
     EXPECT_EQ(prompts.shown,
               QStringList({"Incomplete Kit (kit# 2: packets# 0x0, 0x7 missing)\n\n" + BulkDump::kitMissingExplanation(true),
@@ -539,7 +539,7 @@ TEST_F(BulkDump_, WithoutABlankKitAnIgnoredKitKeepsItsHoles)
         if (p != 3)
             d.kit(kTD10, 0, p, QByteArray(30, char(p)), 0, 0x41);
     }
-    prompts.answers = QQueue<int>({1});
+    prompts.answers = QQueue<int>{{1}};
     readRealKits(d.bytes, "TD-10");
     EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1 \"TenKit\": packet# 0x3 missing)\n\n"
                                          + BulkDump::kitMissingExplanation(false)});
@@ -691,7 +691,7 @@ TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
                 SCOPED_TRACE(QStringLiteral("packet %1 %2").arg(p).arg(QLatin1String(what)).toStdString());
                 list.clear();
                 prompts.shown.clear();
-                prompts.answers = QQueue<int>({0});
+                prompts.answers = QQueue<int>{{0}};
                 readRealKits(k.bytes(p, data), k.module);
                 EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= " + at(k.startOf(p))
                                                      + packetOf(1, p) + "\n\n" + BulkDump::kitChecksumExplanation()});
@@ -735,7 +735,7 @@ TEST_F(BulkDump_, AKitWithADamagedFirstPacketIsNamedByNumber)
         list.clear();
         prompts.shown.clear();
         factory.made.clear();
-        prompts.answers = QQueue<int>({answer});
+        prompts.answers = QQueue<int>{{answer}};
         read(broken + k1.mid(k1p0.size()) + k2);
         EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)\n\n"
                                              + BulkDump::kitChecksumExplanation()});

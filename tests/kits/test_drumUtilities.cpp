@@ -50,7 +50,8 @@ TEST_F(Fresh, FactoryNameTable)
             continue;
         }
         ASSERT_NE(kit, nullptr) << c.name;
-        EXPECT_EQ(typeid(*kit), *c.cls) << c.name;
+        const drumKit& made = *kit;   // typeid of a plain reference: no call inside it
+        EXPECT_EQ(typeid(made), *c.cls) << c.name;
         EXPECT_EQ(kit->instrumentCount(), c.records) << c.name;
         EXPECT_TRUE(kit->getCommon().isEmpty()) << c.name;
     }

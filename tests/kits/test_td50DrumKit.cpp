@@ -470,7 +470,8 @@ TEST_P(ZoneKit, CloneIsAnIndependentCopy)
     KitPtr kit = load(img);
     auto copy = std::dynamic_pointer_cast<zoneLayerDrumKit>(kit->clone());
     ASSERT_TRUE(copy);
-    EXPECT_EQ(typeid(*copy), typeid(*kit));
+    const drumKit &copied = *copy, &original = *kit;   // typeid of plain references: no call inside it
+    EXPECT_EQ(typeid(copied), typeid(original));
     EXPECT_EQ(copy->toBinary(), img);
     EXPECT_EQ(copy->kitPadData.size(), m().pads);
     EXPECT_EQ(copy->getName(), kit->getName());

@@ -165,7 +165,10 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
     ASSERT_TRUE(w.loadSysex(td20Dump(1)));
     const QByteArray all = w.saveSysex(w.OldKitList, true);
     shell->app.midiInterMessageDelay = 0;
-    for (const auto& [what, stopTaking] : cases) {
+    for (const auto& entry : cases) {
+        // Plain names, not structured bindings: clang before 16 cannot capture those in a lambda.
+        const char* what = entry.first;
+        const auto& stopTaking = entry.second;
         module = std::make_unique<JackModule>();
         shell->prompts.shown.clear();
         int sentBefore = 0;
