@@ -58,18 +58,13 @@ EditingCycleOptions cycleOptions()
 } // namespace
 
 td9Editor::td9Editor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_context(context),
-      m_cycle(cycleOptions()),
-      m_instruments(context.prompts),
-      m_mix(context.prompts),
-      m_notes(context.prompts)
+    : EditorWindow(context, cycleOptions(), true, parent),
+      m_instruments(m_context.prompts),
+      m_mix(m_context.prompts),
+      m_notes(m_context.prompts)
 {
     setObjectName(QStringLiteral("td9Editor"));
     setWindowTitle(QStringLiteral("TD9 Pad Editor"));
-    setWindowModality(Qt::WindowModal);
-    setSizeGripEnabled(false);
-    EditorLayout::prepare(this);
     createFrame();
     setMinimumSize(kWidth, kMinimumHeight);
     setMaximumSize(32000, 32000);
@@ -328,7 +323,7 @@ bool td9Editor::initInstrument(KitRowModel& list, int row)
 {
     if (!m_cycle.open(list, row)) {
         // Nothing to edit: the editor closes before it is shown.
-        QDialog::reject();
+        closeUnasked();
         return false;
     }
     const qint64 n = m_cycle.kitToEdit()->instrumentCount();
@@ -397,28 +392,9 @@ void td9Editor::editKitSubtitle_TextChange(const QString& text)
     m_nav.rewriteCurrent();
 }
 
-void td9Editor::pbtnOkay_Action()
-{
-    m_nav.ok(m_context.firstKitNumberText);
-    accept();
-}
+void td9Editor::pbtnOkay_Action() { okAndClose(); }
 
 void td9Editor::pbtnCancel_Action() { reject(); }
-
-void td9Editor::reject()
-{
-    if (m_nav.cancel(m_context.prompts))
-        QDialog::reject();
-}
-
-void td9Editor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        pbtnCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 // --- the three tabs ---------------------------------------------------------------
 

@@ -18,17 +18,22 @@
 #include "widgets/WidgetPrompts.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace editorTest;
@@ -495,6 +500,127 @@ TEST_P(CarelessUser, TheRealBoxTakesEscapeAsKeepEditing)
     EXPECT_TRUE(!ed || !ed->isVisible());
     EXPECT_EQ(texts.size(), 2);
     EXPECT_EQ(kitBytes(s.library()), before);
+}
+
+// --- the keyboard ------------------------------------------------------------------
+
+// A key typed as the window system delivers it: to the window that has the
+// keyboard, to its focus control (and to nothing when that window is
+// blocked by a modal one).
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* target = QGuiApplication::focusWindow();
+    if (!target) {
+        ADD_FAILURE() << "no window has the keyboard";
+        return;
+    }
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+}
+
+// The editor shown and given the keyboard, as a window manager would.
+void activate(QDialog* ed)
+{
+    ed->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(ed));
+}
+
+// How the box is answered with Keep Editing.
+enum class Answer { Escape, Enter, Click };
+
+const char* nameOf(Answer how)
+{
+    switch (how) {
+    case Answer::Escape: return "Escape";
+    case Answer::Enter: return "Enter";
+    case Answer::Click: return "click";
+    }
+    return "";
+}
+
+// What the box was like once up.
+struct BoxSeen {
+    bool up = false;
+    QWidget* owner = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool active = false;
+    QString focused;  // the caption of the button with the keyboard
+    bool stayedUp = false;
+};
+
+// Answers the next box with Keep Editing the way `how` says, by real keys
+// or a click, once it is up; a box the keys do not reach is closed anyway,
+// so that nothing waits on it.
+void keepEditingWhenAsked(Answer how, BoxSeen& seen)
+{
+    QTimer::singleShot(0, [how, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.up = true;
+        seen.owner = box->parentWidget();
+        seen.modality = box->windowModality();
+        seen.active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 500);
+        if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+            seen.focused = b->text();
+        switch (how) {
+        case Answer::Escape:
+            typeKey(Qt::Key_Escape);
+            break;
+        case Answer::Enter:
+            typeKey(Qt::Key_Return);
+            break;
+        case Answer::Click:
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QLatin1String("Keep Editing"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            break;
+        }
+        seen.stayedUp = box->isVisible();
+        if (box->isVisible())
+            box->reject();
+    });
+}
+
+// After an edit, Escape brings up the discard question as the active
+// window-modal box of the editor, the keyboard on Keep Editing; Keep
+// Editing by Escape, Enter or a click gives the keyboard back to the editor
+// at the control that had it, and the next key reaches the editor.
+TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
+{
+    for (Answer how : {Answer::Escape, Answer::Enter, Answer::Click}) {
+        SCOPED_TRACE(nameOf(how));
+        Shell<WidgetPrompts> s(GetParam());
+        s.prompts.setParent(&s.w);
+        s.fillWithBlankKits();
+        QPointer<QDialog> ed = editTwoKits(s);
+        ASSERT_NE(ed, nullptr);
+        activate(ed);
+        const QPointer<QWidget> had = QApplication::focusWidget();
+        ASSERT_TRUE(had && had->window() == ed);
+
+        BoxSeen seen;
+        keepEditingWhenAsked(how, seen);
+        typeKey(Qt::Key_Escape);
+        ASSERT_TRUE(seen.up) << "Escape in the editor brings up the question";
+        EXPECT_EQ(seen.owner, ed.data()) << "the question belongs to the editor";
+        EXPECT_EQ(seen.modality, Qt::WindowModal);
+        EXPECT_TRUE(seen.active) << "the question is the active window";
+        EXPECT_EQ(seen.focused, QStringLiteral("Keep Editing")) << "the keyboard is on the default button";
+        EXPECT_FALSE(seen.stayedUp) << "the answer reached the box";
+        ASSERT_TRUE(ed && ed->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), ed.data()) << "the editor has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), had.data()) << "at the control that had it";
+
+        // The next key reaches the editor: Escape asks again.
+        BoxSeen again;
+        keepEditingWhenAsked(Answer::Escape, again);
+        typeKey(Qt::Key_Escape);
+        EXPECT_TRUE(again.up) << "the next Escape reaches the editor";
+        EXPECT_EQ(cycleOf(ed)->changedKitCount(), 2) << "every edit is kept";
+        ed->hide();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, CarelessUser, ::testing::ValuesIn(kModels),
