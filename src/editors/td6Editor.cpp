@@ -184,6 +184,16 @@ void td6Editor::createControls()
     setTabOrder(pbtnOkay, midiBtn);
     setTabOrder(midiBtn, kitSelector);
     setTabOrder(kitSelector, editKitName);
+    // Then the settings: "Other", "EQ", "Studio", each box's in the order made.
+    QWidget* previous = editKitName;
+    for (QGroupBox* box : {GroupBox3, GroupBox2, GroupBox1}) {
+        for (QWidget* c : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->focusPolicy() & Qt::TabFocus) {
+                setTabOrder(previous, c);
+                previous = c;
+            }
+        }
+    }
 
     // The grids' columns and edit kinds, over the kit on show; the pad grid
     // gets its columns when the model is known.

@@ -268,6 +268,17 @@ void td9Editor::createControlRoom(QWidget* page)
     StaticTextBottom = label("StaticTextBottom", "XStk Thresh:", 609, 259, 78);
     levelField(editXStickThresh, UpDownXStickThresh, "editXStickThresh", "UpDownXStickThresh", 693, 259, 79, false,
                Level::XStickThresh);
+
+    // The page's focus order, after its grid: the controls' stored tab
+    // indexes, ascending (the EQ pair is one stop, "EQ On" first).
+    QWidget* previous = editVolumes;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             PopupRoomType, editRoomShape, PopupXStickSwitch, PopupRoomSize, PopupWallType, PopupMicPosition,
+             editStudioLevel, editHHPedalVol, editEQLoGain, editMasterVolume, editEQHiGain, PopupEQHiFreq,
+             PopupEQLoFreq, radioEQ[1], radioEQ[0], editXStickVol, editXStickThresh}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 int td9Editor::controlRoomSpan() const

@@ -623,6 +623,186 @@ TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
     }
 }
 
+// The grid shown first (on the page shown, in the tabbed editors).
+ParameterGridView* gridOnShow(QDialog* ed)
+{
+    for (ParameterGridView* grid : ed->findChildren<ParameterGridView*>())
+        if (grid->isVisible())
+            return grid;
+    return nullptr;
+}
+
+// Presses `key` until the keyboard is at `target` (true), at most `most` times.
+bool tabTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, int most)
+{
+    for (int i = 0; i < most && QApplication::focusWidget() != target; ++i)
+        typeKey(key, modifiers);
+    return QApplication::focusWidget() == target;
+}
+
+bool inside(QWidget* widget, QWidget* grid) { return widget && (widget == grid || grid->isAncestorOf(widget)); }
+
+// From the grid, Tab reaches OK in a few presses and Shift+Tab comes back;
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid from a cell open for typing
+// too, the typing kept; and Tab goes round every control of the editor.
+TEST_P(CarelessUser, TabLeavesTheGridAndReachesEveryControl)
+{
+    CarelessShell s(GetParam());
+    s.fillWithBlankKits();
+    QPointer<QDialog> ed = s.open(0);
+    ASSERT_NE(ed, nullptr);
+    activate(ed);
+    ParameterGridView* grid = gridOnShow(ed);
+    QPushButton* ok = buttonNamed(ed, QStringLiteral("OK"));
+    ASSERT_TRUE(grid && ok);
+    const int most = 20;
+
+    grid->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(tabTo(ok, Qt::Key_Tab, Qt::NoModifier, most)) << "Tab reaches OK from the grid";
+    EXPECT_TRUE(tabTo(grid, Qt::Key_Backtab, Qt::ShiftModifier, most)) << "Shift+Tab comes back to the grid";
+
+    // Ctrl+Tab out of the grid, then Tab on to OK; Ctrl+Shift+Tab backwards.
+    typeKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(inside(QApplication::focusWidget(), grid)) << "Ctrl+Tab leaves the grid";
+    EXPECT_TRUE(tabTo(ok, Qt::Key_Tab, Qt::NoModifier, most));
+    grid->setFocus(Qt::OtherFocusReason);
+    typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget* before = QApplication::focusWidget();
+    grid->setFocus(Qt::OtherFocusReason);
+    typeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before) << "Ctrl+Shift+Tab leaves the grid backwards";
+
+    // From a cell open for typing: Ctrl+Tab commits the typing and leaves.
+    const TypedCell cell = firstTypedCell(ed);
+    ASSERT_NE(cell.grid, nullptr);
+    const QByteArray kitBefore = cycleOf(ed)->kitToEdit()->toBinary();
+    for (const char* value : {"1", "2"}) {
+        clickCell(cell.grid, cell.row, cell.column);
+        QLineEdit* line = openCellEditor(cell.grid);
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QLatin1String(value));
+        typeKey(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_FALSE(inside(QApplication::focusWidget(), cell.grid)) << "Ctrl+Tab leaves an open cell's grid";
+        if (cycleOf(ed)->kitToEdit()->toBinary() != kitBefore)
+            break;
+    }
+    EXPECT_NE(cycleOf(ed)->kitToEdit()->toBinary(), kitBefore) << "the typing went into the kit";
+
+    // Once round from the grid: every control that takes the keyboard by
+    // Tab is met (of a group of radio buttons, one).
+    QSet<QWidget*> met;
+    grid->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 80; ++i) {
+        typeKey(Qt::Key_Tab);
+        met.insert(QApplication::focusWidget());
+        if (QApplication::focusWidget() == grid)
+            break;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "Tab goes round";
+    for (QWidget* w : ed->findChildren<QWidget*>()) {
+        bool inAGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != ed; p = p->parentWidget())
+            inAGrid = inAGrid || qobject_cast<QAbstractItemView*>(p) != nullptr;
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || inAGrid)
+            continue;
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            bool groupMet = false;
+            for (QRadioButton* other : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                groupMet = groupMet || met.contains(other);
+            EXPECT_TRUE(groupMet) << qPrintable(radio->objectName());
+            continue;
+        }
+        EXPECT_TRUE(met.contains(w)) << "Tab never reaches " << qPrintable(w->objectName()) << " ("
+                                     << w->metaObject()->className() << ")";
+    }
+    ed->hide();
+}
+
+// The name a control goes by in a focus order: a radio button by its
+// group (one stop of Tab), the tab panel by its tab bar.
+QString stopName(QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    if (qobject_cast<QRadioButton*>(w))
+        return QStringLiteral("radio in ") + w->parentWidget()->objectName();
+    return w->objectName();
+}
+
+// Tab from `from` round to it again (Shift+Tab when not `forward`): the stops.
+QStringList tabRound(QWidget* from, bool forward)
+{
+    from->setFocus(Qt::OtherFocusReason);
+    QStringList stops;
+    for (int i = 0; i < 40; ++i) {
+        typeKey(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        stops << stopName(QApplication::focusWidget());
+        if (QApplication::focusWidget() == from)
+            break;
+    }
+    return stops;
+}
+
+// Each editor's focus order, from its grid round to the grid again: the
+// order its window stores (the TD-3: Cancel, grid, OK, Send, kit selector,
+// ambience; the TD-6/TD-8: the tab panel with its grid, Cancel, OK, Send,
+// the selector, the name, then the "Other", "EQ" and "Studio" settings; the
+// TD-9's Control Room in its controls' stored order after its grid), and
+// Shift+Tab the same backwards.
+TEST(EditorFocusOrder, AsEachWindowStoresIt)
+{
+    struct Case {
+        const char* model;
+        int page;  // the tab page shown (tabbed editors)
+        QStringList stops;
+    };
+    const QStringList cosm = {"cancelEditor", "closeEditor", "kitSelector", "editKitName", "radio in ",
+                              "midiBtn",      "instrList"};
+    const QStringList td9Frame = {"pbtnCancel", "pbtnOkay", "kitSelector", "editKitName", "editKitSubtitle",
+                                  "qt_tabwidget_tabbar"};
+    const Case cases[] = {
+        {"TD-20", 0, cosm},
+        {"TD-12", 0, cosm},
+        {"TD-3", 0, {"pbtnOkay", "midiBtn", "kitSelector", "ambience", "pbtnCancel", "editView"}},
+        {"TD-6", 0, {"pbtnCancel", "pbtnOkay", "midiBtn", "kitSelector", "editKitName", "editHHPedalVol",
+                     "editMasterVolume", "editPedalPitch", "radio in GroupBox2", "editEQHiGain", "editEQLoGain",
+                     "editStudioLevel", "PopupRoomType", "PopupRoomSize", "PopupWallType", "qt_tabwidget_tabbar",
+                     "editView"}},
+        {"TD-8", 0, {"pbtnCancel", "pbtnOkay", "midiBtn", "kitSelector", "editKitName", "editHHPedalVol",
+                     "editMasterVolume", "editPedalPitch", "radio in GroupBox3", "radio in GroupBox2",
+                     "editEQHiGain", "editEQLoGain", "PopupEQLoFreq", "PopupEQHiFreq", "editStudioLevel",
+                     "PopupRoomType", "PopupRoomSize", "PopupWallType", "editGroupSendKit", "editGroupSendOther",
+                     "editGroupSendPerc", "qt_tabwidget_tabbar", "editView"}},
+        {"TD-9", 0, td9Frame + QStringList{"editView"}},
+        {"TD-9v2", 1, QStringList{"PopupRoomType", "editRoomShape", "PopupXStickSwitch", "PopupRoomSize",
+                                  "PopupWallType", "PopupMicPosition", "editStudioLevel", "editHHPedalVol",
+                                  "editEQLoGain", "editMasterVolume", "editEQHiGain", "PopupEQHiFreq",
+                                  "PopupEQLoFreq", "radio in ", "editXStickVol", "editXStickThresh"}
+                          + td9Frame + QStringList{"editVolumes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        CarelessShell s(QLatin1String(c.model));
+        s.fillWithBlankKits();
+        QPointer<QDialog> ed = s.open(0);
+        ASSERT_NE(ed, nullptr);
+        activate(ed);
+        if (auto* tabs = ed->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))) {
+            tabs->setCurrentIndex(c.page);
+            QApplication::processEvents();
+        }
+        ParameterGridView* grid = gridOnShow(ed);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(tabRound(grid, true), c.stops);
+        QStringList back = c.stops;
+        std::reverse(back.begin(), back.end() - 1);
+        EXPECT_EQ(tabRound(grid, false), back);
+        ed->hide();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, CarelessUser, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              QString name = info.param;
