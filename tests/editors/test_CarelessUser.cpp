@@ -803,6 +803,74 @@ TEST(EditorFocusOrder, AsEachWindowStoresIt)
     }
 }
 
+// Closing the main window asks when kits of the source list were changed
+// in an editor (OK pressed), saying that they are in no file; with nothing
+// changed, or the changed kits gone from the list, it closes at once.
+TEST(ClosingWithEditedSourceKits, AsksUnlessNothingIsLost)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        bool edit;
+        bool clearAfter;  // the source list replaced (a load) after the edit
+        bool reopen;      // the editor opened again and closed by OK, nothing changed
+        int answer;       // -1 no question expected
+        bool closes;
+    };
+    const Case cases[] = {
+        {"edited, Escape answers Cancel", "TD-20", true, false, false, 0, false},
+        {"edited, Close Anyway", "TD-3", true, false, false, 1, true},
+        {"edited, then OK again untouched", "TD-6", true, false, true, 0, false},
+        {"OK without an edit", "TD-9", false, false, false, -1, true},
+        {"edited kits gone from the list", "TD-20", true, true, false, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarelessShell s(QLatin1String(c.model));
+        const DrumKitPtr first = s.w.blankKit->clone();
+        const DrumKitPtr second = s.w.blankKit->clone();
+        second->changeName(QStringLiteral("Second"));
+        KitRowModel& source = s.w.OldKitList->rows();
+        fillList(source, {first, second}, 1);
+        ASSERT_TRUE(s.w.openEditor(QLatin1String(c.model), source, 0));
+        QPointer<QDialog> ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        if (c.edit) {
+            ASSERT_TRUE(editKitOnShow(ed));
+        }
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(openKitEditor(s.w), nullptr);
+        if (c.reopen) {
+            ASSERT_TRUE(s.w.openEditor(QLatin1String(c.model), source, 1));
+            QTest::mouseClick(buttonNamed(openKitEditor(s.w), QStringLiteral("OK")), Qt::LeftButton);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(openKitEditor(s.w), nullptr);
+        }
+        if (c.clearAfter) {
+            source.clear();
+            fillList(source, {s.w.blankKit->clone()}, 1);
+        }
+        if (c.answer >= 0)
+            s.prompts.answers.enqueue(c.answer);
+        QTest::keyClick(&s.w, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(s.w.isVisible(), !c.closes);
+        if (c.answer < 0) {
+            EXPECT_TRUE(s.prompts.shown.isEmpty()) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
+            continue;
+        }
+        ASSERT_EQ(s.prompts.shown.size(), 1);
+        EXPECT_EQ(s.prompts.shown[0],
+                  QStringLiteral("1 kit of the source list was changed in an editor and is not in any file.  Do "
+                                 "you want to close anyway?\n\nTo keep the changes, copy the kits to the New "
+                                 "Library and save it."));
+        EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Cancel"), QStringLiteral("Close Anyway")}));
+        EXPECT_EQ(s.prompts.looks[0], PromptLook::caution());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, CarelessUser, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              QString name = info.param;
