@@ -7,6 +7,7 @@
 #include "EditorFixtures.h"
 #include "EditorWindows.h"
 #include "GridInput.h"
+#include "support/RealBoxes.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
 #include "editors/KitControls.h"
@@ -504,83 +505,10 @@ TEST_P(CarelessUser, TheRealBoxTakesEscapeAsKeepEditing)
 
 // --- the keyboard ------------------------------------------------------------------
 
-// A key typed as the window system delivers it: to the window that has the
-// keyboard, to its focus control (and to nothing when that window is
-// blocked by a modal one).
-void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    if (!target) {
-        ADD_FAILURE() << "no window has the keyboard";
-        return;
-    }
-    QTest::keyClick(target, key, modifiers);
-    QApplication::processEvents();
-}
+using namespace realBoxes;
 
-// The editor shown and given the keyboard, as a window manager would.
-void activate(QDialog* ed)
-{
-    ed->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(ed));
-}
-
-// How the box is answered with Keep Editing.
-enum class Answer { Escape, Enter, Click };
-
-const char* nameOf(Answer how)
-{
-    switch (how) {
-    case Answer::Escape: return "Escape";
-    case Answer::Enter: return "Enter";
-    case Answer::Click: return "click";
-    }
-    return "";
-}
-
-// What the box was like once up.
-struct BoxSeen {
-    bool up = false;
-    QWidget* owner = nullptr;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool active = false;
-    QString focused;  // the caption of the button with the keyboard
-    bool stayedUp = false;
-};
-
-// Answers the next box with Keep Editing the way `how` says, by real keys
-// or a click, once it is up; a box the keys do not reach is closed anyway,
-// so that nothing waits on it.
-void keepEditingWhenAsked(Answer how, BoxSeen& seen)
-{
-    QTimer::singleShot(0, [how, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.up = true;
-        seen.owner = box->parentWidget();
-        seen.modality = box->windowModality();
-        seen.active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 500);
-        if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
-            seen.focused = b->text();
-        switch (how) {
-        case Answer::Escape:
-            typeKey(Qt::Key_Escape);
-            break;
-        case Answer::Enter:
-            typeKey(Qt::Key_Return);
-            break;
-        case Answer::Click:
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == QLatin1String("Keep Editing"))
-                    QTest::mouseClick(b, Qt::LeftButton);
-            break;
-        }
-        seen.stayedUp = box->isVisible();
-        if (box->isVisible())
-            box->reject();
-    });
-}
+// Answers the next box with Keep Editing the way `how` says.
+void keepEditingWhenAsked(Answer how, BoxSeen& seen) { answerNextBox(how, QStringLiteral("Keep Editing"), seen); }
 
 // After an edit, Escape brings up the discard question as the active
 // window-modal box of the editor, the keyboard on Keep Editing; Keep
