@@ -5,7 +5,7 @@
 // alike lives here, so that an editor gets it by being one:
 // - its questions belong to it: they come up window-modal over the editor,
 //   with the keyboard on their default button, and give the keyboard back
-//   to the control of the editor that had it (prompts());
+//   to the control of the editor that had it (UserPrompts::forWindow);
 // - Cancel, Escape and the close box ask before edits are dropped
 //   (reject()), and OK rebuilds the list from the clones (okAndClose());
 // - Escape anywhere in the editor presses its Cancel button.
@@ -25,9 +25,6 @@ public:
     ~EditorWindow() override;
 
     EditingCycle& cycle() { return m_cycle; }
-    // Where the editor's questions go: the context's prompts, made to ask
-    // over this window when they show real boxes.
-    UserPrompts* prompts() const { return m_context.prompts; }
 
 public slots:
     // Cancel, Escape and the close box alike: when a kit was changed the
@@ -51,6 +48,8 @@ protected:
     // screen: where it is placed on the screen is decided here.
     void showEvent(QShowEvent* event) override;
 
+    // The context, its prompts those asking over this window when the
+    // context's prompts show real boxes.
     EditorContext m_context;
     EditingCycle m_cycle;
     KitNavigation m_nav{m_cycle};
