@@ -524,8 +524,11 @@ TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
         QPointer<QDialog> ed = editTwoKits(s);
         ASSERT_NE(ed, nullptr);
         activate(ed);
-        const QPointer<QWidget> had = QApplication::focusWidget();
-        ASSERT_TRUE(had && had->window() == ed);
+        // The keyboard at a grid, where the edits were typed.
+        const QPointer<QWidget> had = firstTypedCell(ed).grid;
+        ASSERT_NE(had, nullptr);
+        had->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), had.data());
 
         BoxSeen seen;
         keepEditingWhenAsked(how, seen);
@@ -723,10 +726,11 @@ TEST(EditorFocusOrder, AsEachWindowStoresIt)
         }
         ParameterGridView* grid = gridOnShow(ed);
         ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(tabRound(grid, true), c.stops);
+        const QLatin1String comma(", ");
+        EXPECT_EQ(tabRound(grid, true).join(comma), c.stops.join(comma));
         QStringList back = c.stops;
         std::reverse(back.begin(), back.end() - 1);
-        EXPECT_EQ(tabRound(grid, false), back);
+        EXPECT_EQ(tabRound(grid, false).join(comma), back.join(comma));
         ed->hide();
     }
 }

@@ -29,11 +29,22 @@ inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
     QApplication::processEvents();
 }
 
-// The window shown and given the keyboard, as a window manager would.
+// The window shown and given the keyboard, as a user's click would. A
+// window manager may still be handing the keyboard to a window mapped just
+// before, so the request is repeated until the window has it.
 inline void activate(QWidget* window)
 {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    bool active = false;
+    for (int i = 0; i < 10 && !active; ++i) {
+        window->activateWindow();
+        active = QTest::qWaitFor(
+            [window] {
+                return QApplication::activeWindow() == window
+                       && QGuiApplication::focusWindow() == window->windowHandle();
+            },
+            200);
+    }
+    EXPECT_TRUE(active) << "the window never got the keyboard";
 }
 
 // How a box is answered: by a key typed, or a click on a button.
