@@ -621,6 +621,32 @@ TEST_P(CarelessUser, TabLeavesTheGridAndReachesEveryControl)
     }
     EXPECT_NE(cycleOf(ed)->kitToEdit()->toBinary(), kitBefore) << "the typing went into the kit";
 
+    // The last typed cell of the grid: Tab from it goes on to the cells
+    // after it and out of the grid, the typing kept.
+    const ParameterGrid& cells = cell.grid->grid();
+    int lastColumn = -1;
+    const int lastRow = cells.rowCount() - 1;
+    for (int c = 1; c < cells.columnCount(); ++c)
+        if (cells.cell(lastRow, c).kind == GridCell::Kind::Typed)
+            lastColumn = c;
+    ASSERT_GE(lastColumn, 1);
+    const QByteArray kitBeforeLast = cycleOf(ed)->kitToEdit()->toBinary();
+    for (const char* value : {"1", "2"}) {
+        clickCell(cell.grid, lastRow, lastColumn);
+        QLineEdit* line = openCellEditor(cell.grid);
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QLatin1String(value));
+        for (int i = 0; i < cells.columnCount() && inside(QApplication::focusWidget(), cell.grid); ++i)
+            typeKey(Qt::Key_Tab);
+        EXPECT_FALSE(inside(QApplication::focusWidget(), cell.grid)) << "Tab past the last cell leaves the grid";
+        EXPECT_EQ(cells.selectedRow(), lastRow) << "and does not wrap round to the first row";
+        if (cycleOf(ed)->kitToEdit()->toBinary() != kitBeforeLast)
+            break;
+    }
+    EXPECT_NE(cycleOf(ed)->kitToEdit()->toBinary(), kitBeforeLast) << "the typing went into the kit";
+
     // Once round from the grid: every control that takes the keyboard by
     // Tab is met (of a group of radio buttons, one).
     QSet<QWidget*> met;
