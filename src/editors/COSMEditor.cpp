@@ -39,16 +39,10 @@ EditingCycleOptions cycleOptions(const EditorContext& context)
 } // namespace
 
 COSMEditor::COSMEditor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_context(context),
-      m_cycle(cycleOptions(context)),
-      m_grid(context.prompts)
+    : EditorWindow(context, cycleOptions(context), false, parent), m_grid(m_context.prompts)
 {
     setObjectName(QStringLiteral("COSMEditor"));
     setWindowTitle(QStringLiteral("Edit COSM Parameters"));
-    setWindowModality(Qt::WindowModal);
-    setSizeGripEnabled(false);
-    EditorLayout::prepare(this);
     createMenu();
     m_content = new QWidget(this);
     createControls();
@@ -218,7 +212,7 @@ bool COSMEditor::initKit(KitRowModel& list, int row)
 {
     if (!m_cycle.open(list, row)) {
         // Nothing to edit: the editor closes before it is shown.
-        reject();
+        closeUnasked();
         return false;
     }
     gen2DrumKit* k = kit();
@@ -270,28 +264,9 @@ void COSMEditor::editKitName_TextChange(const QString& text)
     m_nav.rewriteCurrent();
 }
 
-void COSMEditor::closeEditor_Action()
-{
-    m_nav.ok(m_context.firstKitNumberText);
-    accept();
-}
+void COSMEditor::closeEditor_Action() { okAndClose(); }
 
 void COSMEditor::cancelEditor_Action() { reject(); }
-
-void COSMEditor::reject()
-{
-    if (m_nav.cancel(m_context.prompts))
-        QDialog::reject();
-}
-
-void COSMEditor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cancelEditor->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 // --- the grid -------------------------------------------------------------------------
 

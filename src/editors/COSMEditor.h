@@ -5,12 +5,8 @@
 // moves pad records by dragging rows; copies, pastes and swaps pad records
 // through an instrument clipboard of its own; and sends the kit on show.
 
-#include "editors/EditingCycle.h"
-#include "editors/KitNavigation.h"
-#include "editors/EditorContext.h"
+#include "editors/EditorWindow.h"
 #include "editors/ParameterGrid.h"
-
-#include <QDialog>
 
 class KitRowModel;
 class ParameterGridView;
@@ -25,7 +21,7 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 
-class COSMEditor : public QDialog {
+class COSMEditor : public EditorWindow {
     Q_OBJECT
 public:
     explicit COSMEditor(const EditorContext& context, QWidget* parent = nullptr);
@@ -54,7 +50,6 @@ public:
     void Event_EnableMenuItems();
 
     // --- what tests and the dispatch look at ---------------------------------
-    EditingCycle& cycle() { return m_cycle; }
     ParameterGrid& grid() { return m_grid; }
     DrumKitPtr kitToEdit() const { return m_cycle.kitToEdit(); }
     const QByteArray& instrClipboard() const { return m_instrClipboard; }
@@ -80,18 +75,11 @@ public:
     QAction* COSMEditPasteRim = nullptr;
     QAction* COSMEditSwapHeadRim = nullptr;
 
-public slots:
-    // Cancel, Escape and the close box alike (KitNavigation::cancel).
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    QPushButton* cancelButton() const override { return cancelEditor; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    EditorContext m_context;
-    EditingCycle m_cycle;
-    KitNavigation m_nav{m_cycle};
     ParameterGrid m_grid;
     QWidget* m_content = nullptr;
     QByteArray m_instrClipboard;

@@ -12,6 +12,7 @@
 bool EditingCycle::open(KitRowModel& list, int row)
 {
     m_kits.clear();
+    m_editedBefore.clear();
     m_openedAs.clear();
     m_texts.clear();
     m_tags.clear();
@@ -19,6 +20,7 @@ bool EditingCycle::open(KitRowModel& list, int row)
     for (int j = 0; j < list.rowCount(); ++j) {
         if (const DrumKitPtr kit = list.kitAt(j)) {
             m_kits.append(kit->clone());
+            m_editedBefore.append(list.isEditedKit(kit));
             m_openedAs.append(kitState(*m_kits.last()));
             const QString number = list.cell(j, 2);
             QString text = number + QStringLiteral(" - ") + list.cell(j, 0);
@@ -102,11 +104,14 @@ void EditingCycle::commit(const QString& firstKitNumberText)
         tag.setup = setup;
         list.setCellTag(r, 1, tag);
     }
-    for (const DrumKitPtr& kit : std::as_const(m_kits)) {
+    for (int i = 0; i < m_kits.size(); ++i) {
+        const DrumKitPtr& kit = m_kits[i];
         const int r = list.addRow({kit->getName(), kit->getComment(), QString()}, true);
         CellTag tag;
         tag.kit = kit;
         list.setCellTag(r, 0, tag);
+        if (m_editedBefore.value(i) || kitState(*kit) != m_openedAs.value(i))
+            list.noteEditedKit(kit);
     }
     Functions::renumberColumn(list, 2, Functions::parseLeadingNumber(firstKitNumberText));
     list.selectNone();
@@ -117,6 +122,7 @@ void EditingCycle::cancel()
 {
     m_list = nullptr;
     m_kits.clear();
+    m_editedBefore.clear();
     m_openedAs.clear();
     m_texts.clear();
     m_tags.clear();

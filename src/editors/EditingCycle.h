@@ -59,7 +59,9 @@ public:
     // OK: the list holds the setup row (when the options keep one and the
     // list had one) and one collapsed kit row per clone, numbered from the
     // leading number of `firstKitNumberText`; nothing selected. The clones
-    // are the list's kits from now on and the cycle is closed.
+    // are the list's kits from now on and the cycle is closed. A clone that
+    // changed here, or whose kit had been changed in an editor before, is
+    // noted in the list as an edited kit (KitRowModel::noteEditedKit).
     void commit(const QString& firstKitNumberText);
     // Cancel: the clones are dropped and the list stays as it was.
     void cancel();
@@ -78,6 +80,7 @@ private:
     EditingCycleOptions m_options;
     KitRowModel* m_list = nullptr;
     QVector<DrumKitPtr> m_kits;
+    QVector<bool> m_editedBefore;    // whether each clone's kit had been changed in an editor
     QVector<QByteArray> m_openedAs;  // kitState of each clone as the cycle opened
     QStringList m_texts;
     QVector<qint64> m_tags;

@@ -16,11 +16,11 @@ namespace {
 // a row; the first entry naming the model wins.
 struct EditorEntry {
     std::initializer_list<const char*> models;
-    QDialog* (*prepare)(const EditorContext& context, KitRowModel& list, int row, QWidget* parent);
+    EditorWindow* (*prepare)(const EditorContext& context, KitRowModel& list, int row, QWidget* parent);
 };
 
 template <typename Editor, bool (Editor::*init)(KitRowModel&, int)>
-QDialog* prepared(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
+EditorWindow* prepared(const EditorContext& context, KitRowModel& list, int row, QWidget* parent)
 {
     auto* editor = new Editor(context, parent);
     if ((editor->*init)(list, row))
@@ -56,7 +56,7 @@ bool openKitEditor(const EditorContext& context, KitRowModel& list, int row, QWi
     const EditorEntry* entry = editorFor(context.modelName);
     if (!entry || list.rowCount() == 0)
         return false;
-    QDialog* editor = entry->prepare(context, list, row < 0 ? 0 : row, parent);
+    EditorWindow* editor = entry->prepare(context, list, row < 0 ? 0 : row, parent);
     if (!editor)
         return false;
     editor->setAttribute(Qt::WA_DeleteOnClose);

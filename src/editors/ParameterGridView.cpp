@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -62,6 +63,25 @@ public:
             m_grid.cellAction(index.row(), index.column(), line->text());
     }
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Ctrl+Tab in an open cell leaves the grid as it does from the grid
+        // itself, the typing committed, instead of going on to the next cell.
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            auto* editor = qobject_cast<QWidget*>(object);
+            auto* view = qobject_cast<QWidget*>(parent());
+            if (tab && (key->modifiers() & Qt::ControlModifier) && editor && view) {
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                QApplication::sendEvent(view, &again);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     ParameterGrid& m_grid;
 };
@@ -77,6 +97,8 @@ ParameterGridView::ParameterGridView(ParameterGrid& grid, QWidget* parent) : QTa
     // the platform's edit key (F2; Return on macOS) opens the current cell
     // when it is typed (only typed cells are editable).
     setEditTriggers(QAbstractItemView::EditKeyPressed);
+    // Tab leaves the grid unless a cell is open (closeEditor goes on then).
+    setTabKeyNavigation(false);
     setSortingEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -280,6 +302,52 @@ void ParameterGridView::commitData(QWidget* editor)
 {
     const QScopedValueRollback committing(m_committing, true);
     QTableWidget::commitData(editor);
+}
+
+QModelIndex ParameterGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex from = currentIndex();
+    const QModelIndex to = QTableWidget::moveCursor(cursorAction, modifiers);
+    // The table wraps from the last cell to the first: none comes after
+    // the last (nor before the first), so Tab leaves the grid there.
+    if (from.isValid() && to.isValid() && (cursorAction == MoveNext || cursorAction == MovePrevious)) {
+        const bool ahead = to.row() > from.row() || (to.row() == from.row() && to.column() > from.column());
+        if (ahead != (cursorAction == MoveNext))
+            return QModelIndex();
+    }
+    return to;
+}
+
+void ParameterGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab from the last cell (Shift+Tab from the first) goes on out of the grid.
+    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (onward && !moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
+                       .isValid()) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        leave(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
+}
+
+void ParameterGridView::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid from anywhere in it.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        leave(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void ParameterGridView::leave(bool forward)
+{
+    commitOpenEdit();
+    // The table's own step would move among the cells first.
+    QWidget::focusNextPrevChild(forward);
 }
 
 void ParameterGridView::commitOpenEdit()

@@ -7,7 +7,13 @@
 //
 // A typed cell opens for typing from a click (through the grid), from Tab or
 // Shift+Tab in the cell before it, or with the platform's edit key (F2;
-// Return on macOS). However it was opened, the open cell is found from the
+// Return on macOS).
+//
+// The grid is one stop of its window's Tab order: the arrows move among its
+// cells, and Tab and Shift+Tab leave it, except from a cell open for typing,
+// where they go on to the next or previous cell. Past the last cell (or
+// before the first) they leave the grid, as Ctrl+Tab and Ctrl+Shift+Tab
+// always do, committing the typing first. However it was opened, the open cell is found from the
 // view's own editing state, and its typing goes to the kit and pad it was
 // typed for before anything reads or refills the grid or leaves the kit.
 
@@ -56,8 +62,11 @@ public:
 
 protected slots:
     void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -80,6 +89,8 @@ private:
     int m_widestInstrument = -1;  // text width of the list's longest name; -1 not measured
 
     void rebuild();
+    // The focus goes to the window's next (or previous) control.
+    void leave(bool forward);
     void showSelection(int row);
     void measureColumns();
 };

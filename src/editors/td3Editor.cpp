@@ -23,16 +23,10 @@ constexpr double kHeightBase = 100;  // the window's height above and below the 
 } // namespace
 
 td3Editor::td3Editor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_context(context),
-      m_cycle(EditingCycleOptions{false, QString(), 16, 0}),
-      m_grid(context.prompts)
+    : EditorWindow(context, EditingCycleOptions{false, QString(), 16, 0}, false, parent), m_grid(m_context.prompts)
 {
     setObjectName(QStringLiteral("td3Editor"));
     setWindowTitle(QStringLiteral("TD3 Pad Editor"));
-    setWindowModality(Qt::WindowModal);
-    setSizeGripEnabled(false);
-    EditorLayout::prepare(this);
     m_content = new QWidget(this);
     createControls();
     setMinimumSize(kWidth, kHeight);
@@ -139,7 +133,7 @@ bool td3Editor::initInstrument(KitRowModel& list, int row)
     if (!allTD3) {
         // Nothing this editor can show: it closes before it is shown.
         m_cycle.cancel();
-        reject();
+        closeUnasked();
         return false;
     }
 
@@ -184,28 +178,9 @@ void td3Editor::nextkit_Down()
     m_nav.step(false);
 }
 
-void td3Editor::pbtnOkay_Action()
-{
-    m_nav.ok(m_context.firstKitNumberText);
-    accept();
-}
+void td3Editor::pbtnOkay_Action() { okAndClose(); }
 
 void td3Editor::pbtnCancel_Action() { reject(); }
-
-void td3Editor::reject()
-{
-    if (m_nav.cancel(m_context.prompts))
-        QDialog::reject();
-}
-
-void td3Editor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        pbtnCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 // --- the grid and the ambience ----------------------------------------------------------
 

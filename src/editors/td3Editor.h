@@ -4,12 +4,8 @@
 // head and the rim, their panning, and the kit's ambience; moves pad records
 // by dragging rows; and sends the kit on show. Kits are not renamed here.
 
-#include "editors/EditingCycle.h"
-#include "editors/KitNavigation.h"
-#include "editors/EditorContext.h"
+#include "editors/EditorWindow.h"
 #include "editors/ParameterGrid.h"
-
-#include <QDialog>
 
 class KitRowModel;
 class ParameterGridView;
@@ -18,7 +14,7 @@ class StepArrows;
 class td3DrumKit;
 class QPushButton;
 
-class td3Editor : public QDialog {
+class td3Editor : public EditorWindow {
     Q_OBJECT
 public:
     explicit td3Editor(const EditorContext& context, QWidget* parent = nullptr);
@@ -33,7 +29,6 @@ public:
     void updateParams();
 
     // --- what tests and the dispatch look at ---------------------------------
-    EditingCycle& cycle() { return m_cycle; }
     ParameterGrid& grid() { return m_grid; }
     td3DrumKit* kitToEdit() const;
     int fittedHeight() const { return m_fittedHeight; }
@@ -46,18 +41,11 @@ public:
     PopupComboBox* ambience = nullptr;
     StepArrows* nextkit = nullptr;
 
-public slots:
-    // Cancel, Escape and the close box alike (KitNavigation::cancel).
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    QPushButton* cancelButton() const override { return pbtnCancel; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    EditorContext m_context;
-    EditingCycle m_cycle;
-    KitNavigation m_nav{m_cycle};
     ParameterGrid m_grid;
     QWidget* m_content = nullptr;
     int m_fittedHeight = 0;

@@ -47,17 +47,12 @@ EditingCycleOptions cycleOptions()
 } // namespace
 
 td6Editor::td6Editor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_context(context),
-      m_cycle(cycleOptions()),
-      m_padGrid(context.prompts),
-      m_midiGrid(context.prompts)
+    : EditorWindow(context, cycleOptions(), true, parent),
+      m_padGrid(m_context.prompts),
+      m_midiGrid(m_context.prompts)
 {
     setObjectName(QStringLiteral("td6Editor"));
     setWindowTitle(QStringLiteral("TD-6 Pad Editor"));
-    setWindowModality(Qt::WindowModal);
-    setSizeGripEnabled(false);
-    EditorLayout::prepare(this);
     m_content = new QWidget(this);
     createControls();
     setMinimumSize(kWidth, kMinimumHeight);
@@ -189,6 +184,16 @@ void td6Editor::createControls()
     setTabOrder(pbtnOkay, midiBtn);
     setTabOrder(midiBtn, kitSelector);
     setTabOrder(kitSelector, editKitName);
+    // Then the settings: "Other", "EQ", "Studio", each box's in the order made.
+    QWidget* previous = editKitName;
+    for (QGroupBox* box : {GroupBox3, GroupBox2, GroupBox1}) {
+        for (QWidget* c : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->focusPolicy() & Qt::TabFocus) {
+                setTabOrder(previous, c);
+                previous = c;
+            }
+        }
+    }
 
     // The grids' columns and edit kinds, over the kit on show; the pad grid
     // gets its columns when the model is known.
@@ -394,7 +399,7 @@ bool td6Editor::initInstrument(KitRowModel& list, int row)
     if (!m_cycle.open(list, row) || !kit()) {
         // Nothing to edit: the editor closes before it is shown.
         m_cycle.cancel();
-        reject();
+        closeUnasked();
         return false;
     }
     m_isTD8 = kit()->isTD8();
@@ -461,32 +466,18 @@ void td6Editor::editKitName_TextChange(const QString& text)
     m_nav.rewriteCurrent();
 }
 
-void td6Editor::pbtnOkay_Action()
-{
-    m_nav.ok(m_context.firstKitNumberText);
-    accept();
-}
+void td6Editor::pbtnOkay_Action() { okAndClose(); }
 
 void td6Editor::pbtnCancel_Action() { reject(); }
 
-void td6Editor::reject()
-{
-    if (m_nav.cancel(m_context.prompts))
-        QDialog::reject();
-}
-
 void td6Editor::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        pbtnCancel->click();
-        return;
-    }
     // Return and Enter press no button here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    EditorWindow::keyPressEvent(event);
 }
 
 // --- refills -------------------------------------------------------------------------

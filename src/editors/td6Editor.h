@@ -10,12 +10,8 @@
 // opened on a TD-8 kit: 950 wide, 15 pad-grid columns, wider group boxes and
 // the TD-8-only settings enabled (a TD-6 kit shows them disabled).
 
-#include "editors/EditingCycle.h"
-#include "editors/KitNavigation.h"
-#include "editors/EditorContext.h"
+#include "editors/EditorWindow.h"
 #include "editors/ParameterGrid.h"
-
-#include <QDialog>
 
 class ChoiceControl;
 class KitRowModel;
@@ -32,7 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class td6Editor : public QDialog {
+class td6Editor : public EditorWindow {
     Q_OBJECT
 public:
     explicit td6Editor(const EditorContext& context, QWidget* parent = nullptr);
@@ -49,7 +45,6 @@ public:
     void updateMIDI();
 
     // --- what tests and the dispatch look at ---------------------------------
-    EditingCycle& cycle() { return m_cycle; }
     ParameterGrid& padGrid() { return m_padGrid; }
     ParameterGrid& midiGrid() { return m_midiGrid; }
     DrumKitPtr kitToEdit() const { return m_cycle.kitToEdit(); }
@@ -120,18 +115,12 @@ public:
     QLabel* TD8StaticText1 = nullptr;
     QRadioButton* RadioBrush[2] = {nullptr, nullptr};
 
-public slots:
-    // Cancel, Escape and the close box alike (KitNavigation::cancel).
-    void reject() override;
-
 protected:
+    QPushButton* cancelButton() const override { return pbtnCancel; }
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    EditorContext m_context;
-    EditingCycle m_cycle;
-    KitNavigation m_nav{m_cycle};
     ParameterGrid m_padGrid;
     ParameterGrid m_midiGrid;
     QWidget* m_content = nullptr;

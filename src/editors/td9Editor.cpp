@@ -58,18 +58,13 @@ EditingCycleOptions cycleOptions()
 } // namespace
 
 td9Editor::td9Editor(const EditorContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_context(context),
-      m_cycle(cycleOptions()),
-      m_instruments(context.prompts),
-      m_mix(context.prompts),
-      m_notes(context.prompts)
+    : EditorWindow(context, cycleOptions(), true, parent),
+      m_instruments(m_context.prompts),
+      m_mix(m_context.prompts),
+      m_notes(m_context.prompts)
 {
     setObjectName(QStringLiteral("td9Editor"));
     setWindowTitle(QStringLiteral("TD9 Pad Editor"));
-    setWindowModality(Qt::WindowModal);
-    setSizeGripEnabled(false);
-    EditorLayout::prepare(this);
     createFrame();
     setMinimumSize(kWidth, kMinimumHeight);
     setMaximumSize(32000, 32000);
@@ -273,6 +268,17 @@ void td9Editor::createControlRoom(QWidget* page)
     StaticTextBottom = label("StaticTextBottom", "XStk Thresh:", 609, 259, 78);
     levelField(editXStickThresh, UpDownXStickThresh, "editXStickThresh", "UpDownXStickThresh", 693, 259, 79, false,
                Level::XStickThresh);
+
+    // The page's focus order, after its grid: the controls' stored tab
+    // indexes, ascending (the EQ pair is one stop, "EQ On" first).
+    QWidget* previous = editVolumes;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             PopupRoomType, editRoomShape, PopupXStickSwitch, PopupRoomSize, PopupWallType, PopupMicPosition,
+             editStudioLevel, editHHPedalVol, editEQLoGain, editMasterVolume, editEQHiGain, PopupEQHiFreq,
+             PopupEQLoFreq, radioEQ[1], radioEQ[0], editXStickVol, editXStickThresh}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 int td9Editor::controlRoomSpan() const
@@ -338,7 +344,7 @@ bool td9Editor::initInstrument(KitRowModel& list, int row)
 {
     if (!m_cycle.open(list, row)) {
         // Nothing to edit: the editor closes before it is shown.
-        QDialog::reject();
+        closeUnasked();
         return false;
     }
     const qint64 n = m_cycle.kitToEdit()->instrumentCount();
@@ -407,28 +413,9 @@ void td9Editor::editKitSubtitle_TextChange(const QString& text)
     m_nav.rewriteCurrent();
 }
 
-void td9Editor::pbtnOkay_Action()
-{
-    m_nav.ok(m_context.firstKitNumberText);
-    accept();
-}
+void td9Editor::pbtnOkay_Action() { okAndClose(); }
 
 void td9Editor::pbtnCancel_Action() { reject(); }
-
-void td9Editor::reject()
-{
-    if (m_nav.cancel(m_context.prompts))
-        QDialog::reject();
-}
-
-void td9Editor::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        pbtnCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 // --- the three tabs ---------------------------------------------------------------
 

@@ -7,13 +7,10 @@
 // Every grid keeps its own click state, so a click waiting in one grid is
 // never served by another.
 
-#include "editors/EditingCycle.h"
-#include "editors/KitNavigation.h"
-#include "editors/EditorContext.h"
+#include "editors/EditorWindow.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGrid.h"
 
-#include <QDialog>
 #include <memory>
 #include <vector>
 
@@ -27,7 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class td9Editor : public QDialog {
+class td9Editor : public EditorWindow {
     Q_OBJECT
 public:
     explicit td9Editor(const EditorContext& context, QWidget* parent = nullptr);
@@ -43,7 +40,6 @@ public:
     void updateMIDINotes();
 
     // --- what tests and the dispatch look at ------------------------------------
-    EditingCycle& cycle() { return m_cycle; }
     ParameterGrid& instruments() { return m_instruments; }
     ParameterGrid& mix() { return m_mix; }
     ParameterGrid& notes() { return m_notes; }
@@ -94,18 +90,11 @@ public:
     QLabel* StaticTextTop = nullptr;
     QLabel* StaticTextBottom = nullptr;
 
-public slots:
-    // Cancel, Escape and the close box alike (KitNavigation::cancel).
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    QPushButton* cancelButton() const override { return pbtnCancel; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    EditorContext m_context;
-    EditingCycle m_cycle;
-    KitNavigation m_nav{m_cycle};
     ParameterGrid m_instruments;
     ParameterGrid m_mix;
     ParameterGrid m_notes;

@@ -95,6 +95,31 @@ void KitRowModel::markUnchanged() { m_unchangedDigest = contentDigest(); }
 
 bool KitRowModel::changedSinceMarked() const { return contentDigest() != m_unchangedDigest; }
 
+void KitRowModel::noteEditedKit(const DrumKitPtr& kit)
+{
+    m_editedKits.removeIf([](const std::weak_ptr<drumKit>& k) { return k.expired(); });
+    if (kit && !isEditedKit(kit))
+        m_editedKits.append(kit);
+}
+
+bool KitRowModel::isEditedKit(const DrumKitPtr& kit) const
+{
+    if (!kit)
+        return false;
+    for (const std::weak_ptr<drumKit>& k : m_editedKits)
+        if (k.lock() == kit)
+            return true;
+    return false;
+}
+
+int KitRowModel::editedKitCount() const
+{
+    int count = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        count += m_rows[r].depth == 0 && isEditedKit(kitAt(r)) ? 1 : 0;
+    return count;
+}
+
 QString KitRowModel::cell(int row, int column) const
 {
     if (!isValidRow(row) || column < 0 || column >= m_rows[row].cells.size())

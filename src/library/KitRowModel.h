@@ -59,6 +59,14 @@ public:
     void markUnchanged();
     bool changedSinceMarked() const;
 
+    // Kits a kit editor changed and put into this list: their changes are
+    // in no file. The note stays with the kit object, so a kit that leaves
+    // the list (deleted, or replaced by a load) no longer counts.
+    void noteEditedKit(const DrumKitPtr& kit);
+    bool isEditedKit(const DrumKitPtr& kit) const;
+    // The kit rows whose kit carries that note.
+    int editedKitCount() const;
+
     const KitRow& row(int row) const { return m_rows[row]; }
     KitRow takeRow(int row);
 
@@ -109,6 +117,7 @@ private:
     QVector<KitRow> m_rows;
     std::function<void(KitRowModel&, int)> m_expandHandler;
     QByteArray m_unchangedDigest;
+    QVector<std::weak_ptr<drumKit>> m_editedKits;
 
     KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
     QByteArray contentDigest() const;

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QObject;
 
 namespace drumUtilities {
 struct InstrumentMenuItem;
@@ -31,6 +34,16 @@ struct PromptLook {
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
+
+    // Prompts that ask over `window` (a window of the program other than
+    // the one these prompts ask over, such as a kit editor): its questions
+    // then belong to it. Null when these same prompts serve any window (no
+    // boxes are shown, as in tests).
+    virtual std::unique_ptr<UserPrompts> forWindow(QObject* window)
+    {
+        (void)window;
+        return nullptr;
+    }
 
     // A message box with an OK button.
     virtual void showMessage(const QString& text) = 0;

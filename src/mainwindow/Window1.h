@@ -183,6 +183,10 @@ public:
     // "Don't Save", or dismissed); `beforeWhat` ends it ("closing").
     // Returns true when the caller may go on: saved, or not to be saved.
     bool askToSaveNewLibrary(const QString& beforeWhat);
+    // The question asked at the close while kits of the source list carry
+    // changes made in an editor ("Cancel", "Close Anyway"): those changes
+    // are in no file. True when the close may go on.
+    bool askToDropEditedSourceKits();
     void Event_DropObject(const QString& file);
     // Reads the preferences; returns the index of the module entry to select.
     int readPreferences();

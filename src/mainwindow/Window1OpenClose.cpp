@@ -120,9 +120,25 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     return true;
 }
 
+bool Window1::askToDropEditedSourceKits()
+{
+    const int kits = OldKitList->rows().editedKitCount();
+    if (kits == 0)
+        return true;
+    const QString which = kits == 1 ? QStringLiteral("1 kit of the source list was")
+                                    : QString::number(kits) + QStringLiteral(" kits of the source list were");
+    // Cancel first: Return and Escape alike keep the window and the kits.
+    const int answer = m_prompts.askWithExplanationAndLook(
+        which + QStringLiteral(" changed in an editor and ") + (kits == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+            + QStringLiteral(" not in any file.  Do you want to close anyway?"),
+        QStringLiteral("To keep the changes, copy the kits to the New Library and save it."),
+        {QStringLiteral("Cancel"), QStringLiteral("Close Anyway")}, PromptLook::caution());
+    return answer == 1;
+}
+
 bool Window1::Event_Close()
 {
-    if (!askToSaveNewLibrary(QStringLiteral("closing")))
+    if (!askToDropEditedSourceKits() || !askToSaveNewLibrary(QStringLiteral("closing")))
         return false;
     writePreferences();
     const QWidgetList windows = QApplication::topLevelWidgets();

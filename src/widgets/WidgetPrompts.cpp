@@ -59,14 +59,39 @@ QList<QAbstractButton*> WidgetPrompts::buildBox(QMessageBox& box, const PromptLo
     return made;
 }
 
+std::unique_ptr<UserPrompts> WidgetPrompts::forWindow(QObject* window)
+{
+    return std::make_unique<WidgetPrompts>(qobject_cast<QWidget*>(window));
+}
+
 int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QString& explanation,
                            const QStringList& buttons)
 {
-    QMessageBox box(m_parent);
-    if (m_parent)
+    QWidget* owner = m_parent ? m_parent->window() : nullptr;
+    // The control that has the keyboard in the asking window (or had it
+    // last, should the window not be active just now).
+    const QPointer<QWidget> had = owner ? owner->focusWidget() : nullptr;
+    QMessageBox box(owner);
+    if (owner)
         box.setWindowModality(Qt::WindowModal);
     const QList<QAbstractButton*> made = buildBox(box, look, text, explanation, buttons);
+    // Shown and asked for the keyboard at once: a window system without a
+    // window manager gives a new window none, and one with a manager may
+    // leave it where it was.
+    box.show();
+    box.raise();
+    box.activateWindow();
+    if (QPushButton* b = box.defaultButton())
+        b->setFocus(Qt::ActiveWindowFocusReason);
     box.exec();
+    // The window manager would hand the keyboard to whichever window it
+    // likes (a blocked main window under an editor, say).
+    if (owner && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+        if (had && had->window() == owner && had->isVisible() && had->isEnabled())
+            had->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return static_cast<int>(made.indexOf(box.clickedButton()));
 }
 

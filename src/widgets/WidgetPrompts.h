@@ -1,6 +1,9 @@
 #pragma once
-// The program's questions to the user as Qt dialogs, shown over the main
-// window (window-modal, like sheets).
+// The program's questions to the user as Qt dialogs, shown over the window
+// that asks (the main window, or a kit editor through forWindow): each box
+// is window-modal to it, comes up over it with the keyboard on its default
+// button, and gives the keyboard back to the control of that window that
+// had it when the window stays open.
 
 #include "library/UserPrompts.h"
 
@@ -15,6 +18,8 @@ class WidgetPrompts : public UserPrompts {
 public:
     explicit WidgetPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
+
+    std::unique_ptr<UserPrompts> forWindow(QObject* window) override;
 
     void showMessage(const QString& text) override;
     int ask(const QString& text, const QStringList& buttons) override;

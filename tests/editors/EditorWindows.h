@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "editors/COSMEditor.h"
 #include "editors/EditingCycle.h"
+#include "editors/EditorWindow.h"
 #include "editors/KitControls.h"
 #include "editors/td3Editor.h"
 #include "editors/td6Editor.h"
@@ -23,14 +24,7 @@
 namespace editorTest {
 
 // The kit editor open over `window`, or null.
-inline QDialog* openKitEditor(QWidget& window)
-{
-    for (QDialog* d : window.findChildren<QDialog*>())
-        if (qobject_cast<COSMEditor*>(d) || qobject_cast<td6Editor*>(d) || qobject_cast<td9Editor*>(d)
-            || qobject_cast<td3Editor*>(d))
-            return d;
-    return nullptr;
-}
+inline QDialog* openKitEditor(QWidget& window) { return window.findChild<EditorWindow*>(); }
 
 // The editor's push button whose caption begins with `caption` ("Send To"
 // finds "Send To TD-20"), or null.
@@ -49,15 +43,8 @@ inline StepArrows* kitArrows(QDialog* ed) { return ed->findChild<StepArrows*>(QS
 // The editing cycle of the editor, or null.
 inline EditingCycle* cycleOf(QDialog* ed)
 {
-    if (auto* e = qobject_cast<COSMEditor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td6Editor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td9Editor*>(ed))
-        return &e->cycle();
-    if (auto* e = qobject_cast<td3Editor*>(ed))
-        return &e->cycle();
-    return nullptr;
+    auto* e = qobject_cast<EditorWindow*>(ed);
+    return e ? &e->cycle() : nullptr;
 }
 
 // The main window and its application with the model selected; the prompts

@@ -7,6 +7,7 @@
 #include "EditorFixtures.h"
 #include "EditorWindows.h"
 #include "GridInput.h"
+#include "support/RealBoxes.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
 #include "editors/KitControls.h"
@@ -18,17 +19,22 @@
 #include "widgets/WidgetPrompts.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace editorTest;
@@ -495,6 +501,332 @@ TEST_P(CarelessUser, TheRealBoxTakesEscapeAsKeepEditing)
     EXPECT_TRUE(!ed || !ed->isVisible());
     EXPECT_EQ(texts.size(), 2);
     EXPECT_EQ(kitBytes(s.library()), before);
+}
+
+// --- the keyboard ------------------------------------------------------------------
+
+using namespace realBoxes;
+
+// Answers the next box with Keep Editing the way `how` says.
+void keepEditingWhenAsked(Answer how, BoxSeen& seen) { answerNextBox(how, QStringLiteral("Keep Editing"), seen); }
+
+// After an edit, Escape brings up the discard question as the active
+// window-modal box of the editor, the keyboard on Keep Editing; Keep
+// Editing by Escape, Enter or a click gives the keyboard back to the editor
+// at the control that had it, and the next key reaches the editor.
+TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
+{
+    for (Answer how : {Answer::Escape, Answer::Enter, Answer::Click}) {
+        SCOPED_TRACE(nameOf(how));
+        Shell<WidgetPrompts> s(GetParam());
+        s.prompts.setParent(&s.w);
+        s.fillWithBlankKits();
+        QPointer<QDialog> ed = editTwoKits(s);
+        ASSERT_NE(ed, nullptr);
+        activate(ed);
+        // The keyboard at a grid, where the edits were typed.
+        const QPointer<QWidget> had = firstTypedCell(ed).grid;
+        ASSERT_NE(had, nullptr);
+        had->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), had.data());
+
+        BoxSeen seen;
+        keepEditingWhenAsked(how, seen);
+        typeKey(Qt::Key_Escape);
+        ASSERT_TRUE(seen.up) << "Escape in the editor brings up the question";
+        EXPECT_EQ(seen.owner, ed.data()) << "the question belongs to the editor";
+        EXPECT_EQ(seen.modality, Qt::WindowModal);
+        EXPECT_TRUE(seen.active) << "the question is the active window";
+        EXPECT_EQ(seen.focused, QStringLiteral("Keep Editing")) << "the keyboard is on the default button";
+        EXPECT_FALSE(seen.stayedUp) << "the answer reached the box";
+        ASSERT_TRUE(ed && ed->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), ed.data()) << "the editor has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), had.data()) << "at the control that had it";
+
+        // The next key reaches the editor: Escape asks again.
+        BoxSeen again;
+        keepEditingWhenAsked(Answer::Escape, again);
+        typeKey(Qt::Key_Escape);
+        EXPECT_TRUE(again.up) << "the next Escape reaches the editor";
+        EXPECT_EQ(cycleOf(ed)->changedKitCount(), 2) << "every edit is kept";
+        ed->hide();
+    }
+}
+
+// The grid shown first (on the page shown, in the tabbed editors).
+ParameterGridView* gridOnShow(QDialog* ed)
+{
+    for (ParameterGridView* grid : ed->findChildren<ParameterGridView*>())
+        if (grid->isVisible())
+            return grid;
+    return nullptr;
+}
+
+// Presses `key` until the keyboard is at `target` (true), at most `most` times.
+bool tabTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, int most)
+{
+    for (int i = 0; i < most && QApplication::focusWidget() != target; ++i)
+        typeKey(key, modifiers);
+    return QApplication::focusWidget() == target;
+}
+
+bool inside(QWidget* widget, QWidget* grid) { return widget && (widget == grid || grid->isAncestorOf(widget)); }
+
+// From the grid, Tab reaches OK in a few presses and Shift+Tab comes back;
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid from a cell open for typing
+// too, the typing kept; and Tab goes round every control of the editor.
+TEST_P(CarelessUser, TabLeavesTheGridAndReachesEveryControl)
+{
+    CarelessShell s(GetParam());
+    s.fillWithBlankKits();
+    QPointer<QDialog> ed = s.open(0);
+    ASSERT_NE(ed, nullptr);
+    activate(ed);
+    ParameterGridView* grid = gridOnShow(ed);
+    QPushButton* ok = buttonNamed(ed, QStringLiteral("OK"));
+    ASSERT_TRUE(grid && ok);
+    const int most = 20;
+
+    grid->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(tabTo(ok, Qt::Key_Tab, Qt::NoModifier, most)) << "Tab reaches OK from the grid";
+    EXPECT_TRUE(tabTo(grid, Qt::Key_Backtab, Qt::ShiftModifier, most)) << "Shift+Tab comes back to the grid";
+
+    // Ctrl+Tab out of the grid, then Tab on to OK; Ctrl+Shift+Tab backwards.
+    typeKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(inside(QApplication::focusWidget(), grid)) << "Ctrl+Tab leaves the grid";
+    EXPECT_TRUE(tabTo(ok, Qt::Key_Tab, Qt::NoModifier, most));
+    grid->setFocus(Qt::OtherFocusReason);
+    typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QWidget* before = QApplication::focusWidget();
+    grid->setFocus(Qt::OtherFocusReason);
+    typeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before) << "Ctrl+Shift+Tab leaves the grid backwards";
+
+    // From a cell open for typing: Ctrl+Tab commits the typing and leaves.
+    const TypedCell cell = firstTypedCell(ed);
+    ASSERT_NE(cell.grid, nullptr);
+    const QByteArray kitBefore = cycleOf(ed)->kitToEdit()->toBinary();
+    for (const char* value : {"1", "2"}) {
+        clickCell(cell.grid, cell.row, cell.column);
+        QLineEdit* line = openCellEditor(cell.grid);
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QLatin1String(value));
+        typeKey(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_FALSE(inside(QApplication::focusWidget(), cell.grid)) << "Ctrl+Tab leaves an open cell's grid";
+        if (cycleOf(ed)->kitToEdit()->toBinary() != kitBefore)
+            break;
+    }
+    EXPECT_NE(cycleOf(ed)->kitToEdit()->toBinary(), kitBefore) << "the typing went into the kit";
+
+    // The last typed cell of the grid: Tab from it goes on to the cells
+    // after it and out of the grid, the typing kept.
+    const ParameterGrid& cells = cell.grid->grid();
+    int lastColumn = -1;
+    const int lastRow = cells.rowCount() - 1;
+    for (int c = 1; c < cells.columnCount(); ++c)
+        if (cells.cell(lastRow, c).kind == GridCell::Kind::Typed)
+            lastColumn = c;
+    ASSERT_GE(lastColumn, 1);
+    const QByteArray kitBeforeLast = cycleOf(ed)->kitToEdit()->toBinary();
+    for (const char* value : {"1", "2"}) {
+        clickCell(cell.grid, lastRow, lastColumn);
+        QLineEdit* line = openCellEditor(cell.grid);
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, QLatin1String(value));
+        for (int i = 0; i < cells.columnCount() && inside(QApplication::focusWidget(), cell.grid); ++i)
+            typeKey(Qt::Key_Tab);
+        EXPECT_FALSE(inside(QApplication::focusWidget(), cell.grid)) << "Tab past the last cell leaves the grid";
+        EXPECT_EQ(cells.selectedRow(), lastRow) << "and does not wrap round to the first row";
+        if (cycleOf(ed)->kitToEdit()->toBinary() != kitBeforeLast)
+            break;
+    }
+    EXPECT_NE(cycleOf(ed)->kitToEdit()->toBinary(), kitBeforeLast) << "the typing went into the kit";
+
+    // Once round from the grid: every control that takes the keyboard by
+    // Tab is met (of a group of radio buttons, one).
+    QSet<QWidget*> met;
+    grid->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 80; ++i) {
+        typeKey(Qt::Key_Tab);
+        met.insert(QApplication::focusWidget());
+        if (QApplication::focusWidget() == grid)
+            break;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), grid) << "Tab goes round";
+    for (QWidget* w : ed->findChildren<QWidget*>()) {
+        bool inAGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != ed; p = p->parentWidget())
+            inAGrid = inAGrid || qobject_cast<QAbstractItemView*>(p) != nullptr;
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || inAGrid)
+            continue;
+        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            bool groupMet = false;
+            for (QRadioButton* other : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                groupMet = groupMet || met.contains(other);
+            EXPECT_TRUE(groupMet) << qPrintable(radio->objectName());
+            continue;
+        }
+        EXPECT_TRUE(met.contains(w)) << "Tab never reaches " << qPrintable(w->objectName()) << " ("
+                                     << w->metaObject()->className() << ")";
+    }
+    ed->hide();
+}
+
+// The name a control goes by in a focus order: a radio button by its
+// group (one stop of Tab), the tab panel by its tab bar.
+QString stopName(QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    if (qobject_cast<QRadioButton*>(w))
+        return QStringLiteral("radio in ") + w->parentWidget()->objectName();
+    return w->objectName();
+}
+
+// Tab from `from` round to it again (Shift+Tab when not `forward`): the stops.
+QStringList tabRound(QWidget* from, bool forward)
+{
+    from->setFocus(Qt::OtherFocusReason);
+    QStringList stops;
+    for (int i = 0; i < 40; ++i) {
+        typeKey(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        stops << stopName(QApplication::focusWidget());
+        if (QApplication::focusWidget() == from)
+            break;
+    }
+    return stops;
+}
+
+// Each editor's focus order, from its grid round to the grid again: the
+// order its window stores (the TD-3: Cancel, grid, OK, Send, kit selector,
+// ambience; the TD-6/TD-8: the tab panel with its grid, Cancel, OK, Send,
+// the selector, the name, then the "Other", "EQ" and "Studio" settings; the
+// TD-9's Control Room in its controls' stored order after its grid), and
+// Shift+Tab the same backwards.
+TEST(EditorFocusOrder, AsEachWindowStoresIt)
+{
+    struct Case {
+        const char* model;
+        int page;  // the tab page shown (tabbed editors)
+        QStringList stops;
+    };
+    const QStringList cosm = {"cancelEditor", "closeEditor", "kitSelector", "editKitName", "radio in ",
+                              "midiBtn",      "instrList"};
+    const QStringList td9Frame = {"pbtnCancel", "pbtnOkay", "kitSelector", "editKitName", "editKitSubtitle",
+                                  "qt_tabwidget_tabbar"};
+    const Case cases[] = {
+        {"TD-20", 0, cosm},
+        {"TD-12", 0, cosm},
+        {"TD-3", 0, {"pbtnOkay", "midiBtn", "kitSelector", "ambience", "pbtnCancel", "editView"}},
+        {"TD-6", 0, {"pbtnCancel", "pbtnOkay", "midiBtn", "kitSelector", "editKitName", "editHHPedalVol",
+                     "editMasterVolume", "editPedalPitch", "radio in GroupBox2", "editEQHiGain", "editEQLoGain",
+                     "editStudioLevel", "PopupRoomType", "PopupRoomSize", "PopupWallType", "qt_tabwidget_tabbar",
+                     "editView"}},
+        {"TD-8", 0, {"pbtnCancel", "pbtnOkay", "midiBtn", "kitSelector", "editKitName", "editHHPedalVol",
+                     "editMasterVolume", "editPedalPitch", "radio in GroupBox3", "radio in GroupBox2",
+                     "editEQHiGain", "editEQLoGain", "PopupEQLoFreq", "PopupEQHiFreq", "editStudioLevel",
+                     "PopupRoomType", "PopupRoomSize", "PopupWallType", "editGroupSendKit", "editGroupSendOther",
+                     "editGroupSendPerc", "qt_tabwidget_tabbar", "editView"}},
+        {"TD-9", 0, td9Frame + QStringList{"editView"}},
+        {"TD-9v2", 1, QStringList{"PopupRoomType", "editRoomShape", "PopupXStickSwitch", "PopupRoomSize",
+                                  "PopupWallType", "PopupMicPosition", "editStudioLevel", "editHHPedalVol",
+                                  "editEQLoGain", "editMasterVolume", "editEQHiGain", "PopupEQHiFreq",
+                                  "PopupEQLoFreq", "radio in ", "editXStickVol", "editXStickThresh"}
+                          + td9Frame + QStringList{"editVolumes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        CarelessShell s(QLatin1String(c.model));
+        s.fillWithBlankKits();
+        QPointer<QDialog> ed = s.open(0);
+        ASSERT_NE(ed, nullptr);
+        activate(ed);
+        if (auto* tabs = ed->findChild<QTabWidget*>(QStringLiteral("TabPanel1"))) {
+            tabs->setCurrentIndex(c.page);
+            QApplication::processEvents();
+        }
+        ParameterGridView* grid = gridOnShow(ed);
+        ASSERT_NE(grid, nullptr);
+        const QLatin1String comma(", ");
+        EXPECT_EQ(tabRound(grid, true).join(comma), c.stops.join(comma));
+        QStringList back = c.stops;
+        std::reverse(back.begin(), back.end() - 1);
+        EXPECT_EQ(tabRound(grid, false).join(comma), back.join(comma));
+        ed->hide();
+    }
+}
+
+// Closing the main window asks when kits of the source list were changed
+// in an editor (OK pressed), saying that they are in no file; with nothing
+// changed, or the changed kits gone from the list, it closes at once.
+TEST(ClosingWithEditedSourceKits, AsksUnlessNothingIsLost)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        bool edit;
+        bool clearAfter;  // the source list replaced (a load) after the edit
+        bool reopen;      // the editor opened again and closed by OK, nothing changed
+        int answer;       // -1 no question expected
+        bool closes;
+    };
+    const Case cases[] = {
+        {"edited, Escape answers Cancel", "TD-20", true, false, false, 0, false},
+        {"edited, Close Anyway", "TD-3", true, false, false, 1, true},
+        {"edited, then OK again untouched", "TD-6", true, false, true, 0, false},
+        {"OK without an edit", "TD-9", false, false, false, -1, true},
+        {"edited kits gone from the list", "TD-20", true, true, false, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarelessShell s(QLatin1String(c.model));
+        const DrumKitPtr first = s.w.blankKit->clone();
+        const DrumKitPtr second = s.w.blankKit->clone();
+        second->changeName(QStringLiteral("Second"));
+        KitRowModel& source = s.w.OldKitList->rows();
+        fillList(source, {first, second}, 1);
+        ASSERT_TRUE(s.w.openEditor(QLatin1String(c.model), source, 0));
+        QPointer<QDialog> ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        if (c.edit) {
+            ASSERT_TRUE(editKitOnShow(ed));
+        }
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(openKitEditor(s.w), nullptr);
+        if (c.reopen) {
+            ASSERT_TRUE(s.w.openEditor(QLatin1String(c.model), source, 1));
+            QTest::mouseClick(buttonNamed(openKitEditor(s.w), QStringLiteral("OK")), Qt::LeftButton);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(openKitEditor(s.w), nullptr);
+        }
+        if (c.clearAfter) {
+            source.clear();
+            fillList(source, {s.w.blankKit->clone()}, 1);
+        }
+        if (c.answer >= 0)
+            s.prompts.answers.enqueue(c.answer);
+        QTest::keyClick(&s.w, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(s.w.isVisible(), !c.closes);
+        if (c.answer < 0) {
+            EXPECT_TRUE(s.prompts.shown.isEmpty()) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
+            continue;
+        }
+        ASSERT_EQ(s.prompts.shown.size(), 1);
+        EXPECT_EQ(s.prompts.shown[0],
+                  QStringLiteral("1 kit of the source list was changed in an editor and is not in any file.  Do "
+                                 "you want to close anyway?\n\nTo keep the changes, copy the kits to the New "
+                                 "Library and save it."));
+        EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Cancel"), QStringLiteral("Close Anyway")}));
+        EXPECT_EQ(s.prompts.looks[0], PromptLook::caution());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, CarelessUser, ::testing::ValuesIn(kModels),

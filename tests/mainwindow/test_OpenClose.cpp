@@ -2,11 +2,13 @@
 // closing it (the save question and its outcomes, Escape).
 
 #include "ShellFixture.h"
+#include "support/RealBoxes.h"
 #include "backup/TD0SetupInfo.h"
 #include "widgets/WidgetPrompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -214,6 +216,52 @@ TEST(WindowClose, EscapeAtTheSaveQuestionKeepsEverything)
 
     w.clearNewKits();
     w.close();
+}
+
+// The close question belongs to the main window: Escape in the window
+// brings it up as the active window-modal box over it, the keyboard on
+// "Save"; Cancel by Escape or a click gives the keyboard back to the
+// window's control that had it, and the next Escape reaches the window.
+TEST(WindowClose, TheQuestionHasTheKeyboardAndGivesItBack)
+{
+    using namespace realBoxes;
+    for (Answer how : {Answer::Escape, Answer::Click}) {
+        SCOPED_TRACE(nameOf(how));
+        QTemporaryDir prefsDir;
+        WidgetPrompts prompts;
+        App app{prompts};
+        TestWindow w{app, prompts, prefsDir.path()};
+        drumUtilities::resetState();
+        app.setMainWindow(&w);
+        w.instrumentListSource = [](const QString&) { return QString(); };
+        w.blankKitSource = [](const QString& m) { return Resources::blankKit(m); };
+        prompts.setParent(&w);
+        w.show();
+        TestWindow::addKitRow(w.NewKitList, QStringLiteral("New 1"));
+        activate(&w);
+        w.kitNumber->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), w.kitNumber);
+
+        BoxSeen seen;
+        answerNextBox(how, QStringLiteral("Cancel"), seen);
+        typeKey(Qt::Key_Escape);
+        ASSERT_TRUE(seen.up) << "Escape in the window asks";
+        EXPECT_EQ(seen.owner, &w);
+        EXPECT_EQ(seen.modality, Qt::WindowModal);
+        EXPECT_TRUE(seen.active) << "the question is the active window";
+        EXPECT_EQ(seen.focused, QStringLiteral("Save")) << "the keyboard is on the default button";
+        EXPECT_FALSE(seen.stayedUp);
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &w) << "the window has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), w.kitNumber) << "at the control that had it";
+
+        BoxSeen again;
+        answerNextBox(Answer::Escape, QString(), again);
+        typeKey(Qt::Key_Escape);
+        EXPECT_TRUE(again.up) << "the next Escape reaches the window";
+        w.clearNewKits();
+        w.close();
+    }
 }
 
 TEST(WindowDrop, FirstFileIsLoaded)

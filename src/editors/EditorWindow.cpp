@@ -1,0 +1,66 @@
+#include "editors/EditorWindow.h"
+
+#include "editors/EditorLayout.h"
+#include "library/UserPrompts.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+Qt::WindowFlags editorFlags(bool closeBox)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const EditorContext& context, EditingCycleOptions options, bool closeBox,
+                           QWidget* parent)
+    : QDialog(parent, editorFlags(closeBox)), m_context(context), m_cycle(std::move(options))
+{
+    // A question asked over the main window would stand behind the editor
+    // that blocks it, and leave the keyboard there once answered.
+    if (m_context.prompts) {
+        m_ownPrompts = m_context.prompts->forWindow(this);
+        if (m_ownPrompts)
+            m_context.prompts = m_ownPrompts.get();
+    }
+    setWindowModality(Qt::WindowModal);
+    setSizeGripEnabled(false);
+    EditorLayout::prepare(this);
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::reject()
+{
+    if (m_nav.cancel(m_context.prompts))
+        QDialog::reject();
+}
+
+void EditorWindow::okAndClose()
+{
+    m_nav.ok(m_context.firstKitNumberText);
+    accept();
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (QPushButton* cancel = cancelButton())
+            cancel->click();
+        else
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+}
