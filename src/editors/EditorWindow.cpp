@@ -31,6 +31,8 @@ EditorWindow::EditorWindow(const EditorContext& context, EditingCycleOptions opt
     }
     setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
+    // Fits the window to its widest texts when it is first shown, within a
+    // small screen's width, and places it wholly on the screen it opens on.
     EditorLayout::prepare(this);
 }
 
@@ -58,9 +60,4 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void EditorWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
 }

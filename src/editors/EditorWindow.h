@@ -44,9 +44,6 @@ protected:
     void closeUnasked() { QDialog::reject(); }
 
     void keyPressEvent(QKeyEvent* event) override;
-    // The one place where every editor is readied as it comes up on
-    // screen: where it is placed on the screen is decided here.
-    void showEvent(QShowEvent* event) override;
 
     // The context, its prompts those asking over this window when the
     // context's prompts show real boxes.
