@@ -12,6 +12,7 @@
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -217,9 +218,14 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     std::vector<char> skipped;   // per kit: the user chose to skip it
     bool td3 = false;
     DumpWarnings warnings;
+    // Each kit packet's payload with where its message starts, in dump
+    // order, kept as it is read: the kits are built only once the whole dump
+    // is sorted, and reading every kit message a second time made the read a
+    // quarter slower.
+    std::vector<std::pair<qsizetype, QByteArray>> payloads;
 
     qsizetype pos = 0;
-    while (const auto m = Sysex::nextMessage(bytes, pos)) {
+    while (auto m = Sysex::nextMessage(bytes, pos)) {
         // Only the first message whose model ID is whole is checked; every
         // later one is read as that module's.
         if (!result.validated && m->modelIdWhole) {
@@ -280,9 +286,12 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         // bad checksum's data are taken as they are.
         if (!taken.sound || !m->checksumValid()) {
             const QString question = taken.sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m);
-            if (answer(question, kitChecksumExplanation()) == Skip)
+            if (answer(question, kitChecksumExplanation()) == Skip) {
                 skipped[size_t(taken.kit)] = true;
+                continue;
+            }
         }
+        payloads.emplace_back(m->start, m->takePayload());
     }
 
     // Every warning of the read in one box, before the questions about kits
@@ -310,8 +319,9 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         auto next = packets.begin();
         const auto deliverPacketsBefore = [&](int packet) {
             for (; next != packets.end() && next->packet < packet; ++next) {
-                qsizetype at = next->start;
-                deliver(*kit, td3, number, next->packet, Sysex::nextMessage(bytes, at)->payload());
+                const auto at = std::lower_bound(payloads.begin(), payloads.end(), next->start,
+                                                 [](const auto& p, qsizetype start) { return p.first < start; });
+                deliver(*kit, td3, number, next->packet, at != payloads.end() ? at->second : QByteArray());
             }
         };
         for (const SysexBlock& b : blankBlocks) {
