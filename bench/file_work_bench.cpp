@@ -10,6 +10,8 @@
 #include "formats/LibraryWriter.h"
 #include "formats/ModuleSettings.h"
 #include "formats/SysexWriter.h"
+#include "formats/TD9Reader.h"
+#include "formats/TD9Writer.h"
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
 #include "SilentPrompts.h"
@@ -39,16 +41,28 @@ const Library& library(const QString& which)
         return it->second;
     Library lib;
     lib.model = which;
-    if (which == QLatin1String("TD-50")) {
-        lib.bytes = BackupBuilders::td50();
-    } else if (which == QLatin1String("TD-30")) {
-        lib.bytes = BackupBuilders::td30();
-    } else {
+    if (which == QLatin1String("TD-20EXP dump")) {
         // A TD-20EXP bulk dump of 100 kits.
+        lib.model = QStringLiteral("TD-20EXP");
         lib.bulkDump = true;
         const QByteArray id("\x00\x00\x35", 3);
         for (int k = 0; k < 100; ++k)
             lib.bytes += SysexBuilder::gen2Kit(id, k, SysexBuilder::gen2Image("Kit " + QByteArray::number(k), 2188));
+    } else {
+        // A whole backup of the model, every kit slot filled.
+        static const std::map<QString, QByteArray (*)(const BackupBuilders::Options&)> backups{
+            {QStringLiteral("TD-50"), &BackupBuilders::td50},
+            {QStringLiteral("TD-30"), &BackupBuilders::td30},
+            {QStringLiteral("TD-20EXP"), &BackupBuilders::td20exp},
+            {QStringLiteral("TD-20"), &BackupBuilders::td20},
+            {QStringLiteral("TD-9"), &BackupBuilders::td9},
+            {QStringLiteral("TD-15"), &BackupBuilders::td15},
+            {QStringLiteral("TD-11"), &BackupBuilders::td11},
+        };
+        if (which == QLatin1String("TD-17"))
+            lib.bytes = BackupBuilders::build(BackupLayouts::td17());
+        else
+            lib.bytes = backups.at(which)(BackupBuilders::Options());
     }
     return made.emplace(which, lib).first->second;
 }
@@ -74,6 +88,13 @@ int readInto(const Library& lib, KitRowModel& list)
                                                 list, prompts);
         return result.kitsAdded;
     }
+    if (lib.model == QLatin1String("TD-9")) {
+        TD9Reader::Settings settings;
+        settings.destType = lib.model;
+        settings.maxKitCount = ModuleSettingsTable::forModel(lib.model).maxKitCount;
+        settings.shownName = QStringLiteral("bench.td9");
+        return TD9Reader::loadTD9(lib.bytes, settings, list, prompts).kitsAdded;
+    }
     BackupReader::Settings settings;
     settings.destType = lib.model;
     settings.shownName = QStringLiteral("bench.td0");
@@ -91,6 +112,8 @@ QByteArray writeBack(const Library& lib, const KitRowModel& list)
     context.sysexTransfer = m.hasMidiTransfer;
     if (lib.bulkDump)
         return LibraryWriter::renderSysex(list, true, context);
+    if (lib.model == QLatin1String("TD-9"))
+        return LibraryWriter::saveTD9(list, QStringLiteral("bench.td9"), context).bytes;
     return LibraryWriter::saveTD0New(list, QStringLiteral("bench.td0"), context).bytes;
 }
 
@@ -147,15 +170,20 @@ void BM_ReadAndWrite(benchmark::State& state, const char* which)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Baseline, TD50_backup, "TD-50")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Read, TD50_backup, "TD-50")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadAndWrite, TD50_backup, "TD-50")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Baseline, TD30_backup, "TD-30")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Read, TD30_backup, "TD-30")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadAndWrite, TD30_backup, "TD-30")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Baseline, TD20EXP_bulk_dump, "TD-20EXP")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Read, TD20EXP_bulk_dump, "TD-20EXP")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadAndWrite, TD20EXP_bulk_dump, "TD-20EXP")->Unit(benchmark::kMillisecond);
+#define PELORIAN_FILE_BENCH(name, which)                                                      \
+    BENCHMARK_CAPTURE(BM_Baseline, name, which)->Unit(benchmark::kMicrosecond);                 \
+    BENCHMARK_CAPTURE(BM_Read, name, which)->Unit(benchmark::kMillisecond);                     \
+    BENCHMARK_CAPTURE(BM_ReadAndWrite, name, which)->Unit(benchmark::kMillisecond)
+
+PELORIAN_FILE_BENCH(TD50_backup, "TD-50");
+PELORIAN_FILE_BENCH(TD30_backup, "TD-30");
+PELORIAN_FILE_BENCH(TD20EXP_backup, "TD-20EXP");
+PELORIAN_FILE_BENCH(TD20_backup, "TD-20");
+PELORIAN_FILE_BENCH(TD9_backup, "TD-9");
+PELORIAN_FILE_BENCH(TD15_backup, "TD-15");
+PELORIAN_FILE_BENCH(TD11_backup, "TD-11");
+PELORIAN_FILE_BENCH(TD17_backup, "TD-17");
+PELORIAN_FILE_BENCH(TD20EXP_bulk_dump, "TD-20EXP dump");
 
 int main(int argc, char** argv)
 {
