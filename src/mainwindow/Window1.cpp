@@ -4,6 +4,7 @@
 #include "mainwindow/Window1.h"
 
 #include "widgets/CopyListboxes.h"
+#include "widgets/ModalKeyboard.h"
 #include "widgets/ResourcePictures.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
@@ -93,6 +94,10 @@ Window1::Window1(ApplicationContext& app, UserPrompts& prompts, const QString& p
     // Shortcuts are matched against enabled items only, so the enabling is
     // brought up to date when a key press is about to be tried as a shortcut.
     qApp->installEventFilter(this);
+    // A click on this window while a kit editor is open over it (or on the
+    // editor while its question is up) leaves the keyboard with the window
+    // in front.
+    ModalKeyboard::keepWithModalWindow(this);
 
     // The status line below the lists says why a command did nothing.
     statusBar()->setObjectName(QStringLiteral("statusLine"));

@@ -554,6 +554,56 @@ TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
     }
 }
 
+// A stray click behind the window in front: on the main window while the
+// editor is open, then on the editor while its question is up. The window
+// manager gives the keyboard to the window clicked, which the one in front
+// blocks; the keyboard goes back to the window in front (the editor at the
+// control that had it), so Escape still asks, and still answers the question.
+TEST_P(CarelessUser, AClickBehindLeavesTheKeyboardInFront)
+{
+    Shell<WidgetPrompts> s(GetParam());
+    s.prompts.setParent(&s.w);
+    s.fillWithBlankKits();
+    QPointer<QDialog> ed = editTwoKits(s);
+    ASSERT_NE(ed, nullptr);
+    activate(ed);
+    const QPointer<QWidget> had = firstTypedCell(ed).grid;
+    ASSERT_NE(had, nullptr);
+    had->setFocus(Qt::OtherFocusReason);
+
+    // What the window manager does with a click on the main window.
+    s.w.activateWindow();
+    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == ed->windowHandle(); }, 1000))
+        << "the editor has the keyboard again";
+    EXPECT_EQ(QApplication::focusWidget(), had.data()) << "at the control that had it";
+
+    bool up = false, boxHasKeyboard = false, stayedUp = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        up = true;
+        if (!QTest::qWaitFor([box] { return QGuiApplication::focusWindow() == box->windowHandle(); }, 1000))
+            ADD_FAILURE() << "the question never got the keyboard";
+        // A click on the editor behind the question.
+        ed->activateWindow();
+        QTest::qWait(50);
+        boxHasKeyboard = QTest::qWaitFor([box] { return QGuiApplication::focusWindow() == box->windowHandle(); }, 1000);
+        typeKey(Qt::Key_Escape);
+        stayedUp = box->isVisible();
+        if (box->isVisible())
+            box->reject();
+    });
+    typeKey(Qt::Key_Escape);
+    ASSERT_TRUE(up) << "Escape in the editor brings up the question";
+    EXPECT_TRUE(boxHasKeyboard) << "the question has the keyboard again";
+    EXPECT_FALSE(stayedUp) << "Escape answered the question";
+    ASSERT_TRUE(ed && ed->isVisible()) << "answered Keep Editing";
+    EXPECT_EQ(cycleOf(ed)->changedKitCount(), 2) << "every edit is kept";
+    ed->hide();
+}
+
 // The grid shown first (on the page shown, in the tabbed editors).
 ParameterGridView* gridOnShow(QDialog* ed)
 {
