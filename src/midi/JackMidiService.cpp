@@ -287,7 +287,7 @@ int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
     // away and came back under its name, or a connection removed, takes
     // nothing more from this output.
     if (m_outFailed.load() || m_destGone.load() || !jack_port_connected_to(out, m_outNameBytes.constData()))
-        return fail(NoSuchPort, m_outName + QStringLiteral(" no longer takes the data"));
+        return fail(NoSuchPort, lostDestinationText());
     if (message.isEmpty())
         return NoError;
     if (message.size() > maxMessageBytes())
@@ -342,9 +342,19 @@ void JackMidiService::reportOutput()
     }
     if (m_outFailed.load() && !m_failureReported && m_outPort.load()) {
         m_failureReported = true;
-        m_error = m_outName + QStringLiteral(" no longer takes the data");
+        m_error = lostDestinationText();
         emit outputFailed();
     }
+}
+
+QString JackMidiService::lostDestinationText() const
+{
+    // The port of that name is not the one the output was opened on, or
+    // there is none: it went away (and may have come back as another).
+    jack_port_t* now = jack_port_by_name(m_client, m_outNameBytes.constData());
+    if (m_destGone.load() || !now || now != m_destPort.load())
+        return destinationGoneText(m_outName);
+    return connectionRemovedText(m_outName);
 }
 
 int JackMidiService::closeOutput()

@@ -49,7 +49,7 @@ public:
             addKitRow(OldKitList, QStringLiteral("Kit"));
         return td0Name;
     }
-    QByteArray saveSysex(KitListView* list, bool all) override
+    QByteArray saveSysex(KitListView* list, bool all, StreamKits*) override
     {
         return QByteArray("SYSEX:") + list->objectName().toLatin1() + (all ? ":all" : ":selected");
     }

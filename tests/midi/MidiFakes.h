@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
 #include <QList>
 #include <QThread>
 #include <functional>
@@ -79,4 +81,20 @@ public:
         if (onMessage)
             onMessage();
     }
+};
+
+// The texts a label showed each time it was painted.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    QStringList painted;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_label && e->type() == QEvent::Paint)
+            painted << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
 };
