@@ -136,7 +136,7 @@ private:
     // outputFailed for a failure not yet reported.
     void reportOutput();
     // Why the destination no longer takes the data: gone or disconnected.
-    QString lostDestinationText() const;
+    QString lostDestinationText();
     void restartStallTimer();
     void stalled();
     void retireOutput();

@@ -291,4 +291,44 @@ TEST_F(JackSendEnd, ChangingTheDestinationMidSendKeepsTheWindowResponsive)
     std::cout << "[ measured ] longest event-loop gap over the send: " << longestGap << " ms\n";
 }
 
+// A message longer than a cycle carries goes out in parts over many cycles
+// (1 MiB: some 30); a destination lost between two parts has not taken the
+// message: it is not counted as sent, and the send is no success.
+TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
+{
+    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
+        {"The destination PelorianTestModule:module in went away.", [](JackModule& m) { m.closeInput(); }},
+        {"The connection to the destination PelorianTestModule:module in was removed.",
+         [](JackModule& m) { m.disconnectInput(); }},
+    };
+    const QByteArray first = sysexOfLength(20);
+    const QByteArray data = first + sysexOfLength(1 << 20, 0x33);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.first);
+        module.reset();
+        module = std::make_unique<JackModule>();
+        FakeHost h;
+        h.delay = 0;
+        WatchingPrompts p;
+        SendDialog d(*midi, p, h);
+        d.setSysexStream(data);
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.show();
+        d.SendButton->click();
+        // The first part of the long message is in.
+        ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
+        entry.second(*module);
+        ASSERT_TRUE(waitUntil([&] { return d.hasClosed() || d.MidiSendStatusLabel->text() == kComplete; }, 10000));
+        EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
+        ASSERT_TRUE(d.hasClosed());
+        waitUntil([] { return false; }, 100);
+        const QByteArray received = module->received();
+        ASSERT_LT(received.size(), data.size()) << "the module was lost too late to cut the message";
+        EXPECT_TRUE(received.startsWith(first));
+        EXPECT_EQ(p.shown.join('|').toStdString(),
+                  (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages was sent.")
+                      .toStdString());
+    }
+}
+
 } // namespace
