@@ -382,9 +382,29 @@ void SendDialog::xmitTimer_Action()
     // While a message is on its way, its departure starts the next tick: a
     // service that keeps its own pauses takes one more meanwhile, and the
     // end (the last message, a cancel, a change of destination, a failure)
-    // waits for every one to leave.
+    // waits for every one to leave. What follows a departure is done here,
+    // not within the service's report of it.
+    if (m_ending) {
+        if (m_leftAt.isEmpty())
+            endWithFailure();
+        else
+            xmitTimer->stop();
+        return;
+    }
+    if (m_total > 0 && m_sent == m_total) {
+        complete();
+        return;
+    }
+    if (m_switchPending) {
+        if (!m_leftAt.isEmpty()) {
+            xmitTimer->stop();
+            return;
+        }
+        if (!switchOutput())
+            return;
+    }
     const int room = m_midi.pacesOutput() ? 2 : 1;
-    if (m_switchPending || m_ending || m_leftAt.size() >= room
+    if (m_leftAt.size() >= room
         || (!m_leftAt.isEmpty() && (m_pacer.cancelled() || m_pacer.position() >= m_pacer.length()))) {
         xmitTimer->stop();
         return;
@@ -400,7 +420,7 @@ void SendDialog::xmitTimer_Action()
             m_prompts.showMessage(noSysexText());
             finish();
         } else {
-            complete();   // as a rule the last departure has done so
+            complete();
         }
         return;
     case SysexPacer::Action::Nothing:
@@ -417,7 +437,13 @@ void SendDialog::xmitTimer_Action()
         abortTransmission(m_midi.errorText());
         return;
     }
-    if (m_midi.pacesOutput() && m_leftAt.size() < room && sending() && !m_holding && !m_ending)
+    // A service that sends at once has told of the last departure within
+    // send: the end shows now, and holds for this message's period.
+    if (m_sent == m_total) {
+        complete();
+        return;
+    }
+    if (m_midi.pacesOutput() && m_leftAt.size() < room)
         xmitTimer->start(0);
 }
 
@@ -430,23 +456,12 @@ void SendDialog::Event_SysexMessageDone()
     showProgress(SysexPacer::progressPercent(m_sentEnd, m_pacer.length()));
     if (!sending())
         return;
-    if (m_ending) {
-        if (m_leftAt.isEmpty())
-            endWithFailure();
-        return;
-    }
-    if (m_sent == m_total) {
-        complete();
-        return;
-    }
-    if (m_switchPending) {
-        if (!m_leftAt.isEmpty() || !switchOutput())
-            return;
-    }
     // The pause runs from this moment, the message's departure: a hand-over
     // that stalled must not eat into the time the module needs to take the
-    // message in.
-    xmitTimer->start(m_midi.pacesOutput() ? 0 : static_cast<int>(m_nextPause));
+    // message in. The end of the send, a failure's box and a new
+    // destination come at once.
+    const bool next = m_midi.pacesOutput() || m_ending || m_switchPending || m_sent == m_total;
+    xmitTimer->start(next ? 0 : static_cast<int>(m_nextPause));
 }
 
 void SendDialog::complete()

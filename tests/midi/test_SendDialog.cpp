@@ -526,6 +526,12 @@ TEST_F(SendFixture, CompleteShowsForTheLastPeriodThenTheDialogCloses)
         }
         m.depart();
         ASSERT_EQ(m.sent.size(), 2);
+        if (c.pacing) {
+            // The departure, told later, starts a tick at once; it shows the end.
+            EXPECT_TRUE(d.xmitTimer->isActive());
+            EXPECT_EQ(d.xmitTimer->interval(), 0);
+            d.xmitTimer_Action();
+        }
         EXPECT_FALSE(d.hasClosed());
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
@@ -549,6 +555,7 @@ TEST_F(SendFixture, CompleteShowsForTheLastPeriodThenTheDialogCloses)
         d.SendButton->click();
         d.xmitTimer_Action();
         ASSERT_FALSE(d.hasClosed());
+        ASSERT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
         if (viaCancel)
             d.CancelButton->click();
         else
@@ -734,7 +741,12 @@ TEST_F(SendFixture, ANewDestinationIsOpenedOnceWhatIsOnItsWayHasLeft)
     EXPECT_EQ(midi.sent.size(), 2);
     midi.depart();
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("50% Complete"));
+    EXPECT_EQ(midi.openOutputCalls, opened);
+    // The departure starts a tick at once: it opens the new destination and
+    // hands it the next message.
+    d->xmitTimer_Action();
     EXPECT_EQ(midi.openOutputCalls, opened + 1);
+    EXPECT_EQ(midi.sent.size(), 3);
     for (int i = 0; i < 10 && !d->hasClosed(); ++i) {
         d->xmitTimer_Action();
         midi.depart();
