@@ -288,7 +288,8 @@ TEST_F(JackSendEnd, ChangingTheDestinationMidSendKeepsTheWindowResponsive)
     const QByteArray b = second.received();
     EXPECT_GE(wholeMessages(a, messages), 2);
     EXPECT_EQ(a + b, data);
-    std::cout << "[ measured ] longest event-loop gap over the send: " << longestGap << " ms\n";
+    std::cout << "[ measured ] event posted at the change ran after " << ranAfter
+              << " ms; longest event-loop gap over the send: " << longestGap << " ms\n";
 }
 
 // A message longer than a cycle carries goes out in parts over many cycles
