@@ -83,15 +83,24 @@ public:
     }
 };
 
-// The texts a label showed each time it was painted.
+// The texts a label showed each time it was painted, and when (ms since
+// the log was made).
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    explicit PaintLog(QLabel* label) : m_label(label)
+    {
+        label->installEventFilter(this);
+        clock.start();
+    }
     QStringList painted;
+    QList<qint64> at;
+    QElapsedTimer clock;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == m_label && e->type() == QEvent::Paint)
+        if (watched == m_label && e->type() == QEvent::Paint) {
             painted << m_label->text();
+            at << clock.elapsed();
+        }
         return false;
     }
 

@@ -135,11 +135,15 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
             },
             20000);
         ASSERT_TRUE(closed);
+        const qint64 closedAt = log.clock.elapsed();
         EXPECT_TRUE(seen) << "\"100% Complete\" was never seen with the dialog open";
         EXPECT_EQ(atCompleteSeen, data);
         EXPECT_EQ(barAtCompleteSeen, 100);
-        // A hidden label paints nothing: what was painted was painted open.
-        EXPECT_TRUE(log.painted.contains(kComplete)) << log.painted.join('|').toStdString();
+        // A hidden label paints nothing: what was painted was painted open,
+        // and stayed at least the shortest hold.
+        const qsizetype painted = log.painted.indexOf(kComplete);
+        ASSERT_GE(painted, 0) << log.painted.join('|').toStdString();
+        EXPECT_GE(closedAt - log.at[painted], SendDialog::kMinHoldMs - 5);
         EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
     }
 }

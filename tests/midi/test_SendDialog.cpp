@@ -568,9 +568,9 @@ TEST_F(SendFixture, CompleteShowsForTheLastPeriodThenTheDialogCloses)
 }
 
 // On the real timer, with departures told later as a service that keeps
-// its own pauses tells them: "100% Complete" is painted before the dialog
-// closes itself.
-TEST_F(SendFixture, CompleteIsPaintedBeforeTheDialogClosesItself)
+// its own pauses tells them: "100% Complete" is painted, and stays on the
+// screen at least the shortest hold before the dialog closes itself.
+TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
 {
     midi.pacing = true;
     host.delay = 0;
@@ -581,8 +581,11 @@ TEST_F(SendFixture, CompleteIsPaintedBeforeTheDialogClosesItself)
     departures.start(5);
     d->SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d->hasClosed(); }, 5000));
+    const qint64 closedAt = log.clock.elapsed();
     EXPECT_EQ(midi.sent.size(), 3);
-    EXPECT_TRUE(log.painted.contains(QStringLiteral("100% Complete"))) << log.painted.join('|').toStdString();
+    const qsizetype first = log.painted.indexOf(QStringLiteral("100% Complete"));
+    ASSERT_GE(first, 0) << log.painted.join('|').toStdString();
+    EXPECT_GE(closedAt - log.at[first], SendDialog::kMinHoldMs - 5);
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
