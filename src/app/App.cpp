@@ -120,6 +120,7 @@ bool App::_MIDISendSysex_Action()
     f.close();
     w.workDirectory = info.absolutePath();
 
+    StreamKits kits;   // a plain SysEx file is sent as it is, kits unknown
     if (info.fileName().right(4).toLower() == QLatin1String(".td0")) {
         // A backup is loaded into the source list and sent as SysEx.
         w.clearOldKits(Window1::KitClips::Keep);
@@ -130,9 +131,9 @@ bool App::_MIDISendSysex_Action()
         w.setShownName(QString());
         w.OldLib->setTitle(QString::number(Functions::folderCount(w.OldKitList->rows())) + QStringLiteral(" Kits: ")
                            + name);
-        bytes = w.saveSysex(w.OldKitList, true);
+        bytes = w.saveSysex(w.OldKitList, true, &kits);
     }
-    dialogs().sendSysex(info.fileName(), bytes, nullptr);
+    dialogs().sendKits(info.fileName(), bytes, kits, nullptr);
     focusMainWindow();
     return false;
 }

@@ -12,6 +12,12 @@ void ShellDialogsWithSplitter::sendSysex(const QString& dataSourceName, const QB
     m_midi.sendSysex(dataSourceName, bytes, within);
 }
 
+void ShellDialogsWithSplitter::sendKits(const QString& dataSourceName, const QByteArray& bytes,
+                                        const StreamKits& kits, QWidget* within)
+{
+    m_midi.sendKits(dataSourceName, bytes, kits, within);
+}
+
 void ShellDialogsWithSplitter::receiveSysex(bool toFile, QWidget* within)
 {
     m_midi.receiveSysex(toFile, within);

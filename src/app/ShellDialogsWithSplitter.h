@@ -14,6 +14,8 @@ public:
     ShellDialogsWithSplitter(ShellDialogs& midi, UserPrompts& prompts, QWidget* window);
 
     void sendSysex(const QString& dataSourceName, const QByteArray& bytes, QWidget* within) override;
+    void sendKits(const QString& dataSourceName, const QByteArray& bytes, const StreamKits& kits,
+                  QWidget* within) override;
     void receiveSysex(bool toFile, QWidget* within) override;
     void splitBulkDump(const QString& file) override;
 

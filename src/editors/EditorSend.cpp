@@ -42,8 +42,8 @@ void sendKit(const EditorContext& context, drumKit& kit, qint64 kitNumber, QWidg
         return;
     }
     if (context.dialogs)
-        context.dialogs->sendSysex(QString::number(kitNumber) + QStringLiteral(" - ") + kit.getName(), bytes,
-                                   within);
+        context.dialogs->sendKits(QString::number(kitNumber) + QStringLiteral(" - ") + kit.getName(), bytes,
+                                  {{kitNumber, kit.getName().trimmed(), 0, bytes.size()}}, within);
 }
 
 } // namespace EditorSend

@@ -43,11 +43,14 @@ QByteArray patternMessages(const TD0SetupInfo& setup, const QByteArray& moduleID
 
 } // namespace
 
-QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context)
+QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context, StreamKits* kits)
 {
+    if (kits)
+        kits->clear();
     // The messages are gathered first and joined once: the dump is written
     // into one buffer of its final size, not grown message by message.
     QList<QByteArray> messages;
+    qint64 rendered = 0;   // the bytes of the messages gathered so far
     const quint8 base = static_cast<quint8>(context.kitBaseAddress & 0x7F);
     const int rows = list.rowCount();
     for (int r = 0; r < rows; ++r) {
@@ -62,6 +65,7 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
         const qint64 number = kitNumberOf(list, r);
         if (number < 1 || number > lastAddressableKit)
             continue;
+        const qsizetype firstMessage = messages.size();
         qint64 nextPacket = 0;
         for (const SysexBlock& block : blocks) {
             messages.append(Sysex::kitMessages(context.moduleID, base, number, block.data, block.part));
@@ -71,6 +75,11 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
         if (!extra.isEmpty())
             messages.append(
                 Sysex::kitMessages(context.moduleID, base, number, extra, nextPacket, Sysex::kExtensionStatus));
+        const qint64 begin = rendered;
+        for (qsizetype m = firstMessage; m < messages.size(); ++m)
+            rendered += messages[m].size();
+        if (kits)
+            kits->append({number, kit->getName().trimmed(), begin, rendered});
     }
     if (rendersSetupPatterns(list, context))
         messages.append(patternMessages(*setupOf(list), context.moduleID));

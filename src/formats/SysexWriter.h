@@ -7,6 +7,7 @@
 // transmission over MIDI.
 
 #include "formats/LibraryWriter.h"
+#include "kits/StreamKits.h"
 
 class KitRowModel;
 
@@ -18,7 +19,9 @@ namespace LibraryWriter {
 // 1..128, which no address can carry. A list whose only top-level row is the
 // setup row gives its pattern messages when the model's kits travel as SysEx
 // and the setup has a "Patt" item, whatever `all` and the selection say.
-QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context);
+// With `kits`, it is given where each kit's messages lie in the bytes.
+QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& context,
+                       StreamKits* kits = nullptr);
 
 // Whether renderSysex gives the setup row's pattern messages for this list.
 bool rendersSetupPatterns(const KitRowModel& list, const WriterContext& context);

@@ -242,8 +242,8 @@ public:
     // Returns true when the new library was written to a file.
     virtual bool SaveToFile();
     // The kits of `list` as SysEx for the selected model (every kit row when
-    // `all`, else the selected ones).
-    virtual QByteArray saveSysex(KitListView* list, bool all);
+    // `all`, else the selected ones); with `kits`, where each kit lies in them.
+    virtual QByteArray saveSysex(KitListView* list, bool all, StreamKits* kits = nullptr);
     virtual void sendMIDI(KitListView* list, bool all);
     virtual void SaveIndividualKits();
     void bvlSendMidi_MouseDown();

@@ -82,18 +82,19 @@ bool Window1::SaveToFile()
     return outcome.written;
 }
 
-QByteArray Window1::saveSysex(KitListView* list, bool all)
+QByteArray Window1::saveSysex(KitListView* list, bool all, StreamKits* kits)
 {
     if (!list)
         return QByteArray();
-    return LibraryWriter::renderSysex(list->rows(), all, writerContext());
+    return LibraryWriter::renderSysex(list->rows(), all, writerContext(), kits);
 }
 
 void Window1::sendMIDI(KitListView* list, bool all)
 {
     if (!list)
         return;
-    const QByteArray bytes = saveSysex(list, all);
+    StreamKits kits;
+    const QByteArray bytes = saveSysex(list, all, &kits);
     if (bytes.isEmpty()) {
         activateWindow();
         return;
@@ -102,7 +103,7 @@ void Window1::sendMIDI(KitListView* list, bool all)
     const QString name = all
         ? QStringLiteral("All ") + QString::number(Functions::folderCount(list->rows())) + QStringLiteral(" Kits")
         : QString::number(Functions::SelectedFolderCount(list->rows())) + QStringLiteral(" Selected Kits");
-    m_dialogs->sendSysex(name, bytes, this);
+    m_dialogs->sendKits(name, bytes, kits, this);
     activateWindow();
 }
 

@@ -30,6 +30,8 @@ constexpr int kCycleWaitMs = 250;
 // How long a new connection may take to show to the client: a server on a
 // loaded machine can run late by far more than a cycle.
 constexpr int kConnectWaitMs = 2000;
+// How long a lost destination's notice may take to come.
+constexpr int kNoticeWaitMs = 50;
 
 void quiet(const char*) {}
 
@@ -287,7 +289,7 @@ int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
     // away and came back under its name, or a connection removed, takes
     // nothing more from this output.
     if (m_outFailed.load() || m_destGone.load() || !jack_port_connected_to(out, m_outNameBytes.constData()))
-        return fail(NoSuchPort, m_outName + QStringLiteral(" no longer takes the data"));
+        return fail(NoSuchPort, lostDestinationText());
     if (message.isEmpty())
         return NoError;
     if (message.size() > maxMessageBytes())
@@ -342,9 +344,24 @@ void JackMidiService::reportOutput()
     }
     if (m_outFailed.load() && !m_failureReported && m_outPort.load()) {
         m_failureReported = true;
-        m_error = m_outName + QStringLiteral(" no longer takes the data");
+        m_error = lostDestinationText();
         emit outputFailed();
     }
+}
+
+QString JackMidiService::lostDestinationText()
+{
+    // The port of that name is not the one the output was opened on, or
+    // there is none: it went away (and may have come back as another). One
+    // that came back may look the same, JACK giving it the old one's id;
+    // the notice of the old one's going follows a moment later.
+    const auto gone = [&] {
+        jack_port_t* now = jack_port_by_name(m_client, m_outNameBytes.constData());
+        return m_destGone.load() || !now || now != m_destPort.load();
+    };
+    if (gone() || waitFor(gone, kNoticeWaitMs))
+        return destinationGoneText(m_outName);
+    return connectionRemovedText(m_outName);
 }
 
 int JackMidiService::closeOutput()
@@ -552,6 +569,12 @@ void JackMidiService::writeOutput(jack_nframes_t frames)
         jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
         m_pendingSent = 0;
         m_writing = true;
+    } else if (m_destGone.load() || jack_port_connected(out) == 0) {
+        // The destination went between two parts of a message: it has not
+        // taken the message whole, and the rest would go nowhere.
+        m_outFailed = true;
+        postOutputReport();
+        return;
     }
     // A message larger than what a cycle's buffer takes goes on in the next
     // events and cycles, with nothing between its parts; a receiver joins

@@ -135,6 +135,8 @@ private:
     // Emits messageLeft for each departure not yet reported, then
     // outputFailed for a failure not yet reported.
     void reportOutput();
+    // Why the destination no longer takes the data: gone or disconnected.
+    QString lostDestinationText();
     void restartStallTimer();
     void stalled();
     void retireOutput();

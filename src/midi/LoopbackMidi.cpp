@@ -45,9 +45,9 @@ int LoopbackMidi::send(const QByteArray& message, qint64 pauseMs)
     if (m_output < 0)
         return fail(NotOpen, QStringLiteral("no output is open"));
     if (!destinationNames.contains(m_outputName))
-        return fail(NoSuchPort, m_outputName + QStringLiteral(" has gone away"));
+        return fail(NoSuchPort, destinationGoneText(m_outputName));
     if (failSendAt >= 0 && sent.size() == failSendAt)
-        return fail(SendFailed, QStringLiteral("the message was refused"));
+        return fail(SendFailed, messageRefusedText());
     if (message.size() > maxMessage)
         return fail(SendFailed, QStringLiteral("the message is too long"));
     sent.append({m_outputName, message});

@@ -32,9 +32,15 @@ void MidiDialogs::show(QDialog& d, QWidget* within)
 
 void MidiDialogs::sendSysex(const QString& dataSourceName, const QByteArray& bytes, QWidget* within)
 {
+    sendKits(dataSourceName, bytes, StreamKits(), within);
+}
+
+void MidiDialogs::sendKits(const QString& dataSourceName, const QByteArray& bytes, const StreamKits& kits,
+                           QWidget* within)
+{
     SendDialog d(m_midi(), m_prompts, m_host, within);
     d.DataSourceName->setText(dataSourceName);
-    d.setSysexStream(bytes);
+    d.setSysexStream(bytes, kits);
     show(d, within);
 }
 

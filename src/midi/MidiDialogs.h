@@ -19,6 +19,8 @@ public:
     MidiDialogs(std::function<MidiService&()> midi, UserPrompts& prompts, MidiDialogHost& host);
 
     void sendSysex(const QString& dataSourceName, const QByteArray& bytes, QWidget* within) override;
+    void sendKits(const QString& dataSourceName, const QByteArray& bytes, const StreamKits& kits,
+                  QWidget* within) override;
     void receiveSysex(bool toFile, QWidget* within) override;
 
     // Shows a dialog modally and returns when it has closed (tests drive

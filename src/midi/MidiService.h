@@ -72,6 +72,22 @@ public:
     virtual int openInput(const QString& name, int occurrence = 0) = 0;
     virtual int closeInput() = 0;
 
+    // Why a send ended, as every service words it for errorText.
+    static QString destinationGoneText(const QString& name)
+    {
+        return QStringLiteral("The destination ") + name + QStringLiteral(" went away.");
+    }
+    static QString connectionRemovedText(const QString& name)
+    {
+        return QStringLiteral("The connection to the destination ") + name + QStringLiteral(" was removed.");
+    }
+    // `why`: the system's own words, when it gave any.
+    static QString messageRefusedText(const QString& why = QString())
+    {
+        const QString w = why.trimmed();
+        return QStringLiteral("The MIDI output refused a message") + (w.isEmpty() ? QStringLiteral(".") : ": " + w);
+    }
+
     // The row of `names` that `name`'s `occurrence`-th appearance stands at,
     // or -1.
     static int indexOf(const QStringList& names, const QString& name, int occurrence)

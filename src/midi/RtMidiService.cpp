@@ -178,12 +178,13 @@ int RtMidiService::send(const QByteArray& message, qint64 pauseMs)
     // A destination that went away, or came back as another port under its
     // name, or lost the connection, takes no more data.
     if (!stillSubscribed())
-        return fail(NoSuchPort, m_outName + QStringLiteral(" no longer takes the data"));
+        return fail(NoSuchPort, destinations().contains(m_outName) ? connectionRemovedText(m_outName)
+                                                                   : destinationGoneText(m_outName));
     if (!guarded([&] {
             m_out->sendMessage(reinterpret_cast<const unsigned char*>(message.constData()),
                                static_cast<size_t>(message.size()));
         }))
-        return fail(SendFailed, m_reportedText);
+        return fail(SendFailed, messageRefusedText(m_reportedText));
     emit messageLeft();
     return NoError;
 }

@@ -34,6 +34,84 @@ QString percentText(int percent)
 {
     return QString::number(percent) + QStringLiteral("% Complete");
 }
+
+// The messages the pacer hands out of `data`.
+int messagesIn(const QByteArray& data)
+{
+    SysexPacer pacer(data);
+    int n = 0;
+    for (SysexPacer::Step s = pacer.tick(); s.action != SysexPacer::Action::Complete; s = pacer.tick())
+        if (s.action == SysexPacer::Action::Send)
+            ++n;
+    return n;
+}
+
+// "1, 2 and 5 to 9": the kits' numbers in the order sent, a run of three or
+// more in a row given by its ends.
+QString numbersText(const QList<qint64>& numbers)
+{
+    QStringList items;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            items << QString::number(numbers[i]) + QStringLiteral(" to ") + QString::number(numbers[j]);
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                items << QString::number(numbers[k]);
+        }
+        i = j + 1;
+    }
+    if (items.size() < 2)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString kitsText(const StreamKits& kits, qint64 bytesSent)
+{
+    QList<qint64> whole;
+    const StreamKit* part = nullptr;
+    for (const StreamKit& k : kits) {
+        if (k.end <= bytesSent)
+            whole << k.number;
+        else if (k.begin < bytesSent)
+            part = &k;
+    }
+    if (whole.isEmpty() && !part)
+        return QStringLiteral("No kit reached the module.");
+    QString text = whole.isEmpty() ? QStringLiteral("No kit")
+                                   : (whole.size() == 1 ? QStringLiteral("Kit ") : QStringLiteral("Kits "))
+            + numbersText(whole);
+    text += QStringLiteral(" reached the module whole");
+    if (part) {
+        text += QStringLiteral("; kit ") + QString::number(part->number);
+        if (!part->name.isEmpty())
+            text += QStringLiteral(" \"") + part->name + QLatin1Char('"');
+        text += QStringLiteral(" may be half-written there.");
+    } else {
+        text += QStringLiteral("; no kit is half-written there.");
+    }
+    return text;
+}
+}
+
+QString SendDialog::failureText(const QString& cause, int sent, int total, const StreamKits& kits,
+                                qint64 bytesSent)
+{
+    QString why = cause.trimmed();
+    if (why.isEmpty())
+        why = QStringLiteral("The MIDI service gave no reason.");
+    else if (!why.endsWith(QLatin1Char('.')) && !why.endsWith(QLatin1Char('!')) && !why.endsWith(QLatin1Char('?')))
+        why += QLatin1Char('.');
+    QStringList lines{errorText(), why};
+    lines << QString::number(sent) + QStringLiteral(" of ") + QString::number(total)
+            + (total == 1 ? QStringLiteral(" message") : QStringLiteral(" messages"))
+            + (sent == 1 ? QStringLiteral(" was sent.") : QStringLiteral(" were sent."));
+    if (!kits.isEmpty())
+        lines << kitsText(kits, bytesSent);
+    return lines.join(QLatin1Char('\n'));
 }
 
 SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
@@ -47,8 +125,8 @@ SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& 
     initMIDI();
     connect(&m_midi, &MidiService::messageLeft, this, &SendDialog::Event_SysexMessageDone);
     connect(&m_midi, &MidiService::outputFailed, this, [this] {
-        if (sending() && m_outputOpen)
-            abortTransmission();
+        if (sending() && m_outputOpen && !m_holding)
+            abortTransmission(m_midi.errorText(), true);
     });
 }
 
@@ -182,9 +260,10 @@ void SendDialog::fitToTexts()
         MidiSendStatusLabel->resize(340 + dw, MidiSendStatusLabel->height());
 }
 
-void SendDialog::setSysexStream(const QByteArray& bytes)
+void SendDialog::setSysexStream(const QByteArray& bytes, const StreamKits& kits)
 {
     m_pacer = SysexPacer(bytes);
+    m_kits = kits;
 }
 
 bool SendDialog::sending() const
@@ -203,9 +282,28 @@ void SendDialog::interMessageDelay_ValueChanged()
 void SendDialog::MidiOutSelector_Change()
 {
     // While sending, the rest of the data goes to the newly chosen
-    // destination; one that cannot be opened ends the transmission.
-    if (sending() && !m_pacer.cancelled() && !openSelectedOutput())
-        abortTransmission();
+    // destination; one that cannot be opened ends the transmission. The
+    // messages already handed over leave to the one they were handed to
+    // first: the GUI thread does not wait for them (closing an output waits
+    // until what it holds has left), the new destination is opened once
+    // they have.
+    if (!sending() || m_pacer.cancelled() || m_holding || m_ending)
+        return;
+    if (!m_leftAt.isEmpty()) {
+        m_switchPending = true;
+        xmitTimer->stop();
+        return;
+    }
+    switchOutput();
+}
+
+bool SendDialog::switchOutput()
+{
+    m_switchPending = false;
+    if (openSelectedOutput())
+        return true;
+    abortTransmission(m_midi.errorText());
+    return false;
 }
 
 bool SendDialog::openSelectedOutput()
@@ -238,9 +336,16 @@ void SendDialog::SendButton_Action()
     }
     m_leftAt.clear();
     m_nextPause = 0;
+    m_total = messagesIn(m_pacer.data());
+    m_sent = 0;
+    m_sentEnd = 0;
+    m_holding = false;
+    m_switchPending = false;
+    m_ending = false;
+    m_cause.clear();
     SendButton->setEnabled(false);
     if (!openSelectedOutput()) {
-        abortTransmission();
+        abortTransmission(m_midi.errorText());
         return;
     }
     SysexProgress->setValue(0);
@@ -254,10 +359,12 @@ void SendDialog::SendButton_Action()
 
 void SendDialog::CancelButton_Action()
 {
-    if (!sending())
+    if (!sending() || m_holding) {
         close();
-    else
+    } else {
         m_pacer.cancel();
+        m_switchPending = false;
+    }
 }
 
 void SendDialog::showProgress(int percent)
@@ -268,13 +375,40 @@ void SendDialog::showProgress(int percent)
 
 void SendDialog::xmitTimer_Action()
 {
+    if (m_holding) {
+        finish();
+        return;
+    }
     // While a message is on its way, its departure starts the next tick: a
     // service that keeps its own pauses takes one more meanwhile, and the
-    // end (the last message, a cancel) waits for every one to leave.
+    // end (the last message, a cancel, a change of destination, a failure)
+    // waits for every one to leave. What follows a departure is done here,
+    // not within the service's report of it.
+    if (m_ending) {
+        if (m_leftAt.isEmpty())
+            endWithFailure();
+        else
+            xmitTimer->stop();
+        return;
+    }
+    if (m_total > 0 && m_sent == m_total) {
+        complete();
+        return;
+    }
+    if (m_switchPending) {
+        if (!m_leftAt.isEmpty()) {
+            xmitTimer->stop();
+            return;
+        }
+        if (!switchOutput())
+            return;
+    }
     const int room = m_midi.pacesOutput() ? 2 : 1;
     if (m_leftAt.size() >= room
-        || (!m_leftAt.isEmpty() && (m_pacer.cancelled() || m_pacer.position() >= m_pacer.length())))
+        || (!m_leftAt.isEmpty() && (m_pacer.cancelled() || m_pacer.position() >= m_pacer.length()))) {
+        xmitTimer->stop();
         return;
+    }
     const SysexPacer::Step step = m_pacer.tick();
     switch (step.action) {
     case SysexPacer::Action::Cancelled:
@@ -284,13 +418,10 @@ void SendDialog::xmitTimer_Action()
         if (m_pacer.messageCount() == 0) {
             xmitTimer->stop();
             m_prompts.showMessage(noSysexText());
-        } else if (!closeOutput()) {
-            abortTransmission();
-            return;
+            finish();
         } else {
-            showProgress(100);
+            complete();
         }
-        finish();
         return;
     case SysexPacer::Action::Nothing:
         return;
@@ -302,7 +433,14 @@ void SendDialog::xmitTimer_Action()
     m_leftAt.append(m_pacer.position());
     xmitTimer->stop();
     if (m_midi.send(step.message, pause) != MidiService::NoError) {
-        abortTransmission();
+        m_leftAt.removeLast();   // never handed over
+        abortTransmission(m_midi.errorText());
+        return;
+    }
+    // A service that sends at once has told of the last departure within
+    // send: the end shows now, and holds for this message's period.
+    if (m_sent == m_total) {
+        complete();
         return;
     }
     if (m_midi.pacesOutput() && m_leftAt.size() < room)
@@ -313,22 +451,55 @@ void SendDialog::Event_SysexMessageDone()
 {
     if (m_leftAt.isEmpty())
         return;   // not one of this transmission's
-    showProgress(SysexPacer::progressPercent(m_leftAt.takeFirst(), m_pacer.length()));
+    m_sentEnd = m_leftAt.takeFirst();
+    ++m_sent;
+    showProgress(SysexPacer::progressPercent(m_sentEnd, m_pacer.length()));
     if (!sending())
         return;
     // The pause runs from this moment, the message's departure: a hand-over
     // that stalled must not eat into the time the module needs to take the
-    // message in.
-    xmitTimer->start(m_midi.pacesOutput() ? 0 : static_cast<int>(m_nextPause));
+    // message in. The end of the send, a failure's box and a new
+    // destination come at once.
+    const bool next = m_midi.pacesOutput() || m_ending || m_switchPending || m_sent == m_total;
+    xmitTimer->start(next ? 0 : static_cast<int>(m_nextPause));
 }
 
-void SendDialog::abortTransmission()
+void SendDialog::complete()
 {
-    // No tick may run while the box is open.
+    // Nothing is on its way: the output closes without a wait.
+    if (!closeOutput()) {
+        abortTransmission(m_midi.errorText(), true);
+        return;
+    }
+    showProgress(100);
+    // On the screen now, whatever keeps the GUI thread busy next.
+    MidiSendStatusLabel->repaint();
+    SysexProgress->repaint();
+    m_holding = true;
+    xmitTimer->start(static_cast<int>(qMax<qint64>(m_nextPause, kMinHoldMs)));
+}
+
+void SendDialog::abortTransmission(const QString& cause, bool nothingMoreLeaves)
+{
+    // No tick may run while the box is open, and nothing more is handed over.
     xmitTimer->stop();
     m_pacer.cancel();
+    m_switchPending = false;
+    // The first failure is the cause; what follows from it is not.
+    if (!m_ending)
+        m_cause = cause;
+    if (!nothingMoreLeaves && !m_leftAt.isEmpty()) {
+        m_ending = true;
+        return;
+    }
+    endWithFailure();
+}
+
+void SendDialog::endWithFailure()
+{
+    m_ending = false;
     closeOutput();
-    m_prompts.showMessage(errorText());
+    m_prompts.showMessage(failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd));
     finish();
 }
 
@@ -343,6 +514,9 @@ bool SendDialog::closeOutput()
 
 void SendDialog::finish()
 {
+    m_holding = false;
+    m_ending = false;
+    m_switchPending = false;
     xmitTimer->stop();
     closeOutput();
     // Enabled before the close, so the close request is not refused.
@@ -352,8 +526,16 @@ void SendDialog::finish()
 
 bool SendDialog::Event_CancelClose()
 {
+    if (m_holding) {
+        // Everything has left: the close need not wait for the period.
+        m_holding = false;
+        xmitTimer->stop();
+        SendButton->setEnabled(true);
+        return false;
+    }
     if (sending()) {
         m_pacer.cancel();
+        m_switchPending = false;
         return true;
     }
     return false;

@@ -11,7 +11,14 @@
 // that keeps the pauses on its own clock gets the next message as soon as
 // the previous one left, with the pause it needs, so that a busy GUI thread
 // does not lengthen the pauses.
+//
+// Once the last message has left, "100% Complete" shows for that message's
+// period before the dialog closes itself. A send that ends early says why,
+// how many messages left and, for kits, which reached the module whole.
+// Nothing here waits on the GUI thread for messages on their way: a new
+// destination, or the box of a failed send, comes once they have left.
 
+#include "kits/StreamKits.h"
 #include "midi/MidiWindows.h"
 #include "midi/core/SysexPacer.h"
 
@@ -50,8 +57,21 @@ public:
             .arg(limit);
     }
 
-    // The bytes to send, from their first byte.
-    void setSysexStream(const QByteArray& bytes);
+    // The shortest time "100% Complete" shows before the dialog closes: the
+    // last message's period at delay 0 can be a millisecond, too short to
+    // be seen at all; this is a few frames at any refresh rate.
+    static constexpr int kMinHoldMs = 100;
+
+    // The box of a send that ended early: errorText() first, then why, how
+    // many of the messages left and, with `kits`, which of them reached the
+    // module whole (those within the first `bytesSent` bytes) and which one
+    // may be half-written there.
+    static QString failureText(const QString& cause, int sent, int total, const StreamKits& kits = StreamKits(),
+                               qint64 bytesSent = 0);
+
+    // The bytes to send, from their first byte; `kits` says where the kits
+    // they carry lie in them, when they carry kits.
+    void setSysexStream(const QByteArray& bytes, const StreamKits& kits = StreamKits());
     const SysexPacer& pacer() const { return m_pacer; }
     // Whether a transmission is running (Send is disabled while it is).
     bool sending() const;
@@ -87,11 +107,25 @@ private:
     UserPrompts& m_prompts;
     MidiDialogHost& m_host;
     SysexPacer m_pacer;
+    StreamKits m_kits;
     bool m_outputOpen = false;
     // Where in the data each message on its way ends, oldest first.
     QList<qint64> m_leftAt;
     // The pause the next message needs after the one before it.
     qint64 m_nextPause = 0;
+    // The messages in the data, those that have left, and where the last
+    // of them ends.
+    int m_total = 0;
+    int m_sent = 0;
+    qint64 m_sentEnd = 0;
+    // Every message has left: "100% Complete" shows until the next tick.
+    bool m_holding = false;
+    // Another destination was chosen while messages were on their way to
+    // the one before; it is opened once they have left.
+    bool m_switchPending = false;
+    // The send has failed; the box waits for the messages on their way.
+    bool m_ending = false;
+    QString m_cause;
 
     void CreateControls();
     void initMIDI();
@@ -100,8 +134,17 @@ private:
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);
-    // A failed open or send: timer stopped, one message box, then the finish.
-    void abortTransmission();
+    // The last message has left: the output is closed and "100% Complete"
+    // painted; the next tick, one period later, closes the dialog.
+    void complete();
+    // Opens the newly chosen destination; a failure ends the send.
+    bool switchOutput();
+    // A failed open or send, `cause` saying why: timer stopped, nothing more
+    // handed over. Unless `nothingMoreLeaves`, the messages on their way are
+    // let leave first (their departures are counted); then the box.
+    void abortTransmission(const QString& cause, bool nothingMoreLeaves = false);
+    // One message box, then the finish.
+    void endWithFailure();
     // Closes the output; false when messages handed over could not leave.
     bool closeOutput();
     void finish();

@@ -3,6 +3,8 @@
 // elsewhere: sending and receiving SysEx over MIDI and splitting a bulk dump.
 // Until those dialogs exist this default does nothing visible.
 
+#include "kits/StreamKits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +20,14 @@ public:
     virtual void sendSysex(const QString& dataSourceName, const QByteArray& bytes, QWidget* within)
     {
         (void)dataSourceName; (void)bytes; (void)within;
+    }
+    // The same for bytes that carry whole kits, `kits` saying where each
+    // lies: a send broken off can then tell which kits reached the module.
+    virtual void sendKits(const QString& dataSourceName, const QByteArray& bytes, const StreamKits& kits,
+                          QWidget* within)
+    {
+        (void)kits;
+        sendSysex(dataSourceName, bytes, within);
     }
     // The receive dialog; `toFile` says whether its Save writes a file (true)
     // or loads the received data into the source list (false).

@@ -27,6 +27,14 @@ TEST(ShellDialogsWithSplitter, SendAndReceiveGoToTheMidiDialogs)
     EXPECT_EQ(midi.sends[0].within, &window);
     ASSERT_EQ(midi.receives.size(), 1);
     EXPECT_TRUE(midi.receives[0].first);
+    // Kits go on with where each lies in the bytes.
+    dialogs.sendKits(QStringLiteral("1 Kit"), QByteArray("\xF0\xF7", 2), {{4, "Rock", 0, 2}}, nullptr);
+    ASSERT_EQ(midi.sends.size(), 2);
+    EXPECT_EQ(midi.sends[1].name, "1 Kit");
+    ASSERT_EQ(midi.sends[1].kits.size(), 1);
+    EXPECT_EQ(midi.sends[1].kits[0].number, 4);
+    EXPECT_EQ(midi.sends[1].kits[0].name, "Rock");
+    EXPECT_EQ(midi.sends[1].kits[0].end, 2);
 
     // No file (the open dialog cancelled): nothing opens, nothing is asked.
     dialogs.splitBulkDump(QString());

@@ -154,11 +154,15 @@ inline EditorContext contextFor(const QString& model, UserPrompts* prompts = nul
 // A send dialog that keeps what each Send hands it.
 class RecordingSends : public ShellDialogs {
 public:
-    struct Send { QString name; QByteArray bytes; QWidget* within; };
+    struct Send { QString name; QByteArray bytes; QWidget* within; StreamKits kits = {}; };
     QList<Send> sends;
     void sendSysex(const QString& name, const QByteArray& bytes, QWidget* within) override
     {
         sends.append({name, bytes, within});
+    }
+    void sendKits(const QString& name, const QByteArray& bytes, const StreamKits& kits, QWidget* within) override
+    {
+        sends.append({name, bytes, within, kits});
     }
 };
 

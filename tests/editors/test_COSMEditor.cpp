@@ -395,6 +395,12 @@ TEST_F(Editor, SendGoesToTheDialogOrSaysWhy)
     EXPECT_EQ(sends.sends[0].name, "3 - Edited");
     EXPECT_EQ(sends.sends[0].within, editor.get());
     EXPECT_TRUE(sends.sends[0].bytes.startsWith(QByteArray::fromHex("f04110007a1272020000")));
+    // The bytes are the one kit's, as a send broken off names it.
+    ASSERT_EQ(sends.sends[0].kits.size(), 1);
+    EXPECT_EQ(sends.sends[0].kits[0].number, 3);
+    EXPECT_EQ(sends.sends[0].kits[0].name, "Edited");
+    EXPECT_EQ(sends.sends[0].kits[0].begin, 0);
+    EXPECT_EQ(sends.sends[0].kits[0].end, sends.sends[0].bytes.size());
     EXPECT_TRUE(prompts.shown.isEmpty());
 
     // Kit numbers the module cannot address send nothing.

@@ -142,6 +142,43 @@ TEST(SysexWriter, KitsWithoutSysexFormOrAddressGiveNothing)
     EXPECT_EQ(saved.refusal, QStringLiteral("There is nothing to save as SysEx: TD-20EXP kits have no SysEx form."));
 }
 
+// Where each kit lies in the dump: the kits sent, in order, each span
+// holding exactly the messages that kit gives alone, back to back; kits that
+// give nothing have none.
+TEST(SysexWriter, TellsWhereEachKitLiesInTheDump)
+{
+    KitRowModel list;
+    auto rock = sysexKit(bytes({0x01, 0x02, 0xF7, 0x7F, 0xF7}), bytes({0x05, 0xF7}));
+    rock->name = QStringLiteral("Rock  ");
+    addKitRow(list, rock, 7);
+    addKitRow(list, sysexKit(QByteArray()), 3);
+    auto jazzKit = sysexKit(bytes({0x03, 0xF7}));
+    jazzKit->name = QStringLiteral("Jazz");
+    const int jazz = addKitRow(list, jazzKit, 2);
+
+    StreamKits kits;
+    const QByteArray all = renderSysex(list, true, td20Context(), &kits);
+    ASSERT_EQ(kits.size(), 2);
+    EXPECT_EQ(kits[0].number, 7);
+    EXPECT_EQ(kits[0].name, QStringLiteral("Rock"));
+    EXPECT_EQ(kits[1].number, 2);
+    EXPECT_EQ(kits[1].name, QStringLiteral("Jazz"));
+    EXPECT_EQ(kits[0].begin, 0);
+    EXPECT_EQ(kits[0].end, kits[1].begin);
+    EXPECT_EQ(kits[1].end, all.size());
+    for (int r : {0, jazz}) {
+        list.setSelected(r, true);
+        const QByteArray alone = renderSysex(list, false, td20Context());
+        list.setSelected(r, false);
+        const StreamKit& k = kits[r == 0 ? 0 : 1];
+        EXPECT_EQ(all.mid(k.begin, k.end - k.begin), alone) << "row " << r;
+    }
+
+    // A new rendering starts a new list.
+    renderSysex(list, false, td20Context(), &kits);
+    EXPECT_TRUE(kits.isEmpty());
+}
+
 class PatternMessages : public ::testing::Test {
 protected:
     // A TD-20 backup whose pattern item holds the full pattern information

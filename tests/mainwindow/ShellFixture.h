@@ -49,7 +49,7 @@ public:
             addKitRow(OldKitList, QStringLiteral("Kit"));
         return td0Name;
     }
-    QByteArray saveSysex(KitListView* list, bool all) override
+    QByteArray saveSysex(KitListView* list, bool all, StreamKits*) override
     {
         return QByteArray("SYSEX:") + list->objectName().toLatin1() + (all ? ":all" : ":selected");
     }
@@ -67,13 +67,17 @@ public:
 
 class RecordingDialogs : public ShellDialogs {
 public:
-    struct Send { QString name; QByteArray bytes; QWidget* within; };
+    struct Send { QString name; QByteArray bytes; QWidget* within; StreamKits kits = {}; };
     QList<Send> sends;
     QList<QPair<bool, QWidget*>> receives;
     QStringList splits;
     void sendSysex(const QString& name, const QByteArray& bytes, QWidget* within) override
     {
         sends.append({name, bytes, within});
+    }
+    void sendKits(const QString& name, const QByteArray& bytes, const StreamKits& kits, QWidget* within) override
+    {
+        sends.append({name, bytes, within, kits});
     }
     void receiveSysex(bool toFile, QWidget* within) override { receives.append({toFile, within}); }
     void splitBulkDump(const QString& file) override { splits << file; }

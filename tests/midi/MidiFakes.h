@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
 #include <QList>
 #include <QThread>
 #include <functional>
@@ -79,4 +81,29 @@ public:
         if (onMessage)
             onMessage();
     }
+};
+
+// The texts a label showed each time it was painted, and when (ms since
+// the log was made).
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QLabel* label) : m_label(label)
+    {
+        label->installEventFilter(this);
+        clock.start();
+    }
+    QStringList painted;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_label && e->type() == QEvent::Paint) {
+            painted << m_label->text();
+            at << clock.elapsed();
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
 };

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -153,13 +154,15 @@ TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
 // A destination that stops taking the data between two messages ends the
 // transfer with the error box, never "100% Complete": its port gone, gone and
 // back under its own name (a module switched off and on), or its connection
-// removed while the port stays (a patchbay).
+// removed while the port stays (a patchbay). The box says which.
 TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
 {
-    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
-        {"port gone", [](JackModule& m) { m.closeInput(); }},
-        {"port back under its name", [](JackModule& m) { m.bounceInput(); }},
-        {"connection removed", [](JackModule& m) { m.disconnectInput(); }},
+    const QString wentAway = QStringLiteral("The destination PelorianTestModule:module in went away.");
+    const QList<std::tuple<const char*, std::function<void(JackModule&)>, QString>> cases = {
+        {"port gone", [](JackModule& m) { m.closeInput(); }, wentAway},
+        {"port back under its name", [](JackModule& m) { m.bounceInput(); }, wentAway},
+        {"connection removed", [](JackModule& m) { m.disconnectInput(); },
+         QStringLiteral("The connection to the destination PelorianTestModule:module in was removed.")},
     };
     Window1& w = shell->w;
     ASSERT_TRUE(w.loadSysex(td20Dump(1)));
@@ -167,8 +170,10 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
     shell->app.midiInterMessageDelay = 0;
     for (const auto& entry : cases) {
         // Plain names, not structured bindings: clang before 16 cannot capture those in a lambda.
-        const char* what = entry.first;
-        const auto& stopTaking = entry.second;
+        const char* what = std::get<0>(entry);
+        const auto& stopTaking = std::get<1>(entry);
+        const QString& cause = std::get<2>(entry);
+        module.reset();
         module = std::make_unique<JackModule>();
         shell->prompts.shown.clear();
         int sentBefore = 0;
@@ -186,7 +191,9 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
         };
         w.chooseMenuItem(QStringLiteral("MIDISendAll"));
         EXPECT_GE(sentBefore, 3) << what;
-        EXPECT_EQ(shell->prompts.shown, QStringList{SendDialog::errorText()}) << what;
+        ASSERT_EQ(shell->prompts.shown.size(), 1) << what;
+        EXPECT_TRUE(shell->prompts.shown[0].startsWith(SendDialog::errorText() + '\n' + cause + '\n'))
+            << shell->prompts.shown[0].toStdString();
         EXPECT_NE(label, QStringLiteral("100% Complete")) << what;
         EXPECT_LT(module->received().size(), all.size()) << what;
     }
@@ -352,7 +359,13 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
         d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
         d.show();
         d.SendButton->click();
-        ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
+        // The dialog holds "100% Complete" for the long message's period
+        // (23 s of line time); the close box ends it at once.
+        ASSERT_TRUE(waitUntil([&] { return d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete"); },
+                              10000));
+        EXPECT_EQ(module->received(), whole);
+        d.close();
+        EXPECT_TRUE(d.hasClosed());
         EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
         EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
         EXPECT_EQ(module->received(), whole);

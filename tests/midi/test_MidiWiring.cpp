@@ -8,6 +8,7 @@
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
 #include "midi/SendDialog.h"
+#include "midi/core/SysexPacer.h"
 #include "kits/FileBounds.h"
 #include "support/SysexBuilder.h"
 
@@ -74,6 +75,44 @@ TEST(MidiWiring, SendAllKitsSendsTheRenderedListAndKeepsTheSettings)
     EXPECT_GT(t.midi.sent.size(), 2);
     EXPECT_EQ(t.s.w.MidiOutDevice, QStringLiteral("TD-20 In"));
     EXPECT_EQ(t.s.app.midiInterMessageDelay, 20);
+}
+
+// Selected kits sent from the main window: a send broken off in the middle
+// of the second names, by their numbers in the list, the kit that reached
+// the module whole and the one that may be half-written there.
+TEST(MidiWiring, ABrokenOffKitSendNamesTheKitsByTheirNumbers)
+{
+    Wired t;
+    t.s.w.loadSysex(td20Dump({"One", "Two", "Three"}));
+    KitRowModel& rows = t.s.w.OldKitList->rows();
+    QList<int> kitRows;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.kitAt(r))
+            kitRows << r;
+    ASSERT_EQ(kitRows.size(), 3);
+    rows.setSelected(kitRows[1], true);
+    rows.setSelected(kitRows[2], true);
+    StreamKits kits;
+    const QByteArray bytes = t.s.w.saveSysex(t.s.w.OldKitList, false, &kits);
+    ASSERT_EQ(kits.size(), 2);
+    SysexPacer pacer(bytes.left(kits[0].end));
+    int perKit = 0;
+    while (pacer.tick().action == SysexPacer::Action::Send)
+        ++perKit;
+    // Refused: the third message of kit 3.
+    t.midi.failSendAt = perKit + 2;
+    t.dialogs.runModal = [&](QDialog& dlg) {
+        auto& d = static_cast<SendDialog&>(dlg);
+        d.SendButton->click();
+        for (int i = 0; i < 1000 && !d.hasClosed(); ++i)
+            d.xmitTimer_Action();
+    };
+    t.s.w.sendMIDI(t.s.w.OldKitList, false);
+    EXPECT_EQ(t.s.prompts.shown.join('|').toStdString(),
+              (SendDialog::errorText() + "\nThe MIDI output refused a message.\n" + QString::number(perKit + 2)
+               + " of " + QString::number(2 * perKit)
+               + " messages were sent.\nKit 2 reached the module whole; kit 3 \"Three\" may be half-written there.")
+                  .toStdString());
 }
 
 TEST(MidiWiring, MidiFromModuleLoadsTheSourceList)

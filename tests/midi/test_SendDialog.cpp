@@ -199,7 +199,7 @@ TEST_F(SendFixture, AFailedServiceSaysWhyAndIsTriedAgainAtTheNextOpening)
 }
 
 // Every error on open or send: timer stopped before one box, then closed,
-// never "100% Complete".
+// never "100% Complete". The box says why and how many messages left.
 TEST_F(SendFixture, ErrorsAbortWithOneBox)
 {
     struct Case {
@@ -207,18 +207,22 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
         std::function<void(LoopbackMidi&)> arrange;
         std::function<void(SendDialog&, LoopbackMidi&)> duringSend;
         int sentBefore;
+        QString box;
     };
     const QList<Case> cases = {
-        {"no port made", [](LoopbackMidi& m) { m.openFails = true; }, nullptr, 0},
-        {"send refused", [](LoopbackMidi& m) { m.failSendAt = 1; }, nullptr, 1},
+        {"no port made", [](LoopbackMidi& m) { m.openFails = true; }, nullptr, 0,
+         "Error: Aborting sysex transaction\nthe output port could not be made.\n0 of 3 messages were sent."},
+        {"send refused", [](LoopbackMidi& m) { m.failSendAt = 1; }, nullptr, 1,
+         "Error: Aborting sysex transaction\nThe MIDI output refused a message.\n1 of 3 messages was sent."},
         {"destination gone", nullptr,
-         [](SendDialog&, LoopbackMidi& m) { m.removeDestination(QStringLiteral("Module A")); }, 1},
+         [](SendDialog&, LoopbackMidi& m) { m.removeDestination(QStringLiteral("Module A")); }, 1,
+         "Error: Aborting sysex transaction\nThe destination Module A went away.\n1 of 3 messages was sent."},
         {"destination chosen cannot be opened", nullptr,
          [](SendDialog& d, LoopbackMidi& m) {
              m.openFails = true;
              d.MidiOutSelector->setCurrentIndex(1);
          },
-         1},
+         1, "Error: Aborting sysex transaction\nthe output port could not be made.\n1 of 3 messages was sent."},
     };
     for (const Case& c : cases) {
         LoopbackMidi m;
@@ -240,7 +244,7 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
         for (int i = 0; i < 10 && !d.hasClosed(); ++i)
             d.xmitTimer_Action();
         EXPECT_TRUE(d.hasClosed()) << c.what;
-        EXPECT_EQ(p.shown, QStringList{SendDialog::errorText()}) << c.what;
+        EXPECT_EQ(p.shown, QStringList{c.box}) << c.what;
         EXPECT_EQ(timerActiveAtBox, QList<bool>{false}) << c.what;
         EXPECT_EQ(m.sent.size(), c.sentBefore) << c.what;
         EXPECT_NE(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete")) << c.what;
@@ -326,7 +330,9 @@ TEST_F(SendFixture, EscapeDoesNothing)
     QTest::keyClick(d.get(), Qt::Key_Escape);
     QTest::keyClick(d->MidiOutSelector, Qt::Key_Escape);
     EXPECT_FALSE(d->pacer().cancelled());
-    EXPECT_EQ(run(*d), QList<int>{51});
+    // After the last message: "100% Complete" for its period, at least the
+    // shortest hold.
+    EXPECT_EQ(run(*d), QList<int>{SendDialog::kMinHoldMs});
     EXPECT_EQ(midi.sent.size(), 2);
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
     EXPECT_TRUE(prompts.shown.isEmpty());
@@ -400,7 +406,8 @@ TEST_F(SendFixture, MessagesThatCannotLeaveEndWithTheErrorBox)
     midi.depart();
     emit midi.outputFailed();
     EXPECT_TRUE(d->hasClosed());
-    EXPECT_EQ(prompts.shown, QStringList{SendDialog::errorText()});
+    EXPECT_EQ(prompts.shown, QStringList{SendDialog::errorText()
+                                         + "\nThe MIDI service gave no reason.\n1 of 3 messages was sent."});
     EXPECT_EQ(timerActiveAtBox, QList<bool>{false});
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("33% Complete"));
 }
@@ -479,3 +486,280 @@ TEST_F(SendFixture, EveryPopUpIgnoresStrayWheelAndKeys)
     auto d = open(sysexOfLength(3));
     EXPECT_EQ(plainPopups(*d), QStringList());
 }
+
+namespace {
+
+// Once the last message has left, "100% Complete" and a full bar show for
+// that message's period (at least the shortest hold) with the output already
+// closed; the next tick closes the dialog, with no box. A service that sends
+// at once and one that keeps the pauses itself alike.
+TEST_F(SendFixture, CompleteShowsForTheLastPeriodThenTheDialogCloses)
+{
+    struct Case {
+        const char* what;
+        bool pacing;
+        int delay;
+        int lastBytes;
+        int hold;
+    };
+    const Case cases[] = {
+        {"sends at once, delay 100", false, 100, 30, 110},
+        {"sends at once, delay 0", false, 0, 3, SendDialog::kMinHoldMs},
+        {"keeps its pauses, delay 100", true, 100, 30, 110},
+        {"keeps its pauses, delay 0", true, 0, 3, SendDialog::kMinHoldMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackMidi m;
+        m.pacing = c.pacing;
+        m.destinationNames = {QStringLiteral("Module A")};
+        WatchingPrompts p;
+        FakeHost h;
+        h.delay = c.delay;
+        SendDialog d(m, p, h);
+        d.setSysexStream(sysexOfLength(20) + sysexOfLength(c.lastBytes));
+        d.show();
+        d.SendButton->click();
+        for (int i = 0; i < 10 && m.sent.size() < 2; ++i) {
+            d.xmitTimer_Action();
+            m.depart();
+        }
+        m.depart();
+        ASSERT_EQ(m.sent.size(), 2);
+        if (c.pacing) {
+            // The departure, told later, starts a tick at once; it shows the end.
+            EXPECT_TRUE(d.xmitTimer->isActive());
+            EXPECT_EQ(d.xmitTimer->interval(), 0);
+            d.xmitTimer_Action();
+        }
+        EXPECT_FALSE(d.hasClosed());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        EXPECT_EQ(d.SysexProgress->value(), 100);
+        EXPECT_EQ(m.outputRow(), -1);
+        EXPECT_TRUE(d.xmitTimer->isActive());
+        EXPECT_EQ(d.xmitTimer->interval(), c.hold);
+        d.xmitTimer_Action();
+        EXPECT_TRUE(d.hasClosed());
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_EQ(h.delayStores, 1);
+    }
+
+    // Cancel or the close box meanwhile close at once: everything has left.
+    for (bool viaCancel : {true, false}) {
+        FakeHost h;
+        SendDialog d(midi, prompts, h);
+        d.setSysexStream(sysexOfLength(20));
+        d.show();
+        d.SendButton->click();
+        d.xmitTimer_Action();
+        ASSERT_FALSE(d.hasClosed());
+        ASSERT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        if (viaCancel)
+            d.CancelButton->click();
+        else
+            d.close();
+        EXPECT_TRUE(d.hasClosed()) << viaCancel;
+        EXPECT_FALSE(d.xmitTimer->isActive()) << viaCancel;
+        EXPECT_EQ(h.delayStores, 1) << viaCancel;
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// On the real timer, with departures told later as a service that keeps
+// its own pauses tells them: "100% Complete" is painted, and stays on the
+// screen at least the shortest hold before the dialog closes itself.
+TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
+{
+    midi.pacing = true;
+    host.delay = 0;
+    auto d = open(sysexOfLength(3) + sysexOfLength(9) + sysexOfLength(30));
+    PaintLog log(d->MidiSendStatusLabel);
+    QTimer departures;
+    QObject::connect(&departures, &QTimer::timeout, [&] { midi.depart(); });
+    departures.start(5);
+    d->SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d->hasClosed(); }, 5000));
+    const qint64 closedAt = log.clock.elapsed();
+    EXPECT_EQ(midi.sent.size(), 3);
+    const qsizetype first = log.painted.indexOf(QStringLiteral("100% Complete"));
+    ASSERT_GE(first, 0) << log.painted.join('|').toStdString();
+    EXPECT_GE(closedAt - log.at[first], SendDialog::kMinHoldMs - 5);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// A service whose failure is told after the hand-over with a reason of its
+// own, as a server that stopped taking data is.
+struct StallingLoopback : LoopbackMidi {
+    QString stall;
+    QString errorText() const override { return stall.isEmpty() ? LoopbackMidi::errorText() : stall; }
+    void stopTakingData()
+    {
+        stall = QStringLiteral("The JACK server took no message for 2 s");
+        emit outputFailed();
+    }
+};
+
+// Three kits of two messages each: 1 "Rock", 2 "Jazz", 3 (no name).
+QByteArray threeKits(StreamKits* kits)
+{
+    QByteArray data;
+    const QList<std::pair<qint64, QString>> named = {{1, "Rock"}, {2, "Jazz"}, {3, ""}};
+    for (const auto& k : named) {
+        const qint64 begin = data.size();
+        data += sysexOfLength(10 + int(k.first)) + sysexOfLength(20);
+        kits->append({k.first, k.second, begin, data.size()});
+    }
+    return data;
+}
+
+// A send that ends early says why (the service's words), how many of the
+// messages left, and which kits reached the module whole and which one may
+// be half-written there. Messages on their way when a hand-over is refused
+// are let leave and counted before the box.
+TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
+{
+    struct Case {
+        const char* what;
+        bool pacing;
+        std::function<void(StallingLoopback&)> arrange;
+        // Called after each departure with the number of messages handed over.
+        std::function<void(SendDialog&, StallingLoopback&, int)> during;
+        QString box;
+    };
+    const QString head = SendDialog::errorText() + '\n';
+    const QList<Case> cases = {
+        {"no destination opens", false, [](StallingLoopback& m) { m.openFails = true; }, nullptr,
+         head + "the output port could not be made.\n0 of 6 messages were sent.\nNo kit reached the module."},
+        {"a message the output refused", false, [](StallingLoopback& m) { m.failSendAt = 3; }, nullptr,
+         head
+             + "The MIDI output refused a message.\n3 of 6 messages were sent.\n"
+               "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there."},
+        {"refused while one is on its way", true, [](StallingLoopback& m) { m.failSendAt = 5; }, nullptr,
+         head
+             + "The MIDI output refused a message.\n5 of 6 messages were sent.\n"
+               "Kits 1 and 2 reached the module whole; kit 3 may be half-written there."},
+        {"the destination went away", false, nullptr,
+         [](SendDialog&, StallingLoopback& m, int handedOver) {
+             if (handedOver == 4)
+                 m.removeDestination(QStringLiteral("Module A"));
+         },
+         head
+             + "The destination Module A went away.\n4 of 6 messages were sent.\n"
+               "Kits 1 and 2 reached the module whole; no kit is half-written there."},
+        {"the server stopped taking data", true, nullptr,
+         [](SendDialog&, StallingLoopback& m, int handedOver) {
+             if (handedOver == 2)
+                 m.stopTakingData();
+         },
+         head
+             + "The JACK server took no message for 2 s.\n1 of 6 messages was sent.\n"
+               "No kit reached the module whole; kit 1 \"Rock\" may be half-written there."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StallingLoopback m;
+        m.pacing = c.pacing;
+        m.destinationNames = {QStringLiteral("Module A")};
+        if (c.arrange)
+            c.arrange(m);
+        WatchingPrompts p;
+        FakeHost h;
+        SendDialog d(m, p, h);
+        StreamKits kits;
+        d.setSysexStream(threeKits(&kits), kits);
+        d.show();
+        QList<qsizetype> handedOverAtBox;
+        p.onMessage = [&] { handedOverAtBox << m.sent.size(); };
+        d.SendButton->click();
+        for (int i = 0; i < 30 && !d.hasClosed(); ++i) {
+            d.xmitTimer_Action();
+            if (c.pacing && !d.hasClosed() && i % 2 == 1)
+                m.depart();
+            if (c.during && !d.hasClosed())
+                c.during(d, m, int(m.sent.size()));
+        }
+        EXPECT_TRUE(d.hasClosed());
+        EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
+        EXPECT_EQ(handedOverAtBox.size(), 1);
+        EXPECT_NE(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    }
+}
+
+// The kits line of the box: the kits in the order sent, runs of three or
+// more by their ends; the kit the send broke off in, with its name.
+TEST(SendDialogBox, NamesTheKitsThatReachedTheModule)
+{
+    StreamKits kits;
+    const QList<std::pair<qint64, QString>> named = {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"},
+                                                     {7, "E"}, {9, ""},  {10, "F"}};
+    for (const auto& k : named)
+        kits.append({k.first, k.second, kits.size() * 10, kits.size() * 10 + 10});
+    const struct {
+        qint64 bytesSent;
+        const char* line;
+    } cases[] = {
+        {0, "No kit reached the module."},
+        {5, "No kit reached the module whole; kit 1 \"A\" may be half-written there."},
+        {10, "Kit 1 reached the module whole; no kit is half-written there."},
+        {25, "Kits 1 and 2 reached the module whole; kit 3 \"C\" may be half-written there."},
+        {41, "Kits 1 to 4 reached the module whole; kit 7 \"E\" may be half-written there."},
+        {55, "Kits 1 to 4 and 7 reached the module whole; kit 9 may be half-written there."},
+        {69, "Kits 1 to 4, 7 and 9 reached the module whole; kit 10 \"F\" may be half-written there."},
+    };
+    for (const auto& c : cases) {
+        const QString box = SendDialog::failureText(QStringLiteral("Why"), 1, 7, kits, c.bytesSent);
+        EXPECT_EQ(box.toStdString(),
+                  (SendDialog::errorText() + "\nWhy.\n1 of 7 messages was sent.\n" + c.line).toStdString());
+    }
+    // Data that carry no kits say nothing of kits; a reason ending in a
+    // stop keeps it.
+    EXPECT_EQ(SendDialog::failureText(QStringLiteral("Gone."), 0, 1).toStdString(),
+              (SendDialog::errorText() + "\nGone.\n0 of 1 message were sent.").toStdString());
+}
+
+// A destination chosen while messages are on their way to the one before
+// is opened once they have left: nothing more is handed over meanwhile, the
+// progress moves with their departures, and the rest goes to the new one in
+// order.
+TEST_F(SendFixture, ANewDestinationIsOpenedOnceWhatIsOnItsWayHasLeft)
+{
+    midi.pacing = true;
+    auto d = open(sysexOfLength(10) + sysexOfLength(10) + sysexOfLength(10) + sysexOfLength(10));
+    d->SendButton->click();
+    d->xmitTimer_Action();
+    d->xmitTimer_Action();
+    ASSERT_EQ(midi.sent.size(), 2);
+    const int opened = midi.openOutputCalls;
+    d->MidiOutSelector->setCurrentIndex(1);
+    EXPECT_EQ(midi.openOutputCalls, opened);
+    EXPECT_FALSE(d->xmitTimer->isActive());
+    d->xmitTimer_Action();
+    EXPECT_EQ(midi.sent.size(), 2);
+    midi.depart();
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("25% Complete"));
+    EXPECT_EQ(midi.openOutputCalls, opened);
+    d->xmitTimer_Action();
+    EXPECT_EQ(midi.sent.size(), 2);
+    midi.depart();
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("50% Complete"));
+    EXPECT_EQ(midi.openOutputCalls, opened);
+    // The departure starts a tick at once: it opens the new destination and
+    // hands it the next message.
+    d->xmitTimer_Action();
+    EXPECT_EQ(midi.openOutputCalls, opened + 1);
+    EXPECT_EQ(midi.sent.size(), 3);
+    for (int i = 0; i < 10 && !d->hasClosed(); ++i) {
+        d->xmitTimer_Action();
+        midi.depart();
+    }
+    EXPECT_TRUE(d->hasClosed());
+    ASSERT_EQ(midi.sent.size(), 4);
+    EXPECT_EQ(midi.sent[1].first, QStringLiteral("Module A"));
+    EXPECT_EQ(midi.sent[2].first, QStringLiteral("Module B"));
+    EXPECT_EQ(midi.sent[3].first, QStringLiteral("Module B"));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// How a send ends, over the JACK backend against the test's own JACK server
+// with a stand-in module on it: "100% Complete" is seen and painted once the
+// module has every byte, a send broken off says why and counts exactly the
+// messages the module received, and a change of destination mid-send leaves
+// the window free while what is on its way leaves.
+#include "app/App.h"
+#include "app/WindowMidiHost.h"
+#include "mainwindow/ReadingFixture.h"
+#include "midi/JackMidiService.h"
+#include "midi/JackModule.h"
+#include "midi/JackServer.h"
+#include "midi/MidiDialogs.h"
+#include "midi/MidiFakes.h"
+#include "midi/SendDialog.h"
+#include "midi/core/SysexPacer.h"
+#include "support/SysexBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <iostream>
+
+using namespace SysexBuilder;
+
+namespace {
+
+const QByteArray kTD20 = bytes({0x00, 0x7A});
+const QString kComplete = QStringLiteral("100% Complete");
+
+int rowEndingWith(const QComboBox* box, const QString& end)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).endsWith(end))
+            return i;
+    return -1;
+}
+
+// The messages of `data` as the send dialog sends them.
+QList<QByteArray> messagesOf(const QByteArray& data)
+{
+    QList<QByteArray> messages;
+    SysexPacer pacer(data);
+    for (SysexPacer::Step s = pacer.tick(); s.action != SysexPacer::Action::Complete; s = pacer.tick())
+        if (s.action == SysexPacer::Action::Send)
+            messages << s.message;
+    return messages;
+}
+
+// How many of `messages` `received` holds, whole and in order; -1 when it
+// holds anything else (a message in part, one out of order).
+int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages)
+{
+    QByteArray prefix;
+    for (int n = 0; n <= messages.size(); ++n) {
+        if (prefix == received)
+            return n;
+        if (n < messages.size())
+            prefix += messages[n];
+    }
+    return -1;
+}
+
+struct JackSendEnd : ::testing::Test {
+    JackServer server;
+    std::unique_ptr<ReadingShell<>> shell;
+    std::unique_ptr<JackMidiService> midi;
+    std::unique_ptr<JackModule> module;
+    std::unique_ptr<WindowMidiHost> host;
+    std::unique_ptr<MidiDialogs> dialogs;
+
+    void SetUp() override
+    {
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+        shell = std::make_unique<ReadingShell<>>(QStringLiteral("TD-20"));
+        midi = std::make_unique<JackMidiService>();
+        module = std::make_unique<JackModule>();
+        host = std::make_unique<WindowMidiHost>(shell->app, shell->w);
+        dialogs = std::make_unique<MidiDialogs>(*midi, shell->prompts, *host);
+        shell->w.setDialogs(dialogs.get());
+    }
+    void TearDown() override
+    {
+        if (shell)
+            shell->w.setDialogs(nullptr);
+        dialogs.reset();
+        host.reset();
+        module.reset();
+        midi.reset();
+        shell.reset();
+        server.stop();
+    }
+};
+
+// At delay 0 (the shortest hold) and with a delay: "100% Complete" and a
+// full bar show while the dialog is still open, once the module has every
+// byte, and are painted; then the dialog closes itself, with no box.
+TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheDialogClosesItself)
+{
+    QByteArray data;
+    for (int i = 0; i < 6; ++i)
+        data += sysexOfLength(i % 2 ? 40 : 200, i + 1);
+    for (int delay : {0, 20}) {
+        SCOPED_TRACE(delay);
+        module.reset();
+        module = std::make_unique<JackModule>();
+        FakeHost h;
+        h.delay = delay;
+        WatchingPrompts p;
+        SendDialog d(*midi, p, h);
+        d.setSysexStream(data);
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.show();
+        PaintLog log(d.MidiSendStatusLabel);
+        bool seen = false;
+        QByteArray atCompleteSeen;
+        int barAtCompleteSeen = -1;
+        d.SendButton->click();
+        const bool closed = waitUntil(
+            [&] {
+                if (!seen && !d.hasClosed() && d.MidiSendStatusLabel->text() == kComplete) {
+                    seen = true;
+                    atCompleteSeen = module->received();
+                    barAtCompleteSeen = d.SysexProgress->value();
+                }
+                return d.hasClosed();
+            },
+            20000);
+        ASSERT_TRUE(closed);
+        const qint64 closedAt = log.clock.elapsed();
+        EXPECT_TRUE(seen) << "\"100% Complete\" was never seen with the dialog open";
+        EXPECT_EQ(atCompleteSeen, data);
+        EXPECT_EQ(barAtCompleteSeen, 100);
+        // A hidden label paints nothing: what was painted was painted open,
+        // and stayed at least the shortest hold.
+        const qsizetype painted = log.painted.indexOf(kComplete);
+        ASSERT_GE(painted, 0) << log.painted.join('|').toStdString();
+        EXPECT_GE(closedAt - log.at[painted], SendDialog::kMinHoldMs - 5);
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    }
+}
+
+QByteArray td20Dump(int kits)
+{
+    QByteArray dump;
+    for (int k = 0; k < kits; ++k)
+        dump += gen2Kit(kTD20, k, gen2Image("Kit " + QByteArray::number(k + 1), 2188));
+    return dump;
+}
+
+// The kits line for kits "Kit 1", "Kit 2", "Kit 3" sent in that order.
+QString kitsLine(int whole, bool partial)
+{
+    if (whole == 0 && !partial)
+        return QStringLiteral("No kit reached the module.");
+    const QString reached = whole == 0 ? QStringLiteral("No kit")
+        : whole == 1                   ? QStringLiteral("Kit 1")
+        : whole == 2                   ? QStringLiteral("Kits 1 and 2")
+                                       : QStringLiteral("Kits 1 to 3");
+    return reached + QStringLiteral(" reached the module whole; ")
+        + (partial ? QStringLiteral("kit %1 \"Kit %1\" may be half-written there.").arg(whole + 1)
+                   : QStringLiteral("no kit is half-written there."));
+}
+
+// Sending three kits from the main window, the module stops taking the data
+// in the middle of the second: its port goes, or its connection is removed.
+// The box says so, counts the messages that left, exactly as many as the
+// module received whole, and names the kits it has whole and the one it may
+// have half-written.
+TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
+{
+    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
+        {"The destination PelorianTestModule:module in went away.", [](JackModule& m) { m.closeInput(); }},
+        {"The connection to the destination PelorianTestModule:module in was removed.",
+         [](JackModule& m) { m.disconnectInput(); }},
+    };
+    Window1& w = shell->w;
+    ASSERT_TRUE(w.loadSysex(td20Dump(3)));
+    const QByteArray all = w.saveSysex(w.OldKitList, true);
+    const QList<QByteArray> messages = messagesOf(all);
+    // Each kit's messages carry its index in the second address byte.
+    QList<int> perKit(3, 0);
+    for (const QByteArray& m : messages) {
+        ASSERT_GT(m.size(), 7);
+        ASSERT_LT(int(m[7]), 3);
+        ++perKit[int(m[7])];
+    }
+    ASSERT_GE(perKit[1], 4);
+    // A period of about 110 ms: the module's port goes well before the next
+    // message is written (the stand-in stops reading a moment before).
+    shell->app.midiInterMessageDelay = 60;
+    for (const auto& entry : cases) {
+        const QString cause = QString::fromLatin1(entry.first);
+        const auto& stopTaking = entry.second;
+        SCOPED_TRACE(entry.first);
+        module.reset();
+        module = std::make_unique<JackModule>();
+        shell->prompts.shown.clear();
+        dialogs->runModal = [&](QDialog& dlg) {
+            auto& d = static_cast<SendDialog&>(dlg);
+            d.show();
+            d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+            d.SendButton->click();
+            // Right after a message arrived: the next is a whole period away.
+            const size_t cut = size_t(perKit[0] + 2);
+            ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= cut; }, 20000));
+            stopTaking(*module);
+            EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
+            EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
+        };
+        w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+        waitUntil([] { return false; }, 100);
+        const int received = wholeMessages(module->received(), messages);
+        ASSERT_GE(received, 0) << "the module holds a message in part";
+        int whole = 0, inKits = 0;
+        while (whole < 3 && inKits + perKit[whole] <= received)
+            inKits += perKit[whole++];
+        const QString expected = SendDialog::errorText() + '\n' + cause + '\n' + QString::number(received)
+            + QStringLiteral(" of ") + QString::number(messages.size()) + QStringLiteral(" messages were sent.\n")
+            + kitsLine(whole, received > inKits);
+        EXPECT_EQ(whole, 1);
+        EXPECT_GT(received, inKits);
+        ASSERT_EQ(shell->prompts.shown.size(), 1);
+        EXPECT_EQ(shell->prompts.shown[0].toStdString(), expected.toStdString());
+    }
+}
+
+// Changing the destination mid-send, with two messages of a long period on
+// their way to the first: the GUI thread does not wait for them. An event
+// posted meanwhile runs at once and the status moves as they leave; then
+// the rest goes to the new destination, every message once and in order.
+TEST_F(JackSendEnd, ChangingTheDestinationMidSendKeepsTheWindowResponsive)
+{
+    // A second module: JACK names its client apart from the first's.
+    JackModule second;
+    const QString secondIn =
+        QString::fromUtf8(jack_get_client_name(second.client)) + ':' + QLatin1String(JackModule::kIn);
+    ASSERT_NE(secondIn, module->inName());
+    FakeHost h;
+    h.delay = 100;   // with 1000 bytes: a period of 452 ms
+    WatchingPrompts p;
+    QByteArray data;
+    for (int i = 0; i < 6; ++i)
+        data += sysexOfLength(1000, i + 1);
+    const QList<QByteArray> messages = messagesOf(data);
+    SendDialog d(*midi, p, h);
+    d.setSysexStream(data);
+    const int rowA = d.MidiOutSelector->findText(module->inName());
+    const int rowB = d.MidiOutSelector->findText(secondIn);
+    ASSERT_GE(rowA, 0);
+    ASSERT_GE(rowB, 0);
+    d.MidiOutSelector->setCurrentIndex(rowA);
+    d.show();
+    // The longest the event loop went without turning, over the whole send.
+    QElapsedTimer loop;
+    qint64 longestGap = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, loop.restart());
+    });
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 1; }, 5000));
+    loop.start();
+    beat.start(5);
+
+    QElapsedTimer clock;
+    clock.start();
+    d.MidiOutSelector->setCurrentIndex(rowB);
+    qint64 ranAfter = -1;
+    QTimer::singleShot(0, [&] { ranAfter = clock.elapsed(); });
+    const QString atChange = d.MidiSendStatusLabel->text();
+    ASSERT_TRUE(waitUntil([&] { return ranAfter >= 0; }, 10000));
+    EXPECT_LT(ranAfter, 100) << "an event posted at the change waited " << ranAfter << " ms";
+    // The status moves while what is on its way to the first module leaves,
+    // before anything goes to the second.
+    ASSERT_TRUE(waitUntil([&] { return d.MidiSendStatusLabel->text() != atChange; }, 5000));
+    EXPECT_TRUE(second.received().isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
+    beat.stop();
+    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    waitUntil([] { return false; }, 100);
+    const QByteArray a = module->received();
+    const QByteArray b = second.received();
+    EXPECT_GE(wholeMessages(a, messages), 2);
+    EXPECT_EQ(a + b, data);
+    std::cout << "[ measured ] event posted at the change ran after " << ranAfter
+              << " ms; longest event-loop gap over the send: " << longestGap << " ms\n";
+}
+
+// A message longer than a cycle carries goes out in parts over many cycles
+// (1 MiB: some 30); a destination lost between two parts has not taken the
+// message: it is not counted as sent, and the send is no success.
+TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
+{
+    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
+        {"The destination PelorianTestModule:module in went away.", [](JackModule& m) { m.closeInput(); }},
+        {"The connection to the destination PelorianTestModule:module in was removed.",
+         [](JackModule& m) { m.disconnectInput(); }},
+    };
+    const QByteArray first = sysexOfLength(20);
+    const QByteArray data = first + sysexOfLength(1 << 20, 0x33);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.first);
+        module.reset();
+        module = std::make_unique<JackModule>();
+        FakeHost h;
+        h.delay = 0;
+        WatchingPrompts p;
+        SendDialog d(*midi, p, h);
+        d.setSysexStream(data);
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.show();
+        d.SendButton->click();
+        // The first part of the long message is in.
+        ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
+        entry.second(*module);
+        ASSERT_TRUE(waitUntil([&] { return d.hasClosed() || d.MidiSendStatusLabel->text() == kComplete; }, 10000));
+        EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
+        ASSERT_TRUE(d.hasClosed());
+        waitUntil([] { return false; }, 100);
+        const QByteArray received = module->received();
+        ASSERT_LT(received.size(), data.size()) << "the module was lost too late to cut the message";
+        EXPECT_TRUE(received.startsWith(first));
+        EXPECT_EQ(p.shown.join('|').toStdString(),
+                  (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages was sent.")
+                      .toStdString());
+    }
+}
+
+} // namespace
