@@ -73,8 +73,9 @@ JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
     jack_set_error_function(&quiet);
     jack_set_info_function(&quiet);
     m_stallTimer = new QTimer(this);
-    m_stallTimer->setSingleShot(true);
-    connect(m_stallTimer, &QTimer::timeout, this, &JackMidiService::stalled);
+    m_stallTimer->setInterval(kStallTickMs);
+    connect(m_stallTimer, &QTimer::timeout, this, &JackMidiService::stallTick);
+    m_monotonic.start();
 }
 
 JackMidiService::~JackMidiService()
@@ -120,6 +121,7 @@ int JackMidiService::ensureClient()
         jack_client_close(client);
         return fail(NoClient, QStringLiteral("the JACK client could not be set up"));
     }
+    ++m_clientSerial;
     jack_on_shutdown(client, &JackMidiService::shutdown, this);
     m_havePrevious = false;
     m_outRing = std::move(out);
@@ -204,10 +206,14 @@ jack_port_t* JackMidiService::registerPort(const QString& name, unsigned long fl
 
 template <typename Done> bool JackMidiService::waitFor(Done done, qint64 ms)
 {
+    // A program stopped while it waits does not find the wait over when it
+    // runs again: the server had no time to answer in its eyes.
     QElapsedTimer clock;
     clock.start();
+    RunningClock ran(kMaxRunGapMs);
+    ran.restart(0);
     while (!done()) {
-        if (m_serverGone.load() || clock.elapsed() >= ms)
+        if (m_serverGone.load() || ran.read(clock.elapsed()) >= ms)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -304,25 +310,35 @@ int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
     jack_ringbuffer_write(ring, message.constData(), size_t(message.size()));
     ++m_handedOver;
     m_pausesOnTheWay.append(std::max<qint64>(pauseMs, 0));
-    if (!m_stallTimer->isActive())
-        restartStallTimer();
+    if (m_pausesOnTheWay.size() == 1)
+        restartStallClock();
     return NoError;
 }
 
-void JackMidiService::restartStallTimer()
+void JackMidiService::restartStallClock()
 {
-    if (m_pausesOnTheWay.isEmpty())
+    if (m_pausesOnTheWay.isEmpty()) {
         m_stallTimer->stop();
-    else
-        m_stallTimer->start(int(std::min<qint64>(m_pausesOnTheWay.first() + kStallMs, 24 * 3600 * 1000)));
+        return;
+    }
+    m_silence.restart(m_monotonic.elapsed());
+    if (!m_stallTimer->isActive())
+        m_stallTimer->start();
 }
 
-void JackMidiService::stalled()
+void JackMidiService::stallTick()
 {
-    // A departure may be waiting in the event queue behind this timer.
+    // A departure may be waiting in the event queue behind this tick.
     reportOutput();
-    if (onTheWay() == 0 || m_outFailed.load())
+    if (onTheWay() == 0 || m_outFailed.load() || m_pausesOnTheWay.isEmpty()) {
+        m_stallTimer->stop();
         return;
+    }
+    // A tick that comes late after the program was stopped counts little:
+    // the process callback, stopped with it, gets its cycles back only now.
+    if (m_silence.read(m_monotonic.elapsed()) < m_pausesOnTheWay.first() + kStallMs)
+        return;
+    m_stallTimer->stop();
     m_outFailed = true;
     m_failureReported = true;
     m_error = QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000);
@@ -337,7 +353,7 @@ void JackMidiService::reportOutput()
         ++m_leftReported;
         if (!m_pausesOnTheWay.isEmpty())
             m_pausesOnTheWay.removeFirst();
-        restartStallTimer();
+        restartStallClock();
         emit messageLeft();
     }
     if (m_outFailed.load() && !m_failureReported && m_outPort.load()) {
@@ -397,6 +413,10 @@ void JackMidiService::retireOutput()
 
 void JackMidiService::unregisterRetired(jack_port_t* port)
 {
+    // A server that is gone answers nothing; the client's close frees the
+    // port.
+    if (m_serverGone.load())
+        return;
     // Notices come in order: once JACK announces the port gone, none about
     // its connections is still to come and be taken for the next opening's
     // (JACK may give the next port the same id).
@@ -489,6 +509,8 @@ void JackMidiService::takeInput()
 int JackMidiService::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackMidiService*>(self);
+    while (s->m_holdCycles.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s->writeOutput(frames);
     s->readInput(frames);
     s->m_cycles.fetch_add(1);
@@ -593,7 +615,33 @@ void JackMidiService::readInput(jack_nframes_t frames)
 
 void JackMidiService::shutdown(void* self)
 {
-    static_cast<JackMidiService*>(self)->m_serverGone = true;
+    // On a thread of JACK's: the GUI thread hears of it through its event
+    // queue, once per client. The client cannot be closed and made again
+    // before this returns (its close waits for JACK's threads), so the
+    // number read here is the one of the client that lost its server.
+    auto* s = static_cast<JackMidiService*>(self);
+    if (s->m_serverGone.exchange(true))
+        return;
+    const unsigned client = s->m_clientSerial.load();
+    QMetaObject::invokeMethod(s, [s, client] { s->serverWentAway(client); }, Qt::QueuedConnection);
+}
+
+void JackMidiService::serverWentAway(unsigned client)
+{
+    if (client != m_clientSerial.load() || !m_client)
+        return;
+    // Departures counted before the server went are told first.
+    reportOutput();
+    m_stallTimer->stop();
+    if (m_outPort.load() && !m_failureReported) {
+        m_outFailed = true;
+        m_failureReported = true;
+        m_error = QStringLiteral("The JACK server has stopped");
+        emit outputFailed();
+    }
+    // The close that follows hands over what arrived before the server went.
+    if (m_inPort.load())
+        emit serverLost();
 }
 
 void JackMidiService::portRegistration(jack_port_id_t id, int registered, void* self)
@@ -641,7 +689,9 @@ void JackMidiService::sourceLost()
     QMetaObject::invokeMethod(
         this,
         [this, opening] {
-            if (opening == m_inOpening.load() && m_inPort.load())
+            // A server that went away takes its ports with it: that is told
+            // as the server's loss.
+            if (opening == m_inOpening.load() && m_inPort.load() && !m_serverGone.load())
                 emit inputLost();
         },
         Qt::QueuedConnection);
