@@ -13,6 +13,7 @@
 #include <cstring>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 namespace {
 // At most two messages are on their way at a time, each at most
@@ -155,6 +156,8 @@ void JackMidiService::closeClient()
     m_srcPort = nullptr;
     m_srcWatched = false;
     m_retired = nullptr;
+    m_staleOut = nullptr;
+    m_unanswered.clear();
     m_destGone = false;
     m_outFailed = false;
     m_serverGone = false;
@@ -220,12 +223,25 @@ template <typename Done> bool JackMidiService::waitFor(Done done, qint64 ms)
     return true;
 }
 
-void JackMidiService::waitForCycles(unsigned n)
+bool JackMidiService::waitForCycles(unsigned n)
 {
     // The cycle running now may have read the port before it was cleared;
     // the one after it cannot have.
     const unsigned start = m_cycles.load();
-    waitFor([&] { return m_cycles.load() - start >= n; }, kCycleWaitMs);
+    return waitFor([&] { return m_cycles.load() - start >= n; }, kCycleWaitMs);
+}
+
+bool JackMidiService::serverAnswers()
+{
+    // A server on a loaded machine may run a cycle late by far more than a
+    // period; one that runs none for this long is stopped or hung.
+    const unsigned start = m_cycles.load();
+    if (!waitFor([&] { return m_cycles.load() != start && !m_staleOut.load(); }, kConnectWaitMs))
+        return false;
+    const QList<jack_port_t*> ports = std::exchange(m_unanswered, {});
+    for (jack_port_t* port : ports)
+        unregisterRetired(port);
+    return true;
 }
 
 bool JackMidiService::connectTo(jack_port_t* port, const QByteArray& other)
@@ -253,6 +269,8 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     reportOutput();
     if (closed != NoError)
         return closed;
+    if (!serverAnswers())
+        return fail(NoClient, QStringLiteral("The JACK server does not answer"));
     if (indexOf(destinations(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
     const QByteArray full = name.toUtf8();
@@ -405,10 +423,20 @@ void JackMidiService::retireOutput()
     // The callback clears the buffer once more and lets go of the port in
     // that cycle; the buffer stays empty until the port is gone.
     m_letGoOutput = true;
-    waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
+    const bool letGo = waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
+    // A server that runs no cycles (stopped, hung) would keep the GUI thread
+    // waiting on the port's unregistration until it runs again: the port
+    // goes once it answers, and its first cycle clears the buffer before
+    // the destination reads the last message in it once more.
+    const bool deferred = !letGo && !m_serverGone.load();
+    if (deferred) {
+        m_staleOut = port;
+        m_unanswered.append(port);
+    }
     m_outPort = nullptr;
     m_letGoOutput = false;
-    unregisterRetired(port);
+    if (!deferred)
+        unregisterRetired(port);
 }
 
 void JackMidiService::unregisterRetired(jack_port_t* port)
@@ -431,6 +459,8 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     if (const int e = ensureClient())
         return e;
     closeInput();
+    if (!serverAnswers())
+        return fail(NoClient, QStringLiteral("The JACK server does not answer"));
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
     jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
@@ -474,7 +504,11 @@ void JackMidiService::retireInput()
     jack_port_t* port = m_inPort.exchange(nullptr);
     if (!port)
         return;
-    waitForCycles(2);
+    // As for the output: a server that runs no cycles is not asked now.
+    if (!waitForCycles(2) && !m_serverGone.load()) {
+        m_unanswered.append(port);
+        return;
+    }
     unregisterRetired(port);
 }
 
@@ -511,6 +545,10 @@ int JackMidiService::process(jack_nframes_t frames, void* self)
     auto* s = static_cast<JackMidiService*>(self);
     while (s->m_holdCycles.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (jack_port_t* stale = s->m_staleOut.load()) {
+        jack_midi_clear_buffer(jack_port_get_buffer(stale, frames));
+        s->m_staleOut.compare_exchange_strong(stale, nullptr);
+    }
     s->writeOutput(frames);
     s->readInput(frames);
     s->m_cycles.fetch_add(1);

@@ -130,6 +130,12 @@ private:
     std::atomic<int> m_inOpening{0};
     // The port being retired, until JACK announces it gone.
     std::atomic<jack_port_t*> m_retired{nullptr};
+    // An output let go of while the server ran no cycles: its buffer still
+    // holds what was written last, and the first cycle clears it.
+    std::atomic<jack_port_t*> m_staleOut{nullptr};
+    // Ports let go of while the server ran no cycles, to unregister once it
+    // answers again.
+    QList<jack_port_t*> m_unanswered;
     std::atomic<bool> m_drainPosted{false};
     // Bytes that found no room in the input ring since the last drain.
     std::atomic<quint64> m_inLost{0};
@@ -152,7 +158,12 @@ private:
     void closeClient();
     QStringList portNames(unsigned long flags);
     jack_port_t* registerPort(const QString& name, unsigned long flags);
-    void waitForCycles(unsigned n);
+    // Whether `n` cycles ran within kCycleWaitMs.
+    bool waitForCycles(unsigned n);
+    // Whether the server runs cycles: a request to one that does not
+    // (stopped, hung) waits until it runs again. Ports let go of while it
+    // ran none are unregistered now.
+    bool serverAnswers();
     // Waits until `done` holds, the server is gone or `ms` have passed in
     // which the program ran; whether `done` holds.
     template <typename Done> bool waitFor(Done done, qint64 ms);

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -79,7 +80,7 @@ struct JackServerLoss : ::testing::Test {
 // a box says the server went away, the dialog is back at Start and Save, and
 // every byte that came before is kept, those still on their way to the
 // window included. Start then says at once that there is no server, and
-// receives again once a server runs.
+// receives again once the server runs again.
 TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
 {
     struct Case {
@@ -105,7 +106,7 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         module->send(sysexOfLength(60, 0x21));
         sent += sysexOfLength(60, 0x21);
         QThread::msleep(300);
-        ASSERT_EQ(kill(server.pid(), c.signal), 0);
+        server.end(c.signal);
         EXPECT_TRUE(waitUntil([&] { return !p.shown.isEmpty(); }, 5000));
         EXPECT_EQ(p.shown, QStringList{ReceiveDialog::serverLostText(true)});
         EXPECT_FALSE(d.StopButton->isEnabled());
@@ -117,7 +118,6 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
 
         // With no server, Start answers at once.
         module.reset();
-        server.stop();
         p.shown.clear();
         QElapsedTimer clock;
         clock.start();
@@ -128,9 +128,9 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         EXPECT_TRUE(d.MidiReceiveLogLabel->text().startsWith(QStringLiteral("Cannot receive: ")))
             << d.MidiReceiveLogLabel->text().toStdString();
 
-        // A server that runs again is found by the next Start.
+        // The server started again is found by the next Start.
         QString why;
-        ASSERT_TRUE(server.start(&why)) << why.toStdString();
+        ASSERT_TRUE(server.restart(&why)) << why.toStdString();
         module = std::make_unique<JackModule>();
         QTest::mouseClick(d.StartButton, Qt::LeftButton);
         ASSERT_TRUE(d.StopButton->isEnabled()) << d.MidiReceiveLogLabel->text().toStdString();
@@ -155,9 +155,11 @@ void stopThisProcessFor(int ms)
 
 // Only the server's silence ends a send. The program stopped for 3 s
 // mid-send, or its GUI thread and process callback held as long, goes on
-// when it runs again and completes the send, every message once, no box; a
-// server that takes nothing for 3 s (stopped) while the program runs, or one
-// that ends, ends it with the error box, the module short of data.
+// when it runs again and completes the send, every message once, no box. A
+// server that takes nothing (stopped) while the program runs ends it with
+// the error box, shown while the server is still stopped, and once the
+// server runs again the module has every message at most once and the next
+// send goes whole; a server that ends ends the send with the box too.
 TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
 {
     enum class What { ProgramStopped, ProgramHeld, ServerStopped, ServerEnded };
@@ -169,7 +171,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
     const Case cases[] = {
         {"program stopped 3 s", What::ProgramStopped, true},
         {"GUI thread and process callback held 3 s", What::ProgramHeld, true},
-        {"server stopped 3 s", What::ServerStopped, false},
+        {"server stopped", What::ServerStopped, false},
         {"server ended", What::ServerEnded, false},
     };
     QByteArray data;
@@ -178,12 +180,10 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
     host.delay = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!server.pid() || server.pid() < 0) {
-            QString why;
-            ASSERT_TRUE(server.start(&why)) << why.toStdString();
-        }
         module = std::make_unique<JackModule>();
         WatchingPrompts p;
+        std::atomic<bool> boxShown{false};
+        p.onMessage = [&boxShown] { boxShown = true; };
         SendDialog d(*midi, p, host);
         d.setSysexStream(data);
         d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
@@ -191,6 +191,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         d.SendButton->click();
         ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 4; }, 10000));
         std::thread resume;
+        std::atomic<bool> resumedBeforeTheBox{false};
         QElapsedTimer clock;
         clock.start();
         switch (c.happens) {
@@ -212,18 +213,22 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
             });
             break;
         case What::ServerStopped: {
-            // Resumed from another thread: the GUI thread may wait on the
-            // stopped server meanwhile.
+            // Until the box shows (10 s at most), resumed from another
+            // thread: the GUI thread must not wait on the stopped server.
             const pid_t pid = server.pid();
-            kill(pid, SIGSTOP);
-            resume = std::thread([pid] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            ASSERT_EQ(kill(pid, SIGSTOP), 0);
+            resume = std::thread([pid, &boxShown, &resumedBeforeTheBox] {
+                QElapsedTimer stopped;
+                stopped.start();
+                while (!boxShown && stopped.elapsed() < 10000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                resumedBeforeTheBox = !boxShown;
                 kill(pid, SIGCONT);
             });
             break;
         }
         case What::ServerEnded:
-            kill(server.pid(), SIGTERM);
+            server.end(SIGTERM);
             break;
         }
         const bool closed = waitUntil([&] { return d.hasClosed(); }, 30000);
@@ -236,17 +241,34 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
             waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
             waitUntil([] { return false; }, 100);
             EXPECT_EQ(module->received(), data);
-        } else {
-            ASSERT_EQ(p.shown.size(), 1);
-            EXPECT_TRUE(p.shown.first().startsWith(SendDialog::errorText())) << p.shown.first().toStdString();
-            EXPECT_LT(module->received().size(), data.size());
-            std::cout << "[ MEASURED ] " << c.what << ": the box after " << toClose << " ms\n";
+            continue;
         }
+        ASSERT_EQ(p.shown.size(), 1);
+        EXPECT_TRUE(p.shown.first().startsWith(SendDialog::errorText())) << p.shown.first().toStdString();
+        std::cout << "[ MEASURED ] " << c.what << ": the box after " << toClose << " ms\n";
         if (c.happens == What::ServerEnded) {
-            module.reset();
-            server.stop();
+            EXPECT_LT(module->received().size(), data.size());
+            continue;
         }
+        EXPECT_FALSE(resumedBeforeTheBox);
+        // The server runs again: the last message it had is not read twice,
+        // and the next send goes whole.
+        waitUntil([] { return false; }, 300);
+        const QByteArray before = module->received();
+        EXPECT_LT(before.size(), data.size());
+        EXPECT_TRUE(data.startsWith(before)) << before.size() << " bytes";
+        WatchingPrompts again;
+        SendDialog next(*midi, again, host);
+        next.setSysexStream(data.left(600));
+        next.MidiOutSelector->setCurrentIndex(rowEndingWith(next.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        next.SendButton->click();
+        EXPECT_TRUE(waitUntil([&] { return next.hasClosed(); }, 10000));
+        EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
+        waitUntil([&] { return module->received().size() >= before.size() + 600; }, 2000);
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(module->received(), before + data.left(600));
     }
+    module.reset();
 }
 
 } // namespace
