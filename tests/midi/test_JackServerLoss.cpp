@@ -107,7 +107,10 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         sent += sysexOfLength(60, 0x21);
         QThread::msleep(300);
         server.end(c.signal);
+        QElapsedTimer toBox;
+        toBox.start();
         EXPECT_TRUE(waitUntil([&] { return !p.shown.isEmpty(); }, 5000));
+        std::cout << "[ MEASURED ] " << c.what << ": the box " << toBox.elapsed() << " ms after the server exited\n";
         EXPECT_EQ(p.shown, QStringList{ReceiveDialog::serverLostText(true)});
         EXPECT_FALSE(d.StopButton->isEnabled());
         EXPECT_TRUE(d.StartButton->isEnabled());
@@ -123,6 +126,7 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         clock.start();
         QTest::mouseClick(d.StartButton, Qt::LeftButton);
         EXPECT_LT(clock.elapsed(), 2000);
+        std::cout << "[ MEASURED ] " << c.what << ": Start with no server answered in " << clock.elapsed() << " ms\n";
         EXPECT_FALSE(d.StopButton->isEnabled());
         EXPECT_TRUE(d.StartButton->isEnabled());
         EXPECT_TRUE(d.MidiReceiveLogLabel->text().startsWith(QStringLiteral("Cannot receive: ")))
