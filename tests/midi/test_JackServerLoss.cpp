@@ -150,7 +150,9 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
 
 // Stops the whole test process (every thread of it, JACK's included) for
 // `ms` from a process of its own, as Ctrl+Z and fg, a debugger or a desktop
-// short of memory stop a program; returns at once.
+// short of memory stop a program; returns at once. (Run by hand from an
+// interactive shell, the shell reports the test stopped, then goes on with
+// it in the background.)
 void stopThisProcessFor(int ms)
 {
     const QString script = QStringLiteral("kill -STOP %1; sleep %2; kill -CONT %1").arg(getpid()).arg(ms / 1000.0);
