@@ -13,6 +13,7 @@
 #include <cstring>
 #include <numeric>
 #include <thread>
+#include <utility>
 
 namespace {
 // At most two messages are on their way at a time, each at most
@@ -75,8 +76,9 @@ JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
     jack_set_error_function(&quiet);
     jack_set_info_function(&quiet);
     m_stallTimer = new QTimer(this);
-    m_stallTimer->setSingleShot(true);
-    connect(m_stallTimer, &QTimer::timeout, this, &JackMidiService::stalled);
+    m_stallTimer->setInterval(kStallTickMs);
+    connect(m_stallTimer, &QTimer::timeout, this, &JackMidiService::stallTick);
+    m_monotonic.start();
 }
 
 JackMidiService::~JackMidiService()
@@ -122,6 +124,7 @@ int JackMidiService::ensureClient()
         jack_client_close(client);
         return fail(NoClient, QStringLiteral("the JACK client could not be set up"));
     }
+    ++m_clientSerial;
     jack_on_shutdown(client, &JackMidiService::shutdown, this);
     m_havePrevious = false;
     m_outRing = std::move(out);
@@ -155,6 +158,8 @@ void JackMidiService::closeClient()
     m_srcPort = nullptr;
     m_srcWatched = false;
     m_retired = nullptr;
+    m_staleOut = nullptr;
+    m_unanswered.clear();
     m_destGone = false;
     m_outFailed = false;
     m_serverGone = false;
@@ -206,22 +211,39 @@ jack_port_t* JackMidiService::registerPort(const QString& name, unsigned long fl
 
 template <typename Done> bool JackMidiService::waitFor(Done done, qint64 ms)
 {
+    // A program stopped while it waits does not find the wait over when it
+    // runs again: the server had no time to answer in its eyes.
     QElapsedTimer clock;
     clock.start();
+    RunningClock ran(kMaxRunGapMs);
+    ran.restart(0);
     while (!done()) {
-        if (m_serverGone.load() || clock.elapsed() >= ms)
+        if (m_serverGone.load() || ran.read(clock.elapsed()) >= ms)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-void JackMidiService::waitForCycles(unsigned n)
+bool JackMidiService::waitForCycles(unsigned n)
 {
     // The cycle running now may have read the port before it was cleared;
     // the one after it cannot have.
     const unsigned start = m_cycles.load();
-    waitFor([&] { return m_cycles.load() - start >= n; }, kCycleWaitMs);
+    return waitFor([&] { return m_cycles.load() - start >= n; }, kCycleWaitMs);
+}
+
+bool JackMidiService::serverAnswers()
+{
+    // A server on a loaded machine may run a cycle late by far more than a
+    // period; one that runs none for this long is stopped or hung.
+    const unsigned start = m_cycles.load();
+    if (!waitFor([&] { return m_cycles.load() != start && !m_staleOut.load(); }, kConnectWaitMs))
+        return false;
+    const QList<jack_port_t*> ports = std::exchange(m_unanswered, {});
+    for (jack_port_t* port : ports)
+        unregisterRetired(port);
+    return true;
 }
 
 bool JackMidiService::connectTo(jack_port_t* port, const QByteArray& other)
@@ -249,6 +271,8 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     reportOutput();
     if (closed != NoError)
         return closed;
+    if (!serverAnswers())
+        return fail(NoClient, QStringLiteral("The JACK server does not answer"));
     if (indexOf(destinations(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
     const QByteArray full = name.toUtf8();
@@ -306,25 +330,35 @@ int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
     jack_ringbuffer_write(ring, message.constData(), size_t(message.size()));
     ++m_handedOver;
     m_pausesOnTheWay.append(std::max<qint64>(pauseMs, 0));
-    if (!m_stallTimer->isActive())
-        restartStallTimer();
+    if (m_pausesOnTheWay.size() == 1)
+        restartStallClock();
     return NoError;
 }
 
-void JackMidiService::restartStallTimer()
+void JackMidiService::restartStallClock()
 {
-    if (m_pausesOnTheWay.isEmpty())
+    if (m_pausesOnTheWay.isEmpty()) {
         m_stallTimer->stop();
-    else
-        m_stallTimer->start(int(std::min<qint64>(m_pausesOnTheWay.first() + kStallMs, 24 * 3600 * 1000)));
+        return;
+    }
+    m_silence.restart(m_monotonic.elapsed());
+    if (!m_stallTimer->isActive())
+        m_stallTimer->start();
 }
 
-void JackMidiService::stalled()
+void JackMidiService::stallTick()
 {
-    // A departure may be waiting in the event queue behind this timer.
+    // A departure may be waiting in the event queue behind this tick.
     reportOutput();
-    if (onTheWay() == 0 || m_outFailed.load())
+    if (onTheWay() == 0 || m_outFailed.load() || m_pausesOnTheWay.isEmpty()) {
+        m_stallTimer->stop();
         return;
+    }
+    // A tick that comes late after the program was stopped counts little:
+    // the process callback, stopped with it, gets its cycles back only now.
+    if (m_silence.read(m_monotonic.elapsed()) < m_pausesOnTheWay.first() + kStallMs)
+        return;
+    m_stallTimer->stop();
     m_outFailed = true;
     m_failureReported = true;
     m_error = QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000);
@@ -339,7 +373,7 @@ void JackMidiService::reportOutput()
         ++m_leftReported;
         if (!m_pausesOnTheWay.isEmpty())
             m_pausesOnTheWay.removeFirst();
-        restartStallTimer();
+        restartStallClock();
         emit messageLeft();
     }
     if (m_outFailed.load() && !m_failureReported && m_outPort.load()) {
@@ -406,14 +440,28 @@ void JackMidiService::retireOutput()
     // The callback clears the buffer once more and lets go of the port in
     // that cycle; the buffer stays empty until the port is gone.
     m_letGoOutput = true;
-    waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
+    const bool letGo = waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
+    // A server that runs no cycles (stopped, hung) would keep the GUI thread
+    // waiting on the port's unregistration until it runs again: the port
+    // goes once it answers, and its first cycle clears the buffer before
+    // the destination reads the last message in it once more.
+    const bool deferred = !letGo && !m_serverGone.load();
+    if (deferred) {
+        m_staleOut = port;
+        m_unanswered.append(port);
+    }
     m_outPort = nullptr;
     m_letGoOutput = false;
-    unregisterRetired(port);
+    if (!deferred)
+        unregisterRetired(port);
 }
 
 void JackMidiService::unregisterRetired(jack_port_t* port)
 {
+    // A server that is gone answers nothing; the client's close frees the
+    // port.
+    if (m_serverGone.load())
+        return;
     // Notices come in order: once JACK announces the port gone, none about
     // its connections is still to come and be taken for the next opening's
     // (JACK may give the next port the same id).
@@ -428,6 +476,8 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     if (const int e = ensureClient())
         return e;
     closeInput();
+    if (!serverAnswers())
+        return fail(NoClient, QStringLiteral("The JACK server does not answer"));
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
     jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
@@ -471,7 +521,11 @@ void JackMidiService::retireInput()
     jack_port_t* port = m_inPort.exchange(nullptr);
     if (!port)
         return;
-    waitForCycles(2);
+    // As for the output: a server that runs no cycles is not asked now.
+    if (!waitForCycles(2) && !m_serverGone.load()) {
+        m_unanswered.append(port);
+        return;
+    }
     unregisterRetired(port);
 }
 
@@ -506,6 +560,12 @@ void JackMidiService::takeInput()
 int JackMidiService::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackMidiService*>(self);
+    while (s->m_holdCycles.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (jack_port_t* stale = s->m_staleOut.load()) {
+        jack_midi_clear_buffer(jack_port_get_buffer(stale, frames));
+        s->m_staleOut.compare_exchange_strong(stale, nullptr);
+    }
     s->writeOutput(frames);
     s->readInput(frames);
     s->m_cycles.fetch_add(1);
@@ -616,7 +676,33 @@ void JackMidiService::readInput(jack_nframes_t frames)
 
 void JackMidiService::shutdown(void* self)
 {
-    static_cast<JackMidiService*>(self)->m_serverGone = true;
+    // On a thread of JACK's: the GUI thread hears of it through its event
+    // queue, once per client. The client cannot be closed and made again
+    // before this returns (its close waits for JACK's threads), so the
+    // number read here is the one of the client that lost its server.
+    auto* s = static_cast<JackMidiService*>(self);
+    if (s->m_serverGone.exchange(true))
+        return;
+    const unsigned client = s->m_clientSerial.load();
+    QMetaObject::invokeMethod(s, [s, client] { s->serverWentAway(client); }, Qt::QueuedConnection);
+}
+
+void JackMidiService::serverWentAway(unsigned client)
+{
+    if (client != m_clientSerial.load() || !m_client)
+        return;
+    // Departures counted before the server went are told first.
+    reportOutput();
+    m_stallTimer->stop();
+    if (m_outPort.load() && !m_failureReported) {
+        m_outFailed = true;
+        m_failureReported = true;
+        m_error = QStringLiteral("The JACK server has stopped");
+        emit outputFailed();
+    }
+    // The close that follows hands over what arrived before the server went.
+    if (m_inPort.load())
+        emit serverLost();
 }
 
 void JackMidiService::portRegistration(jack_port_id_t id, int registered, void* self)
@@ -664,7 +750,9 @@ void JackMidiService::sourceLost()
     QMetaObject::invokeMethod(
         this,
         [this, opening] {
-            if (opening == m_inOpening.load() && m_inPort.load())
+            // A server that went away takes its ports with it: that is told
+            // as the server's loss.
+            if (opening == m_inOpening.load() && m_inPort.load() && !m_serverGone.load())
                 emit inputLost();
         },
         Qt::QueuedConnection);

@@ -22,12 +22,23 @@
 // set by JACK's notifications, and lists no ports. The input's source is
 // watched the same way: its connection's removal or the port's going away,
 // as JACK announces them, ends the reception, never a name looked up later.
+//
+// A server that stops or goes away tells the client on one of JACK's
+// threads; the GUI thread hears of it through its event queue and ends the
+// open output (outputFailed) and input (serverLost). The next call that
+// needs the client makes it again, or says there is no server.
+//
+// Only the server's silence is a stall: the bound counts time in which the
+// program itself ran (see RunningClock), so a program stopped for a while
+// (Ctrl+Z, a suspended machine) resumes its send where it was.
 
 #include "midi/MidiService.h"
+#include "midi/core/RunningClock.h"
 
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
+#include <QElapsedTimer>
 #include <QList>
 
 #include <atomic>
@@ -39,9 +50,15 @@ class QTimer;
 class JackMidiService : public MidiService {
     Q_OBJECT
 public:
-    // A message that has not left this long after it was due means the
-    // server has stalled: the send ends with an error.
+    // A message that has not left this long after it was due, counted in
+    // time the program ran, means the server has stalled: the send ends with
+    // an error.
     static constexpr int kStallMs = 2000;
+    // While messages are on their way the stall bound is looked at this
+    // often; a look that comes more than kMaxRunGapMs after the one before
+    // counts as kMaxRunGapMs: the program was not running in between.
+    static constexpr int kStallTickMs = 50;
+    static constexpr int kMaxRunGapMs = 250;
 
     explicit JackMidiService(QObject* parent = nullptr);
     ~JackMidiService() override;
@@ -56,6 +73,10 @@ public:
     bool pacesOutput() const override { return true; }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
+
+    // Holds the process callback at the start of each cycle while `hold` is
+    // true, as a stopped program holds it (for tests that stand for one).
+    void holdProcessCycles(bool hold) { m_holdCycles = hold; }
 
 private:
     struct RingDeleter {
@@ -73,7 +94,13 @@ private:
     std::atomic<bool> m_letGoOutput{false};
     std::atomic<jack_port_t*> m_inPort{nullptr};
     std::atomic<unsigned> m_cycles{0};
+    std::atomic<bool> m_holdCycles{false};
+    // Set by JACK's shutdown notice: the server stopped or went away, or
+    // dropped this client.
     std::atomic<bool> m_serverGone{false};
+    // Counts the clients made, so that a notice about one that was closed
+    // since is not taken for the next.
+    std::atomic<unsigned> m_clientSerial{0};
     // The destination's port went away (set by JACK's notification thread).
     std::atomic<bool> m_destGone{false};
     std::atomic<jack_port_t*> m_destPort{nullptr};
@@ -88,9 +115,12 @@ private:
     quint64 m_handedOver = 0;
     std::atomic<bool> m_outputPosted{false};
     // The pauses of the messages on their way, oldest first, for the stall
-    // bound.
+    // bound, and the time the program ran since the oldest became due to
+    // leave next.
     QList<qint64> m_pausesOnTheWay;
     QTimer* m_stallTimer = nullptr;
+    QElapsedTimer m_monotonic;
+    RunningClock m_silence{kMaxRunGapMs};
 
     // The source the input is connected to. Its connection counts once
     // JACK has announced it; from then on its removal, or the source port's
@@ -100,6 +130,12 @@ private:
     std::atomic<int> m_inOpening{0};
     // The port being retired, until JACK announces it gone.
     std::atomic<jack_port_t*> m_retired{nullptr};
+    // An output let go of while the server ran no cycles: its buffer still
+    // holds what was written last, and the first cycle clears it.
+    std::atomic<jack_port_t*> m_staleOut{nullptr};
+    // Ports let go of while the server ran no cycles, to unregister once it
+    // answers again.
+    QList<jack_port_t*> m_unanswered;
     std::atomic<bool> m_drainPosted{false};
     // Bytes that found no room in the input ring since the last drain.
     std::atomic<quint64> m_inLost{0};
@@ -122,9 +158,14 @@ private:
     void closeClient();
     QStringList portNames(unsigned long flags);
     jack_port_t* registerPort(const QString& name, unsigned long flags);
-    void waitForCycles(unsigned n);
-    // Waits until `done` holds, the server is gone or `ms` have passed;
-    // whether `done` holds.
+    // Whether `n` cycles ran within kCycleWaitMs.
+    bool waitForCycles(unsigned n);
+    // Whether the server runs cycles: a request to one that does not
+    // (stopped, hung) waits until it runs again. Ports let go of while it
+    // ran none are unregistered now.
+    bool serverAnswers();
+    // Waits until `done` holds, the server is gone or `ms` have passed in
+    // which the program ran; whether `done` holds.
     template <typename Done> bool waitFor(Done done, qint64 ms);
     // Connects our `port` with the port named `other`; false when it cannot.
     bool connectTo(jack_port_t* port, const QByteArray& other);
@@ -137,8 +178,11 @@ private:
     void reportOutput();
     // Why the destination no longer takes the data: gone or disconnected.
     QString lostDestinationText();
-    void restartStallTimer();
-    void stalled();
+    // Starts the stall bound afresh for the oldest message on its way.
+    void restartStallClock();
+    void stallTick();
+    // On the GUI thread: the server of client number `client` went away.
+    void serverWentAway(unsigned client);
     void retireOutput();
     void retireInput();
     void unregisterRetired(jack_port_t* port);

@@ -15,6 +15,10 @@ MIDIPortInput::MIDIPortInput(MidiService& midi, QObject* parent) : QObject(paren
         if (m_open && m_rcvDialog)
             m_rcvDialog->sourceLost();
     });
+    connect(&m_midi, &MidiService::serverLost, this, [this] {
+        if (m_open && m_rcvDialog)
+            m_rcvDialog->serverLost();
+    });
 }
 
 MIDIPortInput::~MIDIPortInput()

@@ -116,11 +116,17 @@ signals:
     // One message handed over has gone out to the destination (on the GUI
     // thread; emitted within `send` by a service that sends at once).
     void messageLeft();
-    // The messages handed over cannot leave: the destination went away or
-    // the service stalled (on the GUI thread; errorText says why).
+    // The messages handed over cannot leave: the destination went away, or
+    // the server went away or stalled (on the GUI thread; errorText says
+    // why).
     void outputFailed();
     // The open input's source went away or was disconnected from it: nothing
     // more will come until the input is opened again (on the GUI thread). A
     // backend that cannot tell (ALSA through RtMidi) never sends it.
     void inputLost();
+    // The MIDI server the service works through (JACK) stopped or went away
+    // while an input was open: nothing more will come, and no input or
+    // output works until a later call finds a server again (on the GUI
+    // thread). A backend with no server of its own never sends it.
+    void serverLost();
 };

@@ -76,4 +76,7 @@ public:
     // The source went away or was disconnected while the port was open; the
     // base does nothing.
     virtual void sourceLost() {}
+    // The MIDI server went away while the port was open; the base does
+    // nothing.
+    virtual void serverLost() {}
 };

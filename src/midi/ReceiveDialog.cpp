@@ -235,11 +235,24 @@ void ReceiveDialog::sourceLost()
 {
     // A module switched off, or its cable pulled in a patchbay: the window
     // must not go on saying it receives.
+    endLostReception(false);
+}
+
+void ReceiveDialog::serverLost()
+{
+    // The server's ports went with it: as a lost source, but the box names
+    // the server, which the user has to start again.
+    endLostReception(true);
+}
+
+void ReceiveDialog::endLostReception(bool serverGone)
+{
+    // The close hands over what arrived before the loss.
     if (!StopButton->isEnabled() || !closeMidiInput())
         return;
     enterStopped();
     const Busy busy(*this);
-    m_prompts.showMessage(sourceLostText());
+    m_prompts.showMessage(serverGone ? serverLostText(!sysexStream.isEmpty()) : sourceLostText());
 }
 
 void ReceiveDialog::enterStopped()

@@ -52,6 +52,14 @@ public:
         return QStringLiteral("Receiving stopped: the MIDI source went away. "
                               "What was received before is kept.");
     }
+    // The server that carried the reception (JACK) stopped or went away.
+    static QString serverLostText(bool anythingReceived)
+    {
+        return anythingReceived ? QStringLiteral("Receiving stopped: the MIDI server went away. "
+                                                 "What was received before is kept for Save.")
+                                : QStringLiteral("Receiving stopped: the MIDI server went away before anything "
+                                                 "was received.");
+    }
     static QString lostText(qint64 bytes)
     {
         return QStringLiteral("%1 bytes of the reception were lost: the data are not whole and are not loaded "
@@ -97,6 +105,7 @@ public:
     void sysexMessageBroken() override;
     void sysexBytesLost(qint64 bytes) override;
     void sourceLost() override;
+    void serverLost() override;
 
     bool openMidiInput();
     bool closeMidiInput();
@@ -119,6 +128,8 @@ private:
     void fitToSources();
     void showCount(const QString& text);
     void enterStopped();
+    // Ends a reception whose source or server went away, with a box.
+    void endLostReception(bool serverGone);
     // True when the file was written.
     bool saveToFile();
 };

@@ -42,6 +42,18 @@ bool JackServer::start(QString* why)
         return false;
     }
     m_name = QStringLiteral("pelorian-test-%1-%2").arg(getpid()).arg(g_serial++);
+    return launch(why);
+}
+
+bool JackServer::restart(QString* why)
+{
+    stop();
+    return launch(why);
+}
+
+bool JackServer::launch(QString* why)
+{
+    const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
     m_log = QDir::temp().filePath(m_name + QStringLiteral(".log"));
     // Clients of this process (RtMidi's included) connect to this server.
     qputenv("JACK_DEFAULT_SERVER", m_name.toLocal8Bit());
@@ -93,23 +105,28 @@ bool JackServer::start(QString* why)
     return false;
 }
 
+void JackServer::end(int signal)
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, signal);
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(m_pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 5000) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            break;
+        }
+        QThread::msleep(1);
+    }
+    m_pid = -1;
+}
+
 void JackServer::stop()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        QElapsedTimer clock;
-        clock.start();
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (clock.elapsed() > 5000) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-                break;
-            }
-            QThread::msleep(10);
-        }
-        m_pid = -1;
-    }
+    end(SIGTERM);
     if (!m_log.isEmpty()) {
         QFile::remove(m_log);
         m_log.clear();

@@ -18,7 +18,17 @@ public:
     // Starts the server and waits (bounded) until a client can connect.
     // False with the reason in `why` when no server could start.
     bool start(QString* why);
+    // Starts the server again under the same name, as a user starts the
+    // default server again after it went away (stopping it first when it
+    // runs). A server that was killed left its name in JACK's registry of
+    // servers, which holds eight: this takes that entry back.
+    bool restart(QString* why);
     void stop();
+    // Ends the server with `signal` (SIGTERM as its user stops it, SIGKILL
+    // as it crashes) and waits until it has exited: a client closed while
+    // its server is still on its way out can wait seconds in libjack, or
+    // for ever.
+    void end(int signal);
 
     QString name() const { return m_name; }
     pid_t pid() const { return m_pid; }
@@ -27,4 +37,6 @@ private:
     QString m_name;
     QString m_log;
     pid_t m_pid = -1;
+
+    bool launch(QString* why);
 };

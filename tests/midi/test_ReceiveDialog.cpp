@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using SysexBuilder::bytes;
 
 namespace {
@@ -363,24 +365,33 @@ TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
 
 TEST_F(ReceiveFixture, TheMessageInProgressWhenAReceptionEndsIsKeptCutOff)
 {
-    // Stop, or a source that goes away, ends the reception inside a message:
-    // what came of it is kept, as the end of a file leaves a message, for
-    // the reader to ask about, and the status line counts it as damaged.
-    for (const bool lost : {false, true}) {
-        SCOPED_TRACE(lost ? "source lost" : "Stop");
+    // Stop, a source that goes away, or the MIDI server going away, ends the
+    // reception inside a message: what came of it is kept, as the end of a
+    // file leaves a message, for the reader to ask about, and the status
+    // line counts it as damaged. A loss says so in a box.
+    struct Case {
+        const char* what;
+        std::function<void(ReceiveDialog&)> end;
+        QStringList box;
+    };
+    const Case cases[] = {
+        {"Stop", [](ReceiveDialog& d) { d.StopButton->click(); }, {}},
+        {"source lost", [this](ReceiveDialog&) { emit midi.inputLost(); }, {ReceiveDialog::sourceLostText()}},
+        {"server lost", [this](ReceiveDialog&) { emit midi.serverLost(); }, {ReceiveDialog::serverLostText(true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         prompts.shown.clear();
         auto d = open();
         d->StartButton->click();
         const QByteArray received = sysexOfLength(6) + sysexOfLength(8).left(5);
         midi.inject(received);
-        if (lost)
-            emit midi.inputLost();
-        else
-            d->StopButton->click();
+        c.end(*d);
+        EXPECT_FALSE(midi.inputOpen());
         EXPECT_EQ(d->sysexStream, received);
         EXPECT_EQ(d->brokenMessages, 1);
         EXPECT_EQ(state(*d), "Start - Save Done!  11 bytes received. (1 damaged message)");
-        EXPECT_EQ(prompts.shown, lost ? QStringList{ReceiveDialog::sourceLostText()} : QStringList());
+        EXPECT_EQ(prompts.shown, c.box);
         // The next reception starts afresh: the rest of the cut message
         // begins nothing.
         d->StartButton->click();
@@ -389,6 +400,22 @@ TEST_F(ReceiveFixture, TheMessageInProgressWhenAReceptionEndsIsKeptCutOff)
         EXPECT_EQ(d->sysexStream, received + sysexOfLength(4));
         EXPECT_EQ(d->brokenMessages, 1);
     }
+}
+
+// The server going away before anything came, or while no reception runs:
+// the box does not speak of data kept for Save, and nothing is said at all
+// when nothing was receiving.
+TEST_F(ReceiveFixture, AServerLostBeforeAnyDataOrWithNoReceptionSaysNoMoreThanItShould)
+{
+    auto d = open();
+    emit midi.serverLost();
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(state(*d), "Start - - ");
+    d->StartButton->click();
+    emit midi.serverLost();
+    EXPECT_EQ(prompts.shown, QStringList{ReceiveDialog::serverLostText(false)});
+    EXPECT_FALSE(midi.inputOpen());
+    EXPECT_EQ(state(*d), "Start - - ");
 }
 
 // Bytes the input could not hold are counted on the status line, and a

@@ -1,0 +1,280 @@
+// The JACK server itself going away, stopping, or the program being stopped
+// while the server runs, over the real service on the test's own JACK
+// server: a lost server ends a reception with a box and keeps what came;
+// only the server's silence, never the program's own, ends a send.
+#include "midi/JackModule.h"
+#include "midi/JackServer.h"
+#include "midi/MidiFakes.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/JackMidiService.h"
+#include "midi/SendDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+int rowEndingWith(const QComboBox* box, const QString& end)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).endsWith(end))
+            return i;
+    return -1;
+}
+
+// Picks the module's output in `d` and starts receiving from it; false when
+// either fails. Then waits a moment, as a user starts the module's dump only
+// after pressing Start (a new JACK connection carries events from a later
+// cycle on).
+bool startFromModule(ReceiveDialog& d)
+{
+    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+    if (row < 0)
+        return false;
+    d.MidiInputSelector->setCurrentIndex(row);
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    if (!d.StopButton->isEnabled())
+        return false;
+    waitUntil([] { return false; }, 300);
+    return true;
+}
+
+struct JackServerLoss : ::testing::Test {
+    JackServer server;
+    std::unique_ptr<JackMidiService> midi;
+    std::unique_ptr<JackModule> module;
+    FakeHost host;
+
+    void SetUp() override
+    {
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+        midi = std::make_unique<JackMidiService>();
+        module = std::make_unique<JackModule>();
+    }
+    void TearDown() override
+    {
+        module.reset();
+        midi.reset();
+        server.stop();
+    }
+};
+
+// The server ended (as its user stops it) or killed 0.5 s into a reception:
+// a box says the server went away, the dialog is back at Start and Save, and
+// every byte that came before is kept, those still on their way to the
+// window included. Start then says at once that there is no server, and
+// receives again once the server runs again.
+TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
+{
+    struct Case {
+        const char* what;
+        int signal;
+    };
+    const Case cases[] = {{"server ended", SIGTERM}, {"server killed", SIGKILL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchingPrompts p;
+        ReceiveDialog d(*midi, p, host);
+        d.show();
+        ASSERT_TRUE(startFromModule(d));
+        // 0.5 s of a dump, taken in by the window as it comes ...
+        QByteArray sent;
+        for (int i = 0; i < 10; ++i) {
+            module->send(sysexOfLength(100, i));
+            sent += sysexOfLength(100, i);
+            waitUntil([] { return false; }, 50);
+        }
+        ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == sent.size(); }, 5000));
+        // ... and the last of it still on its way when the server goes.
+        module->send(sysexOfLength(60, 0x21));
+        sent += sysexOfLength(60, 0x21);
+        QThread::msleep(300);
+        server.end(c.signal);
+        QElapsedTimer toBox;
+        toBox.start();
+        EXPECT_TRUE(waitUntil([&] { return !p.shown.isEmpty(); }, 5000));
+        std::cout << "[ MEASURED ] " << c.what << ": the box " << toBox.elapsed() << " ms after the server exited\n";
+        EXPECT_EQ(p.shown, QStringList{ReceiveDialog::serverLostText(true)});
+        EXPECT_FALSE(d.StopButton->isEnabled());
+        EXPECT_TRUE(d.StartButton->isEnabled());
+        EXPECT_TRUE(d.SaveButton->isEnabled());
+        EXPECT_EQ(d.sysexStream, sent);
+        EXPECT_EQ(d.brokenMessages, 0);
+        EXPECT_FALSE(d.hasClosed());
+
+        // With no server, Start answers at once.
+        module.reset();
+        p.shown.clear();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(d.StartButton, Qt::LeftButton);
+        EXPECT_LT(clock.elapsed(), 2000);
+        std::cout << "[ MEASURED ] " << c.what << ": Start with no server answered in " << clock.elapsed() << " ms\n";
+        EXPECT_FALSE(d.StopButton->isEnabled());
+        EXPECT_TRUE(d.StartButton->isEnabled());
+        EXPECT_TRUE(d.MidiReceiveLogLabel->text().startsWith(QStringLiteral("Cannot receive: ")))
+            << d.MidiReceiveLogLabel->text().toStdString();
+
+        // The server started again is found by the next Start.
+        QString why;
+        ASSERT_TRUE(server.restart(&why)) << why.toStdString();
+        module = std::make_unique<JackModule>();
+        QTest::mouseClick(d.StartButton, Qt::LeftButton);
+        ASSERT_TRUE(d.StopButton->isEnabled()) << d.MidiReceiveLogLabel->text().toStdString();
+        waitUntil([] { return false; }, 300);
+        module->send(sysexOfLength(20));
+        EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == sent.size() + 20; }, 5000));
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        d.StopButton->click();
+        p.answers << 1;
+        d.close();
+    }
+}
+
+// Stops the whole test process (every thread of it, JACK's included) for
+// `ms` from a process of its own, as Ctrl+Z and fg, a debugger or a desktop
+// short of memory stop a program; returns at once. (Run by hand from an
+// interactive shell, the shell reports the test stopped, then goes on with
+// it in the background.)
+void stopThisProcessFor(int ms)
+{
+    const QString script = QStringLiteral("kill -STOP %1; sleep %2; kill -CONT %1").arg(getpid()).arg(ms / 1000.0);
+    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}));
+}
+
+// Only the server's silence ends a send. The program stopped for 3 s
+// mid-send, or its GUI thread and process callback held as long, goes on
+// when it runs again and completes the send, every message once, no box. A
+// server that takes nothing (stopped) while the program runs ends it with
+// the error box, shown while the server is still stopped, and once the
+// server runs again the module has every message at most once and the next
+// send goes whole; a server that ends ends the send with the box too.
+TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
+{
+    enum class What { ProgramStopped, ProgramHeld, ServerStopped, ServerEnded };
+    struct Case {
+        const char* what;
+        What happens;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"program stopped 3 s", What::ProgramStopped, true},
+        {"GUI thread and process callback held 3 s", What::ProgramHeld, true},
+        {"server stopped", What::ServerStopped, false},
+        {"server ended", What::ServerEnded, false},
+    };
+    QByteArray data;
+    for (int i = 0; i < 24; ++i)
+        data += sysexOfLength(200, i);
+    host.delay = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        module = std::make_unique<JackModule>();
+        WatchingPrompts p;
+        std::atomic<bool> boxShown{false};
+        p.onMessage = [&boxShown] { boxShown = true; };
+        SendDialog d(*midi, p, host);
+        d.setSysexStream(data);
+        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        d.show();
+        d.SendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 4; }, 10000));
+        std::thread resume;
+        std::atomic<bool> resumedBeforeTheBox{false};
+        QElapsedTimer clock;
+        clock.start();
+        switch (c.happens) {
+        case What::ProgramStopped:
+            stopThisProcessFor(3000);
+            break;
+        case What::ProgramHeld:
+            // From an event of the GUI thread's own. The process callback
+            // gets its cycles back a moment after the GUI thread runs again,
+            // as a stopped program's does: it waits for the server's next
+            // cycle to reach it.
+            QTimer::singleShot(0, [this, &resume] {
+                midi->holdProcessCycles(true);
+                resume = std::thread([service = midi.get()] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+                    service->holdProcessCycles(false);
+                });
+                QThread::msleep(3000);
+            });
+            break;
+        case What::ServerStopped: {
+            // Until the box shows (10 s at most), resumed from another
+            // thread: the GUI thread must not wait on the stopped server.
+            const pid_t pid = server.pid();
+            ASSERT_EQ(kill(pid, SIGSTOP), 0);
+            resume = std::thread([pid, &boxShown, &resumedBeforeTheBox] {
+                QElapsedTimer stopped;
+                stopped.start();
+                while (!boxShown && stopped.elapsed() < 10000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                resumedBeforeTheBox = !boxShown;
+                kill(pid, SIGCONT);
+            });
+            break;
+        }
+        case What::ServerEnded:
+            server.end(SIGTERM);
+            break;
+        }
+        const bool closed = waitUntil([&] { return d.hasClosed(); }, 30000);
+        const qint64 toClose = clock.elapsed();
+        if (resume.joinable())
+            resume.join();
+        EXPECT_TRUE(closed);
+        if (c.completes) {
+            EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+            waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
+            waitUntil([] { return false; }, 100);
+            EXPECT_EQ(module->received(), data);
+            continue;
+        }
+        ASSERT_EQ(p.shown.size(), 1);
+        EXPECT_TRUE(p.shown.first().startsWith(SendDialog::errorText())) << p.shown.first().toStdString();
+        std::cout << "[ MEASURED ] " << c.what << ": the box after " << toClose << " ms\n";
+        if (c.happens == What::ServerEnded) {
+            EXPECT_LT(module->received().size(), data.size());
+            continue;
+        }
+        EXPECT_FALSE(resumedBeforeTheBox);
+        // The server runs again: the last message it had is not read twice,
+        // and the next send goes whole.
+        waitUntil([] { return false; }, 300);
+        const QByteArray before = module->received();
+        EXPECT_LT(before.size(), data.size());
+        EXPECT_TRUE(data.startsWith(before)) << before.size() << " bytes";
+        WatchingPrompts again;
+        SendDialog next(*midi, again, host);
+        next.setSysexStream(data.left(600));
+        next.MidiOutSelector->setCurrentIndex(rowEndingWith(next.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        next.SendButton->click();
+        EXPECT_TRUE(waitUntil([&] { return next.hasClosed(); }, 10000));
+        EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
+        waitUntil([&] { return module->received().size() >= before.size() + 600; }, 2000);
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(module->received(), before + data.left(600));
+    }
+    module.reset();
+}
+
+} // namespace
