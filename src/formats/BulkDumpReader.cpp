@@ -172,6 +172,41 @@ void deliver(drumKit& kit, bool td3, int kitNumber, int packet, QByteArray paylo
     kit.addSysex(packet, payload);
 }
 
+// A kit packet read, for building its kit later: its data stand in the dump
+// between the message's header and its F7h, unless bytes the framing drops
+// (real-time bytes) stood among them; then a copy of them is kept.
+struct KeptPacket {
+    qsizetype start = 0;    // where its message starts in the dump
+    qsizetype dataAt = -1;  // where its data start in the dump; -1: `copy` holds them
+    qsizetype length = 0;   // its data, checksum included
+    QByteArray copy;        // its payload, when not in the dump as they are
+
+    // What a kit's addSysex takes: the data with F7h for the checksum.
+    QByteArray payload(const QByteArray& bytes) const
+    {
+        if (dataAt < 0)
+            return copy;
+        QByteArray p(bytes.constData() + dataAt, length);
+        p[length - 1] = char(0xF7);
+        return p;
+    }
+};
+
+KeptPacket keep(const QByteArray& bytes, Sysex::Message& m)
+{
+    KeptPacket k;
+    k.start = m.start;
+    const qsizetype n = m.data.size();
+    const qsizetype at = m.end - 1 - n;
+    if (m.closed && n > 0 && at > m.start && QByteArrayView(bytes).sliced(at, n) == QByteArrayView(m.data)) {
+        k.dataAt = at;
+        k.length = n;
+    } else {
+        k.copy = m.takePayload();
+    }
+    return k;
+}
+
 } // namespace
 
 QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing)
@@ -218,11 +253,11 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     std::vector<char> skipped;   // per kit: the user chose to skip it
     bool td3 = false;
     DumpWarnings warnings;
-    // Each kit packet's payload with where its message starts, in dump
-    // order, kept as it is read: the kits are built only once the whole dump
-    // is sorted, and reading every kit message a second time made the read a
-    // quarter slower.
-    std::vector<std::pair<qsizetype, QByteArray>> payloads;
+    // Where each kit packet's data are found once the whole dump is sorted,
+    // in dump order: reading every kit message a second time made the read
+    // a quarter slower, and holding a copy of each made the next allocations
+    // fault in fresh pages.
+    std::vector<KeptPacket> kept;
 
     qsizetype pos = 0;
     while (auto m = Sysex::nextMessage(bytes, pos)) {
@@ -291,7 +326,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
                 continue;
             }
         }
-        payloads.emplace_back(m->start, m->takePayload());
+        kept.push_back(keep(bytes, *m));
     }
 
     // Every warning of the read in one box, before the questions about kits
@@ -319,9 +354,10 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         auto next = packets.begin();
         const auto deliverPacketsBefore = [&](int packet) {
             for (; next != packets.end() && next->packet < packet; ++next) {
-                const auto at = std::lower_bound(payloads.begin(), payloads.end(), next->start,
-                                                 [](const auto& p, qsizetype start) { return p.first < start; });
-                deliver(*kit, td3, number, next->packet, at != payloads.end() ? at->second : QByteArray());
+                const auto at = std::lower_bound(kept.begin(), kept.end(), next->start,
+                                                 [](const KeptPacket& p, qsizetype start) { return p.start < start; });
+                if (at != kept.end() && at->start == next->start)
+                    deliver(*kit, td3, number, next->packet, at->payload(bytes));
             }
         };
         for (const SysexBlock& b : blankBlocks) {
