@@ -9,6 +9,7 @@
 #include "midi/JackMidiService.h"
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
+#include "midi/JackFixtures.h"
 #include "midi/MidiDialogs.h"
 #include "midi/MidiFakes.h"
 #include "midi/SendDialog.h"
@@ -33,14 +34,6 @@ namespace {
 
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 const QString kComplete = QStringLiteral("100% Complete");
-
-int rowEndingWith(const QComboBox* box, const QString& end)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).endsWith(end))
-            return i;
-    return -1;
-}
 
 // The messages of `data` as the send dialog sends them.
 QList<QByteArray> messagesOf(const QByteArray& data)
@@ -67,38 +60,7 @@ int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages)
     return -1;
 }
 
-struct JackSendEnd : ::testing::Test {
-    JackServer server;
-    std::unique_ptr<ReadingShell<>> shell;
-    std::unique_ptr<JackMidiService> midi;
-    std::unique_ptr<JackModule> module;
-    std::unique_ptr<WindowMidiHost> host;
-    std::unique_ptr<MidiDialogs> dialogs;
-
-    void SetUp() override
-    {
-        QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
-        shell = std::make_unique<ReadingShell<>>(QStringLiteral("TD-20"));
-        midi = std::make_unique<JackMidiService>();
-        module = std::make_unique<JackModule>();
-        host = std::make_unique<WindowMidiHost>(shell->app, shell->w);
-        dialogs = std::make_unique<MidiDialogs>(*midi, shell->prompts, *host);
-        shell->w.setDialogs(dialogs.get());
-    }
-    void TearDown() override
-    {
-        if (shell)
-            shell->w.setDialogs(nullptr);
-        dialogs.reset();
-        host.reset();
-        module.reset();
-        midi.reset();
-        shell.reset();
-        server.stop();
-    }
-};
+struct JackSendEnd : JackWindowFixture {};
 
 // At delay 0 (the shortest hold) and with a delay: "100% Complete" and a
 // full bar show while the dialog is still open, once the module has every

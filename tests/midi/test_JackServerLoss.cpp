@@ -4,6 +4,7 @@
 // only the server's silence, never the program's own, ends a send.
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
+#include "midi/JackFixtures.h"
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
 #include "midi/JackMidiService.h"
@@ -29,51 +30,8 @@
 
 namespace {
 
-int rowEndingWith(const QComboBox* box, const QString& end)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).endsWith(end))
-            return i;
-    return -1;
-}
-
-// Picks the module's output in `d` and starts receiving from it; false when
-// either fails. Then waits a moment, as a user starts the module's dump only
-// after pressing Start (a new JACK connection carries events from a later
-// cycle on).
-bool startFromModule(ReceiveDialog& d)
-{
-    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
-    if (row < 0)
-        return false;
-    d.MidiInputSelector->setCurrentIndex(row);
-    QTest::mouseClick(d.StartButton, Qt::LeftButton);
-    if (!d.StopButton->isEnabled())
-        return false;
-    waitUntil([] { return false; }, 300);
-    return true;
-}
-
-struct JackServerLoss : ::testing::Test {
-    JackServer server;
-    std::unique_ptr<JackMidiService> midi;
-    std::unique_ptr<JackModule> module;
+struct JackServerLoss : JackFixture {
     FakeHost host;
-
-    void SetUp() override
-    {
-        QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
-        midi = std::make_unique<JackMidiService>();
-        module = std::make_unique<JackModule>();
-    }
-    void TearDown() override
-    {
-        module.reset();
-        midi.reset();
-        server.stop();
-    }
 };
 
 // The server ended (as its user stops it) or killed 0.5 s into a reception:

@@ -7,6 +7,7 @@
 #include "mainwindow/ReadingFixture.h"
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
+#include "midi/JackFixtures.h"
 #include "midi/MIDIPortInput.h"
 #include "midi/MidiDialogs.h"
 #include "midi/MidiFakes.h"
@@ -40,46 +41,7 @@ namespace {
 
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 
-int rowEndingWith(const QComboBox* box, const QString& end)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).endsWith(end))
-            return i;
-    return -1;
-}
-
-struct JackTransfer : ::testing::Test {
-    JackServer server;
-    std::unique_ptr<ReadingShell<>> shell;
-    std::unique_ptr<JackMidiService> midi;
-    std::unique_ptr<JackModule> module;
-    std::unique_ptr<WindowMidiHost> host;
-    std::unique_ptr<MidiDialogs> dialogs;
-
-    void SetUp() override
-    {
-        QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
-        shell = std::make_unique<ReadingShell<>>(QStringLiteral("TD-20"));
-        midi = std::make_unique<JackMidiService>();
-        module = std::make_unique<JackModule>();
-        host = std::make_unique<WindowMidiHost>(shell->app, shell->w);
-        dialogs = std::make_unique<MidiDialogs>(*midi, shell->prompts, *host);
-        shell->w.setDialogs(dialogs.get());
-    }
-    void TearDown() override
-    {
-        if (shell)
-            shell->w.setDialogs(nullptr);
-        dialogs.reset();
-        host.reset();
-        module.reset();
-        midi.reset();
-        shell.reset();
-        server.stop();
-    }
-};
+struct JackTransfer : JackWindowFixture {};
 
 QByteArray td20Dump(int kits)
 {

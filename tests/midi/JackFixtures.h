@@ -1,0 +1,105 @@
+#pragma once
+// What the tests on a JACK server of their own share: a server started for
+// each test (the test skips itself, saying why, where none can start), the
+// program's JACK service and a stand-in module on it, and, for the tests
+// that go through the main window, a window wired to the MIDI dialogs.
+
+#include "app/WindowMidiHost.h"
+#include "mainwindow/ReadingFixture.h"
+#include "midi/JackMidiService.h"
+#include "midi/JackModule.h"
+#include "midi/JackServer.h"
+#include "midi/MidiDialogs.h"
+#include "midi/MidiFakes.h"
+#include "midi/ReceiveDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// The row of `box` whose text ends with `end`, or -1.
+inline int rowEndingWith(const QComboBox* box, const QString& end)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).endsWith(end))
+            return i;
+    return -1;
+}
+
+// Picks the module's output in `d` and starts receiving from it; false when
+// either fails. Then waits a moment, as a user starts the module's dump only
+// after pressing Start (a new JACK connection carries events from a later
+// cycle on).
+inline bool startFromModule(ReceiveDialog& d)
+{
+    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+    if (row < 0)
+        return false;
+    d.MidiInputSelector->setCurrentIndex(row);
+    QTest::mouseClick(d.StartButton, Qt::LeftButton);
+    if (!d.StopButton->isEnabled())
+        return false;
+    waitUntil([] { return false; }, 300);
+    return true;
+}
+
+// The server, the service and the module.
+struct JackFixture : ::testing::Test {
+    JackServer server;
+    std::unique_ptr<JackMidiService> midi;
+    std::unique_ptr<JackModule> module;
+
+    void SetUp() override
+    {
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+        makeWindow();
+        midi = std::make_unique<JackMidiService>();
+        module = std::make_unique<JackModule>();
+        wire();
+    }
+    void TearDown() override
+    {
+        unwire();
+        module.reset();
+        midi.reset();
+        dropWindow();
+        server.stop();
+    }
+
+protected:
+    virtual void makeWindow() {}
+    virtual void wire() {}
+    virtual void unwire() {}
+    virtual void dropWindow() {}
+};
+
+// The same with a TD-20 main window whose MIDI commands open the dialogs on
+// that service.
+struct JackWindowFixture : JackFixture {
+    std::unique_ptr<ReadingShell<>> shell;
+    std::unique_ptr<WindowMidiHost> host;
+    std::unique_ptr<MidiDialogs> dialogs;
+
+protected:
+    void makeWindow() override { shell = std::make_unique<ReadingShell<>>(QStringLiteral("TD-20")); }
+    void wire() override
+    {
+        host = std::make_unique<WindowMidiHost>(shell->app, shell->w);
+        dialogs = std::make_unique<MidiDialogs>(*midi, shell->prompts, *host);
+        shell->w.setDialogs(dialogs.get());
+    }
+    void unwire() override
+    {
+        if (shell)
+            shell->w.setDialogs(nullptr);
+        dialogs.reset();
+        host.reset();
+    }
+    void dropWindow() override { shell.reset(); }
+};
