@@ -12,7 +12,6 @@
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -176,7 +175,6 @@ void deliver(drumKit& kit, bool td3, int kitNumber, int packet, QByteArray paylo
 // between the message's header and its F7h, unless bytes the framing drops
 // (real-time bytes) stood among them; then a copy of them is kept.
 struct KeptPacket {
-    qsizetype start = 0;    // where its message starts in the dump
     qsizetype dataAt = -1;  // where its data start in the dump; -1: `copy` holds them
     qsizetype length = 0;   // its data, checksum included
     QByteArray copy;        // its payload, when not in the dump as they are
@@ -192,17 +190,16 @@ struct KeptPacket {
     }
 };
 
-KeptPacket keep(const QByteArray& bytes, Sysex::Message& m)
+KeptPacket keep(const QByteArray& bytes, const Sysex::Message& m)
 {
     KeptPacket k;
-    k.start = m.start;
     const qsizetype n = m.data.size();
     const qsizetype at = m.end - 1 - n;
     if (m.closed && n > 0 && at > m.start && QByteArrayView(bytes).sliced(at, n) == QByteArrayView(m.data)) {
         k.dataAt = at;
         k.length = n;
     } else {
-        k.copy = m.takePayload();
+        k.copy = m.payload();
     }
     return k;
 }
@@ -253,14 +250,14 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     std::vector<char> skipped;   // per kit: the user chose to skip it
     bool td3 = false;
     DumpWarnings warnings;
-    // Where each kit packet's data are found once the whole dump is sorted,
-    // in dump order: reading every kit message a second time made the read
-    // a quarter slower, and holding a copy of each made the next allocations
-    // fault in fresh pages.
+    // Where each sound kit packet's data are found once the whole dump is
+    // sorted, in the order the sorter took them: reading every kit message a
+    // second time made the read a quarter slower, and holding a copy of each
+    // made the next allocations fault in fresh pages.
     std::vector<KeptPacket> kept;
 
     qsizetype pos = 0;
-    while (auto m = Sysex::nextMessage(bytes, pos)) {
+    while (const auto m = Sysex::nextMessage(bytes, pos)) {
         // Only the first message whose model ID is whole is checked; every
         // later one is read as that module's.
         if (!result.validated && m->modelIdWhole) {
@@ -298,6 +295,8 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         const KitPackets::Sorter::Taken taken = sorter->take(*m, warnings);
         if (taken.kind != KitPackets::Sorter::Taken::Joined)
             continue;
+        if (taken.sound)
+            kept.push_back(keep(bytes, *m));
         if (taken.newKit) {
             // The bound counts every kit the data holds, also those skipped:
             // a file of damaged kits is no cheaper to read than a whole one.
@@ -321,12 +320,9 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         // bad checksum's data are taken as they are.
         if (!taken.sound || !m->checksumValid()) {
             const QString question = taken.sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m);
-            if (answer(question, kitChecksumExplanation()) == Skip) {
+            if (answer(question, kitChecksumExplanation()) == Skip)
                 skipped[size_t(taken.kit)] = true;
-                continue;
-            }
         }
-        kept.push_back(keep(bytes, *m));
     }
 
     // Every warning of the read in one box, before the questions about kits
@@ -354,10 +350,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         auto next = packets.begin();
         const auto deliverPacketsBefore = [&](int packet) {
             for (; next != packets.end() && next->packet < packet; ++next) {
-                const auto at = std::lower_bound(kept.begin(), kept.end(), next->start,
-                                                 [](const KeptPacket& p, qsizetype start) { return p.start < start; });
-                if (at != kept.end() && at->start == next->start)
-                    deliver(*kit, td3, number, next->packet, at->payload(bytes));
+                deliver(*kit, td3, number, next->packet, kept[next->taken].payload(bytes));
             }
         };
         for (const SysexBlock& b : blankBlocks) {

@@ -203,7 +203,7 @@ Sorter::Taken Sorter::take(const Sysex::Message& m, DumpWarnings& warnings)
     taken.kind = Taken::Joined;
     taken.newKit = placed.arrival == Arrival::NewKit;
     if (taken.sound)
-        m_packets.push_back({placed.kit, a3, m.start});
+        m_packets.push_back({placed.kit, a3, m.start, m_packets.size()});
     return taken;
 }
 

@@ -171,6 +171,7 @@ public:
         int kit;
         int packet;
         qsizetype start;   // where its message starts in the dump
+        size_t taken;      // how many sound packets the sorter took before it
     };
 
     explicit Sorter(const QString& module);

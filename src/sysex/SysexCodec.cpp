@@ -4,16 +4,6 @@
 
 namespace Sysex {
 
-QByteArray Message::takePayload()
-{
-    if (data.isEmpty())
-        return QByteArray(1, static_cast<char>(kEnd));
-    QByteArray p = std::move(data);
-    data = QByteArray();
-    p[p.size() - 1] = static_cast<char>(kEnd);
-    return p;
-}
-
 namespace {
 
 quint8 at(const QByteArray& b, qsizetype i) { return static_cast<quint8>(b[i]); }

@@ -114,8 +114,6 @@ struct Message {
     QByteArray dataWithoutChecksum() const;
     // What a kit's addSysex takes: the data with the checksum replaced by F7h.
     QByteArray payload() const;
-    // The same, made of the data themselves, which are gone afterwards.
-    QByteArray takePayload();
     // Offset of the checksum byte as a reader reports it: end - 2.
     qsizetype checksumLocation() const { return end - 2; }
 };
