@@ -357,9 +357,14 @@ void SendDialog::SendButton_Action()
     xmitTimer->start(SysexPacer::kFirstTickMs);
 }
 
+bool SendDialog::everyMessageLeft() const
+{
+    return !m_ending && m_total > 0 && m_sent == m_total;
+}
+
 void SendDialog::CancelButton_Action()
 {
-    if (!sending() || m_holding) {
+    if (!sending() || m_holding || everyMessageLeft()) {
         close();
     } else {
         m_pacer.cancel();
@@ -526,10 +531,13 @@ void SendDialog::finish()
 
 bool SendDialog::Event_CancelClose()
 {
-    if (m_holding) {
-        // Everything has left: the close need not wait for the period.
+    // Everything has left (the last departure shows "100% Complete" before
+    // the tick that starts the hold): the close need not wait for the period,
+    // and there is nothing left to cancel.
+    if (m_holding || (sending() && everyMessageLeft())) {
         m_holding = false;
         xmitTimer->stop();
+        closeOutput();
         SendButton->setEnabled(true);
         return false;
     }

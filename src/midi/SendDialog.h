@@ -75,6 +75,8 @@ public:
     const SysexPacer& pacer() const { return m_pacer; }
     // Whether a transmission is running (Send is disabled while it is).
     bool sending() const;
+    // The last message has left and no failure is being ended.
+    bool everyMessageLeft() const;
 
     QPushButton* SendButton = nullptr;
     QLabel* OutputDevLabel = nullptr;

@@ -300,6 +300,41 @@ TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
+// The last departure shows "100% Complete" one tick before the hold starts.
+// Cancel or the close box in that tick closes at once, as during the hold,
+// with the output closed and no box: nothing is left to cancel.
+TEST_F(SendFixture, ACloseOnceEveryMessageLeftClosesAtOnce)
+{
+    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
+        {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](SendDialog& d) { d.close(); }},
+    };
+    for (const auto& [what, request] : requests) {
+        LoopbackMidi m;
+        m.pacing = true;
+        m.destinationNames = {QStringLiteral("Module A")};
+        FakeHost h;
+        h.delay = 500;
+        SendDialog d(m, prompts, h);
+        d.setSysexStream(sysexOfLength(3) + sysexOfLength(4));
+        d.show();
+        d.SendButton->click();
+        for (int i = 0; i < 3; ++i)
+            d.xmitTimer_Action();
+        ASSERT_EQ(m.sent.size(), 2) << what;
+        m.depart();
+        m.depart();
+        ASSERT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete")) << what;
+        request(d);
+        EXPECT_TRUE(d.hasClosed()) << what;
+        EXPECT_FALSE(d.isVisible()) << what;
+        EXPECT_EQ(m.outputRow(), -1) << what << ": the output is closed";
+        EXPECT_TRUE(d.SendButton->isEnabled()) << what;
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete")) << what;
+    }
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+}
+
 TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
 {
     const QList<std::pair<const char*, std::function<void(SendDialog&)>>> closes = {
