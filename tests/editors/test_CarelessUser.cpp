@@ -510,6 +510,21 @@ using namespace realBoxes;
 // Answers the next box with Keep Editing the way `how` says.
 void keepEditingWhenAsked(Answer how, BoxSeen& seen) { answerNextBox(how, QStringLiteral("Keep Editing"), seen); }
 
+// Two kits edited, the editor in front and the keyboard at the grid where
+// the edits were typed: where every keyboard case starts.
+void editWithTheKeyboardAtTheGrid(Shell<WidgetPrompts>& s, QPointer<QDialog>& ed, QPointer<QWidget>& had)
+{
+    s.prompts.setParent(&s.w);
+    s.fillWithBlankKits();
+    ed = editTwoKits(s);
+    if (!ed)
+        return;
+    activate(ed);
+    had = firstTypedCell(ed).grid;
+    if (had)
+        had->setFocus(Qt::OtherFocusReason);
+}
+
 // After an edit, Escape brings up the discard question as the active
 // window-modal box of the editor, the keyboard on Keep Editing; Keep
 // Editing by Escape, Enter or a click gives the keyboard back to the editor
@@ -519,15 +534,11 @@ TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
     for (Answer how : {Answer::Escape, Answer::Enter, Answer::Click}) {
         SCOPED_TRACE(nameOf(how));
         Shell<WidgetPrompts> s(GetParam());
-        s.prompts.setParent(&s.w);
-        s.fillWithBlankKits();
-        QPointer<QDialog> ed = editTwoKits(s);
+        QPointer<QDialog> ed;
+        QPointer<QWidget> had;
+        editWithTheKeyboardAtTheGrid(s, ed, had);
         ASSERT_NE(ed, nullptr);
-        activate(ed);
-        // The keyboard at a grid, where the edits were typed.
-        const QPointer<QWidget> had = firstTypedCell(ed).grid;
         ASSERT_NE(had, nullptr);
-        had->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), had.data());
 
         BoxSeen seen;
@@ -562,14 +573,11 @@ TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
 TEST_P(CarelessUser, AClickBehindLeavesTheKeyboardInFront)
 {
     Shell<WidgetPrompts> s(GetParam());
-    s.prompts.setParent(&s.w);
-    s.fillWithBlankKits();
-    QPointer<QDialog> ed = editTwoKits(s);
+    QPointer<QDialog> ed;
+    QPointer<QWidget> had;
+    editWithTheKeyboardAtTheGrid(s, ed, had);
     ASSERT_NE(ed, nullptr);
-    activate(ed);
-    const QPointer<QWidget> had = firstTypedCell(ed).grid;
     ASSERT_NE(had, nullptr);
-    had->setFocus(Qt::OtherFocusReason);
 
     // What the window manager does with a click on the main window.
     s.w.activateWindow();

@@ -12,6 +12,7 @@
 #include "midi/MidiDialogs.h"
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
+#include "midi/SendDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,20 @@ inline int rowEndingWith(const QComboBox* box, const QString& end)
         if (box->itemText(i).endsWith(end))
             return i;
     return -1;
+}
+
+// Picks the module's input as where `d` sends.
+inline void sendToModule(SendDialog& d)
+{
+    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+}
+
+// `d` holding `data`, aimed at the module's input and shown: ready for Send.
+inline void readyToSend(SendDialog& d, const QByteArray& data)
+{
+    d.setSysexStream(data);
+    sendToModule(d);
+    d.show();
 }
 
 // Picks the module's output in `d` and starts receiving from it; false when

@@ -78,9 +78,7 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         h.delay = delay;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        d.setSysexStream(data);
-        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-        d.show();
+        readyToSend(d, data);
         PaintLog log(d.MidiSendStatusLabel);
         bool seen = false;
         QByteArray atCompleteSeen;
@@ -169,7 +167,7 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         dialogs->runModal = [&](QDialog& dlg) {
             auto& d = static_cast<SendDialog&>(dlg);
             d.show();
-            d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+            sendToModule(d);
             d.SendButton->click();
             // Right after a message arrived: the next is a whole period away.
             const size_t cut = size_t(perKit[0] + 2);
@@ -278,9 +276,7 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
         h.delay = 0;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        d.setSysexStream(data);
-        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-        d.show();
+        readyToSend(d, data);
         d.SendButton->click();
         // The first part of the long message is in.
         ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));

@@ -149,9 +149,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         std::atomic<bool> boxShown{false};
         p.onMessage = [&boxShown] { boxShown = true; };
         SendDialog d(*midi, p, host);
-        d.setSysexStream(data);
-        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-        d.show();
+        readyToSend(d, data);
         d.SendButton->click();
         ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 4; }, 10000));
         std::thread resume;
@@ -224,7 +222,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         WatchingPrompts again;
         SendDialog next(*midi, again, host);
         next.setSysexStream(data.left(600));
-        next.MidiOutSelector->setCurrentIndex(rowEndingWith(next.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+        sendToModule(next);
         next.SendButton->click();
         EXPECT_TRUE(waitUntil([&] { return next.hasClosed(); }, 10000));
         EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();

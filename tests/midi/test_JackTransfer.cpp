@@ -143,7 +143,7 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
         dialogs->runModal = [&](QDialog& dlg) {
             auto& d = static_cast<SendDialog&>(dlg);
             d.show();
-            d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+            sendToModule(d);
             d.SendButton->click();
             waitUntil([&] { return d.pacer().messageCount() >= 3; }, 5000);
             sentBefore = d.pacer().messageCount();
@@ -221,9 +221,7 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     for (int n : {40, 200, 30, 256, 60, 120, 20, 80})
         data += sysexOfLength(n);
     SendDialog d(stalling, prompts, host);
-    d.setSysexStream(data);
-    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-    d.show();
+    readyToSend(d, data);
     d.SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return module->received().size() == data.size(); }, 2000));
@@ -278,9 +276,7 @@ TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
         h.delay = delay;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        d.setSysexStream(data);
-        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-        d.show();
+        readyToSend(d, data);
         std::unique_ptr<GuiStalls> stalls;
         if (c.guiStalls)
             stalls = std::make_unique<GuiStalls>(70, 40);
@@ -317,9 +313,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
     {
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        d.setSysexStream(whole);
-        d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-        d.show();
+        readyToSend(d, whole);
         d.SendButton->click();
         // The dialog holds "100% Complete" for the long message's period
         // (23 s of line time); the close box ends it at once.
@@ -336,9 +330,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
     const qint64 limit = midi->maxMessageBytes();
     WatchingPrompts p;
     SendDialog d(*midi, p, h);
-    d.setSysexStream(sysexOfLength(20) + sysexOfLength(int(limit) + 1));
-    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
-    d.show();
+    readyToSend(d, sysexOfLength(20) + sysexOfLength(int(limit) + 1));
     d.SendButton->click();
     EXPECT_EQ(p.shown, QStringList{SendDialog::tooLongText(limit + 1, limit)});
     waitUntil([] { return false; }, 200);
