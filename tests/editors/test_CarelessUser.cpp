@@ -511,18 +511,21 @@ using namespace realBoxes;
 void keepEditingWhenAsked(Answer how, BoxSeen& seen) { answerNextBox(how, QStringLiteral("Keep Editing"), seen); }
 
 // Two kits edited, the editor in front and the keyboard at the grid where
-// the edits were typed: where every keyboard case starts.
-void editWithTheKeyboardAtTheGrid(Shell<WidgetPrompts>& s, QPointer<QDialog>& ed, QPointer<QWidget>& had)
+// the edits were typed: where every keyboard case starts. False when the
+// editor or its grid could not be found.
+bool editWithTheKeyboardAtTheGrid(Shell<WidgetPrompts>& s, QPointer<QDialog>& ed, QPointer<QWidget>& had)
 {
     s.prompts.setParent(&s.w);
     s.fillWithBlankKits();
     ed = editTwoKits(s);
     if (!ed)
-        return;
+        return false;
     activate(ed);
     had = firstTypedCell(ed).grid;
-    if (had)
-        had->setFocus(Qt::OtherFocusReason);
+    if (!had)
+        return false;
+    had->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 // After an edit, Escape brings up the discard question as the active
@@ -536,9 +539,7 @@ TEST_P(CarelessUser, TheQuestionHasTheKeyboardAndGivesItBack)
         Shell<WidgetPrompts> s(GetParam());
         QPointer<QDialog> ed;
         QPointer<QWidget> had;
-        editWithTheKeyboardAtTheGrid(s, ed, had);
-        ASSERT_NE(ed, nullptr);
-        ASSERT_NE(had, nullptr);
+        ASSERT_TRUE(editWithTheKeyboardAtTheGrid(s, ed, had));
         ASSERT_EQ(QApplication::focusWidget(), had.data());
 
         BoxSeen seen;
@@ -575,9 +576,7 @@ TEST_P(CarelessUser, AClickBehindLeavesTheKeyboardInFront)
     Shell<WidgetPrompts> s(GetParam());
     QPointer<QDialog> ed;
     QPointer<QWidget> had;
-    editWithTheKeyboardAtTheGrid(s, ed, had);
-    ASSERT_NE(ed, nullptr);
-    ASSERT_NE(had, nullptr);
+    ASSERT_TRUE(editWithTheKeyboardAtTheGrid(s, ed, had));
 
     // What the window manager does with a click on the main window.
     s.w.activateWindow();

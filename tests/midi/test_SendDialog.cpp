@@ -267,16 +267,21 @@ TEST_F(SendFixture, ChoosingAnotherDestinationWhileSendingSendsTheRestThere)
     EXPECT_EQ(host.outDevice, QStringLiteral("Module B"));
 }
 
+// The two ways to ask a send dialog to close: Cancel and the close box.
+QList<std::pair<const char*, std::function<void(SendDialog&)>>> closeRequests()
+{
+    return {
+        {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](SendDialog& d) { d.close(); }},
+    };
+}
+
 // Cancel and the close box during a transmission: the dialog stays
 // until the next tick, which sends nothing and closes it; the closing work
 // runs once.
 TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
 {
-    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
-        {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
-        {"close box", [](SendDialog& d) { d.close(); }},
-    };
-    for (const auto& [what, request] : requests) {
+    for (const auto& [what, request] : closeRequests()) {
         LoopbackMidi m;
         m.destinationNames = {QStringLiteral("Module A")};
         FakeHost h;
@@ -305,11 +310,7 @@ TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
 // with the output closed and no box: nothing is left to cancel.
 TEST_F(SendFixture, ACloseOnceEveryMessageLeftClosesAtOnce)
 {
-    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
-        {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
-        {"close box", [](SendDialog& d) { d.close(); }},
-    };
-    for (const auto& [what, request] : requests) {
+    for (const auto& [what, request] : closeRequests()) {
         LoopbackMidi m;
         m.pacing = true;
         m.destinationNames = {QStringLiteral("Module A")};
