@@ -182,11 +182,7 @@ struct KeptPacket {
     // What a kit's addSysex takes: the data with F7h for the checksum.
     QByteArray payload(const QByteArray& bytes) const
     {
-        if (dataAt < 0)
-            return copy;
-        QByteArray p(bytes.constData() + dataAt, length);
-        p[length - 1] = char(0xF7);
-        return p;
+        return dataAt < 0 ? copy : Sysex::Message::payloadOf(QByteArrayView(bytes).sliced(dataAt, length));
     }
 };
 

@@ -158,12 +158,12 @@ bool Message::checksumValid() const
 
 QByteArray Message::dataWithoutChecksum() const { return data.isEmpty() ? data : data.chopped(1); }
 
-QByteArray Message::payload() const
+QByteArray Message::payloadOf(QByteArrayView data)
 {
     // The data as they are, with F7h in place of the checksum; built whole.
     if (data.isEmpty())
         return QByteArray(1, static_cast<char>(kEnd));
-    QByteArray p(data.constData(), data.size());
+    QByteArray p(data.data(), data.size());
     p[p.size() - 1] = static_cast<char>(kEnd);
     return p;
 }

@@ -113,7 +113,10 @@ struct Message {
     // The data without the checksum byte.
     QByteArray dataWithoutChecksum() const;
     // What a kit's addSysex takes: the data with the checksum replaced by F7h.
-    QByteArray payload() const;
+    QByteArray payload() const { return payloadOf(data); }
+    // The payload made of data that stand elsewhere (a kit packet's data
+    // in the dump they were read from).
+    static QByteArray payloadOf(QByteArrayView data);
     // Offset of the checksum byte as a reader reports it: end - 2.
     qsizetype checksumLocation() const { return end - 2; }
 };

@@ -338,11 +338,7 @@ TEST_F(SendFixture, ACloseOnceEveryMessageLeftClosesAtOnce)
 
 TEST_F(SendFixture, IdleCloseByAnyMeansRunsTheClosingWorkOnce)
 {
-    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> closes = {
-        {"Cancel", [](SendDialog& d) { d.CancelButton->click(); }},
-        {"close box", [](SendDialog& d) { d.close(); }},
-    };
-    for (const auto& [what, doClose] : closes) {
+    for (const auto& [what, doClose] : closeRequests()) {
         FakeHost h;
         SendDialog d(midi, prompts, h);
         d.show();
