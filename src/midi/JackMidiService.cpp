@@ -158,6 +158,8 @@ void JackMidiService::closeClient()
     m_srcPort = nullptr;
     m_srcWatched = false;
     m_retired = nullptr;
+    m_spareOut = nullptr;
+    m_spareIn = nullptr;
     m_staleOut = nullptr;
     m_unanswered.clear();
     m_destGone = false;
@@ -206,6 +208,10 @@ QStringList JackMidiService::sources()
 
 jack_port_t* JackMidiService::registerPort(const QString& name, unsigned long flags)
 {
+    // A port let go of earlier is taken again: see keepSpare.
+    std::atomic<jack_port_t*>& spare = (flags & JackPortIsOutput) ? m_spareOut : m_spareIn;
+    if (jack_port_t* port = spare.exchange(nullptr))
+        return port;
     return jack_port_register(m_client, name.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
 }
 
@@ -242,7 +248,7 @@ bool JackMidiService::serverAnswers()
         return false;
     const QList<jack_port_t*> ports = std::exchange(m_unanswered, {});
     for (jack_port_t* port : ports)
-        unregisterRetired(port);
+        keepSpare(port);
     return true;
 }
 
@@ -280,7 +286,7 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     jack_port_t* out = registerPort(outputPortName(), JackPortIsOutput);
     if (!dest || !out) {
         if (out)
-            jack_port_unregister(m_client, out);
+            keepSpare(out);
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     }
     m_destPort = dest;
@@ -292,7 +298,7 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     // than at the first message.
     if (!connectTo(out, full) || !waitUntilConnected(out, full)) {
         m_destPort = nullptr;
-        jack_port_unregister(m_client, out);
+        keepSpare(out);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
     m_outName = name;
@@ -438,13 +444,13 @@ void JackMidiService::retireOutput()
     if (!port)
         return;
     // The callback clears the buffer once more and lets go of the port in
-    // that cycle; the buffer stays empty until the port is gone.
+    // that cycle; the buffer stays empty until the port is written again.
     m_letGoOutput = true;
     const bool letGo = waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
     // A server that runs no cycles (stopped, hung) would keep the GUI thread
-    // waiting on the port's unregistration until it runs again: the port
-    // goes once it answers, and its first cycle clears the buffer before
-    // the destination reads the last message in it once more.
+    // waiting on the port's disconnection until it runs again: the port is
+    // disconnected once it answers, and its first cycle clears the buffer
+    // before the destination reads the last message in it once more.
     const bool deferred = !letGo && !m_serverGone.load();
     if (deferred) {
         m_staleOut = port;
@@ -453,22 +459,30 @@ void JackMidiService::retireOutput()
     m_outPort = nullptr;
     m_letGoOutput = false;
     if (!deferred)
-        unregisterRetired(port);
+        keepSpare(port);
 }
 
-void JackMidiService::unregisterRetired(jack_port_t* port)
+void JackMidiService::keepSpare(jack_port_t* port)
 {
     // A server that is gone answers nothing; the client's close frees the
     // port.
     if (m_serverGone.load())
         return;
-    // Notices come in order: once JACK announces the port gone, none about
-    // its connections is still to come and be taken for the next opening's
-    // (JACK may give the next port the same id).
-    m_retired = port;
-    jack_port_unregister(m_client, port);
-    waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
-    m_retired = nullptr;
+    // A port is never unregistered while its client lives: libjack walks
+    // the client's list of its own ports on its notification thread while
+    // it answers the server's latency notices, and a port unregistered
+    // meanwhile is freed under its feet (the program crashed so). It loses
+    // its connections instead and waits for the next opening in its
+    // direction; the client's close takes it away.
+    // Notices come in order: once JACK announces its connection gone, none
+    // about it is still to come and be taken for the next opening's.
+    if (jack_port_connected(port) > 0) {
+        m_retired = port;
+        jack_port_disconnect(m_client, port);
+        waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
+        m_retired = nullptr;
+    }
+    ((jack_port_flags(port) & JackPortIsOutput) ? m_spareOut : m_spareIn).store(port);
 }
 
 int JackMidiService::openInput(const QString& name, int occurrence)
@@ -526,7 +540,7 @@ void JackMidiService::retireInput()
         m_unanswered.append(port);
         return;
     }
-    unregisterRetired(port);
+    keepSpare(port);
 }
 
 void JackMidiService::drainInput()
@@ -717,20 +731,20 @@ void JackMidiService::portRegistration(jack_port_id_t id, int registered, void* 
     jack_port_t* src = s->m_srcPort.load();
     if (src && port == src)
         s->sourceLost();
-    jack_port_t* retired = s->m_retired.load();
-    if (retired && port == retired)
-        s->m_retired = nullptr;
 }
 
 void JackMidiService::portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
 {
     auto* s = static_cast<JackMidiService*>(self);
+    jack_port_t* pa = jack_port_by_id(s->m_client, a);
+    jack_port_t* pb = jack_port_by_id(s->m_client, b);
+    jack_port_t* retired = s->m_retired.load();
+    if (!connected && retired && (pa == retired || pb == retired) && jack_port_connected(retired) == 0)
+        s->m_retired = nullptr;
     jack_port_t* src = s->m_srcPort.load();
     jack_port_t* in = s->m_inPort.load();
     if (!src || !in)
         return;
-    jack_port_t* pa = jack_port_by_id(s->m_client, a);
-    jack_port_t* pb = jack_port_by_id(s->m_client, b);
     if (!((pa == src && pb == in) || (pa == in && pb == src)))
         return;
     if (connected)

@@ -128,12 +128,16 @@ private:
     std::atomic<jack_port_t*> m_srcPort{nullptr};
     std::atomic<bool> m_srcWatched{false};
     std::atomic<int> m_inOpening{0};
-    // The port being retired, until JACK announces it gone.
+    // The port being let go of, until JACK announces its connection gone.
     std::atomic<jack_port_t*> m_retired{nullptr};
+    // Ports let go of, disconnected, for the next opening in their
+    // direction.
+    std::atomic<jack_port_t*> m_spareOut{nullptr};
+    std::atomic<jack_port_t*> m_spareIn{nullptr};
     // An output let go of while the server ran no cycles: its buffer still
     // holds what was written last, and the first cycle clears it.
     std::atomic<jack_port_t*> m_staleOut{nullptr};
-    // Ports let go of while the server ran no cycles, to unregister once it
+    // Ports let go of while the server ran no cycles, to disconnect once it
     // answers again.
     QList<jack_port_t*> m_unanswered;
     std::atomic<bool> m_drainPosted{false};
@@ -162,7 +166,7 @@ private:
     bool waitForCycles(unsigned n);
     // Whether the server runs cycles: a request to one that does not
     // (stopped, hung) waits until it runs again. Ports let go of while it
-    // ran none are unregistered now.
+    // ran none are disconnected now.
     bool serverAnswers();
     // Waits until `done` holds, the server is gone or `ms` have passed in
     // which the program ran; whether `done` holds.
@@ -185,7 +189,8 @@ private:
     void serverWentAway(unsigned client);
     void retireOutput();
     void retireInput();
-    void unregisterRetired(jack_port_t* port);
+    // Disconnects `port` and keeps it for the next opening.
+    void keepSpare(jack_port_t* port);
     void drainInput();
     // Emits what the input ring holds and the count of bytes it could not hold.
     void takeInput();

@@ -19,6 +19,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,31 +34,13 @@ public:
         QByteArray bytes;
     };
 
-    JackModule()
-    {
-        // A server that has just started now and then refuses a client that
-        // comes right after another has left; a moment later it takes it.
-        for (int attempt = 0; attempt < 40 && !client; ++attempt) {
-            client = jack_client_open(kClient, JackNoStartServer, nullptr);
-            if (!client)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!client)
-            throw std::runtime_error("the test module cannot reach the JACK server");
-        m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback(client, &JackModule::process, this);
-        jack_activate(client);
-    }
-    ~JackModule()
-    {
-        jack_deactivate(client);
-        jack_client_close(client);
-    }
+    JackModule() { open(true, true); }
+    ~JackModule() { closeClient(); }
     JackModule(const JackModule&) = delete;
     JackModule& operator=(const JackModule&) = delete;
 
-    QString inName() const { return QString::fromLatin1(kClient) + ':' + QLatin1String(kIn); }
+    QString inName() const { return QString::fromStdString(m_name) + ':' + QLatin1String(kIn); }
+    QString outName() const { return QString::fromStdString(m_name) + ':' + QLatin1String(kOut); }
     double periodMs() const { return 1000.0 * jack_get_buffer_size(client) / jack_get_sample_rate(client); }
     double msBetween(const Arrival& a, const Arrival& b) const
     {
@@ -100,24 +83,30 @@ public:
         return m_toSend.empty();
     }
 
-    // The input port goes away.
-    void closeInput() { jack_port_unregister(client, takeIn()); }
+    // The input port goes away. A port of the module goes only with its
+    // client: libjack walks a client's list of its own ports on a thread of
+    // its own while it answers the server's latency notices, and a port
+    // unregistered meanwhile can be freed under its feet. A client's close
+    // stops that thread first.
+    void closeInput() { reopen(false, m_out.load() != nullptr); }
     // It goes away and comes back under its own name.
-    void bounceInput()
-    {
-        closeInput();
-        m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    }
+    void bounceInput() { reopen(true, m_out.load() != nullptr); }
     // Its connections are removed; the port stays.
     void disconnectInput() { jack_port_disconnect(client, m_in.load()); }
     // The same for the output the module plays from.
-    void closeOutput() { jack_port_unregister(client, take(m_out)); }
-    void bounceOutput()
-    {
-        closeOutput();
-        m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    }
+    void closeOutput() { reopen(m_in.load() != nullptr, false); }
+    void bounceOutput() { reopen(m_in.load() != nullptr, true); }
     void disconnectOutput() { jack_port_disconnect(client, m_out.load()); }
+
+    // Whether the server runs the module's cycles within `ms`: one just
+    // started may take a moment before its first.
+    bool runs(int ms = 5000)
+    {
+        const unsigned start = m_cycles.load();
+        for (int i = 0; i < ms && m_cycles.load() - start < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_cycles.load() - start >= 2;
+    }
 
     // Every `everyCycles`-th cycle sleeps `ms` before it reads its input
     // (0: never).
@@ -141,25 +130,52 @@ private:
     std::mutex m_mutex;
     std::vector<Arrival> m_arrivals;
     std::deque<QByteArray> m_toSend;
+    std::string m_name;
 
-    // Lets the cycle that may hold the port end before it is unregistered.
-    // An output is cleared by a cycle first: a buffer left as it was would
-    // be read again by its destination in every cycle until the port goes.
-    jack_port_t* takeIn() { return take(m_in); }
-    jack_port_t* take(std::atomic<jack_port_t*>& slot)
+    void open(bool withIn, bool withOut)
     {
-        jack_port_t* port = slot.load();
-        if (&slot == &m_out) {
+        // A server that has just started now and then refuses a client that
+        // comes right after another has left; a moment later it takes it.
+        // A client opened again takes the name it had.
+        const jack_options_t options = m_name.empty() ? JackNoStartServer : jack_options_t(JackNoStartServer | JackUseExactName);
+        for (int attempt = 0; attempt < 40 && !client; ++attempt) {
+            client = jack_client_open(m_name.empty() ? kClient : m_name.c_str(), options, nullptr);
+            if (!client)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!client)
+            throw std::runtime_error("the test module cannot reach the JACK server");
+        m_name = jack_get_client_name(client);
+        if (withIn)
+            m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        if (withOut)
+            m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, &JackModule::process, this);
+        jack_activate(client);
+    }
+    void closeClient()
+    {
+        if (!client)
+            return;
+        jack_deactivate(client);
+        jack_client_close(client);
+        client = nullptr;
+        m_in = nullptr;
+        m_out = nullptr;
+    }
+    // The module's ports go and the ones asked for come back under their
+    // names. An output is cleared by a cycle first: a buffer left as it was
+    // would be read again by its destination in every cycle until it goes.
+    void reopen(bool withIn, bool withOut)
+    {
+        if (m_out.load()) {
             m_outLetGo = true;
             for (int i = 0; i < 500 && m_out.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             m_outLetGo = false;
         }
-        slot.store(nullptr);
-        const unsigned start = m_cycles.load();
-        for (int i = 0; i < 500 && m_cycles.load() - start < 2; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return port;
+        closeClient();
+        open(withIn, withOut);
     }
 
     static int process(jack_nframes_t frames, void* self)

@@ -7,9 +7,12 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -127,8 +130,13 @@ void JackServer::end(int signal)
 void JackServer::stop()
 {
     end(SIGTERM);
-    if (!m_log.isEmpty()) {
+    if (m_log.isEmpty())
+        return;
+    // A failed test's server tells what it saw of the test's clients.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test && test->result()->Failed())
+        std::cerr << "[ JACK LOG ] the server's log is kept in " << m_log.toStdString() << "\n";
+    else
         QFile::remove(m_log);
-        m_log.clear();
-    }
+    m_log.clear();
 }

@@ -3,7 +3,8 @@
 // short period, under a server name no other process uses, started with
 // --sync (without it a busy client now and then loses a MIDI event). The
 // test process's JACK clients find it through JACK_DEFAULT_SERVER. Stopped
-// by its process id; it also dies with the test process.
+// by its process id; it also dies with the test process. Its log is kept
+// when the test that ran it failed.
 
 #include <QString>
 #include <sys/types.h>

@@ -94,6 +94,7 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         QString why;
         ASSERT_TRUE(server.restart(&why)) << why.toStdString();
         module = std::make_unique<JackModule>();
+        ASSERT_TRUE(module->runs()) << "the server started again runs no cycles";
         QTest::mouseClick(d.StartButton, Qt::LeftButton);
         ASSERT_TRUE(d.StopButton->isEnabled()) << d.MidiReceiveLogLabel->text().toStdString();
         waitUntil([] { return false; }, 300);

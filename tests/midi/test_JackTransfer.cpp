@@ -163,10 +163,11 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
 
 // Both ports belong to the one client "Pelorian", whichever opens first, so
 // connections saved by name match from one run to the next; our own ports
-// are listed neither as destinations nor as sources.
+// are listed neither as destinations nor as sources. A transfer's end
+// disconnects its port and the next transfer takes it again.
 TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
 {
-    const QString moduleOut = QString::fromLatin1(JackModule::kClient) + ':' + QLatin1String(JackModule::kOut);
+    const QString moduleOut = module->outName();
     for (const bool inputFirst : {true, false}) {
         JackMidiService service;
         if (inputFirst) {
@@ -188,11 +189,31 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
         }
         for (const QString& name : service.destinations() + service.sources())
             EXPECT_FALSE(name.startsWith(QLatin1String("Pelorian:"))) << name.toStdString();
-        // Made when a transfer starts, gone when it ends.
-        service.closeOutput();
-        service.closeInput();
-        EXPECT_FALSE(jack_port_by_name(module->client, "Pelorian:Pelorian Output Port"));
-        EXPECT_FALSE(jack_port_by_name(module->client, "Pelorian:Pelorian Input Port"));
+        // Made when the first transfer starts, disconnected when it ends, and
+        // taken again by the next: never two of a kind.
+        for (int again = 0; again < 2; ++again) {
+            service.closeOutput();
+            service.closeInput();
+            for (jack_port_t* port : {out, in}) {
+                if (port) {
+                    EXPECT_EQ(jack_port_connected(port), 0) << "input first: " << inputFirst;
+                }
+            }
+            ASSERT_EQ(service.openOutput(module->inName()), MidiService::NoError) << service.errorText().toStdString();
+            ASSERT_EQ(service.openInput(moduleOut), MidiService::NoError) << service.errorText().toStdString();
+            const char** ours = jack_get_ports(module->client, "^Pelorian:", nullptr, 0);
+            int count = 0;
+            for (const char** p = ours; p && *p; ++p)
+                ++count;
+            jack_free(ours);
+            EXPECT_EQ(count, 2) << "input first: " << inputFirst;
+            if (out) {
+                EXPECT_TRUE(jack_port_connected_to(out, module->inName().toUtf8().constData()));
+            }
+            if (in) {
+                EXPECT_TRUE(jack_port_connected_to(in, moduleOut.toUtf8().constData()));
+            }
+        }
     }
 }
 
@@ -343,7 +364,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
 // received and the bytes lost add up to what the module sent.
 TEST_F(JackTransfer, BytesTheInputCannotHoldAreCountedAsLost)
 {
-    const QString moduleOut = QString::fromLatin1(JackModule::kClient) + ':' + QLatin1String(JackModule::kOut);
+    const QString moduleOut = module->outName();
     ASSERT_EQ(midi->openInput(moduleOut), MidiService::NoError) << midi->errorText().toStdString();
     qint64 received = 0, lost = 0;
     QObject::connect(midi.get(), &MidiService::received, [&](const QByteArray& b) { received += b.size(); });
