@@ -28,6 +28,9 @@ constexpr size_t kPause = sizeof(jack_time_t);
 // How long a port waits for the process callback to let go of it; a server
 // that runs no cycles in this time is not going to.
 constexpr int kCycleWaitMs = 250;
+// How long a client whose server went is left to its threads before it is
+// closed.
+constexpr qint64 kServerGoneGraceMs = 100;
 // How long a new connection may take to show to the client: a server on a
 // loaded machine can run late by far more than a cycle.
 constexpr int kConnectWaitMs = 2000;
@@ -75,6 +78,14 @@ JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
     // reported through errorText instead.
     jack_set_error_function(&quiet);
     jack_set_info_function(&quiet);
+    // libjack's threads format error texts (strerror) when their server
+    // goes, and a client's close cancels them at any instruction. One
+    // cancelled while it loaded the C library's message catalog for the
+    // first time left the catalog's lock held for ever, and the next error
+    // text, in a jack_client_open on the GUI thread, waited on it for good
+    // (seen once in 14 stress runs). Loaded here, before any client runs,
+    // the catalog is not loaded again.
+    (void)std::strerror(ENOENT);
     m_stallTimer = new QTimer(this);
     m_stallTimer->setInterval(kStallTickMs);
     connect(m_stallTimer, &QTimer::timeout, this, &JackMidiService::stallTick);
@@ -148,8 +159,16 @@ void JackMidiService::closeClient()
 {
     if (!m_client)
         return;
-    if (!m_serverGone.load())
+    if (!m_serverGone.load()) {
         jack_deactivate(m_client);
+    } else {
+        // The notice of the loss came from one of libjack's threads; the
+        // other may still be on its way out through its error path, which
+        // the close would cancel midway.
+        const qint64 since = m_monotonic.elapsed() - m_serverGoneAt.load();
+        if (since < kServerGoneGraceMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kServerGoneGraceMs - since));
+    }
     jack_client_close(m_client);
     m_client = nullptr;
     m_outPort = nullptr;
@@ -697,6 +716,7 @@ void JackMidiService::shutdown(void* self)
     auto* s = static_cast<JackMidiService*>(self);
     if (s->m_serverGone.exchange(true))
         return;
+    s->m_serverGoneAt = s->m_monotonic.elapsed();
     const unsigned client = s->m_clientSerial.load();
     QMetaObject::invokeMethod(s, [s, client] { s->serverWentAway(client); }, Qt::QueuedConnection);
 }

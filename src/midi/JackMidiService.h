@@ -98,6 +98,8 @@ private:
     // Set by JACK's shutdown notice: the server stopped or went away, or
     // dropped this client.
     std::atomic<bool> m_serverGone{false};
+    // When the server's loss was noticed, on m_monotonic.
+    std::atomic<qint64> m_serverGoneAt{0};
     // Counts the clients made, so that a notice about one that was closed
     // since is not taken for the next.
     std::atomic<unsigned> m_clientSerial{0};

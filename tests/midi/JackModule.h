@@ -125,6 +125,7 @@ private:
     // Set while the output is let go of: the cycles clear its buffer and
     // write nothing, then the last of them lets go of it.
     std::atomic<bool> m_outLetGo{false};
+    std::atomic<bool> m_lost{false};   // the server went away
     std::atomic<int> m_stallEvery{0};
     std::atomic<int> m_stallMs{0};
     std::mutex m_mutex;
@@ -150,14 +151,27 @@ private:
             m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         if (withOut)
             m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        m_lost = false;
+        jack_on_shutdown(client, &JackModule::lost, this);
         jack_set_process_callback(client, &JackModule::process, this);
         jack_activate(client);
     }
+    // A client whose server went is closed only once libjack's threads have
+    // had time to leave their error paths: the close cancels them wherever
+    // they are, and one cancelled inside the C library can leave a lock of
+    // it held for good.
     void closeClient()
     {
         if (!client)
             return;
-        jack_deactivate(client);
+        if (!runs(200)) {
+            for (int i = 0; i < 2000 && !m_lost.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (m_lost.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        else
+            jack_deactivate(client);
         jack_client_close(client);
         client = nullptr;
         m_in = nullptr;
@@ -177,6 +191,8 @@ private:
         closeClient();
         open(withIn, withOut);
     }
+
+    static void lost(void* self) { static_cast<JackModule*>(self)->m_lost = true; }
 
     static int process(jack_nframes_t frames, void* self)
     {
