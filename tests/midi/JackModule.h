@@ -87,7 +87,7 @@ public:
     // client: libjack walks a client's list of its own ports on a thread of
     // its own while it answers the server's latency notices, and a port
     // unregistered meanwhile can be freed under its feet. A client's close
-    // stops that thread first.
+    // stops that thread first. The other port goes and comes back with it.
     void closeInput() { reopen(false, m_out.load() != nullptr); }
     // It goes away and comes back under its own name.
     void bounceInput() { reopen(true, m_out.load() != nullptr); }

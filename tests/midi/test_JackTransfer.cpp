@@ -177,16 +177,22 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
         if (!inputFirst) {
             ASSERT_EQ(service.openInput(moduleOut), MidiService::NoError) << service.errorText().toStdString();
         }
-        jack_port_t* out = jack_port_by_name(module->client, "Pelorian:Pelorian Output Port");
-        jack_port_t* in = jack_port_by_name(module->client, "Pelorian:Pelorian Input Port");
+        const auto ourPorts = [&] {
+            return std::pair{jack_port_by_name(module->client, "Pelorian:Pelorian Output Port"),
+                             jack_port_by_name(module->client, "Pelorian:Pelorian Input Port")};
+        };
+        const auto expectConnected = [&](jack_port_t* out, jack_port_t* in) {
+            if (out) {
+                EXPECT_TRUE(jack_port_connected_to(out, module->inName().toUtf8().constData()));
+            }
+            if (in) {
+                EXPECT_TRUE(jack_port_connected_to(in, moduleOut.toUtf8().constData()));
+            }
+        };
+        const auto [out, in] = ourPorts();
         EXPECT_TRUE(out) << "input first: " << inputFirst;
         EXPECT_TRUE(in) << "input first: " << inputFirst;
-        if (out) {
-            EXPECT_TRUE(jack_port_connected_to(out, module->inName().toUtf8().constData()));
-        }
-        if (in) {
-            EXPECT_TRUE(jack_port_connected_to(in, moduleOut.toUtf8().constData()));
-        }
+        expectConnected(out, in);
         for (const QString& name : service.destinations() + service.sources())
             EXPECT_FALSE(name.startsWith(QLatin1String("Pelorian:"))) << name.toStdString();
         // Made when the first transfer starts, disconnected when it ends, and
@@ -194,6 +200,8 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
         for (int again = 0; again < 2; ++again) {
             service.closeOutput();
             service.closeInput();
+            // Still there, the very ports, with no connection.
+            EXPECT_EQ(ourPorts(), std::pair(out, in)) << "input first: " << inputFirst;
             for (jack_port_t* port : {out, in}) {
                 if (port) {
                     EXPECT_EQ(jack_port_connected(port), 0) << "input first: " << inputFirst;
@@ -207,12 +215,7 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
                 ++count;
             jack_free(ours);
             EXPECT_EQ(count, 2) << "input first: " << inputFirst;
-            if (out) {
-                EXPECT_TRUE(jack_port_connected_to(out, module->inName().toUtf8().constData()));
-            }
-            if (in) {
-                EXPECT_TRUE(jack_port_connected_to(in, moduleOut.toUtf8().constData()));
-            }
+            expectConnected(out, in);
         }
     }
 }
