@@ -106,9 +106,10 @@ QString SendDialog::failureText(const QString& cause, int sent, int total, const
     else if (!why.endsWith(QLatin1Char('.')) && !why.endsWith(QLatin1Char('!')) && !why.endsWith(QLatin1Char('?')))
         why += QLatin1Char('.');
     QStringList lines{errorText(), why};
+    // The verb goes with the total, the sentence's subject: "0 of 1 message
+    // was sent.", "1 of 3 messages were sent."
     lines << QString::number(sent) + QStringLiteral(" of ") + QString::number(total)
-            + (total == 1 ? QStringLiteral(" message") : QStringLiteral(" messages"))
-            + (sent == 1 ? QStringLiteral(" was sent.") : QStringLiteral(" were sent."));
+            + (total == 1 ? QStringLiteral(" message was sent.") : QStringLiteral(" messages were sent."));
     if (!kits.isEmpty())
         lines << kitsText(kits, bytesSent);
     return lines.join(QLatin1Char('\n'));

@@ -289,7 +289,7 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
         ASSERT_LT(received.size(), data.size()) << "the module was lost too late to cut the message";
         EXPECT_TRUE(received.startsWith(first));
         EXPECT_EQ(p.shown.join('|').toStdString(),
-                  (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages was sent.")
+                  (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages were sent.")
                       .toStdString());
     }
 }

@@ -213,16 +213,16 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
         {"no port made", [](LoopbackMidi& m) { m.openFails = true; }, nullptr, 0,
          "Error: Aborting sysex transaction\nthe output port could not be made.\n0 of 3 messages were sent."},
         {"send refused", [](LoopbackMidi& m) { m.failSendAt = 1; }, nullptr, 1,
-         "Error: Aborting sysex transaction\nThe MIDI output refused a message.\n1 of 3 messages was sent."},
+         "Error: Aborting sysex transaction\nThe MIDI output refused a message.\n1 of 3 messages were sent."},
         {"destination gone", nullptr,
          [](SendDialog&, LoopbackMidi& m) { m.removeDestination(QStringLiteral("Module A")); }, 1,
-         "Error: Aborting sysex transaction\nThe destination Module A went away.\n1 of 3 messages was sent."},
+         "Error: Aborting sysex transaction\nThe destination Module A went away.\n1 of 3 messages were sent."},
         {"destination chosen cannot be opened", nullptr,
          [](SendDialog& d, LoopbackMidi& m) {
              m.openFails = true;
              d.MidiOutSelector->setCurrentIndex(1);
          },
-         1, "Error: Aborting sysex transaction\nthe output port could not be made.\n1 of 3 messages was sent."},
+         1, "Error: Aborting sysex transaction\nthe output port could not be made.\n1 of 3 messages were sent."},
     };
     for (const Case& c : cases) {
         LoopbackMidi m;
@@ -439,7 +439,7 @@ TEST_F(SendFixture, MessagesThatCannotLeaveEndWithTheErrorBox)
     emit midi.outputFailed();
     EXPECT_TRUE(d->hasClosed());
     EXPECT_EQ(prompts.shown, QStringList{SendDialog::errorText()
-                                         + "\nThe MIDI service gave no reason.\n1 of 3 messages was sent."});
+                                         + "\nThe MIDI service gave no reason.\n1 of 3 messages were sent."});
     EXPECT_EQ(timerActiveAtBox, QList<bool>{false});
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("33% Complete"));
 }
@@ -686,7 +686,7 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
                  m.stopTakingData();
          },
          head
-             + "The JACK server took no message for 2 s.\n1 of 6 messages was sent.\n"
+             + "The JACK server took no message for 2 s.\n1 of 6 messages were sent.\n"
                "No kit reached the module whole; kit 1 \"Rock\" may be half-written there."},
     };
     for (const Case& c : cases) {
@@ -743,12 +743,22 @@ TEST(SendDialogBox, NamesTheKitsThatReachedTheModule)
     for (const auto& c : cases) {
         const QString box = SendDialog::failureText(QStringLiteral("Why"), 1, 7, kits, c.bytesSent);
         EXPECT_EQ(box.toStdString(),
-                  (SendDialog::errorText() + "\nWhy.\n1 of 7 messages was sent.\n" + c.line).toStdString());
+                  (SendDialog::errorText() + "\nWhy.\n1 of 7 messages were sent.\n" + c.line).toStdString());
     }
     // Data that carry no kits say nothing of kits; a reason ending in a
-    // stop keeps it.
-    EXPECT_EQ(SendDialog::failureText(QStringLiteral("Gone."), 0, 1).toStdString(),
-              (SendDialog::errorText() + "\nGone.\n0 of 1 message were sent.").toStdString());
+    // stop keeps it. The verb goes with the total, whatever number left.
+    const struct {
+        int sent, total;
+        const char* line;
+    } counts[] = {
+        {0, 1, "0 of 1 message was sent."},
+        {1, 1, "1 of 1 message was sent."},
+        {1, 3, "1 of 3 messages were sent."},
+        {22, 60, "22 of 60 messages were sent."},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(SendDialog::failureText(QStringLiteral("Gone."), c.sent, c.total).toStdString(),
+                  (SendDialog::errorText() + "\nGone.\n" + c.line).toStdString());
 }
 
 // A destination chosen while messages are on their way to the one before
