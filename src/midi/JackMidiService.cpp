@@ -177,6 +177,8 @@ void JackMidiService::closeClient()
     m_srcPort = nullptr;
     m_srcWatched = false;
     m_retired = nullptr;
+    m_firstMessage = false;
+    m_inAlone = false;
     m_spareOut = nullptr;
     m_spareIn = nullptr;
     m_staleOut = nullptr;
@@ -286,6 +288,53 @@ bool JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& ot
     return waitFor([&] { return jack_port_connected_to(port, other.constData()) != 0; }, kConnectWaitMs);
 }
 
+QStringList JackMidiService::otherConnections(jack_port_t* port, const QByteArray& keep)
+{
+    QStringList others;
+    const char** names = jack_port_get_all_connections(m_client, port);
+    for (const char** n = names; n && *n; ++n)
+        if (keep != *n)
+            others << QString::fromUtf8(*n);
+    if (names)
+        jack_free(names);
+    return others;
+}
+
+bool JackMidiService::connectedAlone(jack_port_t* port, const QByteArray& keep)
+{
+    // A port kept between transfers can be connected by anyone meanwhile
+    // (a patchbay connects new ports as they come): what the user chose is
+    // the one connection. A connection made again at once is tried again,
+    // a few times, before the transfer gives up on it.
+    const bool output = jack_port_flags(port) & JackPortIsOutput;
+    const char* ours = jack_port_name(port);
+    for (int round = 0; round < 3; ++round) {
+        const QStringList others = otherConnections(port, keep);
+        if (others.isEmpty())
+            return true;
+        // As at a transfer's end: once JACK announces the removal, the graph
+        // every client's cycles read holds it, and no notice about it is
+        // still to come.
+        m_retiredKeeps = !keep.isEmpty() && jack_port_connected_to(port, keep.constData()) ? 1 : 0;
+        m_retired = port;
+        for (const QString& other : others) {
+            const QByteArray name = other.toUtf8();
+            if (output)
+                jack_disconnect(m_client, ours, name.constData());
+            else
+                jack_disconnect(m_client, name.constData(), ours);
+        }
+        waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
+        m_retired = nullptr;
+    }
+    const QStringList others = otherConnections(port, keep);
+    if (others.isEmpty())
+        return true;
+    m_error = QStringLiteral("The connection of %1 to %2 could not be removed")
+                  .arg(QString::fromUtf8(ours), others.join(QStringLiteral(", ")));
+    return false;
+}
+
 int JackMidiService::openOutput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
@@ -320,6 +369,12 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
         keepSpare(out);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
+    if (!connectedAlone(out, full)) {
+        m_destPort = nullptr;
+        keepSpare(out);
+        return OpenFailed;
+    }
+    m_firstMessage = true;
     m_outName = name;
     m_outNameBytes = full;
     m_havePrevious = false;
@@ -349,6 +404,14 @@ int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
     const uint32_t size = static_cast<uint32_t>(kPause + size_t(message.size()));
     if (jack_ringbuffer_write_space(ring) < kHeader + size)
         return fail(SendFailed, QStringLiteral("The MIDI output cannot take more data"));
+    // The first message leaves through the chosen connection alone, however
+    // the output was connected since it opened; a connection made later in
+    // the transfer is the business of whoever made it.
+    if (m_firstMessage) {
+        if (jack_port_connected(out) > 1 && !connectedAlone(out, m_outNameBytes))
+            return SendFailed;
+        m_firstMessage = false;
+    }
     const jack_time_t pauseUsecs = jack_time_t(std::max<qint64>(pauseMs, 0)) * 1000;
     jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), kHeader);
     jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&pauseUsecs), kPause);
@@ -450,6 +513,7 @@ int JackMidiService::closeOutput()
     m_handedOver = m_left.load();
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
+    m_firstMessage = false;
     m_destPort = nullptr;
     m_destGone = false;
     m_outName.clear();
@@ -496,6 +560,7 @@ void JackMidiService::keepSpare(jack_port_t* port)
     // Notices come in order: once JACK announces its connection gone, none
     // about it is still to come and be taken for the next opening's.
     if (jack_port_connected(port) > 0) {
+        m_retiredKeeps = 0;
         m_retired = port;
         jack_port_disconnect(m_client, port);
         waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
@@ -521,7 +586,12 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     m_inLost = 0;
     m_srcWatched = false;
     m_srcPort = jack_port_by_name(m_client, full.constData());
+    m_inAlone = false;
     m_inPort.store(in);
+    // A connection to the source that was there already (made by a
+    // patchbay) gets no notice of its making: it is watched from now on.
+    if (m_srcPort.load() && jack_port_connected_to(in, full.constData()))
+        m_srcWatched = true;
     if (!connectTo(in, full)) {
         m_srcPort = nullptr;
         retireInput();
@@ -532,6 +602,13 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     // watched from JACK's notice of the connection on, which may come later.
     (void)waitUntilConnected(in, full);
     waitFor([&] { return m_srcWatched.load() || !m_srcPort.load(); }, kConnectWaitMs);
+    // Nothing is gathered before the source is the input's one connection.
+    if (!connectedAlone(in, full)) {
+        const QString why = m_error;
+        closeInput();
+        return fail(OpenFailed, why);
+    }
+    m_inAlone = true;
     return NoError;
 }
 
@@ -542,6 +619,7 @@ int JackMidiService::closeInput()
     ++m_inOpening;
     m_srcWatched = false;
     m_srcPort = nullptr;
+    m_inAlone = false;
     retireInput();
     // What arrived before the port went, and what the input could not hold,
     // is handed over now: Stop must not drop bytes the module already sent.
@@ -687,7 +765,7 @@ void JackMidiService::writeOutput(jack_nframes_t frames)
 void JackMidiService::readInput(jack_nframes_t frames)
 {
     jack_port_t* in = m_inPort.load();
-    if (!in)
+    if (!in || !m_inAlone.load())
         return;
     void* buffer = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
@@ -759,7 +837,8 @@ void JackMidiService::portConnect(jack_port_id_t a, jack_port_id_t b, int connec
     jack_port_t* pa = jack_port_by_id(s->m_client, a);
     jack_port_t* pb = jack_port_by_id(s->m_client, b);
     jack_port_t* retired = s->m_retired.load();
-    if (!connected && retired && (pa == retired || pb == retired) && jack_port_connected(retired) == 0)
+    if (!connected && retired && (pa == retired || pb == retired)
+        && jack_port_connected(retired) <= s->m_retiredKeeps.load())
         s->m_retired = nullptr;
     jack_port_t* src = s->m_srcPort.load();
     jack_port_t* in = s->m_inPort.load();

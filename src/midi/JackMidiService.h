@@ -16,6 +16,12 @@
 // runs with --sync, so by then every client, its destination included, has
 // read it. The GUI thread hears of each departure and counts only those.
 //
+// A transfer's port carries the chosen connection alone: connections that
+// another program (or a patchbay) made to a kept port meanwhile are removed
+// before the first message is handed over and before a reception gathers
+// anything, and JACK's notice of their removal is waited for, as at a
+// transfer's end.
+//
 // Before each message the output is checked to be still connected to the
 // very port it was opened on (a port that went away and came back under the
 // same name is another port); the check reads JACK's shared graph and a flag
@@ -130,8 +136,17 @@ private:
     std::atomic<jack_port_t*> m_srcPort{nullptr};
     std::atomic<bool> m_srcWatched{false};
     std::atomic<int> m_inOpening{0};
-    // The port being let go of, until JACK announces its connection gone.
+    // The port losing connections, until JACK announces that it holds no
+    // more than m_retiredKeeps (the chosen one, or none).
     std::atomic<jack_port_t*> m_retired{nullptr};
+    std::atomic<int> m_retiredKeeps{0};
+    // The output has handed over no message since it was opened: the next
+    // one checks first that the port is still connected to its destination
+    // alone.
+    bool m_firstMessage = false;
+    // The input gathers what arrives only once it is connected to its
+    // source alone.
+    std::atomic<bool> m_inAlone{false};
     // Ports let go of, disconnected, for the next opening in their
     // direction.
     std::atomic<jack_port_t*> m_spareOut{nullptr};
@@ -178,6 +193,12 @@ private:
     // Waits until the connection of `port` to `other` shows; false when it
     // never does.
     bool waitUntilConnected(jack_port_t* port, const QByteArray& other);
+    // The full names of the ports `port` is connected to, but `keep`.
+    QStringList otherConnections(jack_port_t* port, const QByteArray& keep);
+    // Removes every connection of `port` but the one to `keep` and waits
+    // until JACK has announced their removal; false, with the error text
+    // naming them, when some stay (made again at once).
+    bool connectedAlone(jack_port_t* port, const QByteArray& keep);
     quint64 onTheWay() const { return m_handedOver - m_left.load(); }
     // Emits messageLeft for each departure not yet reported, then
     // outputFailed for a failure not yet reported.
