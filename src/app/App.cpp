@@ -118,10 +118,15 @@ bool App::_MIDISendSysex_Action()
     }
     QByteArray bytes = f.readAll();
     f.close();
+    // A backup is sent through the source list: source kits changed in an
+    // editor go only once the user agrees, and Cancel sends nothing.
+    const bool backup = info.fileName().right(4).toLower() == QLatin1String(".td0");
+    if (backup && !w.askToDropEditedSourceKits(QStringLiteral("send ") + info.fileName(), QStringLiteral("Send Anyway")))
+        return false;
     w.workDirectory = info.absolutePath();
 
     StreamKits kits;   // a plain SysEx file is sent as it is, kits unknown
-    if (info.fileName().right(4).toLower() == QLatin1String(".td0")) {
+    if (backup) {
         // A backup is loaded into the source list and sent as SysEx.
         w.clearOldKits(Window1::KitClips::Keep);
         w.OldKitList->repaint();

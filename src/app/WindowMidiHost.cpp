@@ -27,3 +27,9 @@ bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
     }
     return true;
 }
+
+bool WindowMidiHost::mayReplaceSourceList(UserPrompts& prompts)
+{
+    return m_window.askToDropEditedSourceKits(QStringLiteral("replace them with the received kits"),
+                                              QStringLiteral("Replace Anyway"), &prompts);
+}

@@ -18,6 +18,7 @@ public:
     QString startFolder() const override;
     void setWorkDirectory(const QString& folder) override;
     bool loadIntoSourceList(const QByteArray& bytes) override;
+    bool mayReplaceSourceList(UserPrompts& prompts) override;
 
 private:
     App& m_app;

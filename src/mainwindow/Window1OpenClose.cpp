@@ -5,6 +5,8 @@
 #include "mainwindow/Window1.h"
 
 #include "library/UserPrompts.h"
+#include "formats/KitPackets.h"
+#include "library/KitRowModel.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
 #include "library/RowFunctions.h"
@@ -120,25 +122,61 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     return true;
 }
 
-bool Window1::askToDropEditedSourceKits()
+QString Window1::editedSourceKitsText() const
 {
-    const int kits = OldKitList->rows().editedKitCount();
+    const KitRowModel& rows = OldKitList->rows();
+    // A box names a few kits; many more would not fit on the screen.
+    constexpr int kNamed = 10;
+    QStringList named;
+    int kits = 0;
+    int ordinal = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.depth(r) != 0 || !rows.isKitRow(r))
+            continue;
+        ++ordinal;
+        if (!rows.isEditedKit(rows.kitAt(r)))
+            continue;
+        if (++kits > kNamed)
+            continue;
+        // The number the list shows; a row without one is named by its place.
+        const qint64 number = Functions::parseLeadingNumber(rows.cell(r, 2));
+        named << KitPackets::kitText(static_cast<int>(number > 0 ? number : ordinal), rows.cell(r, 0).trimmed());
+    }
     if (kits == 0)
+        return QString();
+    QString text;
+    if (kits > kNamed) {
+        text = named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + QString::number(kits - kNamed)
+            + QStringLiteral(" more");
+    } else {
+        text = named.takeLast();
+        if (!named.isEmpty())
+            text = named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + text;
+    }
+    return QStringLiteral("In the source list, ") + text
+        + (kits == 1 ? QStringLiteral(" was changed in an editor and is not in any file.")
+                     : QStringLiteral(" were changed in an editor and are not in any file."));
+}
+
+bool Window1::askToDropEditedSourceKits(const QString& toDo, const QString& confirm, UserPrompts* over)
+{
+    const QString kits = editedSourceKitsText();
+    if (kits.isEmpty())
         return true;
-    const QString which = kits == 1 ? QStringLiteral("1 kit of the source list was")
-                                    : QString::number(kits) + QStringLiteral(" kits of the source list were");
-    // Cancel first: Return and Escape alike keep the window and the kits.
-    const int answer = m_prompts.askWithExplanationAndLook(
-        which + QStringLiteral(" changed in an editor and ") + (kits == 1 ? QStringLiteral("is") : QStringLiteral("are"))
-            + QStringLiteral(" not in any file.  Do you want to close anyway?"),
+    // Cancel first: Return and Escape alike keep the kits and everything
+    // the road would have changed.
+    UserPrompts& prompts = over ? *over : m_prompts;
+    const int answer = prompts.askWithExplanationAndLook(
+        kits + QStringLiteral("  Do you want to ") + toDo + QStringLiteral(" anyway?"),
         QStringLiteral("To keep the changes, copy the kits to the New Library and save it."),
-        {QStringLiteral("Cancel"), QStringLiteral("Close Anyway")}, PromptLook::caution());
+        {QStringLiteral("Cancel"), confirm}, PromptLook::caution());
     return answer == 1;
 }
 
 bool Window1::Event_Close()
 {
-    if (!askToDropEditedSourceKits() || !askToSaveNewLibrary(QStringLiteral("closing")))
+    if (!askToDropEditedSourceKits(QStringLiteral("close"), QStringLiteral("Close Anyway"))
+        || !askToSaveNewLibrary(QStringLiteral("closing")))
         return false;
     writePreferences();
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -131,6 +131,7 @@ void Window1::loadFile(const QString& file)
     QFile f(file);
     const bool opened = f.open(QIODevice::ReadOnly);
     const QFileInfo info(file);
+    const QString lastFolder = workDirectory;
     // Remembered also for a file that then cannot be opened.
     workDirectory = info.absolutePath();
     QString shownName = info.fileName();
@@ -140,6 +141,15 @@ void Window1::loadFile(const QString& file)
     }
     if (f.size() > FileBounds::kMaxFileBytes) {
         m_prompts.showMessage(FileBounds::fileTooLargeMessage(shownName));
+        return;
+    }
+
+    // Kits changed in an editor are in no file: the read replaces them only
+    // once the user agrees, and Cancel leaves the window as it was. Asked
+    // once a file was chosen and found readable, so that no question comes
+    // for an Open dialog cancelled or a file that cannot be read.
+    if (!askToDropEditedSourceKits(QStringLiteral("open ") + shownName, QStringLiteral("Open Anyway"))) {
+        workDirectory = lastFolder;
         return;
     }
 

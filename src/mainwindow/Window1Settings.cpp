@@ -51,10 +51,15 @@ void Window1::ModuleSelection_Change()
     }
     const QString model = ModuleSelection->currentText();
     const int index = ModuleSelection->currentIndex();
-    // A change of model empties the new library: what it holds is offered
-    // for saving first, and a cancel keeps the model, the pop-up and both
-    // lists as they were.
-    if (index != previousModuleSelection && !askToSaveNewLibrary(QStringLiteral("changing the module"))) {
+    // A change of model empties both lists: source kits changed in an
+    // editor are asked about, then what the new library holds is offered
+    // for saving, and a cancel keeps the model, the pop-up and both lists
+    // as they were. The entry already in effect empties nothing and asks
+    // nothing.
+    if (index != previousModuleSelection
+        && (!askToDropEditedSourceKits(QStringLiteral("change the module to ") + model,
+                                       QStringLiteral("Change Anyway"))
+            || !askToSaveNewLibrary(QStringLiteral("changing the module")))) {
         restoreModuleEntry();
         return;
     }

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class UserPrompts;
+
 class MidiDialogHost {
 public:
     virtual ~MidiDialogHost() = default;
@@ -25,4 +27,13 @@ public:
     // kits; true when it then holds kits. Data that load no kit leave the
     // list and its caption as they were. The reader shows its own messages.
     virtual bool loadIntoSourceList(const QByteArray& bytes) = 0;
+    // Asked before loadIntoSourceList, with `prompts` over the dialog that
+    // loads: false when the source list must stay as it is (kits changed
+    // in an editor that the user chose to keep). Nothing is then loaded,
+    // and the received data stay where they are.
+    virtual bool mayReplaceSourceList(UserPrompts& prompts)
+    {
+        (void)prompts;
+        return true;
+    }
 };

@@ -287,6 +287,10 @@ void ReceiveDialog::SaveButton_Action()
             // Loaded, the kits would miss bytes without a word.
             toFile = true;
             m_prompts.showMessage(lostText(lostBytes));
+        } else if (!m_host.mayReplaceSourceList(m_prompts)) {
+            // The source list stays, and so do the data, the dialog and its
+            // Save button: a later Save asks again.
+            return;
         } else if (m_host.loadIntoSourceList(sysexStream)) {
             m_saved = true;
         } else {

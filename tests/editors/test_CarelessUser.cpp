@@ -819,8 +819,9 @@ TEST(EditorFocusOrder, AsEachWindowStoresIt)
 }
 
 // Closing the main window asks when kits of the source list were changed
-// in an editor (OK pressed), saying that they are in no file; with nothing
-// changed, or the changed kits gone from the list, it closes at once.
+// in an editor (OK pressed), naming them and saying that they are in no
+// file; with nothing changed, or the changed kits gone from the list, it
+// closes at once.
 TEST(ClosingWithEditedSourceKits, AsksUnlessNothingIsLost)
 {
     struct Case {
@@ -831,13 +832,14 @@ TEST(ClosingWithEditedSourceKits, AsksUnlessNothingIsLost)
         bool reopen;      // the editor opened again and closed by OK, nothing changed
         int answer;       // -1 no question expected
         bool closes;
+        const char* kit;  // the edited kit as the question names it
     };
     const Case cases[] = {
-        {"edited, Escape answers Cancel", "TD-20", true, false, false, 0, false},
-        {"edited, Close Anyway", "TD-3", true, false, false, 1, true},
-        {"edited, then OK again untouched", "TD-6", true, false, true, 0, false},
-        {"OK without an edit", "TD-9", false, false, false, -1, true},
-        {"edited kits gone from the list", "TD-20", true, true, false, -1, true},
+        {"edited, Escape answers Cancel", "TD-20", true, false, false, 0, false, "kit# 1 \"New Kit\""},
+        {"edited, Close Anyway", "TD-3", true, false, false, 1, true, "kit# 1 \"User Kit\""},
+        {"edited, then OK again untouched", "TD-6", true, false, true, 0, false, "kit# 1 \"New Kit\""},
+        {"OK without an edit", "TD-9", false, false, false, -1, true, ""},
+        {"edited kits gone from the list", "TD-20", true, true, false, -1, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -878,9 +880,10 @@ TEST(ClosingWithEditedSourceKits, AsksUnlessNothingIsLost)
         }
         ASSERT_EQ(s.prompts.shown.size(), 1);
         EXPECT_EQ(s.prompts.shown[0],
-                  QStringLiteral("1 kit of the source list was changed in an editor and is not in any file.  Do "
-                                 "you want to close anyway?\n\nTo keep the changes, copy the kits to the New "
-                                 "Library and save it."));
+                  QStringLiteral("In the source list, ") + QLatin1String(c.kit)
+                      + QStringLiteral(" was changed in an editor and is not in any file.  Do you want to close "
+                                       "anyway?\n\nTo keep the changes, copy the kits to the New Library and save "
+                                       "it."));
         EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Cancel"), QStringLiteral("Close Anyway")}));
         EXPECT_EQ(s.prompts.looks[0], PromptLook::caution());
     }
