@@ -4,6 +4,7 @@
 #include "formats/LibraryWriter.h"
 #include "kits/FileTypes.h"
 #include "library/UserPrompts.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/TextRoom.h"
 
@@ -87,6 +88,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, int lef
     auto* b = new QPushButton(QLatin1String(text), parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(left, top, kButtonWidth, kButtonHeight);
+    ButtonFocus::reachByTab(b);
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "midi/ReceiveDialog.h"
 
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupComboBox.h"
 #include "widgets/TextRoom.h"
@@ -31,6 +32,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, c
     b->setObjectName(name);
     b->setGeometry(r);
     b->setAutoDefault(false);
+    ButtonFocus::reachByTab(b);
     return b;
 }
 }

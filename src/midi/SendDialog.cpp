@@ -1,5 +1,6 @@
 #include "midi/SendDialog.h"
 
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupComboBox.h"
 #include "widgets/TextRoom.h"
@@ -148,6 +149,7 @@ void SendDialog::CreateControls()
     SendButton->setObjectName(QStringLiteral("SendButton"));
     SendButton->setGeometry(178, 153, 80, 22);
     SendButton->setDefault(true);
+    ButtonFocus::reachByTab(SendButton);
     OutputDevLabel = label(this, QStringLiteral("OutputDevLabel"), QStringLiteral("Send Data To:"), Qt::AlignRight,
                            QRect(10, 50, 134, 20));
     DataSourceLabel = label(this, QStringLiteral("DataSourceLabel"), QStringLiteral("Send Data From:"),
@@ -165,6 +167,7 @@ void SendDialog::CreateControls()
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(270, 153, 80, 22);
     CancelButton->setAutoDefault(false);
+    ButtonFocus::reachByTab(CancelButton);
     MidiOutSelector = new PopupComboBox(this);
     MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
     MidiOutSelector->setGeometry(150, 50, 200, 20);
