@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class UserPrompts;
+
 class MidiDialogHost {
 public:
     virtual ~MidiDialogHost() = default;
@@ -23,6 +25,8 @@ public:
 
     // Reads `bytes` as a bulk dump into the source list in place of its
     // kits; true when it then holds kits. Data that load no kit leave the
-    // list and its caption as they were. The reader shows its own messages.
-    virtual bool loadIntoSourceList(const QByteArray& bytes) = 0;
+    // list and its caption as they were. The reader's messages and
+    // questions go through `prompts`, the asking dialog's own, so that they
+    // come up over that dialog and give the keyboard back to it.
+    virtual bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts) = 0;
 };

@@ -38,7 +38,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, c
 }
 
 ReceiveDialog::ReceiveDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
-    : MIDIReceiverWindow(parent), m_midi(midi), m_prompts(prompts), m_host(host)
+    : MIDIReceiverWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
+      m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
 {
     CreateControls();
     InitMIDI();
@@ -289,7 +290,7 @@ void ReceiveDialog::SaveButton_Action()
             // Loaded, the kits would miss bytes without a word.
             toFile = true;
             m_prompts.showMessage(lostText(lostBytes));
-        } else if (m_host.loadIntoSourceList(sysexStream)) {
+        } else if (m_host.loadIntoSourceList(sysexStream, m_prompts)) {
             m_saved = true;
         } else {
             // Data the source list would not take (another model, a

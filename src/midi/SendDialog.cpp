@@ -116,7 +116,8 @@ QString SendDialog::failureText(const QString& cause, int sent, int total, const
 }
 
 SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
-    : MIDITransmitterWindow(parent), m_midi(midi), m_prompts(prompts), m_host(host)
+    : MIDITransmitterWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
+      m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
 {
     CreateControls();
     // Opening: the stored delay when the slider can show it, else 50.

@@ -1,6 +1,7 @@
 // The dialogs by keyboard: every push and bevel button is a stop of Tab
 // that a click does not focus, and Space presses the focused one; Paste
-// Special's Quick Select buttons come first, as the dialog reads.
+// Special's Quick Select buttons come first, as the dialog reads. The
+// splitter's questions belong to the splitter.
 
 #include "dialogs/PasteSpecial.h"
 #include "dialogs/SplitBulkDump.h"
@@ -8,11 +9,16 @@
 
 #include "PasteSpecialKit.h"
 #include "kits/drumUtilities.h"
+#include "support/RealBoxes.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SysexBuilder.h"
 #include "support/TabStops.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -105,4 +111,77 @@ TEST(DialogKeyboard, QuickSelectByTabAndSpace)
     QTest::mouseClick(dialog.bvlBtnSelectAll, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), dialog.instrumentMapListBox);
     EXPECT_EQ(map[10], 11);
+}
+
+// The splitter's warnings and its close question with the real boxes, the
+// splitter over a main window as File > Split Bulk Dump shows it: each box
+// comes up window-modal over the splitter with the keyboard on its default
+// button, and once answered the keyboard is back on the splitter's button
+// that was pressed by Space.
+TEST(SplitterQuestions, BelongToTheSplitterAndGiveTheKeyboardBack)
+{
+    using namespace realBoxes;
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QByteArray td20 = SysexBuilder::bytes({0x00, 0x7A});
+    // A first packet of its whole length, its checksum broken.
+    const QByteArray bad = SysexBuilder::message(td20, 0x72, 0, 0,
+                                                 SysexBuilder::kitPacketData(td20, 0, SysexBuilder::bytes({0x05, 0x7E})))
+                               .replace(12, 1, QByteArray(1, '\0'));
+    const QByteArray kit = SysexBuilder::gen2Kit(td20, 0, SysexBuilder::gen2Image("Rock", 2188));
+    struct Case {
+        const char* what;
+        QByteArray file;
+        bool splitFirst;
+        QPushButton* SplitBulkDump::*pressed;
+        Reply reply;
+        QString text;
+        QString defaultButton;
+    };
+    const Case cases[] = {
+        {"the scan's warning, by Enter", bad, false, &SplitBulkDump::pbtnSplit, {Answer::Enter, {}},
+         "Warning: 1 kit left out:", "OK"},
+        {"the close question, Cancel clicked", kit, true, &SplitBulkDump::pbtnCancel,
+         {Answer::Click, QStringLiteral("Cancel")}, "Save split files before quitting?", "Yes"},
+        {"the close question, Escape", kit, true, &SplitBulkDump::pbtnCancel, {Answer::Escape, {}},
+         "Save split files before quitting?", "Yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget main;
+        main.resize(400, 300);
+        main.show();
+        WidgetPrompts prompts(&main);
+        SplitBulkDump w(prompts, &main);
+        ASSERT_TRUE(w.openOn(write(QStringLiteral("Dump.syx"), c.file)));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        activate(&w);
+        if (c.splitFirst)
+            QTest::mouseClick(w.pbtnSplit, Qt::LeftButton);
+        QPushButton* had = w.*c.pressed;
+        had->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), had);
+
+        QList<BoxSeen> seen;
+        answerBoxesInTurn(&w, {c.reply}, seen);
+        typeKey(Qt::Key_Space);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_TRUE(seen[0].text.startsWith(c.text)) << seen[0].text.toStdString();
+        EXPECT_EQ(seen[0].owner, &w) << "the box belongs to the splitter";
+        EXPECT_EQ(seen[0].modality, Qt::WindowModal);
+        EXPECT_TRUE(seen[0].active) << "the box is the active window";
+        EXPECT_EQ(seen[0].focused, c.defaultButton) << "the keyboard starts on the default button";
+        EXPECT_FALSE(seen[0].stayedUp) << "the answer reached the box";
+        QApplication::processEvents();
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &w) << "the splitter has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), had) << "at the button pressed";
+        w.filesAvailable = false;
+    }
 }
