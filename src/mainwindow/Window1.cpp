@@ -276,6 +276,7 @@ void Window1::wireControls()
     OldKitList->rows().setExpandHandler([this](KitRowModel&, int row) { OldKitList_ExpandRow(row); });
     OldKitList->cellClickHandler = [this](int r, int c, int x, int y) { return OldKitList_CellClick(r, c, x, y); };
     connect(OldKitList, &KitListView::collapseRow, this, &Window1::OldKitList_CollapseRow);
+    connect(OldKitList, &KitListView::selectionChange, this, &Window1::OldKitList_Change);
     connect(CopyButton, &QToolButton::clicked, this, &Window1::CopyButton_Action);
     connect(bvlSelectAllNewKits1, &QToolButton::clicked, this, &Window1::bvlSelectAllNewKits1_Action);
 

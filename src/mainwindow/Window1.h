@@ -264,6 +264,7 @@ public:
     void bvlSelectAllNewKits1_Action();
     void NewKitList_DoubleClick();
     void NewKitList_Change();
+    void OldKitList_Change();
     void NewKitList_ExpandRow(int row);
     bool NewKitList_DragReorderRows(int newPosition, int parentRow);
     bool NewKitList_DragRow(int row);

@@ -185,3 +185,29 @@ TEST(KeyboardReach, FirstArrowSelectsAKitForTheEditor)
         s.w.setKitEditorLauncher(nullptr);
     }
 }
+
+// A kit selected by the arrow keys makes its list the one worked in, as a
+// click does: the toolbar's Copy and Edit, reached by Tab and pressed by
+// Space, act on it.
+TEST(KeyboardReach, ToolbarActsOnTheListSelectedByKeys)
+{
+    KeyboardShell s(3);
+    Launcher launcher;
+    s.w.setKitEditorLauncher(&launcher);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    s.w.OldKitList->setFocus(Qt::TabFocusReason);
+    s.key(Qt::Key_Down);
+    s.key(Qt::Key_Down);
+    ASSERT_EQ(s.w.OldKitList->rows().selectedRow(), 1);
+
+    for (QToolButton* b : {s.w.bvlCopy, s.w.bvlEditCosm}) {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != b; ++i)
+            s.key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), b) << b->objectName().toStdString();
+        s.key(Qt::Key_Space);
+    }
+    EXPECT_EQ(s.w.kitClip, s.w.OldKitList->rows().kitAt(1)) << "Copy took the kit selected by keys";
+    ASSERT_EQ(launcher.opened.size(), 1) << "Edit opened the editor";
+    EXPECT_EQ(launcher.opened[0].second, 1);
+    s.w.setKitEditorLauncher(nullptr);
+}
