@@ -11,7 +11,7 @@ void WindowMidiHost::setMidiInDevice(const QString& name) { m_window.MidiInDevic
 QString WindowMidiHost::startFolder() const { return Window1::startFolder(m_window.workDirectory); }
 void WindowMidiHost::setWorkDirectory(const QString& folder) { m_window.workDirectory = folder; }
 
-bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
+bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts)
 {
     // Received data that load no kit (another module's, a conversion
     // declined, no kit in them, every kit skipped, too many kits) leave the
@@ -20,6 +20,7 @@ bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes)
     const Window1::SourceState kept = m_window.keepSource();
     m_window.clearOldKits(Window1::KitClips::Keep);
     m_window.OldKitList->repaint();
+    const Window1::ReadingAsksThrough asking(m_window, prompts);
     const bool accepted = m_window.loadSysex(bytes);
     if (m_window.readRefused() || !accepted || Functions::folderCount(m_window.OldKitList->rows()) == 0) {
         m_window.restoreSource(kept);

@@ -17,7 +17,7 @@ public:
     void setMidiInDevice(const QString& name) override;
     QString startFolder() const override;
     void setWorkDirectory(const QString& folder) override;
-    bool loadIntoSourceList(const QByteArray& bytes) override;
+    bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts) override;
     bool mayReplaceSourceList(UserPrompts& prompts) override;
 
 private:

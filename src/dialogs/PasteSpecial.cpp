@@ -1,6 +1,7 @@
 #include "dialogs/PasteSpecial.h"
 
 #include "library/UserPrompts.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupCellDelegate.h"
 
@@ -47,7 +48,7 @@ QToolButton* bevel(QWidget* parent, const char* name, const char* caption, int l
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(caption));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
+    ButtonFocus::reachByTab(b);
     b->setGeometry(left, 90, 60, 22);
     return b;
 }
@@ -103,11 +104,13 @@ PasteSpecial::PasteSpecial(UserPrompts* prompts, QWidget* parent)
     pbtnPaste->setObjectName(QStringLiteral("pbtnPaste"));
     pbtnPaste->setGeometry(288, 385, 80, 20);
     pbtnPaste->setDefault(true);
+    ButtonFocus::reachByTab(pbtnPaste);
 
     pbtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     pbtnCancel->setObjectName(QStringLiteral("pbtnCancel"));
     pbtnCancel->setGeometry(380, 385, 80, 20);
     pbtnCancel->setAutoDefault(false);
+    ButtonFocus::reachByTab(pbtnCancel);
 
     Label1 = new QLabel(QStringLiteral("Quick Select:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -121,10 +124,10 @@ PasteSpecial::PasteSpecial(UserPrompts* prompts, QWidget* parent)
     bvlBtnSelectAllCymbals = bevel(this, "bvlBtnSelectAllCymbals", "Cym", 348);
     bvlBtnSelectAllAux = bevel(this, "bvlBtnSelectAllAux", "Aux", 411);
 
-    // Tab order as laid out: message, list, Paste, Cancel (the bevel buttons
-    // take no focus).
-    setTabOrder(instrumentMapListBox, pbtnPaste);
-    setTabOrder(pbtnPaste, pbtnCancel);
+    // Tab order as laid out: the Quick Select buttons, the list, Paste,
+    // Cancel.
+    ButtonFocus::tabOrder({bvlBtnSelectAll, bvlBtnSelectNone, bvlBtnSelectKickAndSnare, bvlBtnSelectAllToms,
+                           bvlBtnSelectAllCymbals, bvlBtnSelectAllAux, instrumentMapListBox, pbtnPaste, pbtnCancel});
 
     resetToInitial();
 

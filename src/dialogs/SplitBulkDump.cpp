@@ -4,7 +4,9 @@
 #include "formats/LibraryWriter.h"
 #include "kits/FileTypes.h"
 #include "library/UserPrompts.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
+#include "widgets/ModalKeyboard.h"
 #include "widgets/TextRoom.h"
 
 #include <QBasicTimer>
@@ -87,6 +89,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, int lef
     auto* b = new QPushButton(QLatin1String(text), parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(left, top, kButtonWidth, kButtonHeight);
+    ButtonFocus::reachByTab(b);
     return b;
 }
 
@@ -95,7 +98,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, int lef
 SplitBulkDump::SplitBulkDump(UserPrompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint),
-      m_prompts(prompts)
+      m_ownPrompts(prompts.forWindow(this)), m_prompts(m_ownPrompts ? *m_ownPrompts : prompts)
 {
     setWindowTitle(QStringLiteral("Split Bulk Dump File"));
     setModal(true);
@@ -161,6 +164,8 @@ SplitBulkDump::SplitBulkDump(UserPrompts& prompts, QWidget* parent)
     connect(pbtnCancel, &QPushButton::clicked, this, [this] { pbtnCancel_Action(); });
     connect(pbtnSave, &QPushButton::clicked, this, [this] { pbtnSave_Action(); });
 }
+
+SplitBulkDump::~SplitBulkDump() = default;
 
 void SplitBulkDump::run(const QString& file, UserPrompts& prompts, QWidget* parent)
 {
@@ -249,10 +254,11 @@ void SplitBulkDump::requestClose()
     // parts are being saved.
     if (m_scanning || m_closing)
         return;
-    // The question and the save dialogs let the event loop run, and the main
-    // window's boxes do not block this window: until they are answered it
-    // takes no input, so no second question, save or scan starts under them.
+    // The question and the save dialogs let the event loop run: until they
+    // are answered this window takes no input, so no second question, save
+    // or scan starts under them.
     m_closing = true;
+    const ModalKeyboard::FocusKept focus(this);
     setEnabled(false);
     const bool keepOpen = Event_CancelClose();
     if (!keepOpen)
@@ -336,6 +342,7 @@ void SplitBulkDump::refuse(const QString& text)
 {
     // Like the scan's own box: nothing starts or closes the window under it.
     m_scanning = true;
+    const ModalKeyboard::FocusKept focus(this);
     setEnabled(false);
     m_prompts.showMessage(text);
     setEnabled(true);
@@ -360,6 +367,7 @@ bool SplitBulkDump::loadSysex(const QByteArray& dump)
     // The scan lets the event loop run: nothing may start a second scan or
     // close the window until it has returned.
     m_scanning = true;
+    const ModalKeyboard::FocusKept focus(this);
     const bool saveEnabled = pbtnSave->isEnabled();
     setButtonsEnabled(false);
     const BulkDumpSplitter::ScanResult result = BulkDumpSplitter::scan(dump, hooks);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -21,8 +22,9 @@ class SplitBulkDump : public QDialog {
     Q_OBJECT
 public:
     // `prompts` (not owned) asks every question: messages, the close
-    // question and the save dialogs.
+    // question and the save dialogs, over this window.
     explicit SplitBulkDump(UserPrompts& prompts, QWidget* parent = nullptr);
+    ~SplitBulkDump() override;
 
     // The menu command's entry: opens a window on `file` and returns when it
     // has closed. No file, or one that does not exist: nothing is shown.
@@ -105,6 +107,10 @@ private:
     void showOnlyWheel(QWidget* wheel);
     void setButtonsEnabled(bool enabled);
 
+    // This dialog's own questions: window-modal over it, the keyboard back
+    // to the control that had it once answered (null when `prompts` serve
+    // every window alike).
+    std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts& m_prompts;
     std::array<PartRow, BulkDumpSplitter::kPartCount> m_rows{};
     bool m_scanning = false;

@@ -1,6 +1,7 @@
 #include "dialogs/wndConvertKits.h"
 
 #include "library/UserPrompts.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupCellDelegate.h"
 
@@ -73,11 +74,13 @@ wndConvertKits::wndConvertKits(UserPrompts* prompts, QWidget* parent)
     pbtnConvert->setObjectName(QStringLiteral("pbtnConvert"));
     pbtnConvert->setGeometry(88, 345, 100, 22);
     pbtnConvert->setDefault(true);
+    ButtonFocus::reachByTab(pbtnConvert);
 
     pbtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     pbtnCancel->setObjectName(QStringLiteral("pbtnCancel"));
     pbtnCancel->setGeometry(200, 345, 100, 22);
     pbtnCancel->setAutoDefault(false);
+    ButtonFocus::reachByTab(pbtnCancel);
 
     chkPattern = new QCheckBox(QStringLiteral("Erase Pad Pattern Numbers"), this);
     chkPattern->setObjectName(QStringLiteral("chkPattern"));

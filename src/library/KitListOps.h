@@ -102,6 +102,10 @@ public:
     // Runs after every selection change of the new library (connected to the
     // model; public for a view that batches its own changes).
     void newKitListChange();
+    // A selection made in the list that has the keyboard (by its arrow
+    // keys, say): that list is the one worked in last, as after a click, and
+    // the toolbar's Copy and Edit act on it.
+    void listWorkedIn(ListId list) { m_lastSelected = list; }
     void selectAllOld();   // the source list's "Select All"
     void selectAllNew();   // the new library's "Select All"
     void selectNoneNew();  // "Select None"

@@ -3,6 +3,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "widgets/ButtonFocus.h"
 #include "widgets/CopyListboxes.h"
 #include "widgets/ModalKeyboard.h"
 #include "widgets/ResourcePictures.h"
@@ -34,7 +35,7 @@ QToolButton* bevel(QWidget* parent, const QString& name, const QString& caption,
     b->setObjectName(name);
     b->setText(caption);
     b->setToolTip(tooltip);
-    b->setFocusPolicy(Qt::NoFocus);
+    ButtonFocus::reachByTab(b);
     if (!picture.isEmpty()) {
         // A picture that cannot be loaded leaves the button without an icon.
         const QPixmap pixmap = ResourcePictures::picture(picture, true);
@@ -258,6 +259,14 @@ void Window1::CreateControls()
     QFont small = font;
     small.setPixelSize(11);
     lblKitNumber->setFont(small);
+
+    // Tab follows the window as it reads: the toolbar from left to right,
+    // then each group, its row of buttons before its list ("Add >>" with its
+    // choice beside it).
+    ButtonFocus::tabOrder({bvlOpenFile, bvlSaveFile, ModuleSelection, bvlCut, bvlCopy, bvlPaste, bvlDelete,
+                           bvlSwapRim, bvlEditCosm, bvlSendMidi, bvlSelectAllNewKits1, CopyButton, whatToCopy,
+                           OldKitList, bvlSelectAllNewKits, bvlSelectNoneNewKits, DeleteButton, kitNumber,
+                           NewKitList});
 }
 
 // Handlers are attached only now, after every control holds its initial
@@ -267,6 +276,7 @@ void Window1::wireControls()
     OldKitList->rows().setExpandHandler([this](KitRowModel&, int row) { OldKitList_ExpandRow(row); });
     OldKitList->cellClickHandler = [this](int r, int c, int x, int y) { return OldKitList_CellClick(r, c, x, y); };
     connect(OldKitList, &KitListView::collapseRow, this, &Window1::OldKitList_CollapseRow);
+    connect(OldKitList, &KitListView::selectionChange, this, &Window1::OldKitList_Change);
     connect(CopyButton, &QToolButton::clicked, this, &Window1::CopyButton_Action);
     connect(bvlSelectAllNewKits1, &QToolButton::clicked, this, &Window1::bvlSelectAllNewKits1_Action);
 
@@ -343,10 +353,11 @@ bool Window1::eventFilter(QObject* watched, QEvent* e)
     else if (e->type() == QEvent::ShortcutOverride && isActiveWindow())
         updateMenuEnabling();
     else if (e->type() == QEvent::MouseButtonPress) {
-        // The toolbar buttons take no focus: a press on one ends a list's
-        // typing first, as a click anywhere else in the window would.
+        // A click leaves the keyboard where it was for the buttons that Tab
+        // alone reaches: a press on one ends a list's typing first, as a
+        // click anywhere else in the window would.
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (button && button->focusPolicy() == Qt::NoFocus && button->window() == this)
+        if (button && !(button->focusPolicy() & Qt::ClickFocus) && button->window() == this)
             commitListEdits();
     }
     return QMainWindow::eventFilter(watched, e);

@@ -271,6 +271,7 @@ public:
     void bvlSelectAllNewKits1_Action();
     void NewKitList_DoubleClick();
     void NewKitList_Change();
+    void OldKitList_Change();
     void NewKitList_ExpandRow(int row);
     bool NewKitList_DragReorderRows(int newPosition, int parentRow);
     bool NewKitList_DragRow(int row);
@@ -300,6 +301,24 @@ public:
     // declined (the user has been told); true otherwise, also when the
     // bytes held no message at all.
     virtual bool loadSysex(const QByteArray& data);
+    // While one lives, a bulk dump read for a dialog (received SysEx) asks
+    // its questions through the dialog's prompts, over that dialog, and
+    // leaves the keyboard with it.
+    class ReadingAsksThrough {
+    public:
+        ReadingAsksThrough(Window1& window, UserPrompts& prompts)
+            : m_window(window), m_before(window.m_readingPrompts)
+        {
+            window.m_readingPrompts = &prompts;
+        }
+        ~ReadingAsksThrough() { m_window.m_readingPrompts = m_before; }
+        ReadingAsksThrough(const ReadingAsksThrough&) = delete;
+        ReadingAsksThrough& operator=(const ReadingAsksThrough&) = delete;
+
+    private:
+        Window1& m_window;
+        UserPrompts* m_before;
+    };
     // A TD-9 backup: the backup's name, or empty when it was refused.
     virtual QString loadTD9(const QByteArray& data);
     // A TD-8 text dump: true when a kit row was added.
@@ -343,6 +362,7 @@ protected:
 private:
     ApplicationContext& m_app;
     UserPrompts& m_prompts;
+    UserPrompts* m_readingPrompts = nullptr;   // a dialog's, while it has data read
     QString m_preferencesFolder;
     ShellDialogs m_noDialogs;
     ShellDialogs* m_dialogs = &m_noDialogs;

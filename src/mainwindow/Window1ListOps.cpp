@@ -201,8 +201,23 @@ bool Window1::NewKitList_CellClick(int row, int column, int x, int y)
 }
 
 // The list operations follow the new library's selection themselves (they
-// collapse selected kit rows as the selection changes).
-void Window1::NewKitList_Change() {}
+// collapse selected kit rows as the selection changes). A selection made
+// from the keyboard makes the list the one worked in, as a click does.
+void Window1::NewKitList_Change()
+{
+    if (NewKitList->hasFocus()) {
+        lastSelectedList = NewKitList;
+        listOps().listWorkedIn(KitListOps::ListId::New);
+    }
+}
+
+void Window1::OldKitList_Change()
+{
+    if (OldKitList->hasFocus()) {
+        lastSelectedList = OldKitList;
+        listOps().listWorkedIn(KitListOps::ListId::Source);
+    }
+}
 
 // Like every toolbar button, these leave the keyboard focus where it was, so
 // that the Edit keys still reach the list the user was working in.

@@ -228,13 +228,18 @@ bool Window1::loadSysex(const QByteArray& data)
     settings.kitAlternateBaseAddress = static_cast<int>(kitAlternateBaseAddress);
     BulkDump::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
-    hooks.focusMainWindow = [this] {
-        raise();
-        activateWindow();
-    };
+    // Read for a dialog, the questions come up over it and give the
+    // keyboard back to it themselves.
+    UserPrompts& asking = m_readingPrompts ? *m_readingPrompts : m_prompts;
+    if (!m_readingPrompts) {
+        hooks.focusMainWindow = [this] {
+            raise();
+            activateWindow();
+        };
+    }
     listOps();  // the pad-map dialog is in place for a conversion
     const BusyScope busy(m_busy);
-    const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), m_prompts, hooks);
+    const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), asking, hooks);
     if (r.tooManyKits) {
         m_readRefused = true;
         return false;

@@ -25,8 +25,10 @@ public:
 
     // Reads `bytes` as a bulk dump into the source list in place of its
     // kits; true when it then holds kits. Data that load no kit leave the
-    // list and its caption as they were. The reader shows its own messages.
-    virtual bool loadIntoSourceList(const QByteArray& bytes) = 0;
+    // list and its caption as they were. The reader's messages and
+    // questions go through `prompts`, the asking dialog's own, so that they
+    // come up over that dialog and give the keyboard back to it.
+    virtual bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts) = 0;
     // Asked before loadIntoSourceList, with `prompts` over the dialog that
     // loads: false when the source list must stay as it is (kits changed
     // in an editor that the user chose to keep). Nothing is then loaded,

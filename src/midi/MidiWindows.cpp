@@ -8,14 +8,20 @@ TopLevelMessageReceiver::TopLevelMessageReceiver(QWidget* parent) : QDialog(pare
 TopLevelMessageReceiver::Busy::Busy(TopLevelMessageReceiver& window) : m_window(window)
 {
     // Controls disabled on their own stay so when the window is enabled again.
-    if (m_window.m_busy++ == 0)
+    // The control that had the keyboard (the button pressed, say) takes it
+    // back once the window is enabled again.
+    if (m_window.m_busy++ == 0) {
+        m_window.m_focusKept.emplace(&m_window);
         m_window.setEnabled(false);
+    }
 }
 
 TopLevelMessageReceiver::Busy::~Busy()
 {
-    if (--m_window.m_busy == 0)
+    if (--m_window.m_busy == 0) {
         m_window.setEnabled(true);
+        m_window.m_focusKept.reset();
+    }
 }
 
 void TopLevelMessageReceiver::reject()

@@ -6,14 +6,17 @@
 // throw away a module's dump.
 //
 // A handler that waits on a question, a file dialog or a load into the
-// source list holds the window busy meanwhile: those let the event loop run,
-// and a message box of the main window does not block this window. While
-// busy the window takes no input (it shows greyed) and refuses to close, so
-// a second click cannot run the same Save twice or close the window under
-// the first.
+// source list holds the window busy meanwhile: those let the event loop run.
+// While busy the window takes no input (it shows greyed) and refuses to
+// close, so a second click cannot run the same Save twice or close the
+// window under the first; once it is over, the control that had the
+// keyboard has it again.
+
+#include "widgets/ModalKeyboard.h"
 
 #include <QByteArray>
 #include <QDialog>
+#include <optional>
 
 class TopLevelMessageReceiver : public QDialog {
     Q_OBJECT
@@ -50,6 +53,7 @@ protected:
 private:
     bool m_closed = false;
     int m_busy = 0;
+    std::optional<ModalKeyboard::FocusKept> m_focusKept;
 };
 
 class MIDITransmitterWindow : public TopLevelMessageReceiver {

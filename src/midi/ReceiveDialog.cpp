@@ -1,5 +1,6 @@
 #include "midi/ReceiveDialog.h"
 
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupComboBox.h"
 #include "widgets/TextRoom.h"
@@ -31,12 +32,14 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, c
     b->setObjectName(name);
     b->setGeometry(r);
     b->setAutoDefault(false);
+    ButtonFocus::reachByTab(b);
     return b;
 }
 }
 
 ReceiveDialog::ReceiveDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
-    : MIDIReceiverWindow(parent), m_midi(midi), m_prompts(prompts), m_host(host)
+    : MIDIReceiverWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
+      m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
 {
     CreateControls();
     InitMIDI();
@@ -291,7 +294,7 @@ void ReceiveDialog::SaveButton_Action()
             // The source list stays, and so do the data, the dialog and its
             // Save button: a later Save asks again.
             return;
-        } else if (m_host.loadIntoSourceList(sysexStream)) {
+        } else if (m_host.loadIntoSourceList(sysexStream, m_prompts)) {
             m_saved = true;
         } else {
             // Data the source list would not take (another model, a

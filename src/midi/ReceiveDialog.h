@@ -118,6 +118,10 @@ protected:
 
 private:
     MidiService& m_midi;
+    // This dialog's own questions: window-modal over it, the keyboard back
+    // to the control that had it once answered (null when `prompts` serve
+    // every window alike).
+    std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts& m_prompts;
     MidiDialogHost& m_host;
     // The gathered bytes went to a file or the source list.

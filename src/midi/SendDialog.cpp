@@ -1,5 +1,6 @@
 #include "midi/SendDialog.h"
 
+#include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupComboBox.h"
 #include "widgets/TextRoom.h"
@@ -116,7 +117,8 @@ QString SendDialog::failureText(const QString& cause, int sent, int total, const
 }
 
 SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
-    : MIDITransmitterWindow(parent), m_midi(midi), m_prompts(prompts), m_host(host)
+    : MIDITransmitterWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
+      m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
 {
     CreateControls();
     // Opening: the stored delay when the slider can show it, else 50.
@@ -149,6 +151,7 @@ void SendDialog::CreateControls()
     SendButton->setObjectName(QStringLiteral("SendButton"));
     SendButton->setGeometry(178, 153, 80, 22);
     SendButton->setDefault(true);
+    ButtonFocus::reachByTab(SendButton);
     OutputDevLabel = label(this, QStringLiteral("OutputDevLabel"), QStringLiteral("Send Data To:"), Qt::AlignRight,
                            QRect(10, 50, 134, 20));
     DataSourceLabel = label(this, QStringLiteral("DataSourceLabel"), QStringLiteral("Send Data From:"),
@@ -166,6 +169,7 @@ void SendDialog::CreateControls()
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(270, 153, 80, 22);
     CancelButton->setAutoDefault(false);
+    ButtonFocus::reachByTab(CancelButton);
     MidiOutSelector = new PopupComboBox(this);
     MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
     MidiOutSelector->setGeometry(150, 50, 200, 20);

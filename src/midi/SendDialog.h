@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <memory>
 
 class MidiDialogHost;
 class MidiService;
@@ -106,6 +107,10 @@ protected:
 
 private:
     MidiService& m_midi;
+    // This dialog's own questions: window-modal over it, the keyboard back
+    // to the control that had it once answered (null when `prompts` serve
+    // every window alike).
+    std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts& m_prompts;
     MidiDialogHost& m_host;
     SysexPacer m_pacer;

@@ -335,6 +335,22 @@ void KitListView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void KitListView::keyPressEvent(QKeyEvent* e)
 {
+    // With nothing selected the first arrow or Home picks a row: Down and
+    // Home the first, Up and End the last. Qt would move on from the current
+    // row instead, and in a one-row list, where that row is the only one,
+    // select nothing at all.
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool pick = e->key() == Qt::Key_Down || e->key() == Qt::Key_Up || e->key() == Qt::Key_Home
+        || e->key() == Qt::Key_End;
+    if (pick && mods == Qt::NoModifier && m_rows.rowCount() > 0 && !selectionModel()->hasSelection()
+        && state() != EditingState) {
+        const bool first = e->key() == Qt::Key_Down || e->key() == Qt::Key_Home;
+        const QModelIndex target = model()->index(first ? 0 : m_rows.rowCount() - 1, 0);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+        e->accept();
+        return;
+    }
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && m_rows.isFolder(cur.row())
         && ((e->key() == Qt::Key_Right && !m_rows.isExpanded(cur.row()))

@@ -67,7 +67,7 @@ public:
     void setMidiInDevice(const QString&) override {}
     QString startFolder() const override { return QString(); }
     void setWorkDirectory(const QString&) override {}
-    bool loadIntoSourceList(const QByteArray&) override { return false; }
+    bool loadIntoSourceList(const QByteArray&, UserPrompts&) override { return false; }
 };
 
 // A source or destination as JACK names it through a2jmidid: client,

@@ -125,7 +125,7 @@ TEST_F(PasteSpecialDialog, ShowsTheKitAndTheRebuiltMap)
     for (int i = 0; i < bevels.size(); ++i) {
         EXPECT_EQ(bevels[i]->text(), captions[i]);
         EXPECT_EQ(bevels[i]->geometry(), QRect(96 + 63 * i, 90, 60, 22));
-        EXPECT_EQ(bevels[i]->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(bevels[i]->focusPolicy(), Qt::TabFocus) << "Tab reaches it, a click leaves the keyboard";
     }
 }
 

@@ -65,7 +65,7 @@ public:
     }
     QString startFolder() const override { return start; }
     void setWorkDirectory(const QString& folder) override { workDirectory = folder; }
-    bool loadIntoSourceList(const QByteArray& bytes) override
+    bool loadIntoSourceList(const QByteArray& bytes, UserPrompts&) override
     {
         loads << bytes;
         return loadResult;

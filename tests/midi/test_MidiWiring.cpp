@@ -211,7 +211,7 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
         for (int p = 0; p < 20; ++p)
             many += message(kTD20, 0x72, k % 128, p, kitPacketData(kTD20, p, "kkkk"));
     }
-    EXPECT_FALSE(t.host.loadIntoSourceList(many));
+    EXPECT_FALSE(t.host.loadIntoSourceList(many, t.s.prompts));
     EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.kitAt(0), first);
@@ -222,7 +222,7 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
 
     // Data taken in keeps the kit and pad on the clipboard; the setup slot
     // named a row of the list that is gone.
-    EXPECT_TRUE(t.host.loadIntoSourceList(td20Dump({"Three"})));
+    EXPECT_TRUE(t.host.loadIntoSourceList(td20Dump({"Three"}), t.s.prompts));
     EXPECT_EQ(t.s.w.kitClip, first);
     EXPECT_EQ(t.s.w.instrClip, first->getInstrument(2));
     EXPECT_EQ(t.s.w.td0Clip, -1);

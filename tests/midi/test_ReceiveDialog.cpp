@@ -534,12 +534,12 @@ struct AskingHost : FakeHost {
     UserPrompts* prompts = nullptr;
     int depth = 0;
     int deepest = 0;
-    bool loadIntoSourceList(const QByteArray& bytes) override
+    bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& asking) override
     {
         deepest = std::max(deepest, ++depth);
         prompts->ask(QStringLiteral("Checksum Error"), {QStringLiteral("Skip"), QStringLiteral("Ignore")});
         --depth;
-        return FakeHost::loadIntoSourceList(bytes);
+        return FakeHost::loadIntoSourceList(bytes, asking);
     }
 };
 

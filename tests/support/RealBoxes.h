@@ -63,6 +63,7 @@ inline const char* nameOf(Answer how)
 // What a box was like once up.
 struct BoxSeen {
     bool up = false;
+    QString text;
     QWidget* owner = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     bool active = false;
@@ -70,38 +71,71 @@ struct BoxSeen {
     bool stayedUp = false;
 };
 
+// Records what `box` is like once up and answers it as `how` says (a click
+// on the button captioned `click`); a box the answer does not reach is
+// closed anyway.
+inline void answerBox(QMessageBox* box, Answer how, const QString& click, BoxSeen& seen)
+{
+    seen.up = true;
+    seen.text = box->text();
+    seen.owner = box->parentWidget();
+    seen.modality = box->windowModality();
+    seen.active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 500);
+    if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+        seen.focused = b->text();
+    switch (how) {
+    case Answer::Escape:
+        typeKey(Qt::Key_Escape);
+        break;
+    case Answer::Enter:
+        typeKey(Qt::Key_Return);
+        break;
+    case Answer::Click:
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == click)
+                QTest::mouseClick(b, Qt::LeftButton);
+        break;
+    }
+    seen.stayedUp = box->isVisible();
+    if (box->isVisible())
+        box->reject();
+}
+
 // Answers the next box once it is up, as `how` says (a click on the button
 // captioned `click`), and records what it was like. A box the answer does
 // not reach is closed anyway.
 inline void answerNextBox(Answer how, const QString& click, BoxSeen& seen)
 {
     QTimer::singleShot(0, [how, click, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.up = true;
-        seen.owner = box->parentWidget();
-        seen.modality = box->windowModality();
-        seen.active = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 500);
-        if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
-            seen.focused = b->text();
-        switch (how) {
-        case Answer::Escape:
-            typeKey(Qt::Key_Escape);
-            break;
-        case Answer::Enter:
-            typeKey(Qt::Key_Return);
-            break;
-        case Answer::Click:
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == click)
-                    QTest::mouseClick(b, Qt::LeftButton);
-            break;
-        }
-        seen.stayedUp = box->isVisible();
-        if (box->isVisible())
-            box->reject();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            answerBox(box, how, click, seen);
     });
+}
+
+// One answer of a series: how, and the caption clicked.
+struct Reply {
+    Answer how;
+    QString click;
+};
+
+// Answers the boxes that come up one after another while `owner` lives, the
+// i-th as `replies[i]` says, and records each in `seen`.
+inline void answerBoxesInTurn(QObject* owner, const QList<Reply>& replies, QList<BoxSeen>& seen)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, replies, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("realBoxes.answered").toBool())
+            return;
+        box->setProperty("realBoxes.answered", true);
+        const Reply reply = replies.value(seen.size(), Reply{Answer::Escape, QString()});
+        seen.append(BoxSeen());
+        answerBox(box, reply.how, reply.click, seen.last());
+        if (seen.size() >= replies.size())
+            timer->stop();
+    });
+    timer->start();
 }
 
 } // namespace realBoxes

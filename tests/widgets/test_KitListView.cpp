@@ -269,3 +269,62 @@ TEST(KitListView, ExpandingAndCollapsingCarryTheSelectionWithTheRows)
         expectKept("closed");
     }
 }
+
+// With nothing selected the first Down or Home selects the first row, Up or
+// End the last, wherever the view's current row stands (none yet, the first,
+// the last left from a selection since cleared), in a one-row list too; the
+// row model hears of it. With a row selected the keys move on from it.
+TEST(KitListView, ArrowKeysWithNothingSelectedPickARow)
+{
+    struct Key {
+        Qt::Key key;
+        bool first;   // selects the first row, else the last
+    };
+    const Key keys[] = {{Qt::Key_Down, true}, {Qt::Key_Up, false}, {Qt::Key_Home, true}, {Qt::Key_End, false}};
+    for (int count : {1, 3}) {
+        QStringList kits;
+        for (int i = 0; i < count; ++i)
+            kits << QString(QChar('A' + i));
+        for (const Key& k : keys) {
+            for (int current : {-1, 0, count - 1}) {
+                SCOPED_TRACE(QStringLiteral("%1 rows, key %2, current row %3")
+                                 .arg(count)
+                                 .arg(QKeySequence(k.key).toString())
+                                 .arg(current)
+                                 .toStdString());
+                KitListView v;
+                addKits(v, kits);
+                v.show();
+                v.setFocus();
+                v.selectionModel()->setCurrentIndex(current < 0 ? QModelIndex() : v.model()->index(current, 0),
+                                                    QItemSelectionModel::NoUpdate);
+                ASSERT_EQ(v.rows().selectedCount(), 0);
+                int changes = 0;
+                QObject::connect(&v, &KitListView::selectionChange, [&] { ++changes; });
+                QTest::keyClick(&v, k.key);
+                const int expected = k.first ? 0 : count - 1;
+                EXPECT_EQ(v.rows().selectedCount(), 1);
+                EXPECT_EQ(v.rows().selectedRow(), expected);
+                EXPECT_TRUE(v.selectionModel()->isRowSelected(expected, QModelIndex()));
+                EXPECT_EQ(v.currentIndex().row(), expected);
+                EXPECT_GE(changes, 1);
+            }
+        }
+    }
+
+    // A selected row: Down moves on to the next, Up back.
+    KitListView v;
+    addKits(v, {"A", "B", "C"});
+    v.show();
+    v.setFocus();
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      v.visualRect(v.model()->index(1, 1)).center());
+    ASSERT_EQ(v.rows().selectedRow(), 1);
+    QTest::keyClick(&v, Qt::Key_Down);
+    EXPECT_EQ(v.rows().selectedRow(), 2);
+    EXPECT_EQ(v.rows().selectedCount(), 1);
+    QTest::keyClick(&v, Qt::Key_Up);
+    QTest::keyClick(&v, Qt::Key_Up);
+    EXPECT_EQ(v.rows().selectedRow(), 0);
+    EXPECT_EQ(v.rows().selectedCount(), 1);
+}
