@@ -71,6 +71,38 @@ TEST(SysexFraming, Dt1MessagesTableOfCases)
             << c.label;
 }
 
+// A message written in place, its data as given or packed in 7-bit groups,
+// is the message built from its parts: the checksum summed eight bytes at a
+// time must agree with the byte-by-byte sum at every length, also past the
+// 256 bytes after which the writer folds its partial sums, and with every
+// byte at FFh.
+TEST(SysexFraming, MessagesWrittenInPlaceAreTheirParts)
+{
+    const QByteArray id = hex("000035");
+    const Sysex::Address address{0x72, 0x05, 0x13, 0x00};
+    for (qsizetype n : {0, 1, 6, 7, 8, 9, 15, 16, 112, 127, 255, 256, 257, 263, 1000, 4099}) {
+        for (const QByteArray& data : {randomBytes(n, static_cast<unsigned>(n) + 7), QByteArray(n, '\xFF')}) {
+            const QByteArray groups = data.isEmpty() ? QByteArray() : Sysex::packGroups(data, 1 << 30).chopped(1);
+            ASSERT_EQ(groups.size(), Sysex::groupedLength(n)) << n;
+            for (const bool grouped : {false, true}) {
+                const QByteArray carried = grouped ? groups : data;
+                QByteArray addressAndData;
+                for (const quint8 a : address)
+                    addressAndData.append(static_cast<char>(a));
+                addressAndData += carried;
+                const QByteArray expected = hex("F44110") + id + hex("12") + addressAndData
+                                            + QByteArray(1, static_cast<char>(Sysex::checksum(addressAndData)))
+                                            + hex("F7");
+                QByteArray written(Sysex::dt1Length(id.size(), carried.size()), '\0');
+                const char* end =
+                    Sysex::writeDt1(written.data(), id, address, data, Sysex::kExtensionStatus, grouped);
+                EXPECT_EQ(end - written.constData(), written.size()) << n << (grouped ? " grouped" : " plain");
+                EXPECT_EQ(written.toHex(' '), expected.toHex(' ')) << n << (grouped ? " grouped" : " plain");
+            }
+        }
+    }
+}
+
 TEST(SysexFraming, KitMessagesNumberPacketsAndContinueForExtensions)
 {
     // Two blocks: packets 5 and 6 of kit 3, as extension packets.
