@@ -48,53 +48,44 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
 {
     if (kits)
         kits->clear();
-    // Each message is written once, straight into a dump of its final size:
-    // the kits' blocks are gathered first (views of the kits' own bytes) and
-    // measured, then written.
-    struct KitBlocks {
-        qint64 number;
-        QString name;
-        SysexRendering rendering;
-        QByteArray extra;
-        qint64 extraPacket;   // the packet number the extension packets start at
-    };
-    QList<KitBlocks> gathered;
+    // Each message is written once, straight into a dump of its final size.
+    // The kits are measured first and their blocks asked for again to be
+    // written, so that only one kit's blocks are held at a time: the dump
+    // is the only large buffer a write takes.
     const quint8 base = static_cast<quint8>(context.kitBaseAddress & 0x7F);
     const QByteArray& id = context.moduleID;
-    const int rows = list.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const DrumKitPtr kit = list.kitAt(r);
-        if (!kit || (!all && !list.isSelected(r)))
-            continue;
-        // Each block keeps the packet number its kit gives it: a first-
-        // generation kit leaves an empty pad out without moving later pads.
-        SysexRendering rendering = kit->sysexRendering();
-        if (rendering.blocks.isEmpty())
-            continue;
-        const qint64 number = kitNumberOf(list, r);
-        if (number < 1 || number > lastAddressableKit)
-            continue;
-        qint64 nextPacket = 0;
-        for (const SysexBlockView& block : rendering.blocks)
-            nextPacket = std::max(nextPacket, block.part + 1);
-        gathered.append({number, kit->getName().trimmed(), std::move(rendering), kit->toSysexExtra(), nextPacket});
-    }
-    const QByteArray patterns =
-        rendersSetupPatterns(list, context) ? patternMessages(*setupOf(list), context.moduleID) : QByteArray();
-
-    // The bytes of a plain run of blocks: a message per data block.
+    // The bytes of the messages of a plain run of blocks: one per data block.
     const auto plainLength = [&](QByteArrayView bytes) {
         qsizetype n = 0;
         Sysex::forEachDataBlock(bytes, [&](qsizetype, qsizetype length) { n += Sysex::dt1Length(id.size(), length); });
         return n;
     };
-    qsizetype size = patterns.size();
-    for (const KitBlocks& k : gathered) {
-        for (const SysexBlockView& block : k.rendering.blocks)
+    struct Sent {
+        DrumKitPtr kit;
+        qint64 number;
+    };
+    QList<Sent> sent;
+    qsizetype size = 0;
+    const int rows = list.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const DrumKitPtr kit = list.kitAt(r);
+        if (!kit || (!all && !list.isSelected(r)))
+            continue;
+        const SysexRendering rendering = kit->sysexRendering();
+        if (rendering.blocks.isEmpty())
+            continue;
+        const qint64 number = kitNumberOf(list, r);
+        if (number < 1 || number > lastAddressableKit)
+            continue;
+        for (const SysexBlockView& block : rendering.blocks)
             size += block.grouped ? Sysex::dt1Length(id.size(), Sysex::groupedLength(block.data.size()))
                                   : plainLength(block.data);
-        size += plainLength(k.extra);
+        size += plainLength(kit->toSysexExtra());
+        sent.append({kit, number});
     }
+    const QByteArray patterns =
+        rendersSetupPatterns(list, context) ? patternMessages(*setupOf(list), context.moduleID) : QByteArray();
+    size += patterns.size();
 
     QByteArray out(size, Qt::Uninitialized);
     char* const first = out.data();
@@ -105,18 +96,24 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
             o = Sysex::writeDt1(o, id, Sysex::kitAddress(base, number, packet++), bytes.sliced(start, length), status);
         });
     };
-    for (const KitBlocks& k : gathered) {
+    for (const Sent& k : sent) {
         const qint64 begin = o - first;
-        for (const SysexBlockView& block : k.rendering.blocks) {
+        // Each block keeps the packet number its kit gives it: a first-
+        // generation kit leaves an empty pad out without moving later pads.
+        // The extension packets follow the highest.
+        const SysexRendering rendering = k.kit->sysexRendering();
+        qint64 nextPacket = 0;
+        for (const SysexBlockView& block : rendering.blocks) {
             if (block.grouped)
                 o = Sysex::writeDt1(o, id, Sysex::kitAddress(base, k.number, block.part), block.data, Sysex::kStatus,
                                     true);
             else
                 writePlain(k.number, block.data, block.part, Sysex::kStatus);
+            nextPacket = std::max(nextPacket, block.part + 1);
         }
-        writePlain(k.number, k.extra, k.extraPacket, Sysex::kExtensionStatus);
+        writePlain(k.number, k.kit->toSysexExtra(), nextPacket, Sysex::kExtensionStatus);
         if (kits)
-            kits->append({k.number, k.name, begin, o - first});
+            kits->append({k.number, k.kit->getName().trimmed(), begin, o - first});
     }
     if (!patterns.isEmpty()) {
         std::memcpy(o, patterns.constData(), patterns.size());

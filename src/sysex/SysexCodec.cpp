@@ -193,12 +193,10 @@ QList<QByteArray> kitMessages(const QByteArray& modelId, quint8 baseAddress, qin
 
 bool Message::checksumValid() const
 {
-    quint64 s = 0;
+    unsigned s = 0;
     for (const quint8 a : address)
         s += a;
-    for (const char c : data)
-        s += static_cast<quint8>(c);
-    return (s & 0x7F) == 0;
+    return ((s + byteSum(data.constData(), data.size())) & 0x7F) == 0;
 }
 
 QByteArray Message::dataWithoutChecksum() const { return data.isEmpty() ? data : data.chopped(1); }
@@ -320,6 +318,12 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
         const qsizetype size = stream.size();
         for (;;) {
             qsizetype run = pos;
+            // Eight data bytes at a time while no byte has bit 7 set.
+            for (quint64 w; size - run >= 8; run += 8) {
+                std::memcpy(&w, bytes + run, 8);
+                if (w & 0x8080808080808080ull)
+                    break;
+            }
             while (run < size && static_cast<quint8>(bytes[run]) < kFirstStatus)
                 ++run;
             if (run > pos) {
@@ -391,6 +395,24 @@ qsizetype unpackGroupsInto(const QByteArray& packed, char* out, qsizetype capaci
     const char* const end = p + packed.size();
     qsizetype written = 0;
     while (p < end && written < capacity) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // A whole group with no F7h (no byte with bit 7 set) and room for
+            // its seven bytes: the header's bits spread to bit 7 of the seven
+            // bytes by one multiplication, the group stored at once (never a
+            // byte past them: the caller's bytes there may be decoded ones).
+            if (end - p >= 8 && capacity - written >= 7) {
+                quint64 x;
+                std::memcpy(&x, p, 8);
+                if ((x & 0x8080808080808080ull) == 0) {
+                    const quint64 high = ((x & 0x7F) << 7) * 0x0002040810204081ull & 0x0080808080808080ull;
+                    const quint64 word = (x >> 8) | high;
+                    std::memcpy(out + written, &word, 7);
+                    written += 7;
+                    p += 8;
+                    continue;
+                }
+            }
+        }
         const quint8 head = static_cast<quint8>(*p++);
         if (head == kEnd)
             continue;

@@ -347,3 +347,46 @@ TEST(SysexGroups, RandomRoundTripAndF7Skipped)
     // An F7 in the middle of a group neither counts as header nor as data.
     EXPECT_EQ(Sysex::unpackGroups(hex("4501F70203F704050607")), hex("81028304050687"));
 }
+
+// Unpacking into a caller's buffer, a group at a time or a byte at a time,
+// gives what the groups hold (bit 7 of each byte from its header, F7h bytes
+// skipped, a header with bit 7 set taken as it is) and writes nothing past
+// what it reports: a kit decodes each part into its image, and the bytes
+// after a part may be another part's, decoded before.
+TEST(SysexGroups, UnpackingIntoABufferWritesOnlyWhatItDecodes)
+{
+    // Byte by byte, as the groups are defined.
+    const auto reference = [](const QByteArray& packed, qsizetype capacity) {
+        QByteArray out;
+        qsizetype i = 0;
+        while (i < packed.size() && out.size() < capacity) {
+            const quint8 head = static_cast<quint8>(packed[i++]);
+            if (head == 0xF7)
+                continue;
+            for (int k = 0; k < 7 && i < packed.size() && out.size() < capacity;) {
+                const quint8 b = static_cast<quint8>(packed[i++]);
+                if (b == 0xF7)
+                    continue;
+                out.append(static_cast<char>(b | (((head >> k) & 1u) << 7)));
+                ++k;
+            }
+        }
+        return out;
+    };
+    std::mt19937 gen(38);
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray data = randomBytes(gen() % 300, static_cast<unsigned>(round));
+        QByteArray packed = Sysex::packGroups(data);
+        // Now and then an F7h, or a header with bit 7 set, in the middle.
+        if (round % 3 == 1 && packed.size() > 20)
+            packed.insert(qsizetype(gen() % packed.size()), char(0xF7));
+        if (round % 5 == 2 && packed.size() > 20)
+            packed[qsizetype(gen() % packed.size())] = char(0x90);
+        const qsizetype capacity = round % 2 ? data.size() + 16 : qsizetype(gen() % (data.size() + 1));
+        QByteArray out(capacity + 8, char(0xAA));
+        const qsizetype written = Sysex::unpackGroupsInto(packed, out.data(), capacity);
+        const QByteArray expected = reference(packed, capacity);
+        ASSERT_EQ(out.left(written).toHex(), expected.toHex()) << "round " << round;
+        EXPECT_EQ(out.mid(written), QByteArray(out.size() - written, char(0xAA))) << "round " << round;
+    }
+}
