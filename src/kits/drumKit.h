@@ -21,8 +21,8 @@ struct SysexBlock {
 };
 
 // The SysEx blocks of a kit as a writer takes them to build each message in
-// place: views of bytes that `held` keeps (or that the kit keeps), read while
-// the kit does not change. A plain block's bytes travel as they are, like a
+// place: views of the bytes that `held` keeps (shared with the kit where it
+// has them, not copied). A plain block's bytes travel as they are, like a
 // SysexBlock's data: cut after each F7h, message by message, from its part
 // number on. A grouped block holds 8-bit image bytes that travel as one
 // message in 7-bit groups.
