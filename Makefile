@@ -7,8 +7,10 @@ JOBS ?= $(shell nproc)
 deps:
 	./scripts/install-deps
 
+# The benchmarks are built with everything else (so a break in them shows in
+# `make test`, which CI runs); only `make bench` runs them.
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja -DPELORIAN_BENCH=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,9 +21,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: deps
-	cmake -S . -B $(BUILD) -G Ninja -DPELORIAN_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target pelorian_bench
+BENCHES = pelorian_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES)
 	$(BUILD)/bin/pelorian_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_midi_bench

@@ -1,6 +1,16 @@
 // Reading and writing the largest library of each kind, against a baseline
 // of copying the same bytes and taking their MD5. The ratio column of each
 // benchmark is its time divided by the baseline's for the same bytes.
+//
+// The benchmarks run one after another in one process, so a road measured
+// after others finds a heap they have already grown (the C library keeps
+// freed memory for reuse once a large block has come and gone). To measure
+// a road on its own, run it alone in a fresh process, best of three:
+//   build/bin/pelorian_bench --benchmark_filter='BM_ReadAndWrite/TD20EXP_bulk_dump$'
+// The faults column counts the pages a road's iteration found unmapped (the
+// C library returns the top of its heap to the system when a large block is
+// freed, and each iteration maps it again): on a busy machine those can cost
+// more than the work itself.
 
 #include "backup/BackupLayouts.h"
 #include "backup/Resources.h"
@@ -24,6 +34,8 @@
 
 #include <chrono>
 #include <map>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -117,6 +129,14 @@ QByteArray writeBack(const Library& lib, const KitRowModel& list)
     return LibraryWriter::saveTD0New(list, QStringLiteral("bench.td0"), context).bytes;
 }
 
+// Minor page faults of this process so far.
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void reportRatio(benchmark::State& state, const Library& lib, double perIteration)
 {
     const double base = baselineSeconds(lib.bytes);
@@ -141,12 +161,14 @@ void BM_Read(benchmark::State& state, const char* which)
     const Library& lib = library(QString::fromLatin1(which));
     double total = 0;
     int kits = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         KitRowModel list;
         kits = readInto(lib, list);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    state.counters["faults"] = double(pageFaults() - faults) / double(state.iterations());
     state.counters["kits"] = kits;
     reportRatio(state, lib, total / double(state.iterations()));
 }
@@ -157,6 +179,7 @@ void BM_ReadAndWrite(benchmark::State& state, const char* which)
     const Library& lib = library(QString::fromLatin1(which));
     double total = 0;
     qsizetype written = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         KitRowModel list;
@@ -164,6 +187,7 @@ void BM_ReadAndWrite(benchmark::State& state, const char* which)
         written = writeBack(lib, list).size();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    state.counters["faults"] = double(pageFaults() - faults) / double(state.iterations());
     state.counters["written"] = double(written);
     reportRatio(state, lib, total / double(state.iterations()));
 }

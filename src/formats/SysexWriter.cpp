@@ -1,6 +1,7 @@
 #include "formats/SysexWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "backup/TD0SetupInfo.h"
 #include "sysex/SysexCodec.h"
@@ -47,49 +48,78 @@ QByteArray renderSysex(const KitRowModel& list, bool all, const WriterContext& c
 {
     if (kits)
         kits->clear();
-    // The messages are gathered first and joined once: the dump is written
-    // into one buffer of its final size, not grown message by message.
-    QList<QByteArray> messages;
-    qint64 rendered = 0;   // the bytes of the messages gathered so far
+    // Each message is written once, straight into a dump of its final size.
+    // The kits are measured first and their blocks asked for again to be
+    // written, so that only one kit's blocks are held at a time: the dump
+    // is the only large buffer a write takes.
     const quint8 base = static_cast<quint8>(context.kitBaseAddress & 0x7F);
+    const QByteArray& id = context.moduleID;
+    // The bytes of the messages of a plain run of blocks: one per data block.
+    const auto plainLength = [&](QByteArrayView bytes) {
+        qsizetype n = 0;
+        Sysex::forEachDataBlock(bytes, [&](qsizetype, qsizetype length) { n += Sysex::dt1Length(id.size(), length); });
+        return n;
+    };
+    struct Sent {
+        DrumKitPtr kit;
+        qint64 number;
+    };
+    QList<Sent> sent;
+    qsizetype size = 0;
     const int rows = list.rowCount();
     for (int r = 0; r < rows; ++r) {
         const DrumKitPtr kit = list.kitAt(r);
         if (!kit || (!all && !list.isSelected(r)))
             continue;
-        // Each block keeps the packet number its kit gives it: a first-
-        // generation kit leaves an empty pad out without moving later pads.
-        const QList<SysexBlock> blocks = kit->toSysexBlocks();
-        if (blocks.isEmpty())
+        const SysexRendering rendering = kit->sysexRendering();
+        if (rendering.blocks.isEmpty())
             continue;
         const qint64 number = kitNumberOf(list, r);
         if (number < 1 || number > lastAddressableKit)
             continue;
-        const qsizetype firstMessage = messages.size();
+        for (const SysexBlockView& block : rendering.blocks)
+            size += block.grouped ? Sysex::dt1Length(id.size(), Sysex::groupedLength(block.data.size()))
+                                  : plainLength(block.data);
+        size += plainLength(kit->toSysexExtra());
+        sent.append({kit, number});
+    }
+    const QByteArray patterns =
+        rendersSetupPatterns(list, context) ? patternMessages(*setupOf(list), context.moduleID) : QByteArray();
+    size += patterns.size();
+
+    QByteArray out(size, Qt::Uninitialized);
+    char* const first = out.data();
+    char* o = first;
+    // The messages of `bytes` cut after each F7h, from packet `packet` on.
+    const auto writePlain = [&](qint64 number, QByteArrayView bytes, qint64 packet, quint8 status) {
+        Sysex::forEachDataBlock(bytes, [&](qsizetype start, qsizetype length) {
+            o = Sysex::writeDt1(o, id, Sysex::kitAddress(base, number, packet++), bytes.sliced(start, length), status);
+        });
+    };
+    for (const Sent& k : sent) {
+        const qint64 begin = o - first;
+        // Each block keeps the packet number its kit gives it: a first-
+        // generation kit leaves an empty pad out without moving later pads.
+        // The extension packets follow the highest.
+        const SysexRendering rendering = k.kit->sysexRendering();
         qint64 nextPacket = 0;
-        for (const SysexBlock& block : blocks) {
-            messages.append(Sysex::kitMessages(context.moduleID, base, number, block.data, block.part));
+        for (const SysexBlockView& block : rendering.blocks) {
+            if (block.grouped)
+                o = Sysex::writeDt1(o, id, Sysex::kitAddress(base, k.number, block.part), block.data, Sysex::kStatus,
+                                    true);
+            else
+                writePlain(k.number, block.data, block.part, Sysex::kStatus);
             nextPacket = std::max(nextPacket, block.part + 1);
         }
-        const QByteArray extra = kit->toSysexExtra();
-        if (!extra.isEmpty())
-            messages.append(
-                Sysex::kitMessages(context.moduleID, base, number, extra, nextPacket, Sysex::kExtensionStatus));
-        const qint64 begin = rendered;
-        for (qsizetype m = firstMessage; m < messages.size(); ++m)
-            rendered += messages[m].size();
+        writePlain(k.number, k.kit->toSysexExtra(), nextPacket, Sysex::kExtensionStatus);
         if (kits)
-            kits->append({number, kit->getName().trimmed(), begin, rendered});
+            kits->append({k.number, k.kit->getName().trimmed(), begin, o - first});
     }
-    if (rendersSetupPatterns(list, context))
-        messages.append(patternMessages(*setupOf(list), context.moduleID));
-    qsizetype size = 0;
-    for (const QByteArray& m : messages)
-        size += m.size();
-    QByteArray out;
-    out.reserve(size);
-    for (const QByteArray& m : messages)
-        out.append(m);
+    if (!patterns.isEmpty()) {
+        std::memcpy(o, patterns.constData(), patterns.size());
+        o += patterns.size();
+    }
+    Q_ASSERT(o - first == size);
     return out;
 }
 

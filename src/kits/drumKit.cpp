@@ -3,7 +3,9 @@
 #include "kits/KitText.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen1DrumKit.h"
+#include "sysex/SysexCodec.h"
 
+#include <limits>
 #include <utility>
 
 void drumKit::sizeInstruments(qint64 count)
@@ -72,16 +74,29 @@ void drumKit::pasteInstrument(qint64, const QByteArray&, qint64) {}
 bool drumKit::isChangeableRide(qint64) { return false; }
 void drumKit::changeRideBell(qint64) {}
 void drumKit::changeInstrument(qint64, bool, qint64) {}
-QList<SysexBlock> drumKit::toSysexBlocks()
+SysexRendering drumKit::sysexRendering()
 {
-    const QByteArray all = toSysex();
-    QList<SysexBlock> blocks;
+    SysexRendering r;
+    r.held.append(toSysex());
+    const QByteArrayView all(r.held.first());
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype end = all.indexOf(char(0xF7), start);
         end = end < 0 ? all.size() : end + 1;
-        blocks.append(SysexBlock{blocks.size(), all.mid(start, end - start)});
+        r.blocks.append(SysexBlockView{r.blocks.size(), all.sliced(start, end - start), false});
         start = end;
+    }
+    return r;
+}
+
+QList<SysexBlock> drumKit::toSysexBlocks()
+{
+    const SysexRendering r = sysexRendering();
+    QList<SysexBlock> blocks;
+    blocks.reserve(r.blocks.size());
+    for (const SysexBlockView& b : r.blocks) {
+        const QByteArray data = b.data.toByteArray();
+        blocks.append(SysexBlock{b.part, b.grouped ? Sysex::packGroups(data, std::numeric_limits<int>::max()) : data});
     }
     return blocks;
 }

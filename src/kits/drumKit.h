@@ -20,6 +20,22 @@ struct SysexBlock {
     QByteArray data;
 };
 
+// The SysEx blocks of a kit as a writer takes them to build each message in
+// place: views of the bytes that `held` keeps (shared with the kit where it
+// has them, not copied). A plain block's bytes travel as they are, like a
+// SysexBlock's data: cut after each F7h, message by message, from its part
+// number on. A grouped block holds 8-bit image bytes that travel as one
+// message in 7-bit groups.
+struct SysexBlockView {
+    qint64 part = 0;
+    QByteArrayView data;
+    bool grouped = false;
+};
+struct SysexRendering {
+    QList<QByteArray> held;
+    QList<SysexBlockView> blocks;
+};
+
 // How many data bytes (the checksum not counted) one SysEx packet of a kit
 // carries, from `least` to `most`. The two are equal where the module's
 // layout is known; where no document gives a block's length, `least` is
@@ -79,10 +95,14 @@ public:
     virtual QByteArray getPadInstrument(qint64 pad);
     virtual QString getPadInstrName(qint64 pad, bool head);
 
-    // The kit's SysEx blocks with their part numbers. The base cuts toSysex()
+    // The kit's SysEx blocks, without copying them. The base cuts toSysex()
     // after each F7 and numbers the blocks from 0 (bytes after the last F7
-    // make a last block); a kit that may lack blocks numbers its own.
-    virtual QList<SysexBlock> toSysexBlocks();
+    // make a last block); a kit that may lack blocks numbers its own, and a
+    // kit whose image travels in 7-bit groups gives the image's parts.
+    virtual SysexRendering sysexRendering();
+    // The same blocks as bytes, each with its part number: a grouped block
+    // packed in its 7-bit groups and closed by F7h.
+    QList<SysexBlock> toSysexBlocks();
 
     // A new, empty kit of this kit's class (and module type).
     virtual DrumKitPtr emptyKit() const = 0;

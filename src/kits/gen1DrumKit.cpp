@@ -82,19 +82,26 @@ void gen1DrumKit::setCommon(const QByteArray& data)
     name = data.size() >= kNameLength ? KitText::trimmedField(data, 0, kNameLength) : QString();
 }
 
-QList<SysexBlock> gen1DrumKit::toSysexBlocks()
+SysexRendering gen1DrumKit::sysexRendering()
 {
     // Each block keeps its own part number: a pad whose record never arrived
-    // is left out without moving the pads after it to other addresses.
-    QList<SysexBlock> blocks;
-    if (!kitCommon.isEmpty())
-        blocks.append(SysexBlock{0, kitCommon});
+    // is left out without moving the pads after it to other addresses. The
+    // records are held, not copied.
+    SysexRendering r;
+    r.held.reserve(kPadCount + 1);
+    r.blocks.reserve(kPadCount + 1);
+    if (!kitCommon.isEmpty()) {
+        r.held.append(kitCommon);
+        r.blocks.append(SysexBlockView{0, r.held.last(), false});
+    }
     for (qint64 pad = 1; pad <= kPadCount; ++pad) {
         const QByteArray record = getInstrument(pad);
-        if (!record.isEmpty())
-            blocks.append(SysexBlock{pad, record});
+        if (!record.isEmpty()) {
+            r.held.append(record);
+            r.blocks.append(SysexBlockView{pad, r.held.last(), false});
+        }
     }
-    return blocks;
+    return r;
 }
 
 QByteArray gen1DrumKit::toSysex()

@@ -48,7 +48,9 @@ public:
     void addSysex(qint64 part, const QByteArray& data) override;
     void setCommon(const QByteArray& data) override;
     QByteArray toSysex() override;
-    QList<SysexBlock> toSysexBlocks() override;
+    // The common block as part 0 and each pad's record as its own part; an
+    // empty one is left out.
+    SysexRendering sysexRendering() override;
     void changeName(const QString& newName) override;
     QByteArray toBinary() override;
     QString getInstrName(qint64 pad, bool head) override;

@@ -94,6 +94,19 @@ QByteArray gen2DrumKit::toSysex()
     return Sysex::packGroups(toBinary(), static_cast<int>(kPartLength / kGroupBytes));
 }
 
+SysexRendering gen2DrumKit::sysexRendering()
+{
+    ensureComplete();
+    SysexRendering r;
+    r.held.append(toBinary());
+    const QByteArrayView image(r.held.first());
+    r.blocks.reserve((image.size() + kPartLength - 1) / kPartLength);
+    for (qsizetype start = 0; start < image.size(); start += kPartLength)
+        r.blocks.append(SysexBlockView{start / kPartLength, image.sliced(start, qMin(kPartLength, image.size() - start)),
+                                       true});
+    return r;
+}
+
 void gen2DrumKit::changeName(const QString& newName)
 {
     ensureComplete();

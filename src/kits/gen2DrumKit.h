@@ -27,6 +27,9 @@ public:
     void setCommon(const QByteArray& data) override;
     // The image packed in 7-bit groups, F7h after each 112-byte part.
     QByteArray toSysex() override;
+    // The image's parts of 112 bytes (the last may be shorter), each a
+    // grouped block: the same messages toSysex() gives, packed in place.
+    SysexRendering sysexRendering() override;
     // What toSysex() cuts an image of `imageSize` bytes into: the number of
     // parts, and the data bytes of part `part` (a group byte per 7 image
     // bytes or fewer: 128 for a whole part, fewer for the last; 0 past the

@@ -1,6 +1,8 @@
 #include "sysex/SysexCodec.h"
 
+#include <bit>
 #include <cstring>
+#include <algorithm>
 
 namespace Sysex {
 
@@ -55,61 +57,102 @@ QByteArray header(const QByteArray& modelId, quint8 status, quint8 device)
 
 namespace {
 
-// One DT1 message of `length` data bytes at `data`, built in one allocation.
-QByteArray dt1Message(const QByteArray& modelId, const Address& address, const char* data, qsizetype length,
-                      quint8 status)
+// The sum of `n` bytes at `p`, mod 128. Eight bytes are added at a time in
+// four 16-bit lanes, folded before a lane can overflow.
+unsigned byteSum(const char* p, qsizetype n)
 {
-    QByteArray m(4 + modelId.size() + 4 + length + 2, Qt::Uninitialized);
-    char* o = m.data();
-    *o++ = static_cast<char>(status);
-    *o++ = static_cast<char>(kRoland);
-    *o++ = static_cast<char>(kDeviceId);
-    for (const char c : modelId)
-        *o++ = c;
-    *o++ = static_cast<char>(kDT1);
+    constexpr quint64 lanes = 0x00FF00FF00FF00FFull;
     unsigned sum = 0;
-    for (const quint8 a : address) {
-        *o++ = static_cast<char>(a);
-        sum += a;
+    qsizetype i = 0;
+    while (n - i >= 8) {
+        // 32 words add at most 32 * 510 to a lane: the four lanes together
+        // stay below 65536, so folding them carries nothing out of a lane.
+        quint64 acc = 0;
+        const qsizetype stop = i + std::min<qsizetype>((n - i) / 8, 32) * 8;
+        for (; i < stop; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            acc += (w & lanes) + ((w >> 8) & lanes);
+        }
+        sum += static_cast<unsigned>((acc * 0x0001000100010001ull) >> 48);
     }
-    for (qsizetype i = 0; i < length; ++i) {
-        *o++ = data[i];
-        sum = (sum + static_cast<quint8>(data[i])) & 0x7F;
-    }
-    *o++ = static_cast<char>((128 - (sum & 0x7F)) & 0x7F);
-    *o = static_cast<char>(kEnd);
-    return m;
+    for (; i < n; ++i)
+        sum += static_cast<quint8>(p[i]);
+    return sum & 0x7F;
 }
 
-// Calls `block(start, length)` for each data block of a rendering (see
-// dataBlocks).
-template <typename Block>
-void forEachBlock(const QByteArray& rendering, Block&& block)
+// Writes `n` bytes at `in` as 7-bit groups at `out` (groupedLength(n)
+// bytes); returns just past them.
+char* writeGroups(char* out, const char* in, qsizetype n)
 {
-    const char* const bytes = rendering.constData();
-    const qsizetype size = rendering.size();
     qsizetype i = 0;
-    while (i < size) {
-        // The opening byte is data whatever it is.
-        const void* f7 = size - i > 1 ? std::memchr(bytes + i + 1, kEnd, size - i - 1) : nullptr;
-        const qsizetype j = f7 ? static_cast<const char*>(f7) - bytes : size;
-        block(i, j - i);
-        i = j + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A whole group at a time: bit 7 of each of the seven bytes gathered
+        // into the header byte by one multiplication, the bytes shifted one
+        // place up behind it, and the eight bytes stored at once.
+        for (; n - i >= 7; i += 7) {
+            quint64 x = 0;
+            std::memcpy(&x, in + i, n - i >= 8 ? 8 : 7);
+            x &= 0x00FFFFFFFFFFFFFFull;
+            const quint64 head = ((x & 0x0080808080808080ull) * 0x0002040810204081ull) >> 56;
+            const quint64 word = head | ((x & 0x007F7F7F7F7F7F7Full) << 8);
+            std::memcpy(out, &word, 8);
+            out += 8;
+        }
     }
+    while (i < n) {
+        const qsizetype length = std::min<qsizetype>(7, n - i);
+        char* const head = out++;
+        quint8 bits = 0;
+        for (qsizetype k = 0; k < length; ++k) {
+            const quint8 b = static_cast<quint8>(in[i + k]);
+            bits |= static_cast<quint8>((b >> 7) << k);
+            *out++ = static_cast<char>(b & 0x7F);
+        }
+        *head = static_cast<char>(bits);
+        i += length;
+    }
+    return out;
 }
 
 } // namespace
 
+char* writeDt1(char* out, const QByteArray& modelId, const Address& address, QByteArrayView data, quint8 status,
+               bool grouped)
+{
+    char* o = out;
+    *o++ = static_cast<char>(status);
+    *o++ = static_cast<char>(kRoland);
+    *o++ = static_cast<char>(kDeviceId);
+    std::memcpy(o, modelId.constData(), modelId.size());
+    o += modelId.size();
+    *o++ = static_cast<char>(kDT1);
+    char* const summed = o;
+    for (const quint8 a : address)
+        *o++ = static_cast<char>(a);
+    if (grouped) {
+        o = writeGroups(o, data.data(), data.size());
+    } else if (!data.isEmpty()) {
+        std::memcpy(o, data.data(), data.size());
+        o += data.size();
+    }
+    *o = static_cast<char>((128 - byteSum(summed, o - summed)) & 0x7F);
+    *++o = static_cast<char>(kEnd);
+    return o + 1;
+}
+
 QByteArray dt1Message(const QByteArray& modelId, const Address& address, const QByteArray& data,
                       quint8 status)
 {
-    return dt1Message(modelId, address, data.constData(), data.size(), status);
+    QByteArray m(dt1Length(modelId.size(), data.size()), Qt::Uninitialized);
+    writeDt1(m.data(), modelId, address, data, status);
+    return m;
 }
 
 QList<QByteArray> dataBlocks(const QByteArray& rendering)
 {
     QList<QByteArray> blocks;
-    forEachBlock(rendering, [&](qsizetype start, qsizetype length) { blocks.append(rendering.mid(start, length)); });
+    forEachDataBlock(rendering, [&](qsizetype start, qsizetype length) { blocks.append(rendering.mid(start, length)); });
     return blocks;
 }
 
@@ -117,9 +160,11 @@ QList<QByteArray> messagesFor(const QByteArray& modelId, const QByteArray& rende
                               const std::function<Address(qsizetype k)>& addressOf, quint8 status)
 {
     QList<QByteArray> messages;
-    forEachBlock(rendering, [&](qsizetype start, qsizetype length) {
-        messages.append(dt1Message(modelId, addressOf(messages.size()), rendering.constData() + start, length,
-                                   status));
+    forEachDataBlock(rendering, [&](qsizetype start, qsizetype length) {
+        QByteArray m(dt1Length(modelId.size(), length), Qt::Uninitialized);
+        writeDt1(m.data(), modelId, addressOf(messages.size()), QByteArrayView(rendering).sliced(start, length),
+                 status);
+        messages.append(m);
     });
     return messages;
 }
@@ -148,12 +193,10 @@ QList<QByteArray> kitMessages(const QByteArray& modelId, quint8 baseAddress, qin
 
 bool Message::checksumValid() const
 {
-    quint64 s = 0;
+    unsigned s = 0;
     for (const quint8 a : address)
         s += a;
-    for (const char c : data)
-        s += static_cast<quint8>(c);
-    return (s & 0x7F) == 0;
+    return ((s + byteSum(data.constData(), data.size())) & 0x7F) == 0;
 }
 
 QByteArray Message::dataWithoutChecksum() const { return data.isEmpty() ? data : data.chopped(1); }
@@ -275,6 +318,12 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
         const qsizetype size = stream.size();
         for (;;) {
             qsizetype run = pos;
+            // Eight data bytes at a time while no byte has bit 7 set.
+            for (quint64 w; size - run >= 8; run += 8) {
+                std::memcpy(&w, bytes + run, 8);
+                if (w & 0x8080808080808080ull)
+                    break;
+            }
             while (run < size && static_cast<quint8>(bytes[run]) < kFirstStatus)
                 ++run;
             if (run > pos) {
@@ -330,22 +379,11 @@ QByteArray packGroups(const QByteArray& data, int groupsPerBlock)
     QByteArray out(n + groups + groups / groupsPerBlock + 1, Qt::Uninitialized);
     const char* in = data.constData();
     char* o = out.data();
-    qsizetype i = 0;
-    qint64 done = 0;
-    while (i < n) {
-        const qsizetype length = qMin<qsizetype>(7, n - i);
-        char* const head = o++;
-        quint8 bits = 0;
-        for (qsizetype k = 0; k < length; ++k) {
-            const quint8 b = static_cast<quint8>(in[i + k]);
-            bits |= static_cast<quint8>((b >> 7) << k);
-            *o++ = static_cast<char>(b & 0x7F);
-        }
-        *head = static_cast<char>(bits);
-        i += length;
-        // F7h closes every full block, and the last group (full or not).
-        if (++done % groupsPerBlock == 0 || i == n)
-            *o++ = static_cast<char>(kEnd);
+    // F7h closes every full block, and the last group (full or not).
+    const qsizetype block = 7 * static_cast<qsizetype>(groupsPerBlock);
+    for (qsizetype i = 0; i < n; i += block) {
+        o = writeGroups(o, in + i, std::min(block, n - i));
+        *o++ = static_cast<char>(kEnd);
     }
     out.truncate(o - out.constData());
     return out;
@@ -357,6 +395,24 @@ qsizetype unpackGroupsInto(const QByteArray& packed, char* out, qsizetype capaci
     const char* const end = p + packed.size();
     qsizetype written = 0;
     while (p < end && written < capacity) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // A whole group with no F7h (no byte with bit 7 set) and room for
+            // its seven bytes: the header's bits spread to bit 7 of the seven
+            // bytes by one multiplication, the group stored at once (never a
+            // byte past them: the caller's bytes there may be decoded ones).
+            if (end - p >= 8 && capacity - written >= 7) {
+                quint64 x;
+                std::memcpy(&x, p, 8);
+                if ((x & 0x8080808080808080ull) == 0) {
+                    const quint64 high = ((x & 0x7F) << 7) * 0x0002040810204081ull & 0x0080808080808080ull;
+                    const quint64 word = (x >> 8) | high;
+                    std::memcpy(out + written, &word, 7);
+                    written += 7;
+                    p += 8;
+                    continue;
+                }
+            }
+        }
         const quint8 head = static_cast<quint8>(*p++);
         if (head == kEnd)
             continue;

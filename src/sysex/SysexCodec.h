@@ -21,6 +21,7 @@
 #include <QList>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -82,6 +83,44 @@ Address patternDataAddress(qint64 k);
 QList<QByteArray> kitMessages(const QByteArray& modelId, quint8 baseAddress, qint64 kitNumber,
                               const QByteArray& rendering, qint64 firstPacket = 0,
                               quint8 status = kStatus);
+
+// --- writing in place ----------------------------------------------------------
+// A dump is written message by message straight into one buffer sized first:
+// the lengths below say how much room each message takes.
+
+// Bytes that `n` 8-bit data bytes take in 7-bit groups (no F7h counted).
+constexpr qsizetype groupedLength(qsizetype n) { return n + (n + 6) / 7; }
+
+// Bytes of a whole DT1 message under a model ID of `modelIdLength` bytes
+// carrying `dataLength` data bytes (checksum and F7h included).
+constexpr qsizetype dt1Length(qsizetype modelIdLength, qsizetype dataLength)
+{
+    return 3 + modelIdLength + 1 + 4 + dataLength + 2;
+}
+
+// Writes one whole DT1 message at `out`, which has room for its dt1Length();
+// returns just past its F7h. The data are written as given, or, when
+// `grouped`, as 8-bit bytes packed in 7-bit groups (groupedLength(data.size())
+// data bytes, the same groups packGroups makes).
+char* writeDt1(char* out, const QByteArray& modelId, const Address& address, QByteArrayView data,
+               quint8 status = kStatus, bool grouped = false);
+
+// Calls `block(start, length)` for each data block of a rendering, as
+// dataBlocks() cuts it, without copying a byte.
+template <typename Block>
+void forEachDataBlock(QByteArrayView rendering, Block&& block)
+{
+    const char* const bytes = rendering.data();
+    const qsizetype size = rendering.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // The opening byte is data whatever it is.
+        const void* f7 = size - i > 1 ? std::memchr(bytes + i + 1, kEnd, size - i - 1) : nullptr;
+        const qsizetype j = f7 ? static_cast<const char*>(f7) - bytes : size;
+        block(i, j - i);
+        i = j + 1;
+    }
+}
 
 // --- reading -------------------------------------------------------------------
 

@@ -7,8 +7,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 
 namespace {
 std::atomic<int> g_serial{0};
+constinit std::atomic<JackServer::KeepLog> g_keepLog{nullptr};
 
 // Whether a JACK client can connect to the server named in the environment.
 // Asked by a separate process: a client opened in this one while the server
@@ -35,6 +34,11 @@ bool clientCanConnect()
     }
     return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
+}
+
+void JackServer::setKeepLog(KeepLog hook)
+{
+    g_keepLog = hook;
 }
 
 bool JackServer::start(QString* why)
@@ -133,8 +137,8 @@ void JackServer::stop()
     if (m_log.isEmpty())
         return;
     // A failed test's server tells what it saw of the test's clients.
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (test && test->result()->Failed())
+    const KeepLog keep = g_keepLog;
+    if (keep && keep())
         std::cerr << "[ JACK LOG ] the server's log is kept in " << m_log.toStdString() << "\n";
     else
         QFile::remove(m_log);

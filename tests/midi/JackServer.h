@@ -4,7 +4,8 @@
 // --sync (without it a busy client now and then loses a MIDI event). The
 // test process's JACK clients find it through JACK_DEFAULT_SERVER. Stopped
 // by its process id; it also dies with the test process. Its log is kept
-// when the test that ran it failed.
+// when the process's hook says so (the tests keep a failed test's log); the
+// class itself knows no test framework, so the benchmarks link it too.
 
 #include <QString>
 #include <sys/types.h>
@@ -30,6 +31,11 @@ public:
     // its server is still on its way out can wait seconds in libjack, or
     // for ever.
     void end(int signal);
+
+    // Asked when a server stops: true keeps its log (and says where). No
+    // hook, the default, keeps no log.
+    using KeepLog = bool (*)();
+    static void setKeepLog(KeepLog hook);
 
     QString name() const { return m_name; }
     pid_t pid() const { return m_pid; }

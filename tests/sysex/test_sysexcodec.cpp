@@ -71,6 +71,38 @@ TEST(SysexFraming, Dt1MessagesTableOfCases)
             << c.label;
 }
 
+// A message written in place, its data as given or packed in 7-bit groups,
+// is the message built from its parts: the checksum summed eight bytes at a
+// time must agree with the byte-by-byte sum at every length, also past the
+// 256 bytes after which the writer folds its partial sums, and with every
+// byte at FFh.
+TEST(SysexFraming, MessagesWrittenInPlaceAreTheirParts)
+{
+    const QByteArray id = hex("000035");
+    const Sysex::Address address{0x72, 0x05, 0x13, 0x00};
+    for (qsizetype n : {0, 1, 6, 7, 8, 9, 15, 16, 112, 127, 255, 256, 257, 263, 1000, 4099}) {
+        for (const QByteArray& data : {randomBytes(n, static_cast<unsigned>(n) + 7), QByteArray(n, '\xFF')}) {
+            const QByteArray groups = data.isEmpty() ? QByteArray() : Sysex::packGroups(data, 1 << 30).chopped(1);
+            ASSERT_EQ(groups.size(), Sysex::groupedLength(n)) << n;
+            for (const bool grouped : {false, true}) {
+                const QByteArray carried = grouped ? groups : data;
+                QByteArray addressAndData;
+                for (const quint8 a : address)
+                    addressAndData.append(static_cast<char>(a));
+                addressAndData += carried;
+                const QByteArray expected = hex("F44110") + id + hex("12") + addressAndData
+                                            + QByteArray(1, static_cast<char>(Sysex::checksum(addressAndData)))
+                                            + hex("F7");
+                QByteArray written(Sysex::dt1Length(id.size(), carried.size()), '\0');
+                const char* end =
+                    Sysex::writeDt1(written.data(), id, address, data, Sysex::kExtensionStatus, grouped);
+                EXPECT_EQ(end - written.constData(), written.size()) << n << (grouped ? " grouped" : " plain");
+                EXPECT_EQ(written.toHex(' '), expected.toHex(' ')) << n << (grouped ? " grouped" : " plain");
+            }
+        }
+    }
+}
+
 TEST(SysexFraming, KitMessagesNumberPacketsAndContinueForExtensions)
 {
     // Two blocks: packets 5 and 6 of kit 3, as extension packets.
@@ -314,4 +346,47 @@ TEST(SysexGroups, RandomRoundTripAndF7Skipped)
     }
     // An F7 in the middle of a group neither counts as header nor as data.
     EXPECT_EQ(Sysex::unpackGroups(hex("4501F70203F704050607")), hex("81028304050687"));
+}
+
+// Unpacking into a caller's buffer, a group at a time or a byte at a time,
+// gives what the groups hold (bit 7 of each byte from its header, F7h bytes
+// skipped, a header with bit 7 set taken as it is) and writes nothing past
+// what it reports: a kit decodes each part into its image, and the bytes
+// after a part may be another part's, decoded before.
+TEST(SysexGroups, UnpackingIntoABufferWritesOnlyWhatItDecodes)
+{
+    // Byte by byte, as the groups are defined.
+    const auto reference = [](const QByteArray& packed, qsizetype capacity) {
+        QByteArray out;
+        qsizetype i = 0;
+        while (i < packed.size() && out.size() < capacity) {
+            const quint8 head = static_cast<quint8>(packed[i++]);
+            if (head == 0xF7)
+                continue;
+            for (int k = 0; k < 7 && i < packed.size() && out.size() < capacity;) {
+                const quint8 b = static_cast<quint8>(packed[i++]);
+                if (b == 0xF7)
+                    continue;
+                out.append(static_cast<char>(b | (((head >> k) & 1u) << 7)));
+                ++k;
+            }
+        }
+        return out;
+    };
+    std::mt19937 gen(38);
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray data = randomBytes(gen() % 300, static_cast<unsigned>(round));
+        QByteArray packed = Sysex::packGroups(data);
+        // Now and then an F7h, or a header with bit 7 set, in the middle.
+        if (round % 3 == 1 && packed.size() > 20)
+            packed.insert(qsizetype(gen() % packed.size()), char(0xF7));
+        if (round % 5 == 2 && packed.size() > 20)
+            packed[qsizetype(gen() % packed.size())] = char(0x90);
+        const qsizetype capacity = round % 2 ? data.size() + 16 : qsizetype(gen() % (data.size() + 1));
+        QByteArray out(capacity + 8, char(0xAA));
+        const qsizetype written = Sysex::unpackGroupsInto(packed, out.data(), capacity);
+        const QByteArray expected = reference(packed, capacity);
+        ASSERT_EQ(out.left(written).toHex(), expected.toHex()) << "round " << round;
+        EXPECT_EQ(out.mid(written), QByteArray(out.size() - written, char(0xAA))) << "round " << round;
+    }
 }
