@@ -47,7 +47,7 @@ struct BenchHost : MidiDialogHost {
     void setMidiInDevice(const QString&) override {}
     QString startFolder() const override { return {}; }
     void setWorkDirectory(const QString&) override {}
-    bool loadIntoSourceList(const QByteArray&) override { return false; }
+    bool loadIntoSourceList(const QByteArray&, UserPrompts&) override { return false; }
 };
 
 QByteArray td20Dump(int kits)
