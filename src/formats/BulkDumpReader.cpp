@@ -262,7 +262,16 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     // packets are sorted into copies.
     struct Fault {
         int occurrence;
-        QString question;
+        bool checksum;           // a bad checksum; otherwise damaged
+        Sysex::Damage damage;
+        qint64 location;         // the checksum byte, or the message's first byte
+        quint8 a2, a3;
+
+        QString question() const
+        {
+            return (checksum ? DumpWarnings::checksumText(location) : DumpWarnings::damageText(damage, location))
+                + DumpWarnings::kitPacketText(a2, a3);
+        }
     };
     std::vector<Fault> faults;
     const auto tooMany = [&] {
@@ -329,7 +338,8 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         // kit would otherwise load with a hole where the packet belongs.
         // Which copy it belongs to is known only at the end.
         if (!taken.sound || !m->checksumValid())
-            faults.push_back({taken.occurrence, taken.sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m)});
+            faults.push_back({taken.occurrence, taken.sound, m->damage, taken.sound ? location : qint64(m->start),
+                              quint8(a2), quint8(a3)});
     }
 
     if (sorter) {
@@ -347,7 +357,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         const int k = sorter->kits().kitOf(f.occurrence);
         if (k < 0 || skipped[size_t(k)])
             continue;
-        if (answer(f.question, kitChecksumExplanation()) == Skip) {
+        if (answer(f.question(), kitChecksumExplanation()) == Skip) {
             skipped[size_t(k)] = true;
             ++result.kitsLeftOut;
         }
