@@ -167,18 +167,20 @@ public:
     // a kit whose every packet is uncertain, and copies shuffled together,
     // do not.
     bool loadsOnIgnore(int kit) const { return m_kits[kit].loads; }
-    // How many copies of the kit's number came: the kits of the number,
-    // or for copies shuffled together the most times one packet came.
+    // How many copies of the kit's number came, as a split counts those it
+    // leaves out: the copies of the reading taken (for byte-identical ones
+    // the most times one packet came), or for copies shuffled together the
+    // most times one packet came.
     int copies(int kitNumber) const { return m_copies[size_t(kitNumber & (kMaxKitNumbers - 1))]; }
 
 private:
     // How a kit number's packets were sorted into copies, the sure ones first.
     enum class Reading : quint8 {
         None,         // no packet of the number came
-        Runs,         // each copy's packets together: every packet's copy is sure
         SameBytes,    // byte-identical copies, whatever their order
+        Runs,         // copies one after another: every packet's copy is sure
         ByOrder,      // sure only by the order a module sends (ascending): asked
-        Uncertain,    // some packets could belong to either of two copies: asked
+        Uncertain,    // copies out of a module's order, or packets either of two copies may claim: asked
         Shuffled,     // more copies than came: copies shuffled together: asked
     };
     struct Seen {
