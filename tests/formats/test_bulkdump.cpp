@@ -625,11 +625,14 @@ TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
 // 999 kits in 50 kit numbers used again and again; now and then a copy of an
 // even number lacks its first packet, which the next copy's first packet
 // would fill. Answered for all, no kit of two copies loads: Skip All leaves
-// out every copy of the even numbers and loads every copy of the odd ones.
+// out every copy of the even numbers and loads every copy of the odd ones;
+// Ignore All loads every copy as it came.
 TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
 {
     QByteArray dump;
     QList<LoadedKit> odd;
+    QList<LoadedKit> asCame;   // every copy, a short one with the blank kit's packet 0
+    const QByteArray blank = Resources::newBlankKit("TD-20")->toBinary();
     for (int i = 0; i < 999; ++i) {
         const int number = i % 50;
         // Every copy's packets differ from the copies next to it.
@@ -639,8 +642,10 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
         QByteArray kit = gen2Kit(kTD20, number, image);
         if (number % 2 == 1)
             odd << LoadedKit{number + 1, image, {}};
-        else if ((i / 50) % 4 == 1)
+        const bool short0 = number % 2 == 0 && (i / 50) % 4 == 1;
+        if (short0)
             kit.remove(0, message(kTD20, 0x72, number, 0, packBlocks(image)[0]).size());
+        asCame << LoadedKit{number + 1, short0 ? withPackets(image, {0}, blank) : image, {}};
         dump += kit;
     }
     struct Case {
@@ -665,9 +670,8 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
                                              + BulkDump::kitMixedExplanation(true)})
             << prompts.shown.join('|').toStdString();
         EXPECT_EQ(list.rowCount(), c.kits);
-        if (c.answer == 2) {
-            EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(odd));
-        }
+        // Ignored, every copy loads as it came, none joined to the next.
+        EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(c.answer == 2 ? odd : asCame));
     }
 }
 
