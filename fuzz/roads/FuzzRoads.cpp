@@ -1,5 +1,7 @@
 #include "FuzzRoads.h"
 
+#include "KitCopies.h"
+
 #include "backup/Resources.h"
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
@@ -17,6 +19,8 @@
 #include "midi/core/SysexAssembler.h"
 
 #include <QHash>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -317,6 +321,15 @@ void bulkDumpSplit(const QByteArray& input)
         (void)BulkDumpSplitter::classify(*r.model, 0x00);
 }
 
+void kitCopies(const QByteArray& input)
+{
+    const KitCopies::Outcome o = KitCopies::check(input);
+    if (!o.fault.isEmpty()) {
+        std::fprintf(stderr, "kit copies joined: %s\n", qPrintable(o.fault));
+        std::abort();
+    }
+}
+
 const Road* roads(std::size_t* count)
 {
     static const Road table[] = {
@@ -324,6 +337,7 @@ const Road* roads(std::size_t* count)
         {"td9", &td9File},               {"tdm", &tdmFile},
         {"resources", &resourceFile},    {"preferences", &preferencesFile},
         {"midi_reception", &midiReception}, {"bulkdump_split", &bulkDumpSplit},
+        {"kit_copies", &kitCopies},
     };
     *count = std::size(table);
     return table;

@@ -40,6 +40,9 @@ void preferencesFile(const QByteArray& input);  // pref.txt, no model byte
 // the bytes arrive in; the assembled messages go the bulk-dump road.
 void midiReception(const QByteArray& input);
 void bulkDumpSplit(const QByteArray& input);    // Split Bulk Dump's scan, no model byte
+// Copies of TD-20 kits built from the input's choices (KitCopies), read with
+// every answer: a kit that joins two copies stops the program.
+void kitCopies(const QByteArray& input);
 
 struct Road {
     const char* name;               // target and corpus folder name

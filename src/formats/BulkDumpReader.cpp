@@ -202,10 +202,18 @@ KeptPacket keep(const QByteArray& bytes, const Sysex::Message& m)
 
 } // namespace
 
-QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing)
+QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing,
+                          const KitPackets::PacketSet& tooShort, const KitPackets::PacketSet& tooLong)
 {
+    QStringList why;
+    if (tooShort.any())
+        why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
+    if (tooLong.any())
+        why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
+    if (const KitPackets::PacketSet rest = missing & ~tooShort & ~tooLong; rest.any())
+        why << KitPackets::packetsText(rest) + QStringLiteral(" missing");
     return QStringLiteral("Incomplete Kit (") + KitPackets::kitText(kitNumber, name) + QStringLiteral(": ")
-        + KitPackets::packetsText(missing) + QStringLiteral(" missing)");
+        + why.join(QStringLiteral("; ")) + QLatin1Char(')');
 }
 
 QString kitMissingExplanation(bool blankKitShips)
@@ -216,19 +224,25 @@ QString kitMissingExplanation(bool blankKitShips)
                                           "without what is missing?");
 }
 
-QString kitMixedMessage(int kitNumber)
+QString kitMixedMessage(int kitNumber, const QStringList& copyNames)
 {
-    return QStringLiteral("Mixed Kit (") + KitPackets::kitText(kitNumber, QString()) + QStringLiteral(": ")
+    return QStringLiteral("Mixed Kit (") + KitPackets::kitText(kitNumber, copyNames) + QStringLiteral(": ")
         + KitPackets::mixedText() + QLatin1Char(')');
 }
 
 QString kitMixedExplanation(bool blankKitShips)
 {
-    return QStringLiteral("The data hold more than one copy of this kit, and no byte tells which copy a packet "
-                          "belongs to. Do you wish to Skip every copy of this kit, or Ignore the error and keep "
-                          "each copy as it came, ")
-        + (blankKitShips ? QStringLiteral("taking what is missing from a blank kit?")
-                         : QStringLiteral("without what is missing?"));
+    return QStringLiteral("The data hold more than one copy of this kit, and the bytes cannot tell which copy "
+                          "some of its packets belong to. Do you wish to Skip every copy of this kit, or Ignore "
+                          "the error and keep each copy with only the packets surely its own, ")
+        + (blankKitShips ? QStringLiteral("taking the rest from a blank kit? ")
+                         : QStringLiteral("without the rest? "))
+        + QStringLiteral("Copies shuffled together are left out.");
+}
+
+QString everyKitLeftOutMessage(const QString& shownName)
+{
+    return QStringLiteral("Every kit in ") + shownName + QStringLiteral(" was left out.");
 }
 
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
@@ -244,6 +258,27 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     // module's layout is known once the first message was accepted.
     std::optional<KitPackets::Sorter> sorter;
     std::vector<char> skipped;   // per kit: the user chose to skip it
+    // The kit packets with a bad checksum or damaged, asked about once the
+    // packets are sorted into copies.
+    struct Fault {
+        int occurrence;
+        bool checksum;           // a bad checksum; otherwise damaged
+        Sysex::Damage damage;
+        qint64 location;         // the checksum byte, or the message's first byte
+        quint8 a2, a3;
+
+        QString question() const
+        {
+            return (checksum ? DumpWarnings::checksumText(location) : DumpWarnings::damageText(damage, location))
+                + DumpWarnings::kitPacketText(a2, a3);
+        }
+    };
+    std::vector<Fault> faults;
+    const auto tooMany = [&] {
+        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        result.tooManyKits = true;
+        return result;
+    };
     bool td3 = false;
     DumpWarnings warnings;
     // Where each sound kit packet's data are found once the whole dump is
@@ -289,35 +324,42 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             td3 = same(result.sourceType, QStringLiteral("TD-3"));
         }
         const KitPackets::Sorter::Taken taken = sorter->take(*m, warnings);
-        if (taken.kind != KitPackets::Sorter::Taken::Joined)
+        if (taken.kind != KitPackets::Sorter::Taken::Placed)
             continue;
         if (taken.sound)
             kept.push_back(keep(bytes, *m));
-        if (taken.newKit) {
-            // The bound counts every kit the data holds, also those skipped:
-            // a file of damaged kits is no cheaper to read than a whole one.
-            if (sorter->kits().kitCount() > FileBounds::kMaxKitsPerRead) {
-                // A file of many tiny kits would cost far more memory than
-                // its size: past the bound nothing of it stays.
-                prompts.showMessage(FileBounds::tooManyKitsMessage());
-                result.tooManyKits = true;
-                return result;
-            }
-            skipped.push_back(false);
-        }
-        // The rest of a kit the user chose to skip goes unread: one question
-        // per kit, however many of its packets are damaged.
-        if (skipped[size_t(taken.kit)])
-            continue;
+        // The bound counts every kit the data hold, also those skipped: a
+        // file of damaged kits is no cheaper to read than a whole one. A
+        // file of many tiny kits would cost far more memory than its size:
+        // past the bound nothing of it stays.
+        if (taken.more && sorter->kits().kitsAtLeast() > FileBounds::kMaxKitsPerRead)
+            return tooMany();
         // A damaged packet of a kit is asked about as a bad checksum is: the
         // kit would otherwise load with a hole where the packet belongs.
-        // Ignored, a damaged packet is not whole enough to go into the kit
-        // (what it should have held comes from a blank kit at the end); a
-        // bad checksum's data are taken as they are.
-        if (!taken.sound || !m->checksumValid()) {
-            const QString question = taken.sound ? kitChecksumMessage(location, a2, a3) : kitDamageMessage(*m);
-            if (answer(question, kitChecksumExplanation()) == Skip)
-                skipped[size_t(taken.kit)] = true;
+        // Which copy it belongs to is known only at the end.
+        if (!taken.sound || !m->checksumValid())
+            faults.push_back({taken.occurrence, taken.sound, m->damage, taken.sound ? location : qint64(m->start),
+                              quint8(a2), quint8(a3)});
+    }
+
+    if (sorter) {
+        sorter->finish();
+        if (sorter->kits().kitCount() > FileBounds::kMaxKitsPerRead)
+            return tooMany();
+        skipped.assign(size_t(sorter->kits().kitCount()), false);
+    }
+    // One question per kit, however many of its packets are damaged, in
+    // the order the faults came. Ignored, a damaged packet is not whole
+    // enough to go into the kit (what it should have held comes from a
+    // blank kit at the end); a bad checksum's data are taken as they are.
+    // A packet no copy surely holds goes into no kit: nothing to ask.
+    for (const Fault& f : faults) {
+        const int k = sorter->kits().kitOf(f.occurrence);
+        if (k < 0 || skipped[size_t(k)])
+            continue;
+        if (answer(f.question(), kitChecksumExplanation()) == Skip) {
+            skipped[size_t(k)] = true;
+            ++result.kitsLeftOut;
         }
     }
 
@@ -326,8 +368,6 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     if (warnings.count() > 0)
         prompts.showMessage(warnings.text());
 
-    if (sorter)
-        sorter->finish();
     const auto makeKit = [&] {
         return hooks.makeKit ? hooks.makeKit(result.sourceType) : drumUtilities::newDrumKit(result.sourceType);
     };
@@ -359,6 +399,20 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         return kit;
     };
 
+    // The name each copy of a mixed number came with, in dump order: from
+    // its first packet (a TD-3 kit's from its name packet).
+    const auto copyNames = [&](int number) {
+        QStringList names;
+        for (const KitPackets::Sorter::Packet& p : sorter->everyPacket(number, td3 ? 1 : 0)) {
+            const DrumKitPtr kit = makeKit();
+            if (!kit)
+                break;
+            deliver(*kit, td3, number, p.packet, kept[p.taken].payload(bytes));
+            names << kit->getName();
+        }
+        return names;
+    };
+
     // Every kit met, in the order each began: whole, or asked about by
     // number. What an ignored kit lacks comes from the module's blank kit,
     // never from another kit of the data. A mixed number is asked about
@@ -378,23 +432,30 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             if (blank)
                 blankBlocks = blank->toSysexBlocks();
         }
-        const DrumKitPtr kit = build(k);
-        if (!kit)
-            continue;
         if (sorter->mixed(k)) {
             int& a = mixedAnswers[size_t(number)];
             if (a == kNotAsked)
-                a = answer(kitMixedMessage(number + 1), kitMixedExplanation(!blankBlocks.isEmpty()));
-            if (a == Skip)
+                a = answer(kitMixedMessage(number + 1, copyNames(number)), kitMixedExplanation(!blankBlocks.isEmpty()));
+            if (a == Skip || !kits.loadsOnIgnore(k)) {
+                ++result.kitsLeftOut;
                 continue;
-        } else if (const KitPackets::PacketSet missing = kits.missing(k); missing.any()) {
-            // Named when the packet that names it came (the blank kit fills
-            // neither): a TD-3 kit's name packet, or any kit's first packet.
-            const bool named = kits.holds(k, 0) || (td3 && kits.holds(k, 1));
-            if (answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
-                       kitMissingExplanation(!blankBlocks.isEmpty()))
-                == Skip)
-                continue;
+            }
+        }
+        const DrumKitPtr kit = build(k);
+        if (!kit)
+            continue;
+        if (!sorter->mixed(k)) {
+            if (const KitPackets::PacketSet missing = kits.missing(k); missing.any()) {
+                // Named when the packet that names it came (the blank kit fills
+                // neither): a TD-3 kit's name packet, or any kit's first packet.
+                const bool named = kits.holds(k, 0) || (td3 && kits.holds(k, 1));
+                if (answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
+                           kitMissingExplanation(!blankBlocks.isEmpty()))
+                    == Skip) {
+                    ++result.kitsLeftOut;
+                    continue;
+                }
+            }
         }
         KitRows::appendKitRow(list, kit, qint64(number) + 1);
         if (hooks.processEvents)

@@ -87,6 +87,7 @@ struct Result {
     bool validated = false;   // the first message's module was accepted
     QString sourceType;       // the list's model after the read (unchanged if no message was checked)
     int kitsAdded = 0;        // kit rows this read left in the list
+    int kitsLeftOut = 0;      // kits the user's answers left out
     bool converted = false;   // kits were converted to destType at the end
     // More kits than one read may add: none was kept, and the user was told.
     bool tooManyKits = false;
@@ -95,14 +96,20 @@ struct Result {
     // file's module was accepted but it held no kit, or nothing in it was a
     // message of any module (an empty file among them). A refused module or
     // a declined conversion has had its answer already.
-    bool noKitsFound() const { return kitsAdded == 0 && !tooManyKits && (validated || !checked); }
+    bool noKitsFound() const
+    {
+        return kitsAdded == 0 && kitsLeftOut == 0 && !tooManyKits && (validated || !checked);
+    }
+    // Kits came, and the user's answers left out every one of them.
+    bool everyKitLeftOut() const { return kitsAdded == 0 && kitsLeftOut > 0 && !tooManyKits; }
 };
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).
 // The messages come from the shared walk (Sysex::nextMessage): a damaged one
 // is dropped alone. A kit packet with a bad checksum, damaged after its
 // address, or whose data are not as long as its place in the kit's layout
-// (none at all among them) is asked about as it comes; a kit still short of a
+// (none at all among them) is asked about once the dump's packets are sorted
+// into copies, in the order the faults came; a kit still short of a
 // packet of its layout at the end (missing, or damaged before its address was
 // read) is asked about then, naming the packets. A packet number no kit of
 // the module carries joins no kit and is warned about. Each question offers
@@ -110,9 +117,9 @@ struct Result {
 // takes what it lacks from the module's blank kit where one ships. The read's
 // warnings (non-kit checksum errors, damaged and incomplete messages that
 // name no kit, packets of no kit) are shown together in one box at its end,
-// before the questions about short kits. A kit number that came as more than
-// one kit, one of them short, is mixed (KitPackets): it is asked about once,
-// by number, and the answer holds for all its kits. Each kit gets its packets
+// before the questions about short kits. A kit number whose copies the bytes
+// cannot tell apart is mixed (KitPackets): it is asked about once, by number
+// and the name of each copy, and the answer holds for all its kits. Each kit gets its packets
 // in packet order, whatever order they came in. The rows follow the order in
 // which the kits began. The kit bound counts every kit met, skipped ones
 // included.
@@ -128,15 +135,24 @@ QString kitChecksumExplanation();
 // The question about a kit short of packets at the end of a read; `name` is
 // empty when the kit's first packet never came. The explanation says where an
 // ignored kit's missing part comes from.
-QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing);
+// A reader that can tell why a packet it holds does not count names the
+// packets too short and too long apart ("Incomplete Kit (kit# 1: packet#
+// 0x5 too long; packet# 0xC missing)"); `missing` may include them.
+QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing,
+                          const KitPackets::PacketSet& tooShort = {}, const KitPackets::PacketSet& tooLong = {});
 QString kitMissingExplanation(bool blankKitShips);
-// The question about a mixed kit number at the end of a read: "Mixed Kit
-// (kit# 5: copies incomplete or mixed)". Skip leaves out every kit of the
-// number; Ignore keeps each as it came, what it lacks filled as above.
-QString kitMixedMessage(int kitNumber);
+// The question about a mixed kit number at the end of a read, naming the
+// number and each copy that came: "Mixed Kit (kit# 5 \"Rock\", \"Jazz\": the
+// bytes cannot tell its copies apart)". Skip leaves out every kit of the
+// number; Ignore keeps each copy with the packets surely its own, what it
+// lacks filled as above, and leaves out copies shuffled together.
+QString kitMixedMessage(int kitNumber, const QStringList& copyNames = {});
 QString kitMixedExplanation(bool blankKitShips);
 
 // "Sorry, No kits found in " + shown name.
 QString noKitsMessage(const QString& shownName);
+// "Every kit in " + shown name + " was left out.": the data held kits, and
+// the user's answers left out each of them.
+QString everyKitLeftOutMessage(const QString& shownName);
 
 } // namespace BulkDump

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include <bitset>
-#include <deque>
+#include <vector>
 
 namespace BulkDumpSplitter {
 
@@ -109,6 +109,7 @@ struct KitFault {
     Sysex::Damage damage = Sysex::Damage::None;
     quint8 packet = 0;
     qint64 location = 0;   // the checksum byte, or the damaged message's first byte
+    int occurrence = -1;   // the packet's, for the kit it is sorted into
 };
 
 // The kit messages of the dump, sorted by the kit their address names.
@@ -122,30 +123,40 @@ public:
     void take(const Sysex::Message& m)
     {
         const KitPackets::Sorter::Taken taken = m_kits.take(m, m_warnings);
-        if (taken.kind != KitPackets::Sorter::Taken::Joined)
+        if (taken.kind != KitPackets::Sorter::Taken::Placed)
             return;
-        if (taken.newKit)
-            m_faults.emplace_back();
-        KitFault& fault = m_faults[size_t(taken.kit)];
-        if ((!taken.sound || !m.checksumValid()) && fault.kind == KitFault::None) {
-            fault = taken.sound ? KitFault{KitFault::Checksum, m.damage, quint8(m.address[2]), m.checksumLocation()}
-                                : KitFault{KitFault::Damaged, m.damage, quint8(m.address[2]), m.start};
+        if (!taken.sound || !m.checksumValid()) {
+            m_faults.push_back(taken.sound ? KitFault{KitFault::Checksum, m.damage, quint8(m.address[2]),
+                                                      m.checksumLocation(), taken.occurrence}
+                                           : KitFault{KitFault::Damaged, m.damage, quint8(m.address[2]), m.start,
+                                                      taken.occurrence});
         }
     }
 
     // The whole kits' messages, kit after kit in the order they began and
     // each kit's packets in packet order; every other kit is named in the
-    // warnings with why it was left out, a mixed number once.
+    // warnings with why it was left out, each copy of a mixed number too.
     QByteArray wholeKits()
     {
         m_kits.finish();
         const KitPackets::Tracker& kits = m_kits.kits();
+        // The first thing found wrong with each kit.
+        std::vector<KitFault> faultOf(size_t(kits.kitCount()));
+        for (const KitFault& f : m_faults) {
+            const int k = kits.kitOf(f.occurrence);
+            if (k >= 0 && faultOf[size_t(k)].kind == KitFault::None)
+                faultOf[size_t(k)] = f;
+        }
         QByteArray part;
         qint64 leftOut = 0;
+        // Past the listed ones only their count shows: no name needed.
+        const auto leaveOut = [&](const QString& what) {
+            m_warnings.kitLeftOut(leftOut++ < DumpWarnings::kKitsListed ? what : QString());
+        };
         std::bitset<KitPackets::kMaxKitNumbers> mixedNamed;
         for (int k = 0; k < kits.kitCount(); ++k) {
             const std::span<const KitPackets::Sorter::Packet> packets = m_kits.packetsOf(k);
-            const KitFault& fault = m_faults[size_t(k)];
+            const KitFault& fault = faultOf[size_t(k)];
             const bool mixed = m_kits.mixed(k);
             if (fault.kind == KitFault::None && kits.whole(k) && !mixed) {
                 for (const KitPackets::Sorter::Packet& p : packets)
@@ -154,18 +165,20 @@ public:
             }
             const int number = kits.kitNumber(k);
             if (mixed) {
+                // Every copy of the number that came, each by the name it
+                // came with where its first packet names it.
                 if (mixedNamed.test(size_t(number)))
                     continue;
                 mixedNamed.set(size_t(number));
-            }
-            // Past the listed ones only their count shows: no name needed.
-            if (leftOut++ >= DumpWarnings::kKitsListed) {
-                m_warnings.kitLeftOut(QString());
-                continue;
-            }
-            if (mixed) {
-                m_warnings.kitLeftOut(KitPackets::kitText(number + 1, QString()) + QStringLiteral(": ")
-                                      + KitPackets::mixedText());
+                QStringList names;
+                for (const KitPackets::Sorter::Packet& p : m_kits.everyPacket(number, 0)) {
+                    const Sysex::Message first = messageAt(p.start);
+                    names << (first.checksumValid() ? nameIn(first) : QString());
+                }
+                for (int c = 0; c < kits.copies(number); ++c) {
+                    const QString name = c < names.size() ? names[c] : QString();
+                    leaveOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ") + KitPackets::mixedText());
+                }
                 continue;
             }
             // Named by a first packet that came sound, its checksum right.
@@ -184,8 +197,7 @@ public:
             const KitPackets::PacketSet missing = kits.missing(k);
             if (missing.any())
                 why << KitPackets::packetsText(missing) + QStringLiteral(" missing");
-            m_warnings.kitLeftOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ")
-                                  + why.join(QStringLiteral("; ")));
+            leaveOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ") + why.join(QStringLiteral("; ")));
         }
         return part;
     }
@@ -211,7 +223,7 @@ private:
     const SplitterModel& m_model;
     DumpWarnings& m_warnings;
     KitPackets::Sorter m_kits;
-    std::deque<KitFault> m_faults;
+    std::vector<KitFault> m_faults;   // in dump order
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace KitPackets {
 
@@ -93,7 +94,18 @@ QString packetsText(const PacketSet& packets)
         + runs.join(QStringLiteral(", "));
 }
 
-QString mixedText() { return QStringLiteral("copies incomplete or mixed"); }
+QString mixedText() { return QStringLiteral("the bytes cannot tell its copies apart"); }
+
+QString kitText(int kitNumber, const QStringList& names)
+{
+    QString text = QStringLiteral("kit# ") + QString::number(kitNumber);
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    if (!quoted.isEmpty())
+        text += QLatin1Char(' ') + quoted.join(QStringLiteral(", "));
+    return text;
+}
 
 quint64 fingerprint(const Sysex::Message& m)
 {
@@ -101,74 +113,248 @@ quint64 fingerprint(const Sysex::Message& m)
 }
 
 Tracker::Tracker(int layoutSize)
-    : m_open(kMaxKitNumbers, -1), m_prints(size_t(kMaxKitNumbers) * kMaxPackets, 0)
+    : m_counts(size_t(kMaxKitNumbers) * kMaxPackets, 0), m_most(kMaxKitNumbers, 0)
 {
     for (int p = 0; p < layoutSize && p < kMaxPackets; ++p)
         m_layout.set(p);
 }
 
+Placed Tracker::add(int kitNumber, int packet, quint64 print, bool damaged)
+{
+    kitNumber &= kMaxKitNumbers - 1;
+    packet &= kMaxPackets - 1;
+    m_seen.push_back(Seen{print, quint8(kitNumber), quint8(packet), damaged});
+    Placed placed{static_cast<int>(m_seen.size() - 1), false};
+    quint32& count = m_counts[size_t(kitNumber) * kMaxPackets + size_t(packet)];
+    if (++count > m_most[size_t(kitNumber)]) {
+        m_most[size_t(kitNumber)] = count;
+        ++m_atLeast;
+        placed.more = true;
+    }
+    return placed;
+}
+
+Placed Tracker::place(int kitNumber, int packet, quint64 print) { return add(kitNumber, packet, print, false); }
+
+Placed Tracker::placeDamaged(int kitNumber, int packet) { return add(kitNumber, packet, 0, true); }
+
+int Tracker::open(int number, size_t begin)
+{
+    m_kits.push_back(Kit{number, {}, {}, begin, true});
+    return kitCount() - 1;
+}
+
+void Tracker::join(int kit, int occurrence)
+{
+    const Seen& s = m_seen[size_t(occurrence)];
+    (s.damaged ? m_kits[kit].damaged : m_kits[kit].held).set(s.packet);
+    m_kitOf[size_t(occurrence)] = kit;
+}
+
+namespace {
+
+// Where copies of one kit number may part. Copies that came one after
+// another are runs of the number's packets, each run holding a packet number
+// at most once: two arrivals of one packet number need a new copy to begin
+// between them. The fewest copies that meet every such need are found by
+// placing each boundary as late as it can go (`latest`) and, separately, as
+// early (`earliest`); the t-th boundary of every fewest reading lies between
+// the two. With `ascending`, a copy must also hold its layout packets in
+// ascending order, as a module sends them: a layout packet not above the
+// layout packet before it begins a copy. A boundary is the index of the
+// packet a copy begins with.
+struct Boundaries {
+    std::vector<int> latest, earliest;
+    bool unique() const { return latest == earliest; }
+};
+
+Boundaries boundaries(const std::vector<int>& packets, int layoutSize, bool ascending)
+{
+    const int n = static_cast<int>(packets.size());
+    // A copy must begin at `j` (its packet not above the one before).
+    const auto descent = [&](int j) {
+        return ascending && j > 0 && packets[size_t(j)] < layoutSize && packets[size_t(j) - 1] < layoutSize
+            && packets[size_t(j)] <= packets[size_t(j) - 1];
+    };
+    Boundaries b;
+    std::array<int, kMaxPackets> other;
+    other.fill(-1);
+    int last = -1;   // the last boundary placed
+    for (int j = 0; j < n; ++j) {
+        const int p = packets[size_t(j)];
+        const int before = other[size_t(p)];
+        if ((before >= 0 && before + 1 > last) || (descent(j) && j > last)) {
+            last = j;
+            b.latest.push_back(j);
+        }
+        other[size_t(p)] = j;
+    }
+    other.fill(-1);
+    last = n + 1;
+    for (int i = n; i-- > 0;) {
+        const int p = packets[size_t(i)];
+        const int after = other[size_t(p)];
+        if ((after >= 0 && after < last) || (i + 1 < n && descent(i + 1) && i + 1 < last)) {
+            last = i + 1;
+            b.earliest.push_back(i + 1);
+        }
+        other[size_t(p)] = i;
+    }
+    std::reverse(b.earliest.begin(), b.earliest.end());
+    return b;
+}
+
+} // namespace
+
+void Tracker::settleNumber(int number, const std::vector<int>& seen)
+{
+    const int n = static_cast<int>(seen.size());
+    const int most = static_cast<int>(m_most[size_t(number)]);
+    Reading& reading = m_reading[size_t(number)];
+
+    // Copies whose bytes are the same: whichever copy a packet is taken
+    // for, every kit is byte for byte one of them. The i-th arrival of each
+    // packet goes to the i-th kit.
+    bool same = true;
+    {
+        std::array<quint64, kMaxPackets> print{};
+        std::array<bool, kMaxPackets> met{};
+        for (int o : seen) {
+            const Seen& s = m_seen[size_t(o)];
+            if (s.damaged || (met[s.packet] && print[s.packet] != s.print)) {
+                same = false;
+                break;
+            }
+            met[s.packet] = true;
+            print[s.packet] = s.print;
+        }
+    }
+    if (same) {
+        reading = Reading::SameBytes;
+        m_copies[size_t(number)] = most;
+        std::array<int, kMaxPackets> arrivals{};
+        std::vector<int> kits;
+        for (int o : seen) {
+            const int i = arrivals[m_seen[size_t(o)].packet]++;
+            if (i == static_cast<int>(kits.size()))
+                kits.push_back(open(number, size_t(o)));
+            join(kits[size_t(i)], o);
+        }
+        return;
+    }
+
+    std::vector<int> packets;
+    packets.reserve(seen.size());
+    for (int o : seen)
+        packets.push_back(m_seen[size_t(o)].packet);
+    const int layoutSize = static_cast<int>(m_layout.count());
+    const Boundaries fewest = boundaries(packets, layoutSize, false);
+    const Boundaries ordered = boundaries(packets, layoutSize, true);
+    const int runs = static_cast<int>(fewest.latest.size()) + 1;
+    m_copies[size_t(number)] = runs;
+    // A packet is sure of its copy when it lies in the same run of every
+    // fewest reading: after the latest place of its run's boundary, before
+    // the earliest place of the next.
+    std::vector<char> sure(size_t(n), 1);
+    bool allSure = true;
+    for (int x = 0, late = 0, early = 0; x < n; ++x) {
+        while (late < runs - 1 && fewest.latest[size_t(late)] <= x)
+            ++late;
+        while (early < runs - 1 && fewest.earliest[size_t(early)] <= x)
+            ++early;
+        sure[size_t(x)] = late == early;
+        allSure = allSure && late == early;
+    }
+
+    // Kits of the packets between boundaries; with `onlySure`, a packet
+    // that could belong to another copy goes to none, and a kit left with
+    // nothing does not load.
+    const auto read = [&](const std::vector<int>& starts, bool onlySure) {
+        int kit = -1;
+        size_t t = 0;
+        for (int x = 0; x < n; ++x) {
+            if (x == 0 || (t < starts.size() && starts[t] == x)) {
+                if (x > 0)
+                    ++t;
+                kit = open(number, size_t(seen[size_t(x)]));
+                m_kits[kit].loads = !onlySure;
+            }
+            if (onlySure && !sure[size_t(x)])
+                continue;
+            join(kit, seen[size_t(x)]);
+            m_kits[kit].loads = true;
+        }
+    };
+
+    // More copies than any packet came: the copies came shuffled together,
+    // and any reading would join them. A placeholder per copy that came,
+    // so that the number is asked about and a split names each.
+    if (runs > most) {
+        reading = Reading::Shuffled;
+        m_copies[size_t(number)] = most;
+        for (int c = 0; c < most; ++c)
+            m_kits[open(number, size_t(seen.front()))].loads = false;
+        return;
+    }
+    // One copy in any order, or copies one after another each in the
+    // order a module sends: every packet's copy is sure.
+    if (allSure && (runs == 1 || ordered.latest == fewest.latest)) {
+        reading = Reading::Runs;
+        read(fewest.latest, false);
+        return;
+    }
+    // Some packets could close one copy or open the next. When exactly one
+    // fewest reading holds every copy in the order a module sends, it is
+    // taken, but only after the question: a copy sent in another order
+    // reads the same.
+    if (!allSure && ordered.unique() && ordered.latest.size() == fewest.latest.size()) {
+        reading = Reading::ByOrder;
+        read(ordered.latest, false);
+        return;
+    }
+    // Otherwise each kit holds only packets that lie in one copy both when
+    // copies came in any order and when they came in a module's order:
+    // copies parted wherever either reading may part them, a packet whose
+    // copy the fewest readings disagree on left out.
+    reading = Reading::Uncertain;
+    std::vector<int> starts;
+    for (const std::vector<int>* b : {&fewest.latest, &fewest.earliest, &ordered.latest, &ordered.earliest})
+        starts.insert(starts.end(), b->begin(), b->end());
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    read(starts, true);
+}
+
 void Tracker::settle()
 {
-    std::vector<int> kitsOfNumber(kMaxKitNumbers, 0);
-    std::bitset<kMaxKitNumbers> someShort;
-    for (int k = 0; k < kitCount(); ++k) {
-        const int number = kitNumber(k);
-        ++kitsOfNumber[size_t(number)];
-        if (missing(k).any())
-            someShort.set(size_t(number));
+    m_kits.clear();
+    m_kitOf.assign(m_seen.size(), -1);
+    std::fill(m_reading.begin(), m_reading.end(), Reading::None);
+    std::fill(m_copies.begin(), m_copies.end(), 0);
+    std::vector<std::vector<int>> byNumber(kMaxKitNumbers);
+    for (size_t o = 0; o < m_seen.size(); ++o)
+        byNumber[m_seen[o].number].push_back(static_cast<int>(o));
+    for (int number = 0; number < kMaxKitNumbers; ++number) {
+        if (!byNumber[size_t(number)].empty())
+            settleNumber(number, byNumber[size_t(number)]);
     }
-    m_mixed.reset();
-    for (int n = 0; n < kMaxKitNumbers; ++n)
-        m_mixed[size_t(n)] = kitsOfNumber[size_t(n)] > 1 && someShort.test(size_t(n));
-}
-
-Placed Tracker::begin(int kitNumber)
-{
-    m_kits.push_back(Kit{kitNumber, {}, {}});
-    m_open[kitNumber] = kitCount() - 1;
-    return {kitCount() - 1, Arrival::NewKit};
-}
-
-Placed Tracker::place(int kitNumber, int packet, quint64 print)
-{
-    kitNumber &= kMaxKitNumbers - 1;
-    packet &= kMaxPackets - 1;
-    quint64& stored = m_prints[size_t(kitNumber) * kMaxPackets + packet];
-    int kit = m_open[kitNumber];
-    Arrival arrival = Arrival::Added;
-    if (kit >= 0 && holds(kit, packet)) {
-        const bool again = stored == print;
-        if (again && !(packet == 0 && whole(kit)))
-            return {kit, Arrival::Repeat};
-        // Other data, or a whole kit's first packet: a kit begins anew.
-        kit = -1;
+    // Kits in the order they began.
+    std::vector<int> order(m_kits.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return m_kits[size_t(a)].begin < m_kits[size_t(b)].begin; });
+    std::vector<int> renumbered(m_kits.size());
+    std::deque<Kit> sorted;
+    for (size_t k = 0; k < order.size(); ++k) {
+        renumbered[size_t(order[k])] = static_cast<int>(k);
+        sorted.push_back(m_kits[size_t(order[k])]);
     }
-    if (kit < 0) {
-        kit = begin(kitNumber).kit;
-        arrival = Arrival::NewKit;
+    m_kits.swap(sorted);
+    for (int& kit : m_kitOf) {
+        if (kit >= 0)
+            kit = renumbered[size_t(kit)];
     }
-    m_kits[kit].held.set(packet);
-    stored = print;
-    return {kit, arrival};
-}
-
-Placed Tracker::placeDamaged(int kitNumber, int packet)
-{
-    kitNumber &= kMaxKitNumbers - 1;
-    packet &= kMaxPackets - 1;
-    int kit = m_open[kitNumber];
-    if (kit >= 0 && (holds(kit, packet) || m_kits[kit].damaged.test(packet))) {
-        if (!(packet == 0 && whole(kit)))
-            return {kit, Arrival::Repeat};
-        kit = -1;
-    }
-    Arrival arrival = Arrival::Added;
-    if (kit < 0) {
-        kit = begin(kitNumber).kit;
-        arrival = Arrival::NewKit;
-    }
-    m_kits[kit].damaged.set(packet);
-    return {kit, arrival};
 }
 
 Sorter::Sorter(const QString& module)
@@ -191,24 +377,26 @@ Sorter::Taken Sorter::take(const Sysex::Message& m, DumpWarnings& warnings)
     // the kit: it is as damaged as one broken off.
     taken.sound = !m.damaged() && m_layout.fits(a3, m.data.size() - 1);
     const Placed placed = taken.sound ? m_tracker.place(a2, a3, fingerprint(m)) : m_tracker.placeDamaged(a2, a3);
-    taken.kit = placed.kit;
-    if (placed.arrival == Arrival::Repeat) {
-        // The kit has this packet already: a damaged copy loses nothing,
-        // but is said.
-        if (!taken.sound)
-            warnings.damagedMessage(m);
-        taken.kind = Taken::Repeat;
-        return taken;
+    taken.kind = Taken::Placed;
+    taken.occurrence = placed.occurrence;
+    taken.more = placed.more;
+    if (taken.sound) {
+        const Packet packet{-1, a3, m.start, m_packets.size(), placed.occurrence, a2 & (kMaxKitNumbers - 1)};
+        m_packets.push_back(packet);
+        if (a3 <= 1)
+            m_firsts.push_back(packet);
     }
-    taken.kind = Taken::Joined;
-    taken.newKit = placed.arrival == Arrival::NewKit;
-    if (taken.sound)
-        m_packets.push_back({placed.kit, a3, m.start, m_packets.size()});
     return taken;
 }
 
 void Sorter::finish()
 {
+    m_tracker.settle();
+    // Only the packets a kit holds: an uncertain one goes to none.
+    std::erase_if(m_packets, [this](Packet& p) {
+        p.kit = m_tracker.kitOf(p.occurrence);
+        return p.kit < 0 || !m_tracker.holds(p.kit, p.packet);
+    });
     // A kit holds each packet once: by kit, then packet, is a total order.
     std::sort(m_packets.begin(), m_packets.end(), [](const Packet& a, const Packet& b) {
         return a.kit != b.kit ? a.kit < b.kit : a.packet < b.packet;
@@ -219,14 +407,22 @@ void Sorter::finish()
         m_firstOf[size_t(m_packets[i].kit)] = i;
     for (int k = count; k-- > 0;)
         m_firstOf[size_t(k)] = std::min(m_firstOf[size_t(k)], m_firstOf[size_t(k) + 1]);
-
-    m_tracker.settle();
 }
 
 std::span<const Sorter::Packet> Sorter::packetsOf(int kit) const
 {
     const size_t first = m_firstOf[size_t(kit)];
     return {m_packets.data() + first, m_firstOf[size_t(kit) + 1] - first};
+}
+
+std::vector<Sorter::Packet> Sorter::everyPacket(int number, int packet) const
+{
+    std::vector<Packet> found;
+    for (const Packet& p : m_firsts) {
+        if (p.number == number && p.packet == packet)
+            found.push_back(p);
+    }
+    return found;
 }
 
 } // namespace KitPackets

@@ -5,38 +5,62 @@
 // arrived sound. The dump reader and the splitter both sort a dump's kit
 // packets with a Sorter, so a file and its split parts are judged alike.
 //
-// Where a packet goes:
-//  - to the open kit of its number (the one begun last), wherever the packet
-//    stands in the dump: a kit's later packets may come after another kit's;
-//  - a number without an open kit begins one, whatever the packet;
-//  - a packet the open kit already holds with the same data is a repeat and
-//    changes nothing, except a first packet (0) repeated once the kit is
-//    whole: that begins the kit anew (a dump sent twice holds it twice);
-//  - a packet the open kit holds with other data begins a new kit.
-// A damaged packet (address read, data not) goes the same way: it begins a
-// kit, or marks the open kit's packet damaged; a damaged copy of a packet the
-// kit holds or already met damaged is a repeat. A packet whose data are not
-// as long as its place in the layout is damaged too: a short one would leave
-// a hole in the kit, a long one is not what the module sends.
+// A kit number may come more than once: a dump sent twice, two dumps joined,
+// a reception that began in the middle of a kit. A kit loaded without a
+// question is, byte for byte, one copy that the data hold whole; packets of
+// two copies never share a kit. Once the last packet has come, each kit
+// number's packets are sorted into copies, in dump order:
+//  - Byte-identical copies (every arrival of a packet number with the same
+//    data) load unasked whatever their order: the i-th arrival of each
+//    packet goes to the i-th kit, as many kits as the most times one packet
+//    came; a kit short of a packet is asked about as short.
+//  - Otherwise copies that came one after another are runs of the number's
+//    packets, each run holding a packet number at most once: two arrivals of
+//    one packet number need a copy to begin between them. When the reading
+//    with the fewest such copies is the only one (every packet lies in the
+//    same copy in every fewest reading), and its copies hold their packets
+//    in the order a module sends them (ascending; one copy alone may come in
+//    any order), it is taken: a whole copy loads unasked, a short one is
+//    asked about as short of its packets.
+//  - Otherwise the number is mixed and asked about once, naming each copy
+//    that came by its first packet; Skip leaves out every copy. Ignore keeps:
+//    - nothing of copies shuffled together (the fewest reading needs more
+//      copies than the most times one packet came, as two copies sent
+//      packet by packet in turn): any reading would join them;
+//    - where some packets could close one copy or open the next and exactly
+//      one fewest reading holds every copy in ascending order, that reading
+//      ("packets 1-19, then 0-19" is a copy short of packet 0, then a whole
+//      one);
+//    - else each kit with the packets that lie in one copy both when copies
+//      came in any order and when they came in a module's order (copies
+//      parted wherever either reading may part them), what is uncertain
+//      left to the blank kit.
+// What the bytes cannot show, and so what these rules may misread:
+//  - short copies that together read as fewer copies: packets 0-9 of one
+//    copy, then 10-19 of another, read as one whole kit;
+//  - byte-identical copies short of packets that do not nest (one short of
+//    packet 3, another of packet 5): they read as a whole kit and one short
+//    of both;
+//  - after Ignore on a mixed number, a copy sent out of ascending order
+//    followed by a short one: "A whole as 1..19, 0, then B short of packet
+//    0" reads as A short of packet 0, then a whole kit of A's packet 0 and
+//    B's others. Such a number is never loaded unasked.
+
+// A damaged packet (address read, data not) is a packet of its copy like any
+// other, marked damaged: the kit lacks it, and is asked about where it
+// stands. A packet whose data are not as long as its place in the layout is
+// damaged too: a short one would leave a hole in the kit, a long one is not
+// what the module sends.
 //
-// A packet number no kit of the module carries goes to no kit and begins
-// none (the reader and the splitter warn about it).
-//
-// A kit number may come more than once: a dump sent twice, two dumps joined.
-// Each time a packet begins a new kit of the number, the kits before it get
-// nothing more. When every kit of such a number is whole, each is one copy,
-// its packets one after the other. When one is short of a packet (other
-// than a damaged one, which is asked about where it stands), nothing in the
-// bytes tells which copy a packet belongs to: a kit of the number may hold the
-// packets of two copies (a later dump's first packet filling an earlier
-// one's hole, two copies shuffled together). The number is then mixed: no
-// kit of it loads unasked, nor goes into a split's kits part.
+// A packet number no kit of the module carries goes to no kit (the reader
+// and the splitter warn about it).
 
 #include "formats/DumpWarnings.h"
 #include "kits/drumKit.h"
 #include "sysex/SysexCodec.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <bitset>
 #include <deque>
@@ -68,6 +92,9 @@ public:
     {
         return m_length ? m_length(packet).holds(dataBytes) : dataBytes > 0;
     }
+    // The packet's data are longer than its place (never so where the
+    // lengths are not known).
+    bool tooLong(int packet, qsizetype dataBytes) const { return m_length && dataBytes > m_length(packet).most; }
 
 private:
     int m_packets = 0;
@@ -84,23 +111,22 @@ QString kitText(int kitNumber, const QString& name);
 // "packet# 0x7", or "packets# 0x0, 0xA-0x13" for more than one.
 QString packetsText(const PacketSet& packets);
 
-// "copies incomplete or mixed": why a kit number of more than one copy, one
-// of them short, is asked about or left out.
+// "the bytes cannot tell its copies apart": why a mixed kit number is asked
+// about or left out.
 QString mixedText();
+// "kit# 5", "kit# 5 \"Rock\"" or "kit# 5 \"Rock\", \"Jazz\"": a kit number
+// with the name of each copy that came named.
+QString kitText(int kitNumber, const QStringList& names);
 
 // What tells a packet's data from other data: a fingerprint of the message's
 // data without its checksum.
 quint64 fingerprint(const Sysex::Message& m);
 
-enum class Arrival {
-    NewKit,  // the packet begins a kit
-    Added,   // the packet joins its number's open kit
-    Repeat,  // the open kit had it already: nothing changes
-};
-
+// One packet of a kit number as it came: the tracker keeps every one, in
+// dump order, and sorts them into copies once the last has come.
 struct Placed {
-    int kit = -1;   // the kit's index, in the order kits were begun
-    Arrival arrival = Arrival::Repeat;
+    int occurrence = -1;   // its index among every packet placed
+    bool more = false;     // the fewest kits the data can hold grew by it
 };
 
 class Tracker {
@@ -112,9 +138,20 @@ public:
     Placed place(int kitNumber, int packet, quint64 print);
     // A packet whose address was read but whose data were not whole.
     Placed placeDamaged(int kitNumber, int packet);
+    // The fewest kits the packets placed so far make: per kit number, the
+    // most times one packet number came. A bound checked while reading.
+    qint64 kitsAtLeast() const { return m_atLeast; }
+
+    // After the last packet: sorts the packets into copies by the rules
+    // above. Everything below holds after it.
+    void settle();
 
     int kitCount() const { return static_cast<int>(m_kits.size()); }
     int kitNumber(int kit) const { return m_kits[kit].number; }
+    // The kit number a packet came with.
+    int kitNumberOf(int occurrence) const { return m_seen[size_t(occurrence)].number; }
+    // The kit a packet went to, or -1: a packet no copy can surely claim.
+    int kitOf(int occurrence) const { return m_kitOf[size_t(occurrence)]; }
     bool holds(int kit, int packet) const { return m_kits[kit].held.test(packet); }
     // Layout packets the kit does not hold (damaged ones included).
     PacketSet lacking(int kit) const { return m_layout & ~m_kits[kit].held; }
@@ -123,26 +160,58 @@ public:
     PacketSet missing(int kit) const { return lacking(kit) & ~m_kits[kit].damaged; }
     bool whole(int kit) const { return lacking(kit).none(); }
 
-    // After the last packet: works out which kit numbers are mixed (more
-    // than one kit, one of them short of a packet nobody said anything
-    // about; a damaged packet has been asked about where it stands).
-    void settle();
-    bool mixed(int kit) const { return m_mixed.test(size_t(kitNumber(kit))); }
+    // The kit's number is asked about once, as mixed: its copies cannot
+    // be told apart by the bytes alone.
+    bool mixed(int kit) const { return m_reading[size_t(kitNumber(kit))] >= Reading::ByOrder; }
+    // Ignored, the mixed kit loads (with what it lacks from the blank kit);
+    // a kit whose every packet is uncertain, and copies shuffled together,
+    // do not.
+    bool loadsOnIgnore(int kit) const { return m_kits[kit].loads; }
+    // How many copies of the kit's number came, as a split counts those it
+    // leaves out: the copies of the reading taken (for byte-identical ones
+    // the most times one packet came), or for copies shuffled together the
+    // most times one packet came.
+    int copies(int kitNumber) const { return m_copies[size_t(kitNumber & (kMaxKitNumbers - 1))]; }
 
 private:
+    // How a kit number's packets were sorted into copies, the sure ones first.
+    enum class Reading : quint8 {
+        None,         // no packet of the number came
+        SameBytes,    // byte-identical copies, whatever their order
+        Runs,         // copies one after another: every packet's copy is sure
+        ByOrder,      // sure only by the order a module sends (ascending): asked
+        Uncertain,    // copies out of a module's order, or packets either of two copies may claim: asked
+        Shuffled,     // more copies than came: copies shuffled together: asked
+    };
+    struct Seen {
+        quint64 print = 0;
+        quint8 number = 0;
+        quint8 packet = 0;
+        bool damaged = false;
+    };
     struct Kit {
         int number = 0;
         PacketSet held;
         PacketSet damaged;
+        size_t begin = 0;   // its first packet's occurrence: kits follow the order they began
+        bool loads = true;
     };
 
-    Placed begin(int kitNumber);
+    Placed add(int kitNumber, int packet, quint64 print, bool damaged);
+    void settleNumber(int number, const std::vector<int>& seen);
+    // Opens a kit of `number`; its index.
+    int open(int number, size_t begin);
+    void join(int kit, int occurrence);
 
     PacketSet m_layout;
-    std::deque<Kit> m_kits;         // a deque: a hostile dump of a million tiny kits grows it without copies
-    std::vector<int> m_open;        // per kit number: the open kit, or -1
-    std::vector<quint64> m_prints;  // per kit number and packet: the open kit's fingerprints
-    std::bitset<kMaxKitNumbers> m_mixed;
+    std::deque<Seen> m_seen;          // every packet placed, in dump order (a deque: no copy as it grows)
+    std::vector<quint32> m_counts;    // per kit number and packet: how often it came
+    std::vector<quint32> m_most;      // per kit number: the most times one packet came
+    qint64 m_atLeast = 0;
+    std::deque<Kit> m_kits;           // a deque: a hostile dump of a million tiny kits grows it without copies
+    std::vector<int> m_kitOf;         // per occurrence
+    std::vector<Reading> m_reading = std::vector<Reading>(kMaxKitNumbers, Reading::None);
+    std::vector<int> m_copies = std::vector<int>(kMaxKitNumbers, 0);
 };
 
 // The kit messages of one read or split, sorted into kits by the rules above:
@@ -154,12 +223,11 @@ public:
     struct Taken {
         enum Kind {
             NoKit,    // its packet number no kit of the module carries (warned about)
-            Repeat,   // its kit holds the packet already (a damaged copy warned about)
-            Joined,   // it began its kit or joined it
+            Placed,   // it is a packet of its kit number; its kit is known after finish()
         };
         Kind kind = NoKit;
-        int kit = -1;         // Joined: the kit's index, in the order kits began
-        bool newKit = false;  // Joined: the packet began its kit
+        int occurrence = -1;   // Placed: see Tracker::kitOf
+        bool more = false;     // Placed: the fewest kits the data can hold grew by it
         // Its data were read whole and are as long as its place in the
         // layout (a short one would leave a hole, a long one is not what the
         // module sends). Its checksum is not looked at.
@@ -168,10 +236,12 @@ public:
 
     // A kit message's packet, in the dump it came in.
     struct Packet {
-        int kit;
+        int kit;           // after finish()
         int packet;
         qsizetype start;   // where its message starts in the dump
         size_t taken;      // how many sound packets the sorter took before it
+        int occurrence;
+        int number;        // its kit number
     };
 
     explicit Sorter(const QString& module);
@@ -179,23 +249,25 @@ public:
     const Layout& layout() const { return m_layout; }
     const Tracker& kits() const { return m_tracker; }
 
-    // Sorts one kit message (its address read). What is lost by it, a
-    // packet of no kit or a damaged copy of a packet its kit holds, goes
+    // Sorts one kit message (its address read). A packet of no kit goes
     // into `warnings`.
     Taken take(const Sysex::Message& m, DumpWarnings& warnings);
 
     // After the last message: what follows looks at every kit at once.
     void finish();
-    // The kit's number came as more than one kit, one of them short: no
-    // byte tells which copy its packets belong to.
+    // The kit's number came as copies that the bytes cannot tell apart.
     bool mixed(int kit) const { return m_tracker.mixed(kit); }
     // The kit's sound packets in packet order, each once.
     std::span<const Packet> packetsOf(int kit) const;
+    // Every sound packet `packet` of kit number `number`, in dump order,
+    // whichever kit holds it: what names the copies of a mixed number.
+    std::vector<Packet> everyPacket(int number, int packet) const;
 
 private:
     Layout m_layout;
     Tracker m_tracker;
     std::vector<Packet> m_packets;   // in dump order; by kit, then packet after finish()
+    std::vector<Packet> m_firsts;    // packets 0 and 1 in dump order (a TD-3 kit's name travels in 1)
     std::vector<size_t> m_firstOf;   // per kit, where its packets begin (and one past the last)
 };
 

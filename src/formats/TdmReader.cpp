@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QHash>
 
+#include <array>
 #include <vector>
 
 namespace Tdm {
@@ -86,7 +87,14 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
     const QString module = QStringLiteral("TD-8");
     const KitPackets::Layout layout(module);
     KitPackets::Tracker packets(layout.size());
-    std::vector<DrumKitPtr> kits;   // in the order the kits began
+    // Each record's bytes, by the order it came (empty for one not taken as
+    // sound): its kit is known once every record has come.
+    struct Record {
+        int packet;
+        QByteArray bytes;     // empty: not taken
+        bool tooLong = false;
+    };
+    std::vector<Record> records;
     bool tooMany = false;
 
     auto handle = [&](const QByteArray& line) {
@@ -101,19 +109,13 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         const bool sound = layout.fits(packet, bytes.size() - 1);
         const KitPackets::Placed placed = sound ? packets.place(kit, packet, qHash(bytes, size_t(0x5EED)))
                                                 : packets.placeDamaged(kit, packet);
-        if (placed.arrival == KitPackets::Arrival::Repeat)
+        // Every kit met counts, also one that will be skipped: a file of
+        // many tiny kits would cost far more memory than its size.
+        if (placed.more && packets.kitsAtLeast() > FileBounds::kMaxKitsPerRead) {
+            tooMany = true;
             return;
-        if (placed.arrival == KitPackets::Arrival::NewKit) {
-            // Every kit met counts, also one that will be skipped: a file of
-            // many tiny kits would cost far more memory than its size.
-            if (packets.kitCount() > FileBounds::kMaxKitsPerRead) {
-                tooMany = true;
-                return;
-            }
-            kits.push_back(hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(module));
         }
-        if (sound && kits[placed.kit])
-            kits[placed.kit]->addSysex(packet, bytes);
+        records.push_back({packet, sound ? bytes : QByteArray(), !sound && layout.tooLong(packet, bytes.size() - 1)});
     };
 
     // Lines end at LF or the end of the file; CRs are dropped wherever they stand.
@@ -132,6 +134,10 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
     }
     if (!line.isEmpty() && !tooMany)
         handle(line);
+    if (!tooMany) {
+        packets.settle();
+        tooMany = packets.kitCount() > FileBounds::kMaxKitsPerRead;
+    }
     if (tooMany) {
         // Past the bound nothing of the file stays.
         prompts.showMessage(FileBounds::tooManyKitsMessage());
@@ -140,42 +146,86 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         return false;
     }
 
+    // Each kit's records, in record order.
+    // A record too long is named so, not as missing (a short one leaves
+    // its block as good as missing).
+    std::vector<std::array<int, kPacketsPerKit>> recordOf(size_t(packets.kitCount()));
+    std::vector<KitPackets::PacketSet> tooLong(recordOf.size());
+    for (auto& r : recordOf)
+        r.fill(-1);
+    for (size_t o = 0; o < records.size(); ++o) {
+        const int k = packets.kitOf(static_cast<int>(o));
+        if (k < 0)
+            continue;
+        const Record& r = records[o];
+        if (!r.bytes.isEmpty())
+            recordOf[size_t(k)][size_t(r.packet)] = static_cast<int>(o);
+        else if (r.tooLong)
+            tooLong[size_t(k)].set(size_t(r.packet));
+    }
+    const auto makeKit = [&] { return hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(module); };
+    const auto build = [&](int k) {
+        const DrumKitPtr kit = makeKit();
+        if (kit) {
+            for (int o : recordOf[size_t(k)]) {
+                if (o >= 0)
+                    kit->addSysex(records[size_t(o)].packet, records[size_t(o)].bytes);
+            }
+        }
+        return kit;
+    };
+    // The name each copy of a mixed number came with, from its common block.
+    const auto copyNames = [&](int number) {
+        QStringList names;
+        for (const Record& r : records) {
+            if (r.packet != 0 || r.bytes.isEmpty())
+                continue;
+            const qsizetype o = &r - records.data();
+            if (packets.kitNumberOf(int(o)) != number)
+                continue;
+            if (const DrumKitPtr kit = makeKit()) {
+                kit->addSysex(0, r.bytes);
+                names << kit->getName();
+            }
+        }
+        return names;
+    };
+
     // Every kit met, in the order each began: whole, or asked about by
     // number. What an ignored kit lacks comes from the blank kit, never
-    // from another kit of the file. A number whose records came as more
-    // than one copy, one of them short, is asked about once for all its
-    // kits: no byte tells which copy a record belongs to.
-    packets.settle();
+    // from another kit of the file. A number whose copies the bytes cannot
+    // tell apart is asked about once for all its kits (KitPackets).
     BulkDump::KitQuestion answer(prompts);
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
     bool added = false;
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
     std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
-    for (int k = 0; k < static_cast<int>(kits.size()); ++k) {
-        const DrumKitPtr& kit = kits[static_cast<size_t>(k)];
-        if (!kit)
-            continue;
+    for (int k = 0; k < packets.kitCount(); ++k) {
         const int number = packets.kitNumber(k) + 1;
         const KitPackets::PacketSet lacking = packets.lacking(k);
         const bool mixed = packets.mixed(k);
-        if (lacking.any() || mixed) {
-            if (!blankLooked) {
-                blankLooked = true;
-                const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(module);
-                if (blank)
-                    blankBlocks = blank->toSysexBlocks();
-            }
-            if (mixed) {
-                int& a = mixedAnswers[size_t(number - 1)];
-                if (a == kNotAsked)
-                    a = answer(BulkDump::kitMixedMessage(number),
-                               BulkDump::kitMixedExplanation(!blankBlocks.isEmpty()));
-                if (a == BulkDump::Skip)
-                    continue;
-            } else {
+        if ((lacking.any() || mixed) && !blankLooked) {
+            blankLooked = true;
+            const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(module);
+            if (blank)
+                blankBlocks = blank->toSysexBlocks();
+        }
+        if (mixed) {
+            int& a = mixedAnswers[size_t(number - 1)];
+            if (a == kNotAsked)
+                a = answer(BulkDump::kitMixedMessage(number, copyNames(number - 1)),
+                           BulkDump::kitMixedExplanation(!blankBlocks.isEmpty()));
+            if (a == BulkDump::Skip || !packets.loadsOnIgnore(k))
+                continue;
+        }
+        const DrumKitPtr kit = build(k);
+        if (!kit)
+            continue;
+        if (lacking.any()) {
+            if (!mixed) {
                 const QString name = packets.holds(k, 0) ? kit->getName() : QString();
-                if (answer(BulkDump::kitMissingMessage(number, name, lacking),
+                if (answer(BulkDump::kitMissingMessage(number, name, lacking, {}, tooLong[size_t(k)]),
                            BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
                     == BulkDump::Skip)
                     continue;

@@ -167,8 +167,10 @@ void Window1::loadFile(const QString& file)
 
     switch (road) {
     case ReadRoad::SysEx:
+        // Kits left out by the user's answers were found: the box says so.
         if (loadSysex(data) && OldKitList->rows().rowCount() == 0)
-            m_prompts.showMessage(BulkDump::noKitsMessage(shownName));
+            m_prompts.showMessage(m_everyKitLeftOut ? BulkDump::everyKitLeftOutMessage(shownName)
+                                                    : BulkDump::noKitsMessage(shownName));
         break;
     case ReadRoad::Backup:
         shownName += QStringLiteral(" (") + loadTD0(data) + QStringLiteral(")");
@@ -240,6 +242,7 @@ bool Window1::loadSysex(const QByteArray& data)
     listOps();  // the pad-map dialog is in place for a conversion
     const BusyScope busy(m_busy);
     const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), asking, hooks);
+    m_everyKitLeftOut = r.everyKitLeftOut();
     if (r.tooManyKits) {
         m_readRefused = true;
         return false;

@@ -248,8 +248,8 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpKeepsItsWholeKitsAndNamesTheOthers)
 TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
 {
     // 2,000 kits with a bad checksum and a packet broken off each, then a
-    // good kit. The bad ones take kit numbers 2 to 128, again and again:
-    // each number is left out once, as mixed.
+    // good kit. The bad ones take kit numbers 2 to 128, again and again,
+    // each time a copy of its own: every copy counts as a kit left out.
     QByteArray dump;
     for (int k = 0; k < 2000; ++k) {
         Dt1 bad;
@@ -264,9 +264,8 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     open(write("Damaged.syx", dump + good.kit1));
     click(window.pbtnSplit);
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 127 kits left out: The first 20:\n"
-                                            "kit# 2: copies incomplete or mixed\n"
-                                            "kit# 3: copies incomplete or mixed\n"))
+    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2000 kits left out: The first 20:\n"
+                                            "kit# 2: Checksum Error at file location= 0x"))
         << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
 }

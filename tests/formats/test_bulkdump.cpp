@@ -13,6 +13,8 @@
 #include "support/SysexBuilder.h"
 #include "RecordingKit.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace SysexBuilder;
@@ -424,6 +426,8 @@ TEST_F(BulkDump_, PacketsReachTheKitTheirAddressNames)
 {
     // Kit 1 and kit 2 interleaved packet by packet, kit 1's packet 0 last
     // and its packet 5 twice: each kit gets its own 20 packets, once each.
+    // The second packet 5 is a copy of its own, short of the rest: asked
+    // about, and skipped.
     Dump d;
     for (int p = 1; p < 20; ++p) {
         d.kit(kTD20, 0, p, "a" + QByteArray::number(p));
@@ -432,11 +436,13 @@ TEST_F(BulkDump_, PacketsReachTheKitTheirAddressNames)
             d.kit(kTD20, 0, p, "a5");
     }
     d.kit(kTD20, 1, 0, "Two").kit(kTD20, 0, 0, "One");
+    prompts.answers << 0;   // Skip
     read(d.bytes);
-    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+    EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1: packets# 0x0-0x4, 0x6-0x13 missing)\n\n"
+                                         + BulkDump::kitMissingExplanation(false)});
     // In the order the kits began.
     EXPECT_EQ(column(0), QStringList({"One", "Two"}));
-    ASSERT_EQ(factory.made.size(), 2);
+    ASSERT_EQ(factory.made.size(), 3);
     for (int k = 0; k < 2; ++k) {
         const auto& got = factory.made[k]->packets;
         ASSERT_EQ(got.size(), 20);
@@ -586,7 +592,8 @@ TEST_F(BulkDump_, SoundDumpsOfEveryShapeLoadWithoutAQuestion)
 // On every model: a kit without its first packet, then a later dump's copy
 // of the same kit number with other data. The later first packet would fill
 // the hole; no kit of the two loads unasked. Skip leaves both out; Ignore
-// keeps both.
+// keeps both, each as it came (as a module sends: the first short of its
+// first packet).
 TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
 {
     for (const ModelKit& k : modelKits()) {
@@ -605,8 +612,11 @@ TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
             prompts.answers << answer;
             readRealKits(dump, k.module);
             ASSERT_EQ(prompts.shown.size(), 1);
-            EXPECT_TRUE(prompts.shown[0].startsWith("Mixed Kit (kit# 1: copies incomplete or mixed)\n\n"))
-                << prompts.shown[0].toStdString();
+            // Named by each naming packet that came: the later copy's first
+            // packet (a TD-3 kit's name packet, of both copies).
+            static const QRegularExpression question(QStringLiteral(
+                "^Mixed Kit \\(kit# 1 \"[^\"]*\"(, \"[^\"]*\")?: the bytes cannot tell its copies apart\\)\n\n"));
+            EXPECT_TRUE(question.match(prompts.shown[0]).hasMatch()) << prompts.shown[0].toStdString();
             EXPECT_EQ(list.rowCount(), answer == 0 ? 0 : 2);
         }
     }
@@ -615,11 +625,14 @@ TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
 // 999 kits in 50 kit numbers used again and again; now and then a copy of an
 // even number lacks its first packet, which the next copy's first packet
 // would fill. Answered for all, no kit of two copies loads: Skip All leaves
-// out every copy of the even numbers and loads every copy of the odd ones.
+// out every copy of the even numbers and loads every copy of the odd ones;
+// Ignore All loads every copy as it came.
 TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
 {
     QByteArray dump;
     QList<LoadedKit> odd;
+    QList<LoadedKit> asCame;   // every copy, a short one with the blank kit's packet 0
+    const QByteArray blank = Resources::newBlankKit("TD-20")->toBinary();
     for (int i = 0; i < 999; ++i) {
         const int number = i % 50;
         // Every copy's packets differ from the copies next to it.
@@ -629,8 +642,10 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
         QByteArray kit = gen2Kit(kTD20, number, image);
         if (number % 2 == 1)
             odd << LoadedKit{number + 1, image, {}};
-        else if ((i / 50) % 4 == 1)
+        const bool short0 = number % 2 == 0 && (i / 50) % 4 == 1;
+        if (short0)
             kit.remove(0, message(kTD20, 0x72, number, 0, packBlocks(image)[0]).size());
+        asCame << LoadedKit{number + 1, short0 ? withPackets(image, {0}, blank) : image, {}};
         dump += kit;
     }
     struct Case {
@@ -638,6 +653,12 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
         int answer;
         int kits;
     };
+    // The question names kit 1 by every copy's name that came.
+    QStringList namesOfKit1;
+    for (int i = 0; i < 999; i += 50) {
+        if ((i / 50) % 4 != 1)
+            namesOfKit1 << "K" + QString::number(i);
+    }
     for (const Case& c : {Case{"Skip All", 2, static_cast<int>(odd.size())}, Case{"Ignore All", 3, 999}}) {
         SCOPED_TRACE(c.what);
         list.clear();
@@ -645,13 +666,12 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
         prompts.answers.clear();
         prompts.answers << c.answer;
         readRealKits(dump);
-        EXPECT_EQ(prompts.shown, QStringList{"Mixed Kit (kit# 1: copies incomplete or mixed)\n\n"
+        EXPECT_EQ(prompts.shown, QStringList{BulkDump::kitMixedMessage(1, namesOfKit1) + "\n\n"
                                              + BulkDump::kitMixedExplanation(true)})
             << prompts.shown.join('|').toStdString();
         EXPECT_EQ(list.rowCount(), c.kits);
-        if (c.answer == 2) {
-            EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(odd));
-        }
+        // Ignored, every copy loads as it came, none joined to the next.
+        EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(c.answer == 2 ? odd : asCame));
     }
 }
 
@@ -787,9 +807,10 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
     }
 }
 
-TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
+TEST_F(BulkDump_, ADamagedFileOfTooManyKitsCostsOneBox)
 {
-    // 2,000 kits, each damaged; the first question answered for all.
+    // 2,000 kits, each damaged, and an answer for all ready: the bound is
+    // met before any kit is asked about.
     struct Case {
         const char* what;
         int badPacket;        // -1: every kit's packet 1 broken by a status byte instead
@@ -798,10 +819,10 @@ TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
     };
     const QString tooMany = FileBounds::tooManyKitsMessage();
     const Case cases[] = {
-        {"bad packet 0, Skip All", 0, 2, {"Checksum Error", tooMany}},
-        {"bad packet 0, Ignore All", 0, 3, {"Checksum Error", tooMany}},
-        {"bad packet 1, Skip All", 1, 2, {"Checksum Error", tooMany}},
-        {"broken packet 1, Skip All", -1, 2, {"Damaged Message", tooMany}},
+        {"bad packet 0, Skip All", 0, 2, {tooMany}},
+        {"bad packet 0, Ignore All", 0, 3, {tooMany}},
+        {"bad packet 1, Skip All", 1, 2, {tooMany}},
+        {"broken packet 1, Skip All", -1, 2, {tooMany}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -813,7 +834,7 @@ TEST_F(BulkDump_, ADamagedFileCostsOneOrTwoAnswers)
         for (int k = 0; k < 2000; ++k) {
             Dt1 m;
             m.a2 = k % 128;
-            m.data = kitPacketData(kTD20, 0, "K" + QByteArray::number(k));   // the same data again would be a repeat
+            m.data = kitPacketData(kTD20, 0, "K" + QByteArray::number(k));   // copies alike would still count
             m.checksumDelta = c.badPacket == 0 ? 1 : 0;
             dump += m.build();
             m.a3 = 1;

@@ -406,8 +406,8 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
 {
     // 2,000 kits of one packet each (a bad one every other kit), and 100
     // damaged setup messages: the box counts them all and names the first.
-    // Kit numbers 1 to 20 come once; 21 to 128 again and again, and each of
-    // them, short every time, is left out once as mixed.
+    // Kit numbers 1 to 20 come once; 21 to 128 again and again, each time a
+    // copy of its own, short: every copy counts as a kit left out.
     QByteArray dump;
     QStringList first;
     for (int k = 0; k < 100; ++k) {
@@ -433,7 +433,7 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
     const auto result = BulkDumpSplitter::scan(dump);
     EXPECT_FALSE(result.filesAvailable);
     const QString expected = "Warning: 100 errors in the data. The first 5:\n" + first.join('\n')
-        + "\n\n128 kits left out: The first 20:\n" + kits.join('\n');
+        + "\n\n2000 kits left out: The first 20:\n" + kits.join('\n');
     EXPECT_EQ(result.warning.toStdString(), expected.toStdString());
 }
 

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-using KitPackets::Arrival;
 using KitPackets::PacketSet;
 
 namespace {
@@ -34,79 +33,106 @@ PacketSet packets(std::initializer_list<int> list)
 TEST(KitPackets, WhereEachPacketGoes)
 {
     // A layout of three packets. Each step: kit number, packet, its data
-    // ("!" for a damaged packet), then the kit it went to and how.
+    // ("!" for a damaged packet), then the kit it went to (-1: none).
     struct Step {
         int number, packet;
         const char* data;
         int kit;
-        Arrival arrival;
+    };
+    struct Kit {
+        PacketSet lacking;
+        PacketSet missing;   // lacking and never met damaged
+        bool mixed = false;
+        bool loads = true;   // on Ignore
     };
     struct Case {
         const char* what;
         std::vector<Step> steps;
-        std::vector<PacketSet> lacking;   // per kit at the end
-        std::vector<PacketSet> missing;   // per kit: lacking and never met damaged
+        std::vector<Kit> kits;   // in the order they began
     };
-    const Arrival New = Arrival::NewKit, Add = Arrival::Added, Rep = Arrival::Repeat;
+    const PacketSet all = packets({0, 1, 2});
     const Case cases[] = {
-        {"in order", {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}}, {{}}, {{}}},
-        {"interleaved",
-         {{1, 0, "a", 0, New}, {2, 0, "x", 1, New}, {1, 1, "b", 0, Add}, {2, 2, "z", 1, Add}},
-         {packets({2}), packets({1})}, {packets({2}), packets({1})}},
+        {"in order", {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 2, "c", 0}}, {{}}},
+        {"two numbers interleaved",
+         {{1, 0, "a", 0}, {2, 0, "x", 1}, {1, 1, "b", 0}, {2, 2, "z", 1}},
+         {{packets({2}), packets({2})}, {packets({1}), packets({1})}}},
         {"a kit's later packets after another kit",
-         {{1, 0, "a", 0, New}, {2, 0, "x", 1, New}, {2, 1, "y", 1, Add}, {2, 2, "z", 1, Add}, {1, 1, "b", 0, Add},
-          {1, 2, "c", 0, Add}},
-         {{}, {}}, {{}, {}}},
+         {{1, 0, "a", 0}, {2, 0, "x", 1}, {2, 1, "y", 1}, {2, 2, "z", 1}, {1, 1, "b", 0}, {1, 2, "c", 0}},
+         {{}, {}}},
+        {"a whole kit's first packet again begins a copy",
+         {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 2, "c", 0}, {1, 0, "a", 1}, {1, 1, "b", 1}, {1, 2, "c", 1}},
+         {{}, {}}},
+        {"a packet with other data begins a copy",
+         {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 1, "B", 1}, {1, 2, "c", 1}},
+         {{packets({2}), packets({2})}, {packets({0}), packets({0})}}},
+        // Copies in no order read the same as copies sent in a module's
+        // order whose packets came late: asked about, and each kit holds
+        // only packets that lie in one copy in both readings.
+        {"copies in no order, one after the other",
+         {{1, 2, "c", 0}, {1, 0, "a", 1}, {1, 1, "b", 1}, {1, 1, "B", 2}, {1, 0, "A", 3}, {1, 2, "C", 3}},
+         {{packets({0, 1}), packets({0, 1}), true}, {packets({2}), packets({2}), true},
+          {packets({0, 2}), packets({0, 2}), true}, {packets({1}), packets({1}), true}}},
+        {"a kit without its first packet", {{1, 1, "b", 0}, {1, 2, "c", 0}}, {{packets({0}), packets({0})}}},
+        // A packet repeated could be a second copy: the same bytes make
+        // the same kits whichever copy it is taken for.
         {"a packet repeated with the same data",
-         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 0, "a", 0, Rep}, {1, 2, "c", 0, Add}}, {{}}, {{}}},
-        {"a whole kit's first packet again begins it anew",
-         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}, {1, 0, "a", 1, New}, {1, 1, "b", 1, Add},
-          {1, 2, "c", 1, Add}},
-         {{}, {}}, {{}, {}}},
-        {"a whole kit's later packet again is a repeat",
-         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}, {1, 2, "c", 0, Rep}}, {{}}, {{}}},
-        {"a packet with other data begins a new kit",
-         {{1, 0, "a", 0, New}, {1, 1, "b", 0, Add}, {1, 1, "B", 1, New}, {1, 2, "c", 1, Add}},
-         {packets({2}), packets({0})}, {packets({2}), packets({0})}},
-        {"a kit without its first packet", {{1, 1, "b", 0, New}, {1, 2, "c", 0, Add}}, {packets({0})},
-         {packets({0})}},
-        {"a damaged packet, then the same packet sound",
-         {{1, 0, "a", 0, New}, {1, 1, "!", 0, Add}, {1, 1, "!", 0, Rep}, {1, 1, "b", 0, Add}, {1, 2, "c", 0, Add}},
-         {{}}, {{}}},
+         {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 0, "a", 1}, {1, 2, "c", 0}},
+         {{}, {packets({1, 2}), packets({1, 2})}}},
+        {"the same bytes twice, the second copy short, in no order",
+         {{1, 1, "b", 0}, {1, 2, "c", 0}, {1, 0, "a", 0}, {1, 1, "b", 1}, {1, 2, "c", 1}},
+         {{}, {packets({0}), packets({0})}}},
         {"a damaged packet stays lacking but is not missing",
-         {{1, 0, "a", 0, New}, {1, 1, "!", 0, Add}, {1, 2, "c", 0, Add}}, {packets({1})}, {{}}},
-        {"a damaged copy of a packet the kit holds", {{1, 0, "a", 0, New}, {1, 0, "!", 0, Rep}},
-         {packets({1, 2})}, {packets({1, 2})}},
-        {"a damaged first packet begins a kit", {{1, 0, "!", 0, New}, {1, 1, "b", 0, Add}},
-         {packets({0, 2})}, {packets({2})}},
+         {{1, 0, "a", 0}, {1, 1, "!", 0}, {1, 2, "c", 0}}, {{packets({1}), {}}}},
+        {"a damaged first packet begins a kit", {{1, 0, "!", 0}, {1, 1, "b", 0}},
+         {{packets({0, 2}), packets({2})}}},
+        {"a damaged packet, then the same packet sound",
+         {{1, 0, "a", 0}, {1, 1, "!", 0}, {1, 1, "b", 1}, {1, 2, "c", 1}},
+         {{packets({1, 2}), packets({2})}, {packets({0}), packets({0})}}},
         // Packets past the layout (extension packets) are taken, not needed.
-        {"a packet past the layout", {{1, 0, "a", 0, New}, {1, 5, "e", 0, Add}}, {packets({1, 2})},
-         {packets({1, 2})}},
+        {"a packet past the layout", {{1, 0, "a", 0}, {1, 5, "e", 0}}, {{packets({1, 2}), packets({1, 2})}}},
+        // Packet 0 could close the first copy or open the second: only the
+        // order a module sends in tells, so the number is asked about.
+        {"a copy short of its first packet, then a whole one",
+         {{1, 1, "b", 0}, {1, 2, "c", 0}, {1, 0, "A", 1}, {1, 1, "B", 1}, {1, 2, "C", 1}},
+         {{packets({0}), packets({0}), true}, {{}, {}, true}}},
+        {"a packet either copy may claim goes to none",
+         {{1, 2, "c", 0}, {1, 1, "b", 1}, {1, 0, "A", -1}, {1, 2, "C", 3}, {1, 1, "B", 4}},
+         {{packets({0, 1}), packets({0, 1}), true}, {packets({0, 2}), packets({0, 2}), true},
+          {all, all, true, false}, {packets({0, 1}), packets({0, 1}), true},
+          {packets({0, 2}), packets({0, 2}), true}}},
+        {"two copies shuffled packet by packet",
+         {{1, 0, "a", -1}, {1, 0, "A", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 2, "c", -1}, {1, 2, "C", -1}},
+         {{all, all, true, false}, {all, all, true, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KitPackets::Tracker t(3);
-        for (size_t i = 0; i < c.steps.size(); ++i) {
-            const Step& s = c.steps[i];
+        std::vector<int> seen;
+        for (const Step& s : c.steps) {
             const KitPackets::Placed placed = QByteArray(s.data) == "!"
                 ? t.placeDamaged(s.number, s.packet)
                 : t.place(s.number, s.packet, KitPackets::fingerprint(withData(s.data)));
-            EXPECT_EQ(placed.kit, s.kit) << "step " << i;
-            EXPECT_EQ(placed.arrival, s.arrival) << "step " << i;
+            seen.push_back(placed.occurrence);
         }
-        ASSERT_EQ(t.kitCount(), static_cast<int>(c.lacking.size()));
+        t.settle();
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(t.kitOf(seen[i]), c.steps[i].kit) << "step " << i;
+        ASSERT_EQ(t.kitCount(), static_cast<int>(c.kits.size()));
         for (int k = 0; k < t.kitCount(); ++k) {
-            EXPECT_EQ(t.lacking(k), c.lacking[k]) << "kit " << k;
-            EXPECT_EQ(t.missing(k), c.missing[k]) << "kit " << k;
-            EXPECT_EQ(t.whole(k), c.lacking[k].none()) << "kit " << k;
+            const Kit& kit = c.kits[size_t(k)];
+            EXPECT_EQ(t.lacking(k), kit.lacking) << "kit " << k;
+            EXPECT_EQ(t.missing(k), kit.missing) << "kit " << k;
+            EXPECT_EQ(t.whole(k), kit.lacking.none()) << "kit " << k;
+            EXPECT_EQ(t.mixed(k), kit.mixed) << "kit " << k;
+            EXPECT_EQ(t.loadsOnIgnore(k), kit.loads) << "kit " << k;
         }
     }
 }
 
-// A kit number that came as more than one kit, one of them short, is mixed:
-// nothing in the bytes tells which copy its packets belong to. Sound copies
-// one after the other are not. TD-20 kits of 20 packets.
-TEST(KitPackets, AKitNumberOfSeveralCopiesOneShortIsMixed)
+// A kit number is mixed when the bytes cannot tell its copies apart; copies
+// one after the other, whole or short, are told apart. TD-20 kits of 20
+// packets.
+TEST(KitPackets, AKitNumberIsMixedWhenTheBytesCannotTellItsCopiesApart)
 {
     // Packets `first` to `last` of copy `copy` (its data) of kit `number`;
     // `skip` left out; a damaged one broken off by a status byte.
@@ -127,9 +153,12 @@ TEST(KitPackets, AKitNumberOfSeveralCopiesOneShortIsMixed)
         {"a later dump filling a missing first packet",
          {{1, 'a', 1, 19}, {2, 'a', 0, 19}, {1, 'b', 0, 19}, {2, 'b', 0, 19}},
          {1, 2, 1, 2}, {true, false, true, false}},
-        {"a later dump after a missing middle packet", {{1, 'a', 0, 19, 10}, {1, 'b', 0, 19}}, {1, 1}, {true, true}},
+        // The hole is not where the next copy begins: the copies part where
+        // packet 0 comes again.
+        {"a later dump after a missing middle packet", {{1, 'a', 0, 19, 10}, {1, 'b', 0, 19}}, {1, 1}, {false, false}},
+        // One placeholder per copy: nothing of them loads.
         {"two copies interleaved by halves",
-         {{2, 'a', 0, 9}, {2, 'b', 0, 9}, {2, 'a', 10, 19}, {2, 'b', 10, 19}}, {2, 2, 2}, {true, true, true}},
+         {{2, 'a', 0, 9}, {2, 'b', 0, 9}, {2, 'a', 10, 19}, {2, 'b', 10, 19}}, {2, 2}, {true, true}},
         {"two copies one after the other", {{1, 'a', 0, 19}, {1, 'b', 0, 19}}, {1, 1}, {false, false}},
         {"the same copy twice in a row", {{1, 'a', 0, 19}, {1, 'a', 0, 19}}, {1, 1}, {false, false}},
         {"one copy short", {{1, 'a', 0, 19, 0}, {2, 'a', 0, 19}}, {1, 2}, {false, false}},

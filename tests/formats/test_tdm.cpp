@@ -174,30 +174,35 @@ TEST_F(Tdm_, StrayPadRecords)
     file += sound(161, "kit2pad");    // pad 1 of kit 2 after kit 3: kit 2's, not kit 3's
     file += sound(173, "Again");      // kit 3's common block with other data: another kit 3
     file += sound(178, "pad5");       // ... whose pad 5 comes again
-    file += sound(178, "pad5");       // the same record twice: a repeat
+    file += sound(178, "pad5");       // the same record again: a third copy, of that record alone
     // Asked in the order the kits began: kit 1, kit 3, kit 2.
     prompts.answers.enqueue(0);       // Skip kit 1
-    prompts.answers.enqueue(1);       // Ignore kit 3: both copies, as they came
+    prompts.answers.enqueue(1);       // Ignore kit 3: each copy, as a module sends them
     prompts.answers.enqueue(0);       // Skip kit 2
     EXPECT_TRUE(read(file));
-    EXPECT_EQ(column(0), QStringList({"Three", "Again"}));
-    EXPECT_EQ(column(2), QStringList({"3", "3"}));
-    // Kit 3 came twice, one copy short: no byte tells whose records are
-    // whose, so it is asked about once, as mixed.
+    EXPECT_EQ(column(2), QStringList({"3", "3", "3"}));
+    // Kit 3's pads 6-12 could be the whole copy's or the next one's: only
+    // the order a module sends tells, so it is asked about once, as mixed,
+    // naming each copy by its common block.
     EXPECT_EQ(prompts.shown,
               QStringList({missingQuestion(QStringLiteral("Incomplete Kit (kit# 1: packets# 0x0-0x2, 0x4-0xC missing)")),
-                           BulkDump::kitMixedMessage(3) + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(false),
+                           BulkDump::kitMixedMessage(3, {"Three", "Again"}) + QStringLiteral("\n\n")
+                               + BulkDump::kitMixedExplanation(false),
                            missingQuestion(QStringLiteral("Incomplete Kit (kit# 2: packets# 0x0, 0x2-0xC missing)"))}));
-    ASSERT_EQ(made.size(), 4);
-    EXPECT_EQ(list.kitAt(0), made[1]);
-    ASSERT_EQ(made[1]->packets.size(), 13);
-    EXPECT_EQ(made[1]->packets[1].second, padded(174, "pad1") + '\xF7');
-    EXPECT_EQ(made[3]->packets.size(), 2);
+    // Each kit holds the records of one copy.
+    const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };
+    ASSERT_EQ(recordsOf(0).size(), 13);
+    EXPECT_EQ(recordsOf(0)[1].second, padded(174, "pad1") + '\xF7');
+    EXPECT_EQ(recordsOf(1).size(), 2);
+    EXPECT_EQ(recordsOf(1)[0].second, padded(173, "Again") + '\xF7');
+    ASSERT_EQ(recordsOf(2).size(), 1);
+    EXPECT_EQ(recordsOf(2)[0].first, 5);
 }
 
 // A kit is never stitched from two copies: a later copy's common block
-// filling an earlier copy's hole leaves the number mixed and asked about,
-// whatever record the hole is at; Skip leaves out every copy of it.
+// filling an earlier copy's hole is told apart only by the order a module
+// sends, so the number is asked about; a hole elsewhere parts the copies
+// where the common block comes again.
 TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
 {
     const int first = Tdm::kFirstRecord;   // kit 1
@@ -212,8 +217,18 @@ TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
     const struct {
         const char* what;
         int hole;
-    } cases[] = {{"the first record", 0}, {"a middle record", 6}, {"the last record", 12}};
+        QString question;
+        QStringList skipped;   // the rows after Skip
+    } cases[] = {
+        {"the first record", 0, BulkDump::kitMixedMessage(1, {"Later"}) + "\n\n" + BulkDump::kitMixedExplanation(false),
+         {"Two", "Two"}},
+        {"a middle record", 6, missingQuestion("Incomplete Kit (kit# 1 \"Earlier\": packet# 0x6 missing)"),
+         {"Two", "Later", "Two"}},
+        {"the last record", 12, missingQuestion("Incomplete Kit (kit# 1 \"Earlier\": packet# 0xC missing)"),
+         {"Two", "Later", "Two"}},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         list.clear();
         made.clear();
         prompts.shown.clear();
@@ -221,12 +236,77 @@ TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
         const QByteArray file = kitWithout("Earlier", "a", c.hole) + wholeKit(2, "Two")
                                 + kitWithout("Later", "b", -1) + wholeKit(2, "Two");
         prompts.answers.enqueue(0);   // Skip
-        EXPECT_TRUE(read(file)) << c.what;
+        EXPECT_TRUE(read(file));
         // Kit 2 came whole twice: two copies, each loaded as it came.
-        EXPECT_EQ(column(0), QStringList({"Two", "Two"})) << c.what;
-        EXPECT_EQ(prompts.shown, QStringList({BulkDump::kitMixedMessage(1) + QStringLiteral("\n\n")
-                                              + BulkDump::kitMixedExplanation(false)}))
-            << c.what;
+        EXPECT_EQ(column(0), c.skipped);
+        EXPECT_EQ(prompts.shown, QStringList{c.question});
+    }
+}
+
+// Records 7-12 of one copy of kit 1 (a dump begun mid-kit), then the kit
+// whole twice: no kit joins the cut copy's pads to a whole copy's common
+// block. Asked about; Ignore keeps each copy, the cut one filled from the
+// blank kit.
+TEST_F(Tdm_, ACutCopyBeforeTwoWholeOnesIsNeverJoinedToThem)
+{
+    blank = std::make_shared<gen1DrumKit>();
+    for (int p = 0; p < Tdm::kPacketsPerKit; ++p)
+        blank->addSysex(p, padded(Tdm::kFirstRecord + p, "blank" + QByteArray::number(p)) + '\xF7');
+    QByteArray file;
+    for (int n = 154; n <= 159; ++n)
+        file += sound(n, "cut" + QByteArray::number(n));
+    file += wholeKit(1, "One") + wholeKit(1, "One");
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer == 0 ? "Skip" : "Ignore");
+        list.clear();
+        prompts.shown.clear();
+        prompts.answers = QQueue<int>{{answer}};
+        read(file);
+        EXPECT_EQ(prompts.shown, QStringList{BulkDump::kitMixedMessage(1, {"One", "One"}) + "\n\n"
+                                             + BulkDump::kitMixedExplanation(true)});
+        if (answer == 0) {
+            EXPECT_EQ(list.rowCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(list.rowCount(), 3);
+        const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };
+        // The cut copy: its own pads 7-12, the rest from the blank kit.
+        for (const auto& [packet, data] : recordsOf(0)) {
+            const int n = Tdm::kFirstRecord + int(packet);
+            EXPECT_EQ(data, padded(n, (packet >= 7 ? "cut" + QByteArray::number(n) : "blank" + QByteArray::number(packet)))
+                                + '\xF7')
+                << "packet " << packet;
+        }
+        for (int row : {1, 2}) {
+            ASSERT_EQ(recordsOf(row).size(), 13);
+            for (const auto& [packet, data] : recordsOf(row))
+                EXPECT_EQ(data, padded(Tdm::kFirstRecord + int(packet), packet == 0 ? "One" : "pad" + QByteArray::number(packet)) + '\xF7');
+        }
+    }
+}
+
+// A record one byte longer than its block is named too long, one byte
+// shorter missing; neither goes into the kit.
+TEST_F(Tdm_, ARecordTooLongIsNamedSo)
+{
+    const struct {
+        const char* what;
+        QByteArray pad5;
+        const char* question;
+    } cases[] = {
+        {"one byte long", padded(152, "pad5") + 'x', "Incomplete Kit (kit# 1 \"One\": packet# 0x5 too long)"},
+        {"one byte short", padded(152, "pad5").chopped(1), "Incomplete Kit (kit# 1 \"One\": packet# 0x5 missing)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        prompts.shown.clear();
+        QByteArray file = wholeKit(1, "One");
+        file.replace(sound(152, "pad5"), record(152, c.pad5));
+        prompts.answers = QQueue<int>{{0}};
+        read(file);
+        EXPECT_EQ(prompts.shown, QStringList{missingQuestion(c.question)});
+        EXPECT_EQ(list.rowCount(), 0);
     }
 }
 

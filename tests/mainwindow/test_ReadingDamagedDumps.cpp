@@ -131,4 +131,33 @@ TEST(DamagedDumps, SplitThenTheKitsPartOpened)
     }
 }
 
+// A read that found kits and left out every one by the user's answers says
+// so; one that found none says that.
+TEST(DamagedDumps, AReadWhoseEveryKitWasLeftOutSaysSo)
+{
+    const QByteArray td20 = bytes({0x00, 0x7A});
+    const QList<QByteArray> blocks = packBlocks(damagedDumpKitImage(1));
+    QByteArray short19;
+    for (int p = 0; p < 19; ++p)
+        short19 += message(td20, 0x72, 0, p, blocks[p]);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList shown;
+    } cases[] = {
+        {"every kit skipped", short19,
+         {"Incomplete Kit (kit# 1 \"Rock\": packet# 0x13 missing)\n\n" + BulkDump::kitMissingExplanation(true),
+          "Every kit in dump.syx was left out."}},
+        {"no kit in the data", message(td20, 0x70, 0, 0, "setup data"), {"Sorry, No kits found in dump.syx"}},
+    };
+    ReadingShell<> s(QStringLiteral("TD-20"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerAll(s.prompts, kSkip);
+        s.w.loadFile(s.write(QStringLiteral("dump.syx"), c.bytes));
+        EXPECT_EQ(s.prompts.shown, c.shown);
+        EXPECT_EQ(s.w.OldKitList->rows().rowCount(), 0);
+    }
+}
+
 } // namespace

@@ -533,8 +533,6 @@ QList<DamagedDump> damagedDumps()
         for (int i = 0; i < later.size(); ++i)
             p.list.insert(afterKit4 + i, later[i]);
     });
-    row("a kit's first packet repeated after its packet 10",
-        [](DumpMessages& p) { p.list.insert(DumpMessages::index(3, 11), p.at(3, 0)); });
     row("the kits in reverse order", [](DumpMessages& p) {
         QList<QByteArray> kits;
         for (int k = 5; k >= 1; --k)
@@ -559,8 +557,48 @@ QList<DamagedDump> damagedDumps()
         for (int k = 1; k <= 2; ++k)
             p.list << gen2Kit(td20, k - 1, later(k));
     };
-    const auto mixed = [](int kit) {
-        return QStringLiteral("Mixed Kit (kit# %1: copies incomplete or mixed)").arg(kit);
+    // "kit# 1 \"Rock\", \"Later Rock\"": a kit number and the names its copies came with.
+    const auto named = [](int kit, const QStringList& names) {
+        QString text = QStringLiteral("kit# %1").arg(kit);
+        QStringList quoted;
+        for (const QString& n : names)
+            quoted << QLatin1Char('"') + n + QLatin1Char('"');
+        return quoted.isEmpty() ? text : text + QLatin1Char(' ') + quoted.join(QStringLiteral(", "));
+    };
+    const QString cannotTell = QStringLiteral(": the bytes cannot tell its copies apart");
+    const auto mixed = [&](int kit, const QStringList& names) {
+        return QStringLiteral("Mixed Kit (") + named(kit, names) + cannotTell + QLatin1Char(')');
+    };
+    // A split names each copy of a mixed number, by the names that came
+    // first, then the copies without one.
+    const auto copiesLeftOut = [&](int kit, const QStringList& names, int copies) {
+        QStringList lines;
+        for (int c = 0; c < copies; ++c)
+            lines << named(kit, c < names.size() ? QStringList{names[c]} : QStringList()) + cannotTell;
+        return lines;
+    };
+    const auto blankWith = [&](const QList<int>& packets, const QByteArray& from) {
+        return withPackets(blank, packets, from);
+    };
+    // Kit 1's messages replaced by `messages`.
+    const auto kit1As = [](const QList<QByteArray>& messages) {
+        return [messages](DumpMessages& p) {
+            p.list = p.list.mid(0, DumpMessages::index(1, 0)) + messages + p.list.mid(DumpMessages::index(2, 0));
+        };
+    };
+    // Packets `packets` of `image`, as kit 1's, in that order.
+    const auto kit1Packets = [&](const QByteArray& image, const QList<int>& packets) {
+        const QList<QByteArray> blocks = packBlocks(image);
+        QList<QByteArray> messages;
+        for (int b : packets)
+            messages << message(td20, 0x72, 0, b, blocks[b]);
+        return messages;
+    };
+    const auto range = [](int first, int last) {
+        QList<int> packets;
+        for (int p = first; p <= last; ++p)
+            packets << p;
+        return packets;
     };
     const auto originals = [&](std::initializer_list<int> kits) {
         QList<LoadedKit> list;
@@ -568,26 +606,27 @@ QList<DamagedDump> damagedDumps()
             list.append({k, image(k), QString()});
         return list;
     };
-    const QList<int> firstHalf{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    const QList<int> secondHalf{10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
     row("a later dump filling a kit's missing first packet", [&](DumpMessages& p) {
         p.list.removeAt(DumpMessages::index(1, 0));
         laterDump(p);
-    }).questions = {mixed(1)};
+    }).questions = {mixed(1, {"Later Rock"})};
     rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}};
-    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {0}, later(1)), {}}
-                                              << LoadedKit{1, withPackets(later(1), {0}, blank), {}};
+    // Read as a module sends: the first copy short of packet 0, the later
+    // one whole.
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {0}, blank), {}}
+                                              << LoadedKit{1, later(1), {}};
+    rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock"}, 2);
 
     // The control: the hole in the first copy is not the packet the second
-    // copy begins with. Still no byte tells whose packet 0xA is.
+    // copy begins with, so the copies part where packet 0 comes again: the
+    // first is short of packet 0xA, the second whole.
     row("a later dump after a kit missing a middle packet", [&](DumpMessages& p) {
         p.list.removeAt(DumpMessages::index(1, 10));
         laterDump(p);
-    }).questions = {mixed(1)};
-    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}};
-    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {10}, blank), {}}
-                                              << LoadedKit{1, later(1), {}};
+    }).questions = {missing(1, true, "packet# 0xA")};
+    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}} << LoadedKit{1, later(1), {}};
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {10}, blank), {}};
 
     // Kit 2's copy A packets 0-9, copy B 0-9, A 10-19, B 10-19.
     row("two copies of a kit interleaved by halves", [&](DumpMessages& p) {
@@ -599,11 +638,73 @@ QList<DamagedDump> damagedDumps()
         for (int i = 10; i < 20; ++i)
             halves << message(td20, 0x72, 1, i, b[i]);
         p.list = p.list.mid(0, DumpMessages::index(2, 0)) + halves + p.list.mid(DumpMessages::index(3, 0));
-    }).questions = {mixed(2)};
+    }).questions = {mixed(2, {"Jazz", "Later Jazz"})};
+    // Shuffled together: any reading would join them, so Ignore keeps
+    // neither.
     rows.last().onSkip = originals({1, 3, 4, 5});
-    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{2, withPackets(image(2), secondHalf, blank), {}}
-                                              << LoadedKit{2, withPackets(later(2), secondHalf, image(2)), {}}
-                                              << LoadedKit{2, withPackets(later(2), firstHalf, blank), {}};
+    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().splitLeftOut = copiesLeftOut(2, {"Jazz", "Later Jazz"}, 2);
+
+    // --- copies of kit 1 that a sorting by "the copy opened last" joined -----------------------
+    // A reception begun in the middle of another copy of kit 1, then the
+    // kit whole, twice: the cut copy's packets 9-19 are told from the whole
+    // ones only by the order a module sends, so the number is asked about.
+    row("packets 9-19 of a copy, then the kit whole twice",
+        kit1As(kit1Packets(later(1), range(9, 19)) + kit1Packets(image(1), range(0, 19))
+               + kit1Packets(image(1), range(0, 19))))
+        .questions = {mixed(1, {"Rock", "Rock"})};
+    rows.last().onSkip = originals({2, 3, 4, 5});
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip)
+        << LoadedKit{1, withPackets(later(1), range(0, 8), blank), {}} << LoadedKit{1, image(1), {}}
+        << LoadedKit{1, image(1), {}};
+    rows.last().splitLeftOut = copiesLeftOut(1, {"Rock", "Rock"}, 3);
+
+    // Byte-identical copies: whichever copy a packet is taken for, each
+    // kit is the one copy.
+    row("kit 1 whole twice alike, its packets in the order 1-19, 0",
+        kit1As(kit1Packets(image(1), range(1, 19) << 0) + kit1Packets(image(1), range(1, 19) << 0)));
+    rows.last().onSkip = originals({1, 1, 2, 3, 4, 5});
+    rows.last().onIgnore = rows.last().onSkip;
+
+    // The later copy's packet 0 is the first copy's: the copies still part
+    // where packet 0 comes again.
+    const QByteArray sameFirst = withPackets(later(1), {0}, image(1));
+    row("a copy short of packet 19, then a whole one with the same packet 0",
+        kit1As(kit1Packets(image(1), range(0, 18)) + kit1Packets(sameFirst, range(0, 19))))
+        .questions = {missing(1, true, "packet# 0x13")};
+    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{1, sameFirst, {}};
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {19}, blank), {}};
+
+    row("two whole copies of kit 1 interleaved packet by packet", kit1As([&] {
+        QList<QByteArray> messages;
+        for (int b = 0; b < kPacketsPerKit; ++b)
+            messages << kit1Packets(image(1), {b}) << kit1Packets(later(1), {b});
+        return messages;
+    }())).questions = {mixed(1, {"Rock", "Later Rock"})};
+    rows.last().onSkip = originals({2, 3, 4, 5});
+    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().splitLeftOut = copiesLeftOut(1, {"Rock", "Later Rock"}, 2);
+
+    // Read as copies in any order, these are two whole kits of packets
+    // 1-19 and 0 of two copies; read as a module sends, the first copy's
+    // packet 0 came late. Asked about; Ignore keeps only packets that lie
+    // in one copy both ways.
+    row("copy A's packets 1-19, then copy B whole, then A's packet 0",
+        kit1As(kit1Packets(image(1), range(1, 19)) + kit1Packets(later(1), range(0, 19)) + kit1Packets(image(1), {0})))
+        .questions = {mixed(1, {"Later Rock", "Rock"})};
+    rows.last().onSkip = originals({2, 3, 4, 5});
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip)
+        << LoadedKit{1, withPackets(image(1), {0}, blank), {}} << LoadedKit{1, blankWith({0}, later(1)), {}}
+        << LoadedKit{1, withPackets(later(1), {0}, blank), {}} << LoadedKit{1, blankWith({0}, image(1)), {}};
+    rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock", "Rock"}, 2);
+
+    // A stray repeat of a packet with the same bytes is a copy of its own,
+    // short of everything else: asked about; the kit loads whole beside it.
+    row("a kit's first packet repeated after its packet 10",
+        [](DumpMessages& p) { p.list.insert(DumpMessages::index(3, 11), p.at(3, 0)); })
+        .questions = {missing(3, true, "packets# 0x1-0x13")};
+    rows.last().onSkip = originals({1, 2, 3, 4, 5});
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{3, blankWith({0}, image(3)), {}};
 
     // --- setup and trigger damage: one gathered box ---------------------------------------
     const Edit badSetup = [](DumpMessages& p) {
@@ -654,6 +755,19 @@ QList<DamagedDump> damagedDumps()
     namesFirst.onIgnore = namesFirst.onSkip;
     namesFirst.receivedOnIgnore = namesFirst.receivedOnSkip;
 
+    // The pairs sent twice: both copies of each kit keep the name that came.
+    DamagedDump& namesTwice = td3Row("a TD-3 dump with each name packet first, sent twice",
+                                     [&](int k) { return nameMessage(k) + kitMessage(k); });
+    namesTwice.bytes += namesTwice.bytes;
+    for (int k = 1; k <= 5; ++k) {
+        for (int copy = 0; copy < 2; ++copy) {
+            namesTwice.onSkip << td3Kit(k, td3Name(k));
+            namesTwice.receivedOnSkip << td3Kit(k, td3DrumKit::kitNameForNumber(k));
+        }
+    }
+    namesTwice.onIgnore = namesTwice.onSkip;
+    namesTwice.receivedOnIgnore = namesTwice.receivedOnSkip;
+
     // Kit 3's kit packet lost: its name came, and an ignored kit keeps it.
     DamagedDump& noKitPacket = td3Row("a TD-3 kit missing its kit packet", [&](int k) {
         return k == 3 ? nameMessage(k) : kitMessage(k) + nameMessage(k);
@@ -669,7 +783,8 @@ QList<DamagedDump> damagedDumps()
 
     // A question names a packet ("... (kit# 3, packet# 0x9)"), a kit short
     // of packets ("Incomplete Kit (kit# 3 \"Funk\": packet# 0x7 missing)")
-    // or a mixed kit number ("Mixed Kit (kit# 1: copies incomplete or mixed)").
+    // or a mixed kit number ("Mixed Kit (kit# 1 \"Rock\": the bytes cannot tell
+    // its copies apart)").
     static const QRegularExpression aboutPacket(QStringLiteral("^(.*) \\(kit# (\\d+), (packet# 0x[0-9A-F]+)\\)$"));
     static const QRegularExpression aboutKit(QStringLiteral("^(?:Incomplete|Mixed) Kit \\((.*)\\)$"));
     for (DamagedDump& d : rows) {
@@ -703,6 +818,8 @@ QList<DamagedDump> damagedDumps()
                 leftOut << k.captured(1);
             }
         }
+        if (!d.splitLeftOut.isEmpty())
+            leftOut = d.splitLeftOut;
         if (leftOut.isEmpty()) {
             d.splitWarning = d.warning;
             continue;

@@ -123,6 +123,9 @@ struct DamagedDump {
     // The split's one box: the same warnings, and each kit asked about named
     // as left out of the kits part, with why.
     QString splitWarning;
+    // What the split names as left out, where a mixed number's copies are
+    // named one by one (each counts); empty: one line per question.
+    QStringList splitLeftOut;
 
     QString module = QStringLiteral("TD-20");
     // The splitter takes the model's dumps (it refuses the TD-3's).

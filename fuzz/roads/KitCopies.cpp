@@ -1,0 +1,354 @@
+#include "KitCopies.h"
+
+#include "backup/Resources.h"
+#include "formats/BulkDumpReader.h"
+#include "formats/KitQuestion.h"
+#include "formats/ModuleSettings.h"
+#include "library/KitRowModel.h"
+#include "library/UserPrompts.h"
+#include "sysex/SysexCodec.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace KitCopies {
+
+namespace {
+
+constexpr int kPackets = 20;            // a TD-20 kit
+constexpr int kImageBytes = 2188;
+constexpr int kPartBytes = 112;         // image bytes per packet
+const QByteArray kTD20("\x00\x7A", 2);
+
+// The choices, one at a time; 0 once they run out.
+class Choices {
+public:
+    explicit Choices(const QByteArray& bytes) : m_bytes(bytes) {}
+    int next(int count)
+    {
+        if (count <= 1)
+            return 0;
+        const int byte = m_at < m_bytes.size() ? static_cast<quint8>(m_bytes[m_at]) : 0;
+        ++m_at;
+        return byte % count;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
+// A kit image of its own: every packet's bytes differ from any other copy's.
+QByteArray imageOf(int number, int copy)
+{
+    QByteArray image(kImageBytes, '\0');
+    const QByteArray name = QStringLiteral("N%1C%2").arg(number + 1).arg(copy).toLatin1().leftJustified(12, ' ');
+    for (int i = 0; i < kImageBytes; ++i)
+        image[i] = static_cast<char>((i * 37 + 11 + number * 101 + copy * 59) & 0xFF);
+    image.replace(0, 12, name);
+    return image;
+}
+
+// The image cut into packets as a TD-20 sends them: seven bytes as eight
+// (their high bits first), sixteen groups a packet.
+QList<QByteArray> packets(const QByteArray& image)
+{
+    QList<QByteArray> blocks;
+    QByteArray block;
+    int groups = 0;
+    for (qsizetype at = 0; at < image.size(); at += 7) {
+        const QByteArray group = image.mid(at, 7);
+        quint8 high = 0;
+        QByteArray low;
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            if (static_cast<quint8>(group[i]) & 0x80)
+                high |= static_cast<quint8>(1u << i);
+            low.append(static_cast<char>(group[i] & 0x7F));
+        }
+        block.append(static_cast<char>(high));
+        block.append(low);
+        if (++groups == 16) {
+            blocks << block;
+            block.clear();
+            groups = 0;
+        }
+    }
+    if (!block.isEmpty())
+        blocks << block;
+    return blocks;
+}
+
+QByteArray part(const QByteArray& image, int packet) { return image.mid(packet * kPartBytes, kPartBytes); }
+
+struct Copy {
+    int number = 0;
+    QByteArray image;
+    std::vector<int> sent;   // its packets in the order they came
+};
+
+// --- the brute force: the readings of one number's packets ---------------------------
+
+// Every split of `packets` into at most `most` runs, each holding a packet
+// number once (and, with `ascending`, in ascending order); each split as the
+// indexes its runs begin at. Stops past two: only "one" or "none" matters.
+std::vector<std::vector<int>> readings(const std::vector<int>& packets, int most, bool ascending)
+{
+    std::vector<std::vector<int>> found;
+    std::vector<int> starts;
+    const int n = static_cast<int>(packets.size());
+    std::function<void(int)> from = [&](int at) {
+        if (found.size() > 2)
+            return;
+        if (at == n) {
+            found.push_back(starts);
+            return;
+        }
+        if (static_cast<int>(starts.size()) == most)
+            return;
+        starts.push_back(at);
+        std::array<bool, kPackets> held{};
+        for (int end = at; end < n; ++end) {
+            const int p = packets[size_t(end)];
+            if (held[size_t(p)] || (ascending && end > at && p <= packets[size_t(end) - 1]))
+                break;
+            held[size_t(p)] = true;
+            from(end + 1);
+        }
+        starts.pop_back();
+    };
+    from(0);
+    return found;
+}
+
+// Whether a number's packets admit no reading but the copies they came as.
+bool onlyItsOwnReading(Order order, const std::vector<Copy>& copies, const std::vector<int>& packets)
+{
+    const int k = static_cast<int>(copies.size());
+    if (order == Order::SameBytes)
+        return true;   // nested holes by construction
+    if (order == Order::Shuffled)
+        return k == 1 ? readings(packets, 1, false).size() == 1 : readings(packets, k, false).empty();
+    std::vector<int> truth;
+    int at = 0;
+    for (const Copy& c : copies) {
+        truth.push_back(at);
+        at += static_cast<int>(c.sent.size());
+    }
+    const auto only = [&](bool ascending) {
+        const auto r = readings(packets, k, ascending);
+        return r.size() == 1 && r.front() == truth;
+    };
+    return only(false) || (order == Order::ModuleOrder && only(true));
+}
+
+// --- reading ------------------------------------------------------------------------
+
+// Answers every question alike and keeps what it was asked.
+class Answering : public UserPrompts {
+public:
+    explicit Answering(int answer) : m_answer(answer) {}
+    QStringList asked;
+
+    void showMessage(const QString&) override {}
+    int ask(const QString& text, const QStringList&) override
+    {
+        asked << text;
+        return m_answer;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override
+    {
+        return QString();
+    }
+    QString folderName(const QString&, const QString&) override { return QString(); }
+
+private:
+    int m_answer;
+};
+
+QString fault(const char* answer, int number, int row, const QString& why)
+{
+    return QStringLiteral("%1: row %2 (kit# %3): %4").arg(QLatin1String(answer)).arg(row).arg(number).arg(why);
+}
+
+} // namespace
+
+QByteArray choicesFromSeed(quint64 seed, int count)
+{
+    std::mt19937_64 random(seed);
+    QByteArray bytes(count, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+Outcome check(const QByteArray& bytes)
+{
+    Outcome out;
+    Choices choose(bytes);
+
+    // Each number's copies and the order of its packets.
+    const int numbers = 1 + choose.next(3);
+    std::vector<Copy> copies;
+    std::vector<std::vector<std::pair<int, int>>> streams;   // per number: (copy, packet)
+    out.kept = true;
+    for (int number = 0; number < numbers; ++number) {
+        const Order order = static_cast<Order>(choose.next(kOrders));
+        out.orders << order;
+        const int count = 1 + choose.next(3);
+        std::vector<Copy> these;
+        // Holes: for byte-identical copies, each copy lacks the first few
+        // packets of one order, so that the holes nest.
+        std::vector<int> holeOrder(kPackets);
+        for (int p = 0; p < kPackets; ++p)
+            holeOrder[size_t(p)] = p;
+        for (int p = kPackets - 1; p > 0; --p)
+            std::swap(holeOrder[size_t(p)], holeOrder[size_t(choose.next(p + 1))]);
+        for (int c = 0; c < count; ++c) {
+            Copy copy;
+            copy.number = number;
+            copy.image = imageOf(number, order == Order::SameBytes ? 0 : c);
+            std::vector<int> lacks;
+            const int holes = choose.next(3) == 0 ? choose.next(4) : 0;
+            if (order == Order::SameBytes) {
+                lacks.assign(holeOrder.begin(), holeOrder.begin() + holes);
+            } else {
+                for (int h = 0; h < holes; ++h)
+                    lacks.push_back(choose.next(kPackets));
+            }
+            for (int p = 0; p < kPackets; ++p) {
+                if (std::find(lacks.begin(), lacks.end(), p) == lacks.end())
+                    copy.sent.push_back(p);
+            }
+            if (copy.sent.empty())
+                copy.sent.push_back(0);
+            if (order != Order::ModuleOrder) {
+                for (size_t i = copy.sent.size(); i-- > 1;)
+                    std::swap(copy.sent[i], copy.sent[size_t(choose.next(int(i) + 1))]);
+            }
+            these.push_back(copy);
+        }
+        // The number's packets in the order they came.
+        std::vector<std::pair<int, int>> stream;
+        std::vector<int> packetsOnly;
+        const int first = static_cast<int>(copies.size());
+        if (order == Order::Shuffled) {
+            std::vector<size_t> next(these.size(), 0);
+            for (;;) {
+                std::vector<int> left;
+                for (size_t c = 0; c < these.size(); ++c) {
+                    if (next[c] < these[c].sent.size())
+                        left.push_back(int(c));
+                }
+                if (left.empty())
+                    break;
+                const int c = left[size_t(choose.next(int(left.size())))];
+                stream.push_back({first + c, these[size_t(c)].sent[next[size_t(c)]++]});
+            }
+        } else {
+            for (size_t c = 0; c < these.size(); ++c) {
+                for (int p : these[c].sent)
+                    stream.push_back({first + int(c), p});
+            }
+        }
+        for (const auto& s : stream)
+            packetsOnly.push_back(s.second);
+        if (!onlyItsOwnReading(order, these, packetsOnly))
+            out.kept = false;
+        copies.insert(copies.end(), these.begin(), these.end());
+        streams.push_back(stream);
+    }
+    if (!out.kept)
+        return out;
+
+    // The numbers' packets mixed with each other, each number's in its order.
+    std::vector<size_t> next(streams.size(), 0);
+    std::vector<QList<QByteArray>> blocks;
+    for (const Copy& c : copies)
+        blocks.push_back(packets(c.image));
+    for (;;) {
+        std::vector<int> left;
+        for (size_t n = 0; n < streams.size(); ++n) {
+            if (next[n] < streams[n].size())
+                left.push_back(int(n));
+        }
+        if (left.empty())
+            break;
+        const int n = left[size_t(choose.next(int(left.size())))];
+        const auto [copy, packet] = streams[size_t(n)][next[size_t(n)]++];
+        out.dump += Sysex::dt1Message(kTD20, {0x72, quint8(n), quint8(packet), 0}, blocks[size_t(copy)][packet]);
+    }
+
+    // The four reads.
+    const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-20"));
+    if (!blankKit) {
+        out.fault = QStringLiteral("no TD-20 blank kit");
+        return out;
+    }
+    const QByteArray blank = blankKit->toBinary();
+    const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(QStringLiteral("TD-20")),
+                                                            QStringLiteral("TD-20"), QStringLiteral("TD-20"));
+    const struct {
+        const char* name;
+        int answer;
+    } answers[] = {{"Skip", BulkDump::Skip},
+                   {"Ignore", BulkDump::Ignore},
+                   {"Skip All", BulkDump::SkipAll},
+                   {"Ignore All", BulkDump::IgnoreAll}};
+    static const QRegularExpression kitNumber(QStringLiteral("kit# (\\d+)"));
+    for (const auto& a : answers) {
+        Answering prompts(a.answer);
+        KitRowModel list;
+        BulkDump::loadSysex(out.dump, settings, list, prompts);
+        // The numbers a question named.
+        std::set<int> named;
+        for (const QString& q : prompts.asked) {
+            if (const auto m = kitNumber.match(q); m.hasMatch())
+                named.insert(m.captured(1).toInt());
+        }
+        const bool ignored = a.answer == BulkDump::Ignore || a.answer == BulkDump::IgnoreAll;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            if (!list.isKitRow(r))
+                continue;
+            ++out.kitsLoaded;
+            const int number = list.cell(r, 2).toInt();
+            const QByteArray got = list.kitAt(r)->toBinary();
+            // Blank packets only after Ignore on a question naming the
+            // number (Ignore All answers the questions it does not show).
+            const bool blankAllowed = ignored && (a.answer == BulkDump::IgnoreAll || named.count(number) > 0);
+            bool one = false;
+            for (const Copy& c : copies) {
+                if (c.number + 1 != number || got.size() != c.image.size())
+                    continue;
+                bool mine = true;
+                int own = 0;
+                for (int p = 0; p < kPackets && mine; ++p) {
+                    const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
+                    if (sent && part(got, p) == part(c.image, p))
+                        ++own;
+                    else
+                        mine = blankAllowed && part(got, p) == part(blank, p);
+                }
+                if (mine && own > 0) {
+                    one = true;
+                    break;
+                }
+            }
+            if (!one) {
+                out.fault = fault(a.name, number, r,
+                                  blankAllowed ? QStringLiteral("not one copy, even with blank packets")
+                                               : QStringLiteral("not one whole copy, and no Ignore named it"));
+                return out;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace KitCopies
