@@ -22,6 +22,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -155,6 +156,9 @@ public:
     // A click as a view delivers it: recorded, then the row selected, and the
     // click served at once when the row was selected already.
     void click(int row, int column);
+    // The keyboard's way into a cell: as a click on it, with the cell's
+    // menu at `menuAt` (global coordinates), on the item the cell holds.
+    void openFromKeyboard(int row, int column, const QPoint& menuAt);
     // Serves a waiting click when the selected row is the clicked one.
     void selectionChange();
     // The end of an inline edit with the text typed.
@@ -187,6 +191,8 @@ private:
     int m_popColumn = -1;
     enum class Pending { Typing, Choices, Instruments } m_pending = Pending::Typing;
     QStringList m_popChoices;
+    // Where a menu opened from the keyboard goes; none: at the pointer.
+    std::optional<QPoint> m_menuAt;
     std::optional<drumUtilities::InstrumentMenuItem> m_popInstruments;
 
     bool validCell(int row, int column) const

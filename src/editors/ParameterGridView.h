@@ -6,8 +6,12 @@
 // click records the cell and asks the owner for a context menu.
 //
 // A typed cell opens for typing from a click (through the grid), from Tab or
-// Shift+Tab in the cell before it, or with the platform's edit key (F2;
-// Return on macOS).
+// Shift+Tab in the cell before it, with the platform's edit key (F2; Return
+// on macOS), or with a digit or minus sign, which starts the new text. A
+// pop-up cell's menu opens from a click, or at the cell from the edit key,
+// Space, Alt+Down or F4; the arrows move in it, Return picks, Escape leaves
+// the cell as it was. The current cell is framed while the grid has the
+// keyboard, and the keyboard arriving finds the first cell that can change.
 //
 // The grid is one stop of its window's Tab order: the arrows move among its
 // cells, and Tab and Shift+Tab leave it, except from a cell open for typing,
@@ -67,6 +71,7 @@ protected slots:
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -93,4 +98,8 @@ private:
     void leave(bool forward);
     void showSelection(int row);
     void measureColumns();
+    // A key on the current cell: a pop-up cell's opening key opens its menu,
+    // a digit or minus sign starts typing into a typed cell. False when the
+    // key is left to the table.
+    bool openCurrentCell(QKeyEvent& event);
 };
