@@ -61,6 +61,21 @@ void ParameterGrid::fill()
     emit cellsChanged();
 }
 
+QStringList ParameterGrid::typedTexts(int editKind) const
+{
+    const auto it = m_typed.constFind(editKind);
+    if (it == m_typed.constEnd() || !it->field || it->anyValue)
+        return {};
+    const qint64 low = it->field->editorMinimum();
+    const qint64 high = it->field->editorMaximum();
+    QStringList texts;
+    if (high - low > 2000)
+        return {GridFields::decimalText(low, it->decimals), GridFields::decimalText(high, it->decimals)};
+    for (qint64 v = low; v <= high; ++v)
+        texts << GridFields::decimalText(v, it->decimals);
+    return texts;
+}
+
 void ParameterGrid::setSelectedRow(int row)
 {
     if (row < -1 || row >= rowCount())

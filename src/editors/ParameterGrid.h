@@ -64,6 +64,11 @@ struct GridColumn {
     // A pick from the cell's menu: the 0-based position and text of the
     // choice, or for an instrument cell the instrument ID and its tag text.
     std::function<void(qint64 pad, qint64 value, const QString& text)> commit;
+    // Texts its cells may show that neither the kit on show nor the cells'
+    // ranges and choices name: the choices of cells that read "N/A" for
+    // this kit and offer a list for another. The column is made wide enough
+    // for them too.
+    QStringList texts = {};
 };
 
 // What an edit kind accepts and where it writes: the range is the field's
@@ -141,6 +146,10 @@ public:
     int rowCount() const { return static_cast<int>(m_cells.size()); }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     const GridCell& cell(int row, int column) const { return m_cells[row][column]; }
+    // Every text a typed cell of `editKind` may show: each number of its
+    // range as the cell writes it (only the two ends of a range of
+    // thousands). Empty for a kind that takes any number.
+    QStringList typedTexts(int editKind) const;
 
     // Rewrites the text and tag of every cell from the column descriptors.
     void fill();

@@ -252,12 +252,35 @@ void ParameterGridView::measureColumns()
     const int rowHeight = verticalHeader()->defaultSectionSize() - line;
     const int columns = m_grid.columnCount();
     m_minimumWidths.resize(columns, 0);
+    // The widest number of an edit kind's range, measured once per font.
+    auto widestTyped = [&](int editKind) {
+        auto it = m_widestTyped.constFind(editKind);
+        if (it == m_widestTyped.constEnd()) {
+            int widest = 0;
+            for (const QString& t : m_grid.typedTexts(editKind))
+                widest = qMax(widest, advance(fm, t));
+            it = m_widestTyped.insert(editKind, widest);
+        }
+        return *it;
+    };
+    const int plain = 2 * margin + line;
+    const int notApplicable = advance(fm, QStringLiteral("N/A"));
     for (int c = 0; c < columns; ++c) {
-        int need = advance(headingFm, m_grid.columns()[c].heading) + 2 * headingMargin;
+        const GridColumn& column = m_grid.columns()[c];
+        int need = advance(headingFm, column.heading) + 2 * headingMargin;
+        // Whatever the kit on show holds: any cell but a pad name may read
+        // "N/A", and the column's own texts may show with another kit, as
+        // a choice with its marker.
+        if (c > 0)
+            need = qMax(need, notApplicable + plain);
+        for (const QString& t : column.texts)
+            need = qMax(need, advance(fm, t) + plain + (c > 0 ? popupMarkerRoom(rowHeight) : 0));
         for (int r = 0; r < m_grid.rowCount(); ++r) {
             const GridCell& cell = m_grid.cell(r, c);
             const bool marked = c > 0 && cell.hasMarker();
             int text = advance(fm, cell.text);
+            if (cell.kind == GridCell::Kind::Typed)
+                text = qMax(text, widestTyped(cell.editKind));
             if (cell.kind == GridCell::Kind::Choice) {
                 for (const QString& t : choiceTexts(cell))
                     text = qMax(text, advance(fm, t));
@@ -490,6 +513,7 @@ void ParameterGridView::changeEvent(QEvent* event)
         // Texts measured in the old font say nothing of the new one.
         m_minimumWidths.clear();
         m_widestInstrument = -1;
+        m_widestTyped.clear();
         measureColumns();
         applyColumnWidths();
     }

@@ -21,6 +21,7 @@
 // view's own editing state, and its typing goes to the kit and pad it was
 // typed for before anything reads or refills the grid or leaves the kit.
 
+#include <QHash>
 #include <QTableWidget>
 #include <functional>
 
@@ -43,9 +44,11 @@ public:
     // as wide as its widest text (see minimumColumnWidth).
     void applyColumnWidths();
     // The narrowest a column shows every text it has shown or may show
-    // whole: its heading, each cell's text, each choice a choice cell offers
-    // and the longest name of the instrument list for instrument cells, with
-    // the marker's room in marked cells. It only grows while the font stays.
+    // whole, whatever kit is on show: its heading, "N/A", each cell's text,
+    // each number of a typed cell's range, each choice a choice cell offers,
+    // the column's own further texts and the longest name of the instrument
+    // list for instrument cells, with the marker's room in marked cells. It
+    // only grows while the font stays.
     int minimumColumnWidth(int column) const { return column < m_minimumWidths.size() ? m_minimumWidths[column] : 0; }
     // The narrowest the view can be without scrolling: every column at its
     // minimum (the shares of the width apply to what is wider).
@@ -92,6 +95,7 @@ private:
 
     QVector<int> m_minimumWidths;
     int m_widestInstrument = -1;  // text width of the list's longest name; -1 not measured
+    QHash<int, int> m_widestTyped;  // text width of each edit kind's widest number
 
     void rebuild();
     // The focus goes to the window's next (or previous) control.
