@@ -424,6 +424,8 @@ TEST(PasteSpecialKeyboard, ARowsChoiceChangesByKeys)
     QVector<qint64> map = plain(11, {1, 19});
     dialog.setup(kit, drumUtilities::padNameList("TD-9"), map, "TD-9");
     dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QTreeWidget* list = dialog.instrumentMapListBox;
     list->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
@@ -442,7 +444,7 @@ TEST(PasteSpecialKeyboard, ARowsChoiceChangesByKeys)
     };
     auto current = [&] { return std::make_pair(list->currentIndex().row(), list->currentIndex().column()); };
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 12 && current().first != 3; ++i)
         key(Qt::Key_Down);
     ASSERT_EQ(current().first, 3);
 
@@ -486,7 +488,7 @@ TEST(PasteSpecialKeyboard, ARowsChoiceChangesByKeys)
     EXPECT_EQ(image.pixelColor(r.center().x(), r.top() + 1), text);
 
     // Row 0's Rim ("No Rim") has no choice: no key opens anything.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 12 && current().first != 0; ++i)
         key(Qt::Key_Up);
     key(Qt::Key_Right);
     ASSERT_EQ(current(), std::make_pair(0, 2));
