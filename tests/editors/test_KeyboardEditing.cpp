@@ -287,6 +287,47 @@ TEST_P(GridKeyboard, APopupCellChangesByEachOpeningKey)
     ed->hide();
 }
 
+// An instrument cell by Alt+Down: the chooser comes up at the cell, Down and
+// Right walk into its submenus, Return picks an instrument into the kit.
+TEST_P(GridKeyboard, AnInstrumentIsChosenByKeys)
+{
+    Shell s(GetParam());
+    QPointer<QDialog> ed = s.openOnBlankKits();
+    ASSERT_NE(ed, nullptr);
+    ParameterGridView* grid = gridOnShow(ed);
+    ASSERT_NE(grid, nullptr);
+    const QPoint target = firstCellOf(grid->grid(), GridCell::Kind::Instrument);
+    ASSERT_GE(target.x(), 1) << "the grid has an instrument cell";
+    EditingCycle* cycle = cycleOf(ed);
+    grid->setFocus(Qt::TabFocusReason);
+    arrowTo(grid, target.y(), target.x());
+    const QString before = grid->grid().cell(target.y(), target.x()).text;
+    // Down to the second entry, into submenus to their second entries (the
+    // first may be what the cell holds), then Return.
+    bool seen = false;
+    answerMenu({}, seen, [](QMenu* menu) {
+        QMenu* at = menu;
+        for (int depth = 0; depth < 6 && at; ++depth) {
+            QTest::keyClick(at, Qt::Key_Down);
+            QTest::keyClick(at, Qt::Key_Down);
+            QAction* active = at->activeAction();
+            if (!active || !active->menu()) {
+                QTest::keyClick(at, Qt::Key_Return);
+                return;
+            }
+            QTest::keyClick(at, Qt::Key_Right);
+            at = active->menu();
+        }
+    });
+    typeKey(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(s.prompts.keyMenus, 1);
+    EXPECT_NE(grid->grid().cell(target.y(), target.x()).text, before) << "another instrument is on the pad";
+    EXPECT_EQ(cycle->changedKitCount(), 1);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(target.y(), target.x()));
+    ed->hide();
+}
+
 // Keys on cells that cannot change (the pad names, "N/A"): no menu, no
 // typing, no change.
 TEST_P(GridKeyboard, KeysOnAReadOnlyCellChangeNothing)
