@@ -7,8 +7,8 @@
 //
 // A typed cell opens for typing from a click (through the grid), from Tab or
 // Shift+Tab in the cell before it, with the platform's edit key (F2; Return
-// on macOS), or with a digit or minus sign, which starts the new text. A
-// pop-up cell's menu opens from a click, or at the cell from the edit key,
+// on macOS), or with a digit, minus sign or decimal point, which starts the
+// new text. A pop-up cell's menu opens from a click, or at the cell from the edit key,
 // Space, Alt+Down or F4; the arrows move in it, Return picks, Escape leaves
 // the cell as it was. The current cell is framed while the grid has the
 // keyboard, and the keyboard arriving finds the first cell that can change.
@@ -103,7 +103,7 @@ private:
     void showSelection(int row);
     void measureColumns();
     // A key on the current cell: a pop-up cell's opening key opens its menu,
-    // a digit or minus sign starts typing into a typed cell. False when the
+    // a digit, minus sign or decimal point starts typing into a typed cell. False when the
     // key is left to the table.
     bool openCurrentCell(QKeyEvent& event);
 };
