@@ -1,6 +1,7 @@
 #include "dialogs/PadMapDialog.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -8,10 +9,46 @@ void PadMapDialog::watchMapList(QAbstractItemView* list)
 {
     m_mapList = list;
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
+}
+
+bool PadMapDialog::mapListKey(const QKeyEvent& key)
+{
+    const QModelIndex at = m_mapList->currentIndex();
+    if (!at.isValid() || !m_mapList->model())
+        return false;
+    const int columns = m_mapList->model()->columnCount(at.parent());
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if ((key.key() == Qt::Key_Left || key.key() == Qt::Key_Right) && mods == Qt::NoModifier) {
+        const int column = key.key() == Qt::Key_Left ? qMax(1, at.column() - 1) : qMin(columns - 1, at.column() + 1);
+        if (column >= 1 && column != at.column())
+            m_mapList->selectionModel()->setCurrentIndex(at.sibling(at.row(), column), QItemSelectionModel::NoUpdate);
+        return true;
+    }
+#ifdef Q_OS_MACOS
+    const bool editKey = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+#else
+    const bool editKey = key.key() == Qt::Key_F2 && mods == Qt::NoModifier;
+#endif
+    const bool opens = editKey || ((key.key() == Qt::Key_Space || key.key() == Qt::Key_F4) && mods == Qt::NoModifier)
+                       || ((key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && mods == Qt::AltModifier);
+    if (!opens || columns < 2)
+        return false;
+    const QModelIndex cell = at.column() >= 1 ? at : at.sibling(at.row(), 1);
+    m_mapList->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    m_mapList->scrollTo(cell);
+    const QRect rect = m_mapList->visualRect(cell);
+    m_keyMenuAt = m_mapList->viewport()->mapToGlobal(rect.bottomLeft());
+    cellPressed(cell.row(), cell.column());
+    m_keyMenuAt.reset();
+    return true;
 }
 
 bool PadMapDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_mapList && watched == m_mapList && event->type() == QEvent::KeyPress
+        && mapListKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (m_mapList && watched == m_mapList->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -274,7 +274,7 @@ bool PasteSpecial::chooseForCell(int row, int column)
     if (!item || column < 1 || column > 2 || !item->data(column, kTagRole).isValid())
         return false;
     columnClicked = column;
-    instrumentMapListBox->setCurrentItem(item);
+    instrumentMapListBox->setCurrentItem(item, column);
 
     // Every choice but "No Rim", in order.
     QStringList names;
@@ -285,14 +285,21 @@ bool PasteSpecial::chooseForCell(int row, int column)
             codes << c.code;
         }
     }
+    // A menu opened from the keyboard comes up under the cell on the choice
+    // the cell shows.
+    const std::optional<QPoint> keyAt = keyboardMenuAt();
+    const int held = static_cast<int>(codes.indexOf(item->data(column, kTagRole).toLongLong()));
+    const int shown = static_cast<int>(names.indexOf(item->text(column)));
+    const int current = shown >= 0 ? shown : held;
     int picked = -1;
     if (m_prompts) {
-        picked = m_prompts->chooseFromMenu(names);
+        picked = keyAt ? m_prompts->chooseFromMenuAt(names, *keyAt, current) : m_prompts->chooseFromMenu(names);
     } else {
         QMenu menu(this);
         for (int i = 0; i < names.size(); ++i)
             menu.addAction(names[i])->setData(i);
-        if (QAction* a = menu.exec(QCursor::pos()))
+        QAction* active = keyAt && current >= 0 ? menu.actions().value(current) : nullptr;
+        if (QAction* a = menu.exec(keyAt.value_or(QCursor::pos()), active))
             picked = a->data().toInt();
     }
     const int entry = 2 * row + columnClicked - 1;

@@ -206,15 +206,21 @@ bool wndConvertKits::chooseSourceForRow(int row)
     QTreeWidgetItem* item = kitMapListBox->topLevelItem(row);
     if (!item)
         return false;
-    kitMapListBox->setCurrentItem(item);
+    kitMapListBox->setCurrentItem(item, 1);
+    // A menu opened from the keyboard comes up under the cell on the
+    // choice the cell shows.
+    const std::optional<QPoint> keyAt = keyboardMenuAt();
+    const int current = static_cast<int>(fromModuleInstruments.indexOf(item->text(1)));
     int picked = -1;
     if (m_prompts) {
-        picked = m_prompts->chooseFromMenu(fromModuleInstruments);
+        picked = keyAt ? m_prompts->chooseFromMenuAt(fromModuleInstruments, *keyAt, current)
+                       : m_prompts->chooseFromMenu(fromModuleInstruments);
     } else {
         QMenu menu(this);
         for (int i = 0; i < fromModuleInstruments.size(); ++i)
             menu.addAction(fromModuleInstruments.at(i))->setData(i);
-        if (QAction* a = menu.exec(QCursor::pos()))
+        QAction* active = keyAt && current >= 0 ? menu.actions().value(current) : nullptr;
+        if (QAction* a = menu.exec(keyAt.value_or(QCursor::pos()), active))
             picked = a->data().toInt();
     }
     if (picked < 0 || picked >= fromModuleInstruments.size())

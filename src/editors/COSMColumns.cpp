@@ -1,6 +1,7 @@
 #include "editors/COSMColumns.h"
 
 #include "kits/gen2DrumKit.h"
+#include "kits/gen2Layout.h"
 
 namespace COSMColumns {
 
@@ -54,6 +55,27 @@ const OtherParameter* otherFor(qint64 type)
 
 bool isSnare(qint64 type) { return type == 2 || type == 7; }
 
+// Every choice the parameter offers on any COSM type, each dressed as the
+// column shows it: the column's width is for every drum, not the kit's.
+QStringList everyChoice(const char* key, const char* prefix = "", const char* suffix = "",
+                        qint64 typeA = -1, qint64 typeB = -1)
+{
+    QStringList texts;
+    const gen2Layout::CosmParameter* p = gen2Layout::cosmParameter(QLatin1String(key));
+    if (!p || !p->choiceList)
+        return texts;
+    for (int t = 0; t < 16; ++t) {
+        if (!(p->typesOffered & (1u << t)) || (typeA >= 0 && t != typeA && t != typeB))
+            continue;
+        // Lists begin with "N/A", which is no choice.
+        const QStringList list = p->choiceList(t).split(QLatin1Char(','));
+        for (qsizetype i = 1; i < list.size(); ++i)
+            texts << QLatin1String(prefix) + list[i] + QLatin1String(suffix);
+    }
+    texts.removeDuplicates();
+    return texts;
+}
+
 } // namespace
 
 QStringList padNames(bool td20)
@@ -106,8 +128,12 @@ QVector<GridColumn> columns(std::function<gen2DrumKit*()> kit, std::function<boo
                      [kit, head, p](qint64 pad, qint64, const QString& choice) {
                          if (gen2DrumKit* k = kit())
                              k->setCOSMData(pad, head(), choice, QLatin1String(p.key));
-                     }});
+                     },
+                     everyChoice(p.key)});
     }
+    QStringList otherTexts;
+    for (const OtherParameter& o : kOther)
+        otherTexts << everyChoice(o.key, o.prefix, o.suffix, o.typeA, o.typeB);
     cols.append({QStringLiteral("Other"), 14,
                  [kit, head](qint64 pad) {
                      gen2DrumKit* k = kit();
@@ -131,7 +157,8 @@ QVector<GridColumn> columns(std::function<gen2DrumKit*()> kit, std::function<boo
                      // The parameter is that of the drum on the pad now.
                      if (const OtherParameter* o = otherFor(k->getCOSMType(pad, side)))
                          k->setCOSMData(pad, side, choice, QLatin1String(o->key));
-                 }});
+                 },
+                 otherTexts});
     return cols;
 }
 

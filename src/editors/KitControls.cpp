@@ -4,6 +4,7 @@
 #include "kits/KitField.h"
 #include "widgets/TextRoom.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,7 +48,26 @@ NumberControl::NumberControl(QLineEdit* field, StepArrows* arrows, NumberDescrip
     if (arrows) {
         connect(arrows, &StepArrows::up, this, &NumberControl::stepUp);
         connect(arrows, &StepArrows::down, this, &NumberControl::stepDown);
+        // The arrows take no focus; the field does, and its Up and Down
+        // keys step it as the arrows do, read-only or not.
+        field->installEventFilter(this);
     }
+}
+
+bool NumberControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            if (key->key() == Qt::Key_Up)
+                stepUp();
+            else
+                stepDown();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void NumberControl::showValue(qint64 value)

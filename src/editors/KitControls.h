@@ -2,6 +2,7 @@
 // The controls of a kit editor that are not grids, each described by a small
 // descriptor and bound to its widgets once:
 //   StepArrows     an up and a down arrow (13 x 23), never taking the focus;
+//                  the Up and Down keys in the field beside them step it;
 //   NumberControl  a text field, optionally with step arrows: a number in a
 //                  range, read from and written to the kit on show;
 //   ChoiceControl  a pop-up menu (or a pair of radio buttons) whose position
@@ -67,6 +68,10 @@ public:
     void textChanged(const QString& text);
     void stepUp();
     void stepDown();
+
+protected:
+    // Up and Down in a field with arrows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_field;

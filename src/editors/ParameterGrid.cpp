@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,21 @@ void ParameterGrid::fill()
         }
     }
     emit cellsChanged();
+}
+
+QStringList ParameterGrid::typedTexts(int editKind) const
+{
+    const auto it = m_typed.constFind(editKind);
+    if (it == m_typed.constEnd() || !it->field || it->anyValue)
+        return {};
+    const qint64 low = it->field->editorMinimum();
+    const qint64 high = it->field->editorMaximum();
+    QStringList texts;
+    if (high - low > 2000)
+        return {GridFields::decimalText(low, it->decimals), GridFields::decimalText(high, it->decimals)};
+    for (qint64 v = low; v <= high; ++v)
+        texts << GridFields::decimalText(v, it->decimals);
+    return texts;
 }
 
 void ParameterGrid::setSelectedRow(int row)
@@ -114,12 +130,20 @@ void ParameterGrid::click(int row, int column)
         setSelectedRow(row);
 }
 
+void ParameterGrid::openFromKeyboard(int row, int column, const QPoint& menuAt)
+{
+    m_menuAt = menuAt;
+    click(row, column);
+    m_menuAt.reset();
+}
+
 void ParameterGrid::selectionChange()
 {
     if (!m_cellClicked || m_popRow == -1)
         return;
     // Served or dropped: either way the click waits no longer.
     m_cellClicked = false;
+    const std::optional<QPoint> menuAt = std::exchange(m_menuAt, std::nullopt);
     if (m_selected != m_popRow || !validCell(m_popRow, m_popColumn))
         return;
     const int row = m_popRow;
@@ -130,14 +154,19 @@ void ParameterGrid::selectionChange()
             startInlineEdit(row, column);
         return;
     case Pending::Choices: {
-        const int chosen = m_prompts ? m_prompts->chooseFromMenu(m_popChoices) : -1;
+        const int held = static_cast<int>(m_popChoices.indexOf(m_cells[row][column].currentChoice()));
+        const int chosen = !m_prompts ? -1
+            : menuAt                  ? m_prompts->chooseFromMenuAt(m_popChoices, *menuAt, held)
+                                      : m_prompts->chooseFromMenu(m_popChoices);
         if (chosen < 0 || chosen >= m_popChoices.size())
             return;
         commitPick(row, column, chosen, m_popChoices[chosen], m_popChoices[chosen], m_popChoices[chosen]);
         break;
     }
     case Pending::Instruments: {
-        const QString tag = m_prompts ? m_prompts->chooseInstrument(*m_popInstruments) : QString();
+        const QString tag = !m_prompts ? QString()
+            : menuAt                   ? m_prompts->chooseInstrumentAt(*m_popInstruments, *menuAt)
+                                       : m_prompts->chooseInstrument(*m_popInstruments);
         if (tag.isEmpty())
             return;
         const qint64 id = Functions::parseLeadingNumber(tag);

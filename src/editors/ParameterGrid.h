@@ -22,6 +22,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
 #include <QVector>
 #include <functional>
@@ -63,6 +64,11 @@ struct GridColumn {
     // A pick from the cell's menu: the 0-based position and text of the
     // choice, or for an instrument cell the instrument ID and its tag text.
     std::function<void(qint64 pad, qint64 value, const QString& text)> commit;
+    // Texts its cells may show that neither the kit on show nor the cells'
+    // ranges and choices name: the choices of cells that read "N/A" for
+    // this kit and offer a list for another. The column is made wide enough
+    // for them too.
+    QStringList texts = {};
 };
 
 // What an edit kind accepts and where it writes: the range is the field's
@@ -140,6 +146,10 @@ public:
     int rowCount() const { return static_cast<int>(m_cells.size()); }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     const GridCell& cell(int row, int column) const { return m_cells[row][column]; }
+    // Every text a typed cell of `editKind` may show: each number of its
+    // range as the cell writes it (only the two ends of a range of
+    // thousands). Empty for a kind that takes any number.
+    QStringList typedTexts(int editKind) const;
 
     // Rewrites the text and tag of every cell from the column descriptors.
     void fill();
@@ -155,6 +165,9 @@ public:
     // A click as a view delivers it: recorded, then the row selected, and the
     // click served at once when the row was selected already.
     void click(int row, int column);
+    // The keyboard's way into a cell: as a click on it, with the cell's
+    // menu at `menuAt` (global coordinates), on the item the cell holds.
+    void openFromKeyboard(int row, int column, const QPoint& menuAt);
     // Serves a waiting click when the selected row is the clicked one.
     void selectionChange();
     // The end of an inline edit with the text typed.
@@ -187,6 +200,8 @@ private:
     int m_popColumn = -1;
     enum class Pending { Typing, Choices, Instruments } m_pending = Pending::Typing;
     QStringList m_popChoices;
+    // Where a menu opened from the keyboard goes; none: at the pointer.
+    std::optional<QPoint> m_menuAt;
     std::optional<drumUtilities::InstrumentMenuItem> m_popInstruments;
 
     bool validCell(int row, int column) const

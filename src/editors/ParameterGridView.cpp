@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@ public:
         if (!(c > 0 && r >= 0 && r < m_grid.rowCount() && c < m_grid.columnCount()
               && m_grid.cell(r, c).hasMarker())) {
             QStyledItemDelegate::paint(painter, option, index);
+            paintFocus(painter, option);
             return;
         }
         // The cell without its text, then the mark, then the text over it,
@@ -55,6 +57,7 @@ public:
         painter->drawText(textRect, static_cast<int>(opt.displayAlignment),
                           opt.fontMetrics.elidedText(text, opt.textElideMode, textRect.width()));
         painter->restore();
+        paintFocus(painter, option);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
@@ -84,7 +87,42 @@ protected:
 
 private:
     ParameterGrid& m_grid;
+
+    // The current cell of a grid with the keyboard is framed, so that the
+    // row's highlight does not hide which cell the keys act on.
+    static void paintFocus(QPainter* painter, const QStyleOptionViewItem& option)
+    {
+        if (option.state & QStyle::State_HasFocus)
+            paintCurrentCellFrame(painter, option.rect, option.palette);
+    }
 };
+
+// The key that opens a pop-up cell's menu: the platform's edit key (F2;
+// Return on macOS), Space, Alt+Down or Alt+Up and F4, as a pop-up menu
+// button opens from the keyboard.
+bool opensPopup(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+#ifdef Q_OS_MACOS
+    const bool editKey = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+#else
+    const bool editKey = key.key() == Qt::Key_F2 && mods == Qt::NoModifier;
+#endif
+    return editKey || (key.key() == Qt::Key_Space && mods == Qt::NoModifier)
+        || (key.key() == Qt::Key_F4 && mods == Qt::NoModifier)
+        || ((key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && mods == Qt::AltModifier);
+}
+
+// A key that starts typing into a typed cell, as in a spreadsheet: a digit,
+// a minus sign or a decimal point, with no command modifier.
+bool startsTyping(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return text.size() == 1
+        && (text.at(0).isDigit() || text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('.'));
+}
 
 } // namespace
 
@@ -214,12 +252,35 @@ void ParameterGridView::measureColumns()
     const int rowHeight = verticalHeader()->defaultSectionSize() - line;
     const int columns = m_grid.columnCount();
     m_minimumWidths.resize(columns, 0);
+    // The widest number of an edit kind's range, measured once per font.
+    auto widestTyped = [&](int editKind) {
+        auto it = m_widestTyped.constFind(editKind);
+        if (it == m_widestTyped.constEnd()) {
+            int widest = 0;
+            for (const QString& t : m_grid.typedTexts(editKind))
+                widest = qMax(widest, advance(fm, t));
+            it = m_widestTyped.insert(editKind, widest);
+        }
+        return *it;
+    };
+    const int plain = 2 * margin + line;
+    const int notApplicable = advance(fm, QStringLiteral("N/A"));
     for (int c = 0; c < columns; ++c) {
-        int need = advance(headingFm, m_grid.columns()[c].heading) + 2 * headingMargin;
+        const GridColumn& column = m_grid.columns()[c];
+        int need = advance(headingFm, column.heading) + 2 * headingMargin;
+        // Whatever the kit on show holds: any cell but a pad name may read
+        // "N/A", and the column's own texts may show with another kit, as
+        // a choice with its marker.
+        if (c > 0)
+            need = qMax(need, notApplicable + plain);
+        for (const QString& t : column.texts)
+            need = qMax(need, advance(fm, t) + plain + (c > 0 ? popupMarkerRoom(rowHeight) : 0));
         for (int r = 0; r < m_grid.rowCount(); ++r) {
             const GridCell& cell = m_grid.cell(r, c);
             const bool marked = c > 0 && cell.hasMarker();
             int text = advance(fm, cell.text);
+            if (cell.kind == GridCell::Kind::Typed)
+                text = qMax(text, widestTyped(cell.editKind));
             if (cell.kind == GridCell::Kind::Choice) {
                 for (const QString& t : choiceTexts(cell))
                     text = qMax(text, advance(fm, t));
@@ -340,7 +401,69 @@ void ParameterGridView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (state() != QAbstractItemView::EditingState && openCurrentCell(*event)) {
+        event->accept();
+        return;
+    }
     QTableWidget::keyPressEvent(event);
+}
+
+bool ParameterGridView::openCurrentCell(QKeyEvent& event)
+{
+    const QModelIndex at = currentIndex();
+    const int row = at.row();
+    const int column = at.column();
+    if (!at.isValid() || row >= m_grid.rowCount() || column < 1 || column >= m_grid.columnCount())
+        return false;
+    const GridCell& cell = m_grid.cell(row, column);
+    if (cell.hasMarker() && opensPopup(event)) {
+        // The same menu a click opens, under the cell rather than at the
+        // pointer; the grid keeps the keyboard and the current cell.
+        scrollTo(at);
+        m_grid.openFromKeyboard(row, column, viewport()->mapToGlobal(visualRect(at).bottomLeft()));
+        return true;
+    }
+    if (cell.kind == GridCell::Kind::Typed && startsTyping(event)) {
+        QTableWidgetItem* it = item(row, column);
+        if (!it)
+            return false;
+        editItem(it);
+        QWidget* editor = indexWidget(at);
+        if (!editor)
+            return true;
+        // The key typed is the first character of the new text.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        QKeyEvent again(QEvent::KeyPress, event.key(), event.modifiers(), event.text());
+        QApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, &again);
+        return true;
+    }
+    return false;
+}
+
+void ParameterGridView::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    // The keyboard arriving finds a cell to act on: the first that can be
+    // changed, or the first of the current row when only a pad name was
+    // current. A click makes its own cell current; the return from a menu
+    // or another window keeps the cell that was current.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && at.column() > 0)
+        return;
+    const int first = at.isValid() ? at.row() : 0;
+    const int last = at.isValid() ? at.row() : m_grid.rowCount() - 1;
+    for (int r = first; r <= last && r < m_grid.rowCount(); ++r) {
+        for (int c = 1; c < m_grid.columnCount(); ++c) {
+            if (m_grid.cell(r, c).kind != GridCell::Kind::ReadOnly) {
+                setCurrentCell(r, c);
+                return;
+            }
+        }
+    }
 }
 
 void ParameterGridView::leave(bool forward)
@@ -390,6 +513,7 @@ void ParameterGridView::changeEvent(QEvent* event)
         // Texts measured in the old font say nothing of the new one.
         m_minimumWidths.clear();
         m_widestInstrument = -1;
+        m_widestTyped.clear();
         measureColumns();
         applyColumnWidths();
     }
@@ -420,8 +544,16 @@ void ParameterGridView::mousePressEvent(QMouseEvent* event)
     m_pressPos = pos;
     m_pressRow = row;
     m_pressColumn = column;
-    if (row >= 0)
+    if (row >= 0) {
+        // The cell pressed is the current one: the frame marks it and the
+        // keyboard goes on from it.
+        if (column >= 0) {
+            m_syncing = true;
+            setCurrentCell(row, column);
+            m_syncing = false;
+        }
         m_grid.setSelectedRow(row);
+    }
     event->accept();
 }
 

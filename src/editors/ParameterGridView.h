@@ -6,8 +6,12 @@
 // click records the cell and asks the owner for a context menu.
 //
 // A typed cell opens for typing from a click (through the grid), from Tab or
-// Shift+Tab in the cell before it, or with the platform's edit key (F2;
-// Return on macOS).
+// Shift+Tab in the cell before it, with the platform's edit key (F2; Return
+// on macOS), or with a digit, minus sign or decimal point, which starts the
+// new text. A pop-up cell's menu opens from a click, or at the cell from the edit key,
+// Space, Alt+Down or F4; the arrows move in it, Return picks, Escape leaves
+// the cell as it was. The current cell is framed while the grid has the
+// keyboard, and the keyboard arriving finds the first cell that can change.
 //
 // The grid is one stop of its window's Tab order: the arrows move among its
 // cells, and Tab and Shift+Tab leave it, except from a cell open for typing,
@@ -17,6 +21,7 @@
 // view's own editing state, and its typing goes to the kit and pad it was
 // typed for before anything reads or refills the grid or leaves the kit.
 
+#include <QHash>
 #include <QTableWidget>
 #include <functional>
 
@@ -39,9 +44,11 @@ public:
     // as wide as its widest text (see minimumColumnWidth).
     void applyColumnWidths();
     // The narrowest a column shows every text it has shown or may show
-    // whole: its heading, each cell's text, each choice a choice cell offers
-    // and the longest name of the instrument list for instrument cells, with
-    // the marker's room in marked cells. It only grows while the font stays.
+    // whole, whatever kit is on show: its heading, "N/A", each cell's text,
+    // each number of a typed cell's range, each choice a choice cell offers,
+    // the column's own further texts and the longest name of the instrument
+    // list for instrument cells, with the marker's room in marked cells. It
+    // only grows while the font stays.
     int minimumColumnWidth(int column) const { return column < m_minimumWidths.size() ? m_minimumWidths[column] : 0; }
     // The narrowest the view can be without scrolling: every column at its
     // minimum (the shares of the width apply to what is wider).
@@ -67,6 +74,7 @@ protected slots:
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -87,10 +95,15 @@ private:
 
     QVector<int> m_minimumWidths;
     int m_widestInstrument = -1;  // text width of the list's longest name; -1 not measured
+    QHash<int, int> m_widestTyped;  // text width of each edit kind's widest number
 
     void rebuild();
     // The focus goes to the window's next (or previous) control.
     void leave(bool forward);
     void showSelection(int row);
     void measureColumns();
+    // A key on the current cell: a pop-up cell's opening key opens its menu,
+    // a digit, minus sign or decimal point starts typing into a typed cell. False when the
+    // key is left to the table.
+    bool openCurrentCell(QKeyEvent& event);
 };

@@ -86,7 +86,16 @@ void appendInstrumentSide(QVector<GridColumn>& cols, const KitOnShow& kit, bool 
                          k->setFixedHiHat(pad, head, position);
                      else if (type >= 0)
                          k->setInstrMuffling(pad, head, position);
-                 }});
+                 },
+                 // Any instrument's list may show here, whatever the kit holds.
+                 [] {
+                     QStringList texts;
+                     for (qint64 type = 1; type <= 3; ++type)
+                         texts << mufflingChoices(type).split(QLatin1Char(','));
+                     texts << fixedHiHatChoices().split(QLatin1Char(','));
+                     texts.removeDuplicates();
+                     return texts;
+                 }()});
     cols.append({QStringLiteral("Cym Size"), 10,
                  [kit, head](qint64 pad) {
                      return sideCell(kit, pad, head, [&](td9DrumKit& k) {

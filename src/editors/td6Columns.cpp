@@ -58,6 +58,15 @@ GridColumn cosmColumn(const char* heading, int width, const KitSource& kit,
                       const std::function<const char*(qint64 type)>& list, qint64 (gen1DrumKit::*get)(qint64) const,
                       void (gen1DrumKit::*set)(qint64, qint64), bool decayWithout)
 {
+    // A pad shows the list of its head's COSM type: the column may show
+    // any type's.
+    QStringList texts;
+    for (qint64 type = 1; type <= 3; ++type) {
+        const char* choices = list(type);
+        if (choices && *choices)
+            texts << split(choices);
+    }
+    texts.removeDuplicates();
     return {QLatin1String(heading), width,
             [kit, list, get, decayWithout](qint64 pad) {
                 gen1DrumKit* k = kit();
@@ -74,7 +83,8 @@ GridColumn cosmColumn(const char* heading, int width, const KitSource& kit,
             [kit, set](qint64 pad, qint64 position, const QString&) {
                 if (gen1DrumKit* k = kit())
                     (k->*set)(pad, position);
-            }};
+            },
+            texts};
 }
 
 GridColumn panColumn(int width, const KitSource& kit)

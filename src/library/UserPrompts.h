@@ -3,6 +3,7 @@
 // application answers with Qt dialogs, tests with scripted answers (and keep a
 // record of every text shown). Nothing here blocks in a test.
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -102,5 +103,21 @@ public:
     {
         (void)menu;
         return QString();
+    }
+
+    // The same two menus opened from the keyboard: at `where` (global
+    // coordinates: the cell they choose for) instead of the pointer, with the
+    // item at `current` (-1: none) active, so the arrows go on from what the
+    // cell holds. By default as the pointer's menus.
+    virtual int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current)
+    {
+        (void)where;
+        (void)current;
+        return chooseFromMenu(items);
+    }
+    virtual QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where)
+    {
+        (void)where;
+        return chooseInstrument(menu);
     }
 };

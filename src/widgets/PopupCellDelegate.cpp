@@ -1,6 +1,7 @@
 #include "widgets/PopupCellDelegate.h"
 #include "widgets/PopupMarker.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 
@@ -32,6 +33,13 @@ void PopupCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const bool marked = !showsMarker || showsMarker(index);
     if (marked)
         paintPopupMarker(painter, option.rect);
+
+    // The current cell of the list with the keyboard is framed: the row's
+    // highlight alone does not say which of its cells the keys open.
+    const auto* view = qobject_cast<const QAbstractItemView*>(widget);
+    const bool current = view && view->hasFocus() && view->currentIndex() == index;
+    if (current)
+        paintCurrentCellFrame(painter, option.rect, option.palette);
 
     if (text.isEmpty())
         return;

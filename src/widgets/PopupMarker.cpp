@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QWidget>
 #include <QRect>
@@ -39,4 +40,19 @@ QRect popupMarkerTextRect(const QRect& cell, const QWidget* view)
 {
     const int margin = itemTextMargin(view);
     return cell.adjusted(margin, 0, -(popupMarkerRoom(cell.height()) + margin), 0);
+}
+
+void paintCurrentCellFrame(QPainter* painter, const QRect& cell, const QPalette& palette)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(palette.color(QPalette::Active, QPalette::Text));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    // A two-pixel pen straddles its line: one pixel in from the edges
+    // keeps the whole frame inside the cell.
+    painter->drawRect(cell.adjusted(1, 1, -1, -1));
+    painter->restore();
 }

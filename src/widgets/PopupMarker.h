@@ -8,6 +8,7 @@
 #include <QPolygon>
 
 class QPainter;
+class QPalette;
 class QRect;
 class QSize;
 class QWidget;
@@ -21,3 +22,8 @@ int popupMarkerRoom(int cellHeight);
 int itemTextMargin(const QWidget* view);
 // Where the text of a marked cell is drawn.
 QRect popupMarkerTextRect(const QRect& cell, const QWidget* view);
+
+// The frame that marks the current cell of a list or grid that has the
+// keyboard (the cell the edit key opens), drawn inside the cell over its
+// row's highlight: its text colour, two pixels wide, whatever the style.
+void paintCurrentCellFrame(QPainter* painter, const QRect& cell, const QPalette& palette);

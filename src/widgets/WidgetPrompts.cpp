@@ -5,12 +5,27 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace {
+
+// Runs the menu; the window that had the keyboard has it again once the
+// menu is gone, however it was left (some platforms leave no window with
+// the keyboard after a menu dismissed by Escape).
+QAction* execKeepingKeyboard(QMenu& menu, const QPoint& where, QAction* at)
+{
+    const QPointer<QWindow> had = QGuiApplication::focusWindow();
+    QAction* chosen = menu.exec(where, at);
+    if (had && had->isVisible() && QGuiApplication::focusWindow() != had)
+        had->requestActivate();
+    return chosen;
+}
 
 QMessageBox::Icon boxIcon(PromptIcon icon)
 {
@@ -167,12 +182,18 @@ QString WidgetPrompts::folderName(const QString& caption, const QString& startFo
     return QFileDialog::getExistingDirectory(m_parent, caption, startFolder);
 }
 
-int WidgetPrompts::chooseFromMenu(const QStringList& items)
+int WidgetPrompts::chooseFromMenu(const QStringList& items) { return chooseFromMenuAt(items, QCursor::pos(), -1); }
+
+int WidgetPrompts::chooseFromMenuAt(const QStringList& items, const QPoint& where, int current)
 {
     QMenu menu(m_parent);
     for (const QString& item : items)
         menu.addAction(item);
-    QAction* chosen = menu.exec(QCursor::pos());
+    // The item the cell holds comes up at the cell, active.
+    QAction* at = current >= 0 && current < menu.actions().size() ? menu.actions().at(current) : nullptr;
+    if (at)
+        menu.setActiveAction(at);
+    QAction* chosen = execKeepingKeyboard(menu, where, at);
     return chosen ? static_cast<int>(menu.actions().indexOf(chosen)) : -1;
 }
 
@@ -201,10 +222,15 @@ void fillInstrumentMenu(QMenu& menu, const drumUtilities::InstrumentMenuItem& it
 
 QString WidgetPrompts::chooseInstrument(const drumUtilities::InstrumentMenuItem& menu)
 {
+    return chooseInstrumentAt(menu, QCursor::pos());
+}
+
+QString WidgetPrompts::chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where)
+{
     QMenu popup(m_parent);
     fillInstrumentMenu(popup, menu);
     if (popup.isEmpty())
         return QString();
-    QAction* chosen = popup.exec(QCursor::pos());
+    QAction* chosen = execKeepingKeyboard(popup, where, nullptr);
     return chosen && chosen->data().isValid() ? chosen->data().toString() : QString();
 }

@@ -34,6 +34,8 @@ public:
     QString folderName(const QString& caption, const QString& startFolder) override;
     int chooseFromMenu(const QStringList& items) override;
     QString chooseInstrument(const drumUtilities::InstrumentMenuItem& menu) override;
+    int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override;
+    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where) override;
 
     // The extension of a filter entry's first pattern, without its dot
     // ("td0" for "TD0 Backup File (*.td0 *.TD0)"); empty when it has none.

@@ -8,12 +8,14 @@
 #include "kits/drumUtilities.h"
 #include "support/ScriptedPrompts.h"
 #include "widgets/PopupCellDelegate.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -399,4 +401,102 @@ TEST_F(PasteSpecialDialog, WheelAndCloseDuringAPickChangeNothing)
     EXPECT_FALSE(modal.isVisible());
     EXPECT_EQ(map, plain(11, {1, 19}));
     EXPECT_EQ(modal.instrumentMap, nullptr);
+}
+
+// The map list from the keyboard: Left and Right move the current cell among
+// the Head and Rim cells, the edit key, Space and Alt+Down open the cell's
+// pop-up (the program's own menu) on the choice it shows, Down and Return
+// pick the next choice into the map, Escape leaves it; a cell without a
+// choice opens nothing. The current cell is framed.
+TEST(PasteSpecialKeyboard, ARowsChoiceChangesByKeys)
+{
+    struct KeyMenuPrompts : ScriptedPrompts {
+        WidgetPrompts menus;
+        int keyMenus = 0;
+        int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override
+        {
+            ++keyMenus;
+            return menus.chooseFromMenuAt(items, where, current);
+        }
+    } prompts;
+    PasteSpecial dialog(&prompts);
+    const DrumKitPtr kit = std::make_shared<PasteSpecialKit>(QSet<qint64>{1, 10}, "Rock", "Live");
+    QVector<qint64> map = plain(11, {1, 19});
+    dialog.setup(kit, drumUtilities::padNameList("TD-9"), map, "TD-9");
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTreeWidget* list = dialog.instrumentMapListBox;
+    list->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(list, k, m); };
+    // Answers the next menu with `keys`; the text of its active item when it came up.
+    auto answer = [](QList<Qt::Key> keys, QString& active) {
+        active = QStringLiteral("(no menu)");
+        QTimer::singleShot(20, [keys, &active] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            active = menu->activeAction() ? menu->activeAction()->text() : QString();
+            for (Qt::Key k : keys)
+                QTest::keyClick(menu, k);
+        });
+    };
+    auto current = [&] { return std::make_pair(list->currentIndex().row(), list->currentIndex().column()); };
+
+    for (int i = 0; i < 12 && current().first != 3; ++i)
+        key(Qt::Key_Down);
+    ASSERT_EQ(current().first, 3);
+
+    // Head of row 3 ("H4", code 7) by the edit key: the next choice is "R4".
+    QString active;
+    answer({Qt::Key_Down, Qt::Key_Return}, active);
+    key(Qt::Key_F2);
+    EXPECT_EQ(active, "H4");
+    EXPECT_EQ(map[6], 8);
+    EXPECT_EQ(list->topLevelItem(3)->text(1), "R4");
+    EXPECT_EQ(current(), std::make_pair(3, 1)) << "the pad name's row opens its first choice, which stays current";
+
+    // Right to its Rim ("R4", code 8), by Space: "H5".
+    key(Qt::Key_Right);
+    EXPECT_EQ(current(), std::make_pair(3, 2));
+    key(Qt::Key_Right);
+    EXPECT_EQ(current(), std::make_pair(3, 2)) << "no column past the Rim";
+    answer({Qt::Key_Down, Qt::Key_Return}, active);
+    key(Qt::Key_Space);
+    EXPECT_EQ(active, "R4");
+    EXPECT_EQ(map[7], 9);
+    EXPECT_EQ(list->topLevelItem(3)->text(2), "H5");
+
+    // Alt+Down on the Head, then Escape: nothing changes.
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(current(), std::make_pair(3, 1)) << "the pad name is no stop";
+    const QVector<qint64> before = map;
+    answer({Qt::Key_Down, Qt::Key_Escape}, active);
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(active, "R4");
+    EXPECT_EQ(map, before);
+    EXPECT_EQ(list->topLevelItem(3)->text(1), "R4");
+    EXPECT_TRUE(dialog.isVisible()) << "Escape closed the menu only";
+
+    // The current cell is framed.
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect r = list->visualRect(list->currentIndex());
+    const QColor text = list->palette().color(QPalette::Active, QPalette::Text);
+    EXPECT_EQ(image.pixelColor(r.left() + 1, r.center().y()), text);
+    EXPECT_EQ(image.pixelColor(r.center().x(), r.top() + 1), text);
+
+    // Row 0's Rim ("No Rim") has no choice: no key opens anything.
+    for (int i = 0; i < 12 && current().first != 0; ++i)
+        key(Qt::Key_Up);
+    key(Qt::Key_Right);
+    ASSERT_EQ(current(), std::make_pair(0, 2));
+    const int menus = prompts.keyMenus;
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Space, Qt::Key_F4})
+        key(k);
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(prompts.keyMenus, menus);
+    EXPECT_EQ(map, before);
+    dialog.hide();
 }

@@ -14,8 +14,11 @@
 #include "widgets/ShellDialogs.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <cmath>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -678,3 +681,55 @@ TEST_F(TD6Editor, SendAddressesTheKitByItsSelectorNumber)
 }
 
 } // namespace
+
+// Every column of both TD-8 grids is as wide as the widest text it can
+// show, whatever the kit on show: "N/A" (the rim "Lvl" beside pads whose
+// levels have two digits), every number of a typed cell's range, every
+// choice of every COSM type, with the pop-up marker's room. The texts are
+// measured as the grid draws them, with each grid at its narrowest (as a
+// small screen may leave it).
+TEST_F(TD6Editor, ColumnsFitEveryTextTheyCanShow)
+{
+    auto k = gen1Kit("TD-8", "Levels");
+    for (int p = 1; p <= k->instrumentCount(); ++p) {
+        k->setLevel(p, true, 10 + p);
+        k->setLevel(p, false, 20 + p);
+        k->setPitch(p, true, 0);
+        k->setPitch(p, false, 0);
+    }
+    td6Editor& e = open("TD-8", {k});
+    QApplication::processEvents();
+    for (ParameterGridView* view : e.findChildren<ParameterGridView*>()) {
+        const ParameterGrid& grid = view->grid();
+        view->resize(view->widthToFit(), view->height());
+        QApplication::processEvents();
+        const QFontMetricsF fm(view->font());
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int markerRoom = 3 * ((view->verticalHeader()->defaultSectionSize() - 1) / 3);
+        auto fits = [&](int column, const QString& text, bool marked) {
+            const int need = static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + 2 * margin
+                             + (marked ? markerRoom : 0);
+            return need <= view->columnWidth(column) - 1;
+        };
+        for (int c = 1; c < grid.columnCount(); ++c) {
+            SCOPED_TRACE(grid.columns()[c].heading.toStdString() + " (column " + std::to_string(c) + ")");
+            EXPECT_TRUE(fits(c, "N/A", false)) << "width " << view->columnWidth(c);
+            for (const QString& t : grid.columns()[c].texts)
+                EXPECT_TRUE(fits(c, t, true)) << t.toStdString();
+            for (int r = 0; r < grid.rowCount(); ++r) {
+                const GridCell& cell = grid.cell(r, c);
+                if (cell.kind != GridCell::Kind::Typed)
+                    continue;
+                for (const QString& t : grid.typedTexts(cell.editKind))
+                    ASSERT_TRUE(fits(c, t, false)) << t.toStdString() << " in row " << r;
+            }
+        }
+    }
+    const int rimLevel = e.rimIndex() + 3;
+    EXPECT_EQ(e.padGrid().columns()[rimLevel].heading, "Lvl");
+    EXPECT_EQ(e.padGrid().cell(0, rimLevel).text, "N/A");
+    EXPECT_EQ(e.padGrid().cell(2, rimLevel).text.size(), 2) << "a level of two digits";
+    // The COSM columns offer every type's choices.
+    EXPECT_TRUE(e.padGrid().columns()[3].texts.contains("BLANKET"));
+    EXPECT_TRUE(e.padGrid().columns()[4].texts.contains("DEEP4"));
+}

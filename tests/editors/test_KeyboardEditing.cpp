@@ -1,0 +1,489 @@
+// The kit editors from the keyboard alone, keys typed where the window
+// system sends them: a pop-up cell of every editor's grid opened by the edit
+// key, Space and Alt+Down, picked from with the arrows and Return, left as
+// it was by Escape; the current cell framed from the first Tab into the
+// grid on; a digit starting the typing of a typed cell; the stepped fields
+// stepped by Up and Down as their arrows step them. The menus are the
+// program's own, driven by keys.
+
+#include "EditorFixtures.h"
+#include "EditorWindows.h"
+#include "GridInput.h"
+#include "editors/KitControls.h"
+#include "editors/ParameterGridView.h"
+#include "support/RealBoxes.h"
+#include "widgets/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace editorTest;
+using realBoxes::activate;
+using realBoxes::typeKey;
+
+namespace {
+
+// Scripted prompts whose menus opened from the keyboard are the real ones.
+struct KeyMenuPrompts : EditorPrompts {
+    WidgetPrompts menus;
+    int keyMenus = 0;
+    int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override
+    {
+        ++keyMenus;
+        return menus.chooseFromMenuAt(items, where, current);
+    }
+    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where) override
+    {
+        ++keyMenus;
+        return menus.chooseInstrumentAt(menu, where);
+    }
+};
+
+struct Shell : EditorShell<KeyMenuPrompts> {
+    using EditorShell::EditorShell;
+    // The editor on two blank kits of the model, in front with the keyboard.
+    QDialog* openOnBlankKits()
+    {
+        if (!w.blankKit)
+            return nullptr;
+        const DrumKitPtr second = w.blankKit->clone();
+        second->changeName(QStringLiteral("Second"));
+        fillList(library(), {w.blankKit->clone(), second}, 1);
+        QDialog* ed = open(0);
+        if (ed)
+            activate(ed);
+        return ed;
+    }
+};
+
+// Types `keys` into the next pop-up menu once it is up; `seen` says whether
+// one came up.
+void answerMenu(QList<Qt::Key> keys, bool& seen, std::function<void(QMenu*)> first = {})
+{
+    seen = false;
+    auto* timer = new QTimer;
+    int tries = 0;
+    QObject::connect(timer, &QTimer::timeout, [timer, keys, &seen, first, tries]() mutable {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (++tries > 100)
+                timer->deleteLater();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        seen = true;
+        if (first)
+            first(menu);
+        for (Qt::Key key : keys) {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, key);
+        }
+    });
+    timer->start(10);
+}
+
+ParameterGridView* gridOnShow(QDialog* ed)
+{
+    for (ParameterGridView* grid : ed->findChildren<ParameterGridView*>())
+        if (grid->isVisible())
+            return grid;
+    return nullptr;
+}
+
+// The first cell of `kind` in the grid, as (row, column); (-1, -1) when none.
+QPoint firstCellOf(const ParameterGrid& grid, GridCell::Kind kind)
+{
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 1; c < grid.columnCount(); ++c)
+            if (grid.cell(r, c).kind == kind
+                && (kind != GridCell::Kind::Choice || grid.cell(r, c).choices.count(QLatin1Char(',')) > 0))
+                return {c, r};
+    return {-1, -1};
+}
+
+// Arrow keys from the current cell to (row, column).
+void arrowTo(ParameterGridView* grid, int row, int column)
+{
+    for (int i = 0; i < 80 && grid->currentIndex().row() != row; ++i)
+        typeKey(grid->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    for (int i = 0; i < 80 && grid->currentIndex().column() != column; ++i)
+        typeKey(grid->currentIndex().column() < column ? Qt::Key_Right : Qt::Key_Left);
+}
+
+// Records the cells a view's style is asked to paint with the focus.
+class FocusRecorder : public QProxyStyle {
+public:
+    FocusRecorder() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    mutable QList<QRect> focused;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_ItemViewItem && (option->state & State_HasFocus))
+            focused << option->rect;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+const QStringList kModels = {QStringLiteral("TD-20"), QStringLiteral("TD-12"), QStringLiteral("TD-20EXP"),
+                             QStringLiteral("TD-6"),  QStringLiteral("TD-8"),  QStringLiteral("TD-9"),
+                             QStringLiteral("TD-9v2"), QStringLiteral("TD-3")};
+
+class GridKeyboard : public ::testing::TestWithParam<QString> {};
+
+// The keyboard arriving in the grid finds the first cell that can change,
+// and the current cell is the one painted with the focus, framed in the
+// text colour; a click makes its own cell current.
+TEST_P(GridKeyboard, TheCurrentCellIsMarkedFromTheFirstTab)
+{
+    Shell s(GetParam());
+    QPointer<QDialog> ed = s.openOnBlankKits();
+    ASSERT_NE(ed, nullptr);
+    ParameterGridView* grid = gridOnShow(ed);
+    ASSERT_NE(grid, nullptr);
+    const ParameterGrid& cells = grid->grid();
+
+    // Tab round from the grid and back: the keyboard arrives by Tab.
+    grid->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+    const QModelIndex at = grid->currentIndex();
+    ASSERT_TRUE(at.isValid()) << "the first Tab into the grid makes a cell current";
+    EXPECT_GE(at.column(), 1);
+    EXPECT_NE(cells.cell(at.row(), at.column()).kind, GridCell::Kind::ReadOnly) << "a cell that can change";
+    EXPECT_EQ(cells.selectedRow(), at.row()) << "its row is the grid's selected row";
+
+    FocusRecorder style;
+    grid->setStyle(&style);
+    auto focusedAfterPaint = [&] {
+        style.focused.clear();
+        const QImage image = grid->viewport()->grab().toImage();
+        return std::make_pair(style.focused, image);
+    };
+    auto framed = [&](const QImage& image, const QModelIndex& index) {
+        const QRect r = grid->visualRect(index);
+        const QColor text = grid->palette().color(QPalette::Active, QPalette::Text);
+        return image.pixelColor(r.left() + 1, r.center().y()) == text
+               && image.pixelColor(r.center().x(), r.top() + 1) == text;
+    };
+    auto [focused, image] = focusedAfterPaint();
+    EXPECT_EQ(focused, QList<QRect>{grid->visualRect(at)}) << "the current cell alone is painted with the focus";
+    EXPECT_TRUE(framed(image, at)) << "and framed";
+
+    // The arrows move the mark.
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Right);
+    const QModelIndex moved = grid->currentIndex();
+    EXPECT_EQ(moved, grid->model()->index(at.row() + 1, at.column() + 1));
+    std::tie(focused, image) = focusedAfterPaint();
+    EXPECT_EQ(focused, QList<QRect>{grid->visualRect(moved)});
+    EXPECT_TRUE(framed(image, moved));
+    EXPECT_FALSE(framed(image, at));
+
+    // A click on a read-only cell of another row makes it current.
+    const int row = cells.rowCount() - 1;
+    clickCell(grid, row, 0);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, 0));
+
+    // Without the keyboard nothing is framed.
+    buttonNamed(ed, QStringLiteral("OK"))->setFocus(Qt::TabFocusReason);
+    std::tie(focused, image) = focusedAfterPaint();
+    EXPECT_TRUE(focused.isEmpty());
+    grid->setStyle(nullptr);
+    ed->hide();
+}
+
+// A pop-up cell opened by each of the edit key, Space and Alt+Down: the
+// program's menu comes up on the choice the cell holds, Down and Return
+// pick the next one through the commit a click's pick takes (the kit
+// changes, the editor counts it changed), and the keyboard stays on the
+// same cell. Escape in the menu leaves the cell and the kit as they were,
+// and reaches nothing behind the menu.
+TEST_P(GridKeyboard, APopupCellChangesByEachOpeningKey)
+{
+    Shell s(GetParam());
+    QPointer<QDialog> ed = s.openOnBlankKits();
+    ASSERT_NE(ed, nullptr);
+    ParameterGridView* grid = gridOnShow(ed);
+    ASSERT_NE(grid, nullptr);
+    const ParameterGrid& cells = grid->grid();
+    const QPoint target = firstCellOf(cells, GridCell::Kind::Choice);
+    ASSERT_GE(target.x(), 1) << "the grid has a pop-up cell";
+    const int row = target.y();
+    const int column = target.x();
+    EditingCycle* cycle = cycleOf(ed);
+    grid->setFocus(Qt::TabFocusReason);
+    arrowTo(grid, row, column);
+    ASSERT_EQ(grid->currentIndex(), grid->model()->index(row, column));
+
+    struct Way {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Way ways[] = {{"F2", Qt::Key_F2, Qt::NoModifier},
+                        {"Space", Qt::Key_Space, Qt::NoModifier},
+                        {"Alt+Down", Qt::Key_Down, Qt::AltModifier}};
+    const QByteArray original = cycle->kitToEdit()->toBinary();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QByteArray before = cycle->kitToEdit()->toBinary();
+        const QString text = cells.cell(row, column).text;
+        const int menus = s.prompts.keyMenus;
+        bool seen = false;
+        answerMenu({Qt::Key_Down, Qt::Key_Return}, seen);
+        typeKey(way.key, way.modifiers);
+        EXPECT_TRUE(seen) << "the menu came up";
+        EXPECT_EQ(s.prompts.keyMenus, menus + 1);
+        EXPECT_NE(cycle->kitToEdit()->toBinary(), before) << "the pick went into the kit";
+        EXPECT_NE(cells.cell(row, column).text, text) << "the cell shows the pick";
+        // (The third pick may come round to the cell's first value.)
+        const bool changed = cycle->kitToEdit()->toBinary() != original;
+        EXPECT_EQ(cycle->changedKitCount(), changed ? 1 : 0) << "the editor counts the kit changed";
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, column)) << "the same cell stays current";
+        EXPECT_TRUE(grid->hasFocus()) << "the grid keeps the keyboard";
+    }
+
+    // The menu comes up on what the cell holds.
+    {
+        bool seen = false;
+        QString active;
+        answerMenu({Qt::Key_Escape}, seen,
+                   [&](QMenu* menu) { active = menu->activeAction() ? menu->activeAction()->text() : QString(); });
+        typeKey(Qt::Key_F2);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(active, cells.cell(row, column).currentChoice());
+    }
+
+    // Escape (and the wheel turned over the open menu first): nothing
+    // changes, the editor stays, the keyboard is back on the same cell.
+    const QByteArray before = cycle->kitToEdit()->toBinary();
+    const QString text = cells.cell(row, column).text;
+    bool seen = false;
+    answerMenu({Qt::Key_Down, Qt::Key_Escape}, seen, [](QMenu* menu) {
+        for (int delta : {-120, 120, -360}) {
+            const QPoint p = menu->rect().center();
+            QWheelEvent wheel(p, menu->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(menu, &wheel);
+        }
+    });
+    typeKey(Qt::Key_Space);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(cycle->kitToEdit()->toBinary(), before);
+    EXPECT_EQ(cells.cell(row, column).text, text);
+    ASSERT_TRUE(ed && ed->isVisible()) << "Escape in the menu went no further";
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, column));
+    EXPECT_TRUE(grid->hasFocus());
+    ed->hide();
+}
+
+// An instrument cell by Alt+Down: the chooser comes up at the cell, Down and
+// Right walk into its submenus, Return picks an instrument into the kit.
+TEST_P(GridKeyboard, AnInstrumentIsChosenByKeys)
+{
+    Shell s(GetParam());
+    QPointer<QDialog> ed = s.openOnBlankKits();
+    ASSERT_NE(ed, nullptr);
+    ParameterGridView* grid = gridOnShow(ed);
+    ASSERT_NE(grid, nullptr);
+    const QPoint target = firstCellOf(grid->grid(), GridCell::Kind::Instrument);
+    ASSERT_GE(target.x(), 1) << "the grid has an instrument cell";
+    EditingCycle* cycle = cycleOf(ed);
+    grid->setFocus(Qt::TabFocusReason);
+    arrowTo(grid, target.y(), target.x());
+    const QString before = grid->grid().cell(target.y(), target.x()).text;
+    // Down to the second entry, into submenus to their second entries (the
+    // first may be what the cell holds), then Return.
+    bool seen = false;
+    answerMenu({}, seen, [](QMenu* menu) {
+        QMenu* at = menu;
+        for (int depth = 0; depth < 6 && at; ++depth) {
+            QTest::keyClick(at, Qt::Key_Down);
+            QTest::keyClick(at, Qt::Key_Down);
+            QAction* active = at->activeAction();
+            if (!active || !active->menu()) {
+                QTest::keyClick(at, Qt::Key_Return);
+                return;
+            }
+            QTest::keyClick(at, Qt::Key_Right);
+            at = active->menu();
+        }
+    });
+    typeKey(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(s.prompts.keyMenus, 1);
+    EXPECT_NE(grid->grid().cell(target.y(), target.x()).text, before) << "another instrument is on the pad";
+    EXPECT_EQ(cycle->changedKitCount(), 1);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(target.y(), target.x()));
+    ed->hide();
+}
+
+// Keys on cells that cannot change (the pad names, "N/A"): no menu, no
+// typing, no change.
+TEST_P(GridKeyboard, KeysOnAReadOnlyCellChangeNothing)
+{
+    Shell s(GetParam());
+    QPointer<QDialog> ed = s.openOnBlankKits();
+    ASSERT_NE(ed, nullptr);
+    ParameterGridView* grid = gridOnShow(ed);
+    ASSERT_NE(grid, nullptr);
+    EditingCycle* cycle = cycleOf(ed);
+    const QByteArray before = cycle->kitToEdit()->toBinary();
+    grid->setFocus(Qt::TabFocusReason);
+    QList<QPoint> readOnly{{0, 0}, {0, grid->rowCount() - 1}};
+    const QPoint na = firstCellOf(grid->grid(), GridCell::Kind::ReadOnly);
+    if (na.x() >= 1)
+        readOnly << na;
+    for (const QPoint& cell : readOnly) {
+        arrowTo(grid, cell.y(), cell.x());
+        ASSERT_EQ(grid->currentIndex(), grid->model()->index(cell.y(), cell.x()));
+        for (Qt::Key key : {Qt::Key_F2, Qt::Key_Space, Qt::Key_F4, Qt::Key_7, Qt::Key_Minus})
+            typeKey(key);
+        typeKey(Qt::Key_Down, Qt::AltModifier);
+    }
+    EXPECT_EQ(s.prompts.keyMenus, 0);
+    EXPECT_EQ(s.prompts.instrumentMenus, 0);
+    EXPECT_EQ(openCellEditor(grid), nullptr);
+    EXPECT_EQ(cycle->kitToEdit()->toBinary(), before);
+    ASSERT_TRUE(ed && ed->isVisible());
+    ed->hide();
+}
+
+// A digit or minus sign on a typed cell starts typing into it: the key is
+// the first character of the new text; Return commits it, Escape drops it.
+TEST_P(GridKeyboard, ADigitStartsTypingIntoATypedCell)
+{
+    Shell s(GetParam());
+    QPointer<QDialog> ed = s.openOnBlankKits();
+    ASSERT_NE(ed, nullptr);
+    ParameterGridView* grid = gridOnShow(ed);
+    ASSERT_NE(grid, nullptr);
+    const QPoint target = firstCellOf(grid->grid(), GridCell::Kind::Typed);
+    ASSERT_GE(target.x(), 1);
+    EditingCycle* cycle = cycleOf(ed);
+    grid->setFocus(Qt::TabFocusReason);
+    arrowTo(grid, target.y(), target.x());
+
+    const QByteArray before = cycle->kitToEdit()->toBinary();
+    typeKey(Qt::Key_Minus);
+    QLineEdit* line = openCellEditor(grid);
+    ASSERT_NE(line, nullptr) << "a minus sign opens the cell";
+    EXPECT_EQ(line->text(), QStringLiteral("-"));
+    typeKey(Qt::Key_Escape);
+    EXPECT_EQ(openCellEditor(grid), nullptr);
+    EXPECT_EQ(cycle->kitToEdit()->toBinary(), before);
+    ASSERT_TRUE(ed && ed->isVisible()) << "Escape closed the cell only";
+
+    // A digit, another, Return: the number typed is the cell's. Two values,
+    // so that one of them differs from what the cell holds.
+    for (const char* value : {"1", "2"}) {
+        const Qt::Key first = Qt::Key(Qt::Key_0 + (value[0] - '0'));
+        typeKey(first);
+        line = openCellEditor(grid);
+        ASSERT_NE(line, nullptr) << "a digit opens the cell";
+        EXPECT_EQ(line->text(), QLatin1String(value)) << "the digit is the first of the new text";
+        typeKey(Qt::Key_Return);
+        EXPECT_EQ(grid->grid().cell(target.y(), target.x()).text.toDouble(), QString::fromLatin1(value).toDouble());
+    }
+    EXPECT_NE(cycle->kitToEdit()->toBinary(), before);
+    EXPECT_EQ(cycle->changedKitCount(), 1);
+    ed->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, GridKeyboard, ::testing::ValuesIn(kModels),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             QString name = info.param;
+                             return name.remove(QLatin1Char('-')).toStdString();
+                         });
+
+// Up and Down in a focused stepped field step it as its arrows do: the same
+// numbers, the same writes into the kit, the editor counting it changed; at
+// the limits nothing changes. The read-only fields change by no other key.
+TEST(SteppedFieldKeys, UpAndDownStepAsTheArrows)
+{
+    struct Case {
+        const char* model;
+        const char* field;
+        const char* arrows;
+    };
+    const Case cases[] = {
+        {"TD-6", "editEQLoGain", "UpDownEQLoGain"},       {"TD-6", "editEQHiGain", "UpDownEQHiGain"},
+        {"TD-6", "editPedalPitch", "UpDownPedalPitch"},   {"TD-8", "editEQLoGain", "UpDownEQLoGain"},
+        {"TD-8", "editEQHiGain", "UpDownEQHiGain"},       {"TD-8", "editPedalPitch", "UpDownPedalPitch"},
+        {"TD-8", "editMasterVolume", "UpDownMasterVol"},  {"TD-9", "editEQLoGain", "UpDownEQLoGain"},
+        {"TD-9", "editEQHiGain", "UpDownEQHiGain"},       {"TD-9", "editXStickVol", "UpDownXStickVol"},
+        {"TD-9", "editXStickThresh", "UpDownXStickThresh"}, {"TD-9v2", "editXStickVol", "UpDownXStickVol"},
+        {"TD-9v2", "editEQLoGain", "UpDownEQLoGain"},     {"TD-9", "editStudioLevel", "UpDownStudioLevel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.field);
+        Shell s(QLatin1String(c.model));
+        QPointer<QDialog> ed = s.openOnBlankKits();
+        ASSERT_NE(ed, nullptr);
+        auto* field = ed->findChild<QLineEdit*>(QLatin1String(c.field));
+        auto* arrows = ed->findChild<StepArrows*>(QLatin1String(c.arrows));
+        ASSERT_TRUE(field && arrows);
+        EXPECT_EQ(arrows->upButton()->focusPolicy(), Qt::NoFocus) << "the arrows stay mouse-only";
+        EXPECT_EQ(arrows->downButton()->focusPolicy(), Qt::NoFocus);
+        EditingCycle* cycle = cycleOf(ed);
+        field->setFocus(Qt::TabFocusReason);
+        auto key = [&](Qt::Key k) { QTest::keyClick(field, k); };
+        auto bytes = [&] { return cycle->kitToEdit()->toBinary(); };
+
+        // Down to the lower limit: one more Down, or the down arrow, changes nothing.
+        for (int i = 0; i < 300; ++i)
+            key(Qt::Key_Down);
+        const QString lowest = field->text();
+        const QByteArray atLowest = bytes();
+        key(Qt::Key_Down);
+        EXPECT_EQ(field->text(), lowest);
+        EXPECT_EQ(bytes(), atLowest);
+        QTest::mouseClick(arrows->downButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), lowest) << "the arrow agrees on the limit";
+
+        // Up: the next number, into the kit, as the up arrow gives it.
+        key(Qt::Key_Up);
+        const QString byKey = field->text();
+        const QByteArray keyBytes = bytes();
+        EXPECT_EQ(byKey.toInt(), lowest.toInt() + 1);
+        EXPECT_NE(keyBytes, atLowest) << "the step went into the kit";
+        EXPECT_EQ(cycle->changedKitCount(), 1);
+        key(Qt::Key_Down);
+        EXPECT_EQ(field->text(), lowest);
+        EXPECT_EQ(bytes(), atLowest);
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), byKey);
+        EXPECT_EQ(bytes(), keyBytes) << "the key writes what the arrow writes";
+
+        // Up to the upper limit.
+        for (int i = 0; i < 300; ++i)
+            key(Qt::Key_Up);
+        const QString highest = field->text();
+        const QByteArray atHighest = bytes();
+        EXPECT_GT(highest.toInt(), lowest.toInt());
+        key(Qt::Key_Up);
+        EXPECT_EQ(field->text(), highest);
+        EXPECT_EQ(bytes(), atHighest);
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), highest);
+        if (field->isReadOnly()) {
+            QTest::keyClicks(field, "5-x");
+            key(Qt::Key_Backspace);
+            EXPECT_EQ(bytes(), atHighest) << "a read-only field takes no typing";
+        }
+        EXPECT_TRUE(field->hasFocus()) << "the keyboard stays in the field";
+        ed->hide();
+    }
+}
+
+} // namespace
