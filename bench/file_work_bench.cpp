@@ -7,16 +7,18 @@
 // freed memory for reuse once a large block has come and gone). To measure
 // a road on its own, run it alone in a fresh process, best of three:
 //   build/bin/pelorian_bench --benchmark_filter='BM_ReadAndWrite/TD20EXP_bulk_dump$'
-// The faults column counts the pages a road's iteration found unmapped (the
-// C library returns the top of its heap to the system when a large block is
-// freed, and each iteration maps it again): on a busy machine those can cost
-// more than the work itself.
+// The faults column counts the pages a road's iteration found unmapped. The
+// C library hands the top of its heap back to the system when a large block
+// is freed, so each iteration would map it again, at a cost larger than the
+// work itself; the program keeps that memory (FileBounds::
+// keepFreedMemoryForFiles, called at its start), and so does this benchmark.
 
 #include "backup/BackupLayouts.h"
 #include "backup/Resources.h"
 #include "formats/BackupReader.h"
 #include "formats/BackupWriter.h"
 #include "formats/BulkDumpReader.h"
+#include "kits/FileBounds.h"
 #include "formats/LibraryWriter.h"
 #include "formats/ModuleSettings.h"
 #include "formats/SysexWriter.h"
@@ -211,6 +213,8 @@ PELORIAN_FILE_BENCH(TD20EXP_bulk_dump, "TD-20EXP dump");
 
 int main(int argc, char** argv)
 {
+    // As the program itself does at its start.
+    FileBounds::keepFreedMemoryForFiles();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "kits/FileBounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,6 +97,8 @@ BENCHMARK_CAPTURE(BM_OpenLibraryIntoList, TD20EXP_bulk_dump_100_kits, true)->Use
 
 int main(int argc, char** argv)
 {
+    // As the program itself does at its start.
+    FileBounds::keepFreedMemoryForFiles();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

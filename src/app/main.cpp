@@ -4,6 +4,7 @@
 #include "widgets/WidgetPrompts.h"
 #include "app/WindowMidiHost.h"
 #include "dialogs/PasteSpecial.h"
+#include "kits/FileBounds.h"
 #include "mainwindow/Window1.h"
 #include "midi/MidiDialogs.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    FileBounds::keepFreedMemoryForFiles();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorian"));
     QApplication::setApplicationVersion(App::versionText());

@@ -1,6 +1,20 @@
 #include "kits/FileBounds.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace FileBounds {
+
+void keepFreedMemoryForFiles()
+{
+#if defined(__GLIBC__)
+    // Blocks up to twice the largest file come from the heap, not from maps
+    // of their own, and up to four files' worth of freed heap stays mapped.
+    mallopt(M_MMAP_THRESHOLD, int(2 * kMaxFileBytes));
+    mallopt(M_TRIM_THRESHOLD, int(4 * kMaxFileBytes));
+#endif
+}
 
 QString fileTooLargeMessage(const QString& shownName)
 {

@@ -16,6 +16,14 @@ constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 // The most kits one read may add to a list.
 constexpr int kMaxKitsPerRead = 1000;
 
+// Keeps the memory a read or a save frees for the next one. The C library
+// hands the top of its heap back to the system whenever a block larger than
+// a few hundred KB is freed, and a dump is read whole and rendered whole:
+// without this, every open or save finds its pages unmapped again and
+// spends more time faulting them in than on the bytes (three quarters of a
+// 100-kit dump's read and write). Called once, at the start of the program.
+void keepFreedMemoryForFiles();
+
 // Shown when a file is larger than kMaxFileBytes; nothing is read.
 QString fileTooLargeMessage(const QString& shownName);
 
