@@ -149,11 +149,12 @@ T* tabToFirst(std::function<bool(T*)> fits)
 // Walks the next pop-up menu by keys once it is up: Down to an entry, Right
 // into a submenu, and Return on the second instrument met (the first may
 // be the one the cell holds). `tag` gets the chosen entry's tag; empty when
-// no menu came up.
-void pickSecondInstrument(QString& tag)
+// no menu came up. The watch goes with `owner` (the editor), so that it
+// outlives no test.
+void pickSecondInstrument(QObject* owner, QString& tag)
 {
     tag.clear();
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(owner);
     int tries = 0;
     QObject::connect(timer, &QTimer::timeout, [timer, &tag, tries]() mutable {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -317,25 +318,19 @@ TEST(KeyboardAlone, ALibraryIsBuiltEditedAndSavedByKeys)
         ASSERT_EQ(grid->currentIndex(), grid->model()->index(row, column));
         const QString instrumentBefore = cells.cell(row, column).text;
         QString tag;
-        pickSecondInstrument(tag);
+        pickSecondInstrument(ed, tag);
         typeKey(Qt::Key_Down, Qt::AltModifier);
         ASSERT_FALSE(tag.isEmpty()) << "Alt+Down opened the instrument menu and Return picked";
         EXPECT_NE(cells.cell(row, column).text, instrumentBefore) << "the cell shows the pick";
 
-        // The stepped field: Tab to it, Up (Down when it stands at its top).
-        int step = 0;
+        // The stepped field: Tab to it, Up (the blank kit's value is below the top).
         if (road.steppedField) {
             QLineEdit* field = tabToFirst<QLineEdit>(
                 [&](QLineEdit* e) { return e->objectName() == QLatin1String(road.steppedField); });
             ASSERT_NE(field, nullptr) << "Tab reaches the stepped field";
             const QString shown = field->text();
             typeKey(Qt::Key_Up);
-            step = 1;
-            if (field->text() == shown) {
-                typeKey(Qt::Key_Down);
-                step = -1;
-            }
-            EXPECT_NE(field->text(), shown) << "the key stepped the field";
+            EXPECT_EQ(field->text().toInt(), shown.toInt() + 1) << "Up stepped the field";
         }
 
         // The name: Tab selects it, the keys replace it.
@@ -365,9 +360,9 @@ TEST(KeyboardAlone, ALibraryIsBuiltEditedAndSavedByKeys)
         if (road.steppedField) {
             auto& k = dynamic_cast<gen1DrumKit&>(*expected);
             if (QLatin1String(road.steppedField) == QLatin1String("editEQLoGain"))
-                k.setEQLoGain(k.getEQLoGain() + step);
+                k.setEQLoGain(k.getEQLoGain() + 1);
             else
-                k.setPedalPitch(k.getPedalPitch() + step);
+                k.setPedalPitch(k.getPedalPitch() + 1);
             changes(road.steppedField);
         }
         expected->changeName(road.newName);
