@@ -5,6 +5,7 @@
 #include "mainwindow/Window1.h"
 
 #include "library/UserPrompts.h"
+#include "editors/EditingCycle.h"
 #include "formats/KitPackets.h"
 #include "library/KitRowModel.h"
 #include "kits/FileTypes.h"
@@ -122,9 +123,30 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     return true;
 }
 
+namespace {
+
+// The kits of a New Library that is as it was last saved: those are in a
+// file. A library changed since (or never saved) holds none for sure.
+QList<QByteArray> savedKits(const KitRowModel& library)
+{
+    QList<QByteArray> kits;
+    if (library.changedSinceMarked())
+        return kits;
+    for (int r = 0; r < library.rowCount(); ++r) {
+        if (library.depth(r) == 0 && library.isKitRow(r) && library.kitAt(r))
+            kits << EditingCycle::kitState(*library.kitAt(r));
+    }
+    return kits;
+}
+
+} // namespace
+
 QString Window1::editedSourceKitsText() const
 {
     const KitRowModel& rows = OldKitList->rows();
+    // An edited kit copied into the New Library as it is, and saved there, is
+    // what the question's own advice asks for: it is no longer at stake.
+    const QList<QByteArray> saved = savedKits(NewKitList->rows());
     // A box names a few kits; many more would not fit on the screen.
     constexpr int kNamed = 10;
     QStringList named;
@@ -134,7 +156,7 @@ QString Window1::editedSourceKitsText() const
         if (rows.depth(r) != 0 || !rows.isKitRow(r))
             continue;
         ++ordinal;
-        if (!rows.isEditedKit(rows.kitAt(r)))
+        if (!rows.isEditedKit(rows.kitAt(r)) || saved.contains(EditingCycle::kitState(*rows.kitAt(r))))
             continue;
         if (++kits > kNamed)
             continue;

@@ -348,3 +348,47 @@ TEST(EditedKitsAsked, AReceptionKeptByCancelLoadsAtTheNextSave)
     EXPECT_EQ(s.source().cell(0, 0).trimmed(), QStringLiteral("Other"));
     EXPECT_EQ(s.source().editedKitCount(), 0);
 }
+
+// The question's own advice followed: an edited kit copied into the New
+// Library and saved there is in a file, and no road asks about it. Changed
+// again, or the library changed since its save, it is at stake once more.
+TEST(EditedKitsAsked, AKitSavedInTheNewLibraryIsNoLongerAskedAbout)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Shell&)> after;   // what follows the save
+        bool asked;
+    };
+    const Case cases[] = {
+        {"saved as it is", [](Shell&) {}, false},
+        {"the library changed since", [](Shell& s) { s.w.NewKitList->rows().removeRow(0); }, true},
+        {"the kit edited again",
+         [](Shell& s) {
+             EditingCycle cycle;
+             ASSERT_TRUE(cycle.open(s.source(), 1));
+             ASSERT_TRUE(cycle.select(1));
+             cycle.rename(QStringLiteral("Again"));
+             cycle.commit(s.source().cell(0, 2));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shell s;
+        s.edit({1});
+        s.source().selectNone();
+        s.source().setSelected(1, true);
+        s.w.CopyButton_Action();
+        ASSERT_EQ(s.w.NewKitList->rows().rowCount(), 1);
+        s.prompts.saveAnswers.enqueue(QDir(s.files.path()).filePath(QStringLiteral("kept.syx")));
+        ASSERT_TRUE(s.w.SaveToFile());
+        c.after(s);
+        s.prompts.shown.clear();
+        s.prompts.answers.enqueue(0);   // Cancel, should the question come
+        s.prompts.openAnswers.enqueue(s.write(QStringLiteral("other.syx"), td20Dump({"Other"})));
+        s.w.chooseMenuItem(QStringLiteral("FileOpen"));
+        const bool asked = !s.prompts.shown.isEmpty()
+            && s.prompts.shown.value(0).contains(QLatin1String("changed in an editor"));
+        EXPECT_EQ(asked, c.asked) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
+    }
+}
