@@ -118,4 +118,12 @@ inline void expectColumnsFitEveryText(ParameterGridView* view)
     }
 }
 
+// Every model with a kit editor, for the tests run on each; a test's name
+// is its model's without the hyphen ("TD9v2").
+inline const char* const kEditorModels[] = {"TD-20", "TD-20EXP", "TD-12", "TD-6", "TD-8", "TD-9", "TD-9v2", "TD-3"};
+inline std::string modelTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return QString::fromLatin1(info.param).remove(QLatin1Char('-')).toStdString();
+}
+
 } // namespace editorTest
