@@ -6,6 +6,7 @@
 #include "formats/ModuleSettings.h"
 #include "library/KitRowModel.h"
 #include "library/UserPrompts.h"
+#include "support/SysexBuilder.h"
 #include "sysex/SysexCodec.h"
 
 #include <QRegularExpression>
@@ -53,35 +54,6 @@ QByteArray imageOf(int number, int copy)
         image[i] = static_cast<char>((i * 37 + 11 + number * 101 + copy * 59) & 0xFF);
     image.replace(0, 12, name);
     return image;
-}
-
-// The image cut into packets as a TD-20 sends them: seven bytes as eight
-// (their high bits first), sixteen groups a packet.
-QList<QByteArray> packets(const QByteArray& image)
-{
-    QList<QByteArray> blocks;
-    QByteArray block;
-    int groups = 0;
-    for (qsizetype at = 0; at < image.size(); at += 7) {
-        const QByteArray group = image.mid(at, 7);
-        quint8 high = 0;
-        QByteArray low;
-        for (qsizetype i = 0; i < group.size(); ++i) {
-            if (static_cast<quint8>(group[i]) & 0x80)
-                high |= static_cast<quint8>(1u << i);
-            low.append(static_cast<char>(group[i] & 0x7F));
-        }
-        block.append(static_cast<char>(high));
-        block.append(low);
-        if (++groups == 16) {
-            blocks << block;
-            block.clear();
-            groups = 0;
-        }
-    }
-    if (!block.isEmpty())
-        blocks << block;
-    return blocks;
 }
 
 QByteArray part(const QByteArray& image, int packet) { return image.mid(packet * kPartBytes, kPartBytes); }
@@ -271,7 +243,7 @@ Outcome check(const QByteArray& bytes)
     std::vector<size_t> next(streams.size(), 0);
     std::vector<QList<QByteArray>> blocks;
     for (const Copy& c : copies)
-        blocks.push_back(packets(c.image));
+        blocks.push_back(SysexBuilder::packBlocks(c.image));   // as a TD-20 sends them
     for (;;) {
         std::vector<int> left;
         for (size_t n = 0; n < streams.size(); ++n) {

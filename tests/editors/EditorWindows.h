@@ -8,6 +8,7 @@
 #include "editors/EditingCycle.h"
 #include "editors/EditorWindow.h"
 #include "editors/KitControls.h"
+#include "editors/ParameterGridView.h"
 #include "editors/td3Editor.h"
 #include "editors/td6Editor.h"
 #include "editors/td9Editor.h"
@@ -16,10 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cmath>
 
 namespace editorTest {
 
@@ -77,5 +83,47 @@ struct EditorShell {
         return openKitEditor(w);
     }
 };
+
+// Every column of the grid `view` shows fits every text it can show, not
+// only those of the kit on show: "N/A", each text its description names
+// (with the pop-up marker's room) and each number of its typed cells'
+// ranges, while the grid is at its narrowest. Texts are measured as the grid
+// draws them. Callers wrap it in ASSERT_NO_FATAL_FAILURE: a typed text that
+// does not fit ends the test.
+inline void expectColumnsFitEveryText(ParameterGridView* view)
+{
+    const ParameterGrid& grid = view->grid();
+    view->resize(view->widthToFit(), view->height());
+    QApplication::processEvents();
+    const QFontMetricsF fm(view->font());
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int markerRoom = 3 * ((view->verticalHeader()->defaultSectionSize() - 1) / 3);
+    auto fits = [&](int column, const QString& text, bool marked) {
+        const int need = static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + 2 * margin
+                         + (marked ? markerRoom : 0);
+        return need <= view->columnWidth(column) - 1;
+    };
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        SCOPED_TRACE(grid.columns()[c].heading.toStdString() + " (column " + std::to_string(c) + ")");
+        EXPECT_TRUE(fits(c, QStringLiteral("N/A"), false)) << "width " << view->columnWidth(c);
+        for (const QString& t : grid.columns()[c].texts)
+            EXPECT_TRUE(fits(c, t, true)) << t.toStdString();
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const GridCell& cell = grid.cell(r, c);
+            if (cell.kind != GridCell::Kind::Typed)
+                continue;
+            for (const QString& t : grid.typedTexts(cell.editKind))
+                ASSERT_TRUE(fits(c, t, false)) << t.toStdString() << " in row " << r;
+        }
+    }
+}
+
+// Every model with a kit editor, for the tests run on each; a test's name
+// is its model's without the hyphen ("TD9v2").
+inline const char* const kEditorModels[] = {"TD-20", "TD-20EXP", "TD-12", "TD-6", "TD-8", "TD-9", "TD-9v2", "TD-3"};
+inline std::string modelTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return QString::fromLatin1(info.param).remove(QLatin1Char('-')).toStdString();
+}
 
 } // namespace editorTest

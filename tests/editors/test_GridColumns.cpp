@@ -9,10 +9,6 @@
 #include "editors/ParameterGridView.h"
 
 #include <QApplication>
-#include <QFontMetricsF>
-#include <QHeaderView>
-#include <QStyle>
-#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace editorTest;
@@ -31,41 +27,11 @@ TEST_P(GridColumns, FitEveryTextTheyCanShow)
     QApplication::processEvents();
     const QList<ParameterGridView*> views = ed->findChildren<ParameterGridView*>();
     ASSERT_FALSE(views.isEmpty());
-    for (ParameterGridView* view : views) {
-        const ParameterGrid& grid = view->grid();
-        view->resize(view->widthToFit(), view->height());
-        QApplication::processEvents();
-        const QFontMetricsF fm(view->font());
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        const int markerRoom = 3 * ((view->verticalHeader()->defaultSectionSize() - 1) / 3);
-        auto fits = [&](int column, const QString& text, bool marked) {
-            const int need = static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + 2 * margin
-                             + (marked ? markerRoom : 0);
-            return need <= view->columnWidth(column) - 1;
-        };
-        for (int c = 1; c < grid.columnCount(); ++c) {
-            SCOPED_TRACE(grid.columns()[c].heading.toStdString() + " (column " + std::to_string(c) + ")");
-            EXPECT_TRUE(fits(c, QStringLiteral("N/A"), false)) << "width " << view->columnWidth(c);
-            for (const QString& t : grid.columns()[c].texts)
-                EXPECT_TRUE(fits(c, t, true)) << t.toStdString();
-            for (int r = 0; r < grid.rowCount(); ++r) {
-                const GridCell& cell = grid.cell(r, c);
-                if (cell.kind != GridCell::Kind::Typed)
-                    continue;
-                for (const QString& t : grid.typedTexts(cell.editKind))
-                    ASSERT_TRUE(fits(c, t, false)) << t.toStdString() << " in row " << r;
-            }
-        }
-    }
+    for (ParameterGridView* view : views)
+        ASSERT_NO_FATAL_FAILURE(expectColumnsFitEveryText(view));
     ed->hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, GridColumns,
-                         ::testing::Values("TD-20", "TD-20EXP", "TD-12", "TD-6", "TD-8", "TD-9", "TD-9v2", "TD-3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             QString n = QLatin1String(info.param);
-                             n.remove(QLatin1Char('-'));
-                             return n.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryModel, GridColumns, ::testing::ValuesIn(kEditorModels), modelTestName);
 
 } // namespace

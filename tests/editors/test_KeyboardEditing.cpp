@@ -138,18 +138,46 @@ const QStringList kModels = {QStringLiteral("TD-20"), QStringLiteral("TD-12"), Q
                              QStringLiteral("TD-6"),  QStringLiteral("TD-8"),  QStringLiteral("TD-9"),
                              QStringLiteral("TD-9v2"), QStringLiteral("TD-3")};
 
-class GridKeyboard : public ::testing::TestWithParam<QString> {};
+// Each test of the grids from the keyboard starts in the model's editor on
+// two blank kits, in front with the keyboard, its grid on show.
+class GridKeyboard : public ::testing::TestWithParam<QString> {
+protected:
+    Shell s{GetParam()};
+    QPointer<QDialog> ed;
+    ParameterGridView* grid = nullptr;
+    EditingCycle* cycle = nullptr;
+
+    void SetUp() override
+    {
+        ed = s.openOnBlankKits();
+        ASSERT_NE(ed, nullptr);
+        grid = gridOnShow(ed);
+        ASSERT_NE(grid, nullptr);
+        cycle = cycleOf(ed);
+    }
+    void TearDown() override
+    {
+        if (ed)
+            ed->hide();
+    }
+
+    // The keyboard arrives in the grid by Tab and goes by the arrows to the
+    // grid's first cell of `kind`, `target` (column, row); `what` says what
+    // fails when the grid has none.
+    void keyboardOnFirst(GridCell::Kind kind, const char* what, QPoint& target)
+    {
+        target = firstCellOf(grid->grid(), kind);
+        ASSERT_GE(target.x(), 1) << what;
+        grid->setFocus(Qt::TabFocusReason);
+        arrowTo(grid, target.y(), target.x());
+    }
+};
 
 // The keyboard arriving in the grid finds the first cell that can change,
 // and the current cell is the one painted with the focus, framed in the
 // text colour; a click makes its own cell current.
 TEST_P(GridKeyboard, TheCurrentCellIsMarkedFromTheFirstTab)
 {
-    Shell s(GetParam());
-    QPointer<QDialog> ed = s.openOnBlankKits();
-    ASSERT_NE(ed, nullptr);
-    ParameterGridView* grid = gridOnShow(ed);
-    ASSERT_NE(grid, nullptr);
     const ParameterGrid& cells = grid->grid();
 
     // Tab round from the grid and back: the keyboard arrives by Tab.
@@ -199,7 +227,6 @@ TEST_P(GridKeyboard, TheCurrentCellIsMarkedFromTheFirstTab)
     std::tie(focused, image) = focusedAfterPaint();
     EXPECT_TRUE(focused.isEmpty());
     grid->setStyle(nullptr);
-    ed->hide();
 }
 
 // A pop-up cell opened by each of the edit key, Space and Alt+Down: the
@@ -210,19 +237,11 @@ TEST_P(GridKeyboard, TheCurrentCellIsMarkedFromTheFirstTab)
 // and reaches nothing behind the menu.
 TEST_P(GridKeyboard, APopupCellChangesByEachOpeningKey)
 {
-    Shell s(GetParam());
-    QPointer<QDialog> ed = s.openOnBlankKits();
-    ASSERT_NE(ed, nullptr);
-    ParameterGridView* grid = gridOnShow(ed);
-    ASSERT_NE(grid, nullptr);
     const ParameterGrid& cells = grid->grid();
-    const QPoint target = firstCellOf(cells, GridCell::Kind::Choice);
-    ASSERT_GE(target.x(), 1) << "the grid has a pop-up cell";
+    QPoint target;
+    ASSERT_NO_FATAL_FAILURE(keyboardOnFirst(GridCell::Kind::Choice, "the grid has a pop-up cell", target));
     const int row = target.y();
     const int column = target.x();
-    EditingCycle* cycle = cycleOf(ed);
-    grid->setFocus(Qt::TabFocusReason);
-    arrowTo(grid, row, column);
     ASSERT_EQ(grid->currentIndex(), grid->model()->index(row, column));
 
     struct Way {
@@ -284,23 +303,14 @@ TEST_P(GridKeyboard, APopupCellChangesByEachOpeningKey)
     ASSERT_TRUE(ed && ed->isVisible()) << "Escape in the menu went no further";
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, column));
     EXPECT_TRUE(grid->hasFocus());
-    ed->hide();
 }
 
 // An instrument cell by Alt+Down: the chooser comes up at the cell, Down and
 // Right walk into its submenus, Return picks an instrument into the kit.
 TEST_P(GridKeyboard, AnInstrumentIsChosenByKeys)
 {
-    Shell s(GetParam());
-    QPointer<QDialog> ed = s.openOnBlankKits();
-    ASSERT_NE(ed, nullptr);
-    ParameterGridView* grid = gridOnShow(ed);
-    ASSERT_NE(grid, nullptr);
-    const QPoint target = firstCellOf(grid->grid(), GridCell::Kind::Instrument);
-    ASSERT_GE(target.x(), 1) << "the grid has an instrument cell";
-    EditingCycle* cycle = cycleOf(ed);
-    grid->setFocus(Qt::TabFocusReason);
-    arrowTo(grid, target.y(), target.x());
+    QPoint target;
+    ASSERT_NO_FATAL_FAILURE(keyboardOnFirst(GridCell::Kind::Instrument, "the grid has an instrument cell", target));
     const QString before = grid->grid().cell(target.y(), target.x()).text;
     // Down to the second entry, into submenus to their second entries (the
     // first may be what the cell holds), then Return.
@@ -325,19 +335,12 @@ TEST_P(GridKeyboard, AnInstrumentIsChosenByKeys)
     EXPECT_NE(grid->grid().cell(target.y(), target.x()).text, before) << "another instrument is on the pad";
     EXPECT_EQ(cycle->changedKitCount(), 1);
     EXPECT_EQ(grid->currentIndex(), grid->model()->index(target.y(), target.x()));
-    ed->hide();
 }
 
 // Keys on cells that cannot change (the pad names, "N/A"): no menu, no
 // typing, no change.
 TEST_P(GridKeyboard, KeysOnAReadOnlyCellChangeNothing)
 {
-    Shell s(GetParam());
-    QPointer<QDialog> ed = s.openOnBlankKits();
-    ASSERT_NE(ed, nullptr);
-    ParameterGridView* grid = gridOnShow(ed);
-    ASSERT_NE(grid, nullptr);
-    EditingCycle* cycle = cycleOf(ed);
     const QByteArray before = cycle->kitToEdit()->toBinary();
     grid->setFocus(Qt::TabFocusReason);
     QList<QPoint> readOnly{{0, 0}, {0, grid->rowCount() - 1}};
@@ -356,23 +359,14 @@ TEST_P(GridKeyboard, KeysOnAReadOnlyCellChangeNothing)
     EXPECT_EQ(openCellEditor(grid), nullptr);
     EXPECT_EQ(cycle->kitToEdit()->toBinary(), before);
     ASSERT_TRUE(ed && ed->isVisible());
-    ed->hide();
 }
 
 // A digit or minus sign on a typed cell starts typing into it: the key is
 // the first character of the new text; Return commits it, Escape drops it.
 TEST_P(GridKeyboard, ADigitStartsTypingIntoATypedCell)
 {
-    Shell s(GetParam());
-    QPointer<QDialog> ed = s.openOnBlankKits();
-    ASSERT_NE(ed, nullptr);
-    ParameterGridView* grid = gridOnShow(ed);
-    ASSERT_NE(grid, nullptr);
-    const QPoint target = firstCellOf(grid->grid(), GridCell::Kind::Typed);
-    ASSERT_GE(target.x(), 1);
-    EditingCycle* cycle = cycleOf(ed);
-    grid->setFocus(Qt::TabFocusReason);
-    arrowTo(grid, target.y(), target.x());
+    QPoint target;
+    ASSERT_NO_FATAL_FAILURE(keyboardOnFirst(GridCell::Kind::Typed, "the grid has a typed cell", target));
 
     const QByteArray before = cycle->kitToEdit()->toBinary();
     typeKey(Qt::Key_Minus);
@@ -397,7 +391,6 @@ TEST_P(GridKeyboard, ADigitStartsTypingIntoATypedCell)
     }
     EXPECT_NE(cycle->kitToEdit()->toBinary(), before);
     EXPECT_EQ(cycle->changedKitCount(), 1);
-    ed->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, GridKeyboard, ::testing::ValuesIn(kModels),

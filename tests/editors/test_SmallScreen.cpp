@@ -48,12 +48,6 @@ TEST_P(SmallScreen, EditorOpensWhollyOnTheScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, SmallScreen,
-                         ::testing::Values("TD-20", "TD-20EXP", "TD-12", "TD-6", "TD-8", "TD-9", "TD-9v2", "TD-3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             QString n = QLatin1String(info.param);
-                             n.remove(QLatin1Char('-'));
-                             return n.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryModel, SmallScreen, ::testing::ValuesIn(kEditorModels), modelTestName);
 
 } // namespace

@@ -3,6 +3,7 @@
 // and renaming, Send, and closing.
 
 #include "EditorFixtures.h"
+#include "EditorWindows.h"
 #include "editors/EditorSend.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
@@ -14,11 +15,8 @@
 #include "widgets/ShellDialogs.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <cmath>
 #include <QFontMetricsF>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -699,32 +697,8 @@ TEST_F(TD6Editor, ColumnsFitEveryTextTheyCanShow)
     }
     td6Editor& e = open("TD-8", {k});
     QApplication::processEvents();
-    for (ParameterGridView* view : e.findChildren<ParameterGridView*>()) {
-        const ParameterGrid& grid = view->grid();
-        view->resize(view->widthToFit(), view->height());
-        QApplication::processEvents();
-        const QFontMetricsF fm(view->font());
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        const int markerRoom = 3 * ((view->verticalHeader()->defaultSectionSize() - 1) / 3);
-        auto fits = [&](int column, const QString& text, bool marked) {
-            const int need = static_cast<int>(std::ceil(fm.horizontalAdvance(text))) + 2 * margin
-                             + (marked ? markerRoom : 0);
-            return need <= view->columnWidth(column) - 1;
-        };
-        for (int c = 1; c < grid.columnCount(); ++c) {
-            SCOPED_TRACE(grid.columns()[c].heading.toStdString() + " (column " + std::to_string(c) + ")");
-            EXPECT_TRUE(fits(c, "N/A", false)) << "width " << view->columnWidth(c);
-            for (const QString& t : grid.columns()[c].texts)
-                EXPECT_TRUE(fits(c, t, true)) << t.toStdString();
-            for (int r = 0; r < grid.rowCount(); ++r) {
-                const GridCell& cell = grid.cell(r, c);
-                if (cell.kind != GridCell::Kind::Typed)
-                    continue;
-                for (const QString& t : grid.typedTexts(cell.editKind))
-                    ASSERT_TRUE(fits(c, t, false)) << t.toStdString() << " in row " << r;
-            }
-        }
-    }
+    for (ParameterGridView* view : e.findChildren<ParameterGridView*>())
+        ASSERT_NO_FATAL_FAILURE(expectColumnsFitEveryText(view));
     const int rimLevel = e.rimIndex() + 3;
     EXPECT_EQ(e.padGrid().columns()[rimLevel].heading, "Lvl");
     EXPECT_EQ(e.padGrid().cell(0, rimLevel).text, "N/A");
