@@ -6,6 +6,7 @@
 
 #include "PasteSpecialKit.h"
 #include "kits/drumUtilities.h"
+#include "support/KeyMenuPrompts.h"
 #include "support/ScriptedPrompts.h"
 #include "widgets/PopupCellDelegate.h"
 #include "widgets/WidgetPrompts.h"
@@ -410,15 +411,7 @@ TEST_F(PasteSpecialDialog, WheelAndCloseDuringAPickChangeNothing)
 // choice opens nothing. The current cell is framed.
 TEST(PasteSpecialKeyboard, ARowsChoiceChangesByKeys)
 {
-    struct KeyMenuPrompts : ScriptedPrompts {
-        WidgetPrompts menus;
-        int keyMenus = 0;
-        int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override
-        {
-            ++keyMenus;
-            return menus.chooseFromMenuAt(items, where, current);
-        }
-    } prompts;
+    KeyMenuPrompts<ScriptedPrompts> prompts;
     PasteSpecial dialog(&prompts);
     const DrumKitPtr kit = std::make_shared<PasteSpecialKit>(QSet<qint64>{1, 10}, "Rock", "Live");
     QVector<qint64> map = plain(11, {1, 19});

@@ -11,6 +11,7 @@
 #include "GridInput.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
+#include "support/KeyMenuPrompts.h"
 #include "support/RealBoxes.h"
 #include "widgets/WidgetPrompts.h"
 
@@ -32,23 +33,7 @@ using realBoxes::typeKey;
 
 namespace {
 
-// Scripted prompts whose menus opened from the keyboard are the real ones.
-struct KeyMenuPrompts : EditorPrompts {
-    WidgetPrompts menus;
-    int keyMenus = 0;
-    int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override
-    {
-        ++keyMenus;
-        return menus.chooseFromMenuAt(items, where, current);
-    }
-    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where) override
-    {
-        ++keyMenus;
-        return menus.chooseInstrumentAt(menu, where);
-    }
-};
-
-struct Shell : EditorShell<KeyMenuPrompts> {
+struct Shell : EditorShell<KeyMenuPrompts<EditorPrompts>> {
     using EditorShell::EditorShell;
     // The editor on two blank kits of the model, in front with the keyboard.
     QDialog* openOnBlankKits()

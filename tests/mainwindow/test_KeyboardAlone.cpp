@@ -19,6 +19,7 @@
 #include "kits/Functions.h"
 #include "kits/gen1DrumKit.h"
 #include "kits/gen2DrumKit.h"
+#include "support/KeyMenuPrompts.h"
 #include "support/RealBoxes.h"
 #include "support/SysexBuilder.h"
 #include "widgets/WidgetPrompts.h"
@@ -46,20 +47,8 @@ namespace {
 // The file dialogs answered by script; every menu opened from the keyboard
 // is the program's real one, driven by keys. A menu asked for at the
 // pointer would be a mouse road: counted, and left unanswered.
-struct KeyPrompts : ReadingPrompts {
-    WidgetPrompts menus;
-    int keyMenus = 0;
+struct KeyPrompts : KeyMenuPrompts<ReadingPrompts> {
     int pointerMenus = 0;
-    int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override
-    {
-        ++keyMenus;
-        return menus.chooseFromMenuAt(items, where, current);
-    }
-    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where) override
-    {
-        ++keyMenus;
-        return menus.chooseInstrumentAt(menu, where);
-    }
     int chooseFromMenu(const QStringList&) override
     {
         ++pointerMenus;
