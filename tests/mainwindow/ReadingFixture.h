@@ -39,12 +39,12 @@ struct ResetKitModel {
     ResetKitModel() { drumUtilities::resetState(); }
 };
 
-template <class WindowClass = Window1>
+template <class WindowClass = Window1, class Prompts = ReadingPrompts>
 struct ReadingShell {
     ResetKitModel reset;
     QTemporaryDir prefsDir;
     QTemporaryDir files;
-    ReadingPrompts prompts;
+    Prompts prompts;
     App app{prompts};
     WindowClass w{app, prompts, prefsDir.path()};
     ScriptedPadMapChooser chooser;

@@ -64,25 +64,14 @@ struct KeyPrompts : KeyMenuPrompts<ReadingPrompts> {
 // The main window with its real readers and resources, shown and in front,
 // the model chosen as the preferences would leave it, and a folder for the
 // files opened and saved.
-struct KeyShell {
-    ResetKitModel reset;
-    QTemporaryDir prefsDir;
-    QTemporaryDir files;
-    KeyPrompts prompts;
-    App app{prompts};
-    Window1 w{app, prompts, prefsDir.path()};
-    ScriptedPadMapChooser chooser;
-
-    explicit KeyShell(const QString& model)
+struct KeyShell : ReadingShell<Window1, KeyPrompts> {
+    explicit KeyShell(const QString& model) : ReadingShell(model)
     {
-        app.setMainWindow(&w);
-        drumUtilities::state().padMapChooser = &chooser;
         w.show();
         // (Showing the window reads the preferences, which pick a model.)
-        w.selectModuleEntry(w.ModuleSelection->findText(model));
+        select(model);
         realBoxes::activate(&w);
     }
-    ~KeyShell() { drumUtilities::state().padMapChooser = nullptr; }
 
     QString path(const QString& name) const { return QDir(files.path()).filePath(name); }
 };
