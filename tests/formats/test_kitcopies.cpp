@@ -28,7 +28,6 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
         EXPECT_TRUE(o.fault.isEmpty()) << "seed " << seed << ": " << o.fault.toStdString() << "\n"
                                        << o.dump.toHex(' ').toStdString();
     }
-    std::cerr << "KEPT " << kept << " kits " << kits << " orders " << read[KitCopies::Order(0)] << "," << read[KitCopies::Order(1)] << "," << read[KitCopies::Order(2)] << "," << read[KitCopies::Order(3)] << "\n";
     EXPECT_GE(kept, 200);
     EXPECT_GT(kits, 1000);
     for (int order = 0; order < KitCopies::kOrders; ++order)
