@@ -60,6 +60,7 @@ QByteArray part(const QByteArray& image, int packet) { return image.mid(packet *
 
 struct Copy {
     int number = 0;
+    Order order = Order::ModuleOrder;
     QByteArray image;
     std::vector<int> sent;   // its packets in the order they came
 };
@@ -185,6 +186,7 @@ Outcome check(const QByteArray& bytes)
         for (int c = 0; c < count; ++c) {
             Copy copy;
             copy.number = number;
+            copy.order = order;
             copy.image = imageOf(number, order == Order::SameBytes ? 0 : c);
             std::vector<int> lacks;
             const int holes = choose.next(3) == 0 ? choose.next(4) : 0;
@@ -316,6 +318,33 @@ Outcome check(const QByteArray& bytes)
                 out.fault = fault(a.name, number, r,
                                   blankAllowed ? QStringLiteral("not one copy, even with blank packets")
                                                : QStringLiteral("not one whole copy, and no Ignore named it"));
+                return out;
+            }
+        }
+        // Ignored, a copy that came in a module's order, or one of
+        // byte-identical copies, loads as it came, each in a kit of its own:
+        // its packets, the rest blank. Neither is lost nor cut into pieces.
+        if (!ignored)
+            continue;
+        std::vector<char> used(size_t(list.rowCount()), 0);
+        for (const Copy& c : copies) {
+            if (c.order != Order::ModuleOrder && c.order != Order::SameBytes)
+                continue;
+            bool found = false;
+            for (int r = 0; r < list.rowCount() && !found; ++r) {
+                if (used[size_t(r)] || !list.isKitRow(r) || list.cell(r, 2).toInt() != c.number + 1)
+                    continue;
+                const QByteArray got = list.kitAt(r)->toBinary();
+                bool same = got.size() == c.image.size();
+                for (int p = 0; p < kPackets && same; ++p) {
+                    const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
+                    same = part(got, p) == part(sent ? c.image : blank, p);
+                }
+                used[size_t(r)] = same;
+                found = same;
+            }
+            if (!found) {
+                out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("a copy did not load as it came"));
                 return out;
             }
         }
