@@ -234,7 +234,8 @@ QString kitMixedExplanation(bool blankKitShips)
 {
     return QStringLiteral("The data hold more than one copy of this kit, and the bytes cannot tell which copy "
                           "some of its packets belong to. Do you wish to Skip every copy of this kit, or Ignore "
-                          "the error and keep each copy with only the packets surely its own, ")
+                          "the error and keep each copy with the packets its place in the data gives it (where only the "
+                          "order a module sends packets in can tell the copies apart, that order decides), ")
         + (blankKitShips ? QStringLiteral("taking the rest from a blank kit? ")
                          : QStringLiteral("without the rest? "))
         + QStringLiteral("Copies shuffled together are left out.");

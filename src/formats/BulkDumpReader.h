@@ -144,8 +144,10 @@ QString kitMissingExplanation(bool blankKitShips);
 // The question about a mixed kit number at the end of a read, naming the
 // number and each copy that came: "Mixed Kit (kit# 5 \"Rock\", \"Jazz\": the
 // bytes cannot tell its copies apart)". Skip leaves out every kit of the
-// number; Ignore keeps each copy with the packets surely its own, what it
-// lacks filled as above, and leaves out copies shuffled together.
+// number; Ignore keeps each copy with the packets its place in the data
+// gives it (where only a module's ascending order tells the copies apart,
+// that order decides), what it lacks filled as above, and leaves out copies
+// shuffled together.
 QString kitMixedMessage(int kitNumber, const QStringList& copyNames = {});
 QString kitMixedExplanation(bool blankKitShips);
 
