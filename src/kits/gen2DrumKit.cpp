@@ -90,8 +90,12 @@ QByteArray gen2DrumKit::toBinary()
 
 QByteArray gen2DrumKit::toSysex()
 {
-    ensureComplete();
-    return Sysex::packGroups(toBinary(), static_cast<int>(kPartLength / kGroupBytes));
+    // The parts the writer sends, packed one after another: one cutting of
+    // the image into parts, not two that could drift apart.
+    QByteArray out;
+    for (const SysexBlock& block : toSysexBlocks())
+        out += block.data;
+    return out;
 }
 
 SysexRendering gen2DrumKit::sysexRendering()

@@ -14,6 +14,8 @@
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen1DrumKit.h"
+#include "kits/gen2DrumKit.h"
+#include "sysex/SysexCodec.h"
 #include "library/KitRowModel.h"
 #include "support/BackupBuilders.h"
 #include "support/ScriptedPrompts.h"
@@ -21,6 +23,8 @@
 #include "test_writer_kits.h"
 
 #include <QCryptographicHash>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -164,4 +168,89 @@ TEST_F(SysexWriterBytes, PatternMessagesKeepTheirBytes)
     addSetupRow(list, setup);
     EXPECT_EQ(md5(renderSysex(list, true, contextFor(QStringLiteral("TD-20")))),
               std::string("ce36591fd0f2699e02abcad2cf408844"));
+}
+
+// Over generated libraries: the dump written in place is, kit by kit, the
+// messages the codec builds from each kit's blocks one at a time (a
+// second-generation kit's from its packed rendering), whatever the lengths
+// (images ending mid-part and mid-group, blocks with F7h anywhere, empty
+// records, extension packets) and whichever rows are selected. The sizes
+// the writer measures first must be those it then writes.
+TEST_F(SysexWriterBytes, GeneratedLibrariesAreTheirKitsMessages)
+{
+    std::mt19937 gen(4);
+    const auto randomBytes = [&](qsizetype n, int f7Percent) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (char& c : b)
+            c = int(gen() % 100) < f7Percent ? char(0xF7) : char(gen() % 256);
+        return b;
+    };
+    const WriterContext c = contextFor(QStringLiteral("TD-20EXP"));
+    const quint8 base = static_cast<quint8>(c.kitBaseAddress & 0x7F);
+    const auto messagesOf = [&](const DrumKitPtr& k, qint64 number) {
+        QByteArray out;
+        const auto append = [&](const QByteArray& rendering, qint64 packet, quint8 status) {
+            for (const QByteArray& m : Sysex::kitMessages(c.moduleID, base, number, rendering, packet, status))
+                out += m;
+        };
+        qint64 next = 0;
+        if (auto g2 = std::dynamic_pointer_cast<gen2DrumKit>(k)) {
+            append(g2->toSysex(), 0, Sysex::kStatus);
+            next = gen2DrumKit::sysexPartCount(g2->toBinary().size());
+        } else {
+            for (const SysexBlock& b : k->toSysexBlocks()) {
+                append(b.data, b.part, Sysex::kStatus);
+                next = std::max(next, b.part + 1);
+            }
+        }
+        append(k->toSysexExtra(), next, Sysex::kExtensionStatus);
+        return out;
+    };
+    for (int round = 0; round < 60; ++round) {
+        KitRowModel list;
+        struct Row {
+            int row;
+            DrumKitPtr kit;
+            qint64 number;
+        };
+        QList<Row> rows;
+        const int count = 1 + int(gen() % 6);
+        for (int i = 0; i < count; ++i) {
+            DrumKitPtr k;
+            switch (gen() % 3) {
+            case 0: {
+                auto g2 = std::make_shared<gen2DrumKit>(QStringLiteral("TD-20"));
+                g2->setCommon(randomBytes(1 + gen() % 400, 0));
+                k = g2;
+                break;
+            }
+            case 1: {
+                auto g1 = std::make_shared<gen1DrumKit>();
+                g1->setCommon(randomBytes(gen() % 40, 3));
+                for (int pad = 1; pad <= 12; ++pad)
+                    g1->setInstrument(pad, gen() % 4 ? randomBytes(gen() % 50, 3) : QByteArray());
+                k = g1;
+                break;
+            }
+            default: {
+                auto s = kit(QStringLiteral("K"));
+                s->sysex = randomBytes(gen() % 120, int(gen() % 30));
+                s->extra = gen() % 2 ? randomBytes(gen() % 30, 10) : QByteArray();
+                k = s;
+            }
+            }
+            const qint64 number = 1 + qint64(gen() % 128);
+            rows.append({addKitRow(list, k, number), k, number});
+        }
+        for (const bool all : {true, false}) {
+            QByteArray expected;
+            for (const Row& r : rows) {
+                list.setSelected(r.row, r.row % 2 == 0);
+                if (all || r.row % 2 == 0)
+                    expected += messagesOf(r.kit, r.number);
+            }
+            const QByteArray written = renderSysex(list, all, c);
+            ASSERT_EQ(written.toHex(' '), expected.toHex(' ')) << "round " << round << (all ? " all" : " selected");
+        }
+    }
 }
