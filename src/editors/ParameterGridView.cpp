@@ -405,6 +405,17 @@ void ParameterGridView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Return or Enter meant for a cell goes no further (on macOS, where it
+    // is the edit key, after opening a typed cell): the table would pass it
+    // on to the window, whose default button would close the editor.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+#ifdef Q_OS_MACOS
+        edit(currentIndex(), EditKeyPressed, event);
+#endif
+        event->accept();
+        return;
+    }
     QTableWidget::keyPressEvent(event);
 }
 
