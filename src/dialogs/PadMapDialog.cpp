@@ -1,4 +1,5 @@
 #include "dialogs/PadMapDialog.h"
+#include "widgets/PopupMarker.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -25,13 +26,7 @@ bool PadMapDialog::mapListKey(const QKeyEvent& key)
             m_mapList->selectionModel()->setCurrentIndex(at.sibling(at.row(), column), QItemSelectionModel::NoUpdate);
         return true;
     }
-#ifdef Q_OS_MACOS
-    const bool editKey = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
-#else
-    const bool editKey = key.key() == Qt::Key_F2 && mods == Qt::NoModifier;
-#endif
-    const bool opens = editKey || ((key.key() == Qt::Key_Space || key.key() == Qt::Key_F4) && mods == Qt::NoModifier)
-                       || ((key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && mods == Qt::AltModifier);
+    const bool opens = opensPopupCell(key);
     if (!opens || columns < 2)
         return false;
     const QModelIndex cell = at.column() >= 1 ? at : at.sibling(at.row(), 1);

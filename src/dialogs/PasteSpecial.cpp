@@ -4,14 +4,13 @@
 #include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupCellDelegate.h"
+#include "widgets/WidgetPrompts.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -291,17 +290,10 @@ bool PasteSpecial::chooseForCell(int row, int column)
     const int held = static_cast<int>(codes.indexOf(item->data(column, kTagRole).toLongLong()));
     const int shown = static_cast<int>(names.indexOf(item->text(column)));
     const int current = shown >= 0 ? shown : held;
-    int picked = -1;
-    if (m_prompts) {
-        picked = keyAt ? m_prompts->chooseFromMenuAt(names, *keyAt, current) : m_prompts->chooseFromMenu(names);
-    } else {
-        QMenu menu(this);
-        for (int i = 0; i < names.size(); ++i)
-            menu.addAction(names[i])->setData(i);
-        QAction* active = keyAt && current >= 0 ? menu.actions().value(current) : nullptr;
-        if (QAction* a = menu.exec(keyAt.value_or(QCursor::pos()), active))
-            picked = a->data().toInt();
-    }
+    // Without prompts of its own the dialog asks through the toolkit's menu.
+    WidgetPrompts plain(this);
+    UserPrompts& prompts = m_prompts ? *m_prompts : plain;
+    const int picked = keyAt ? prompts.chooseFromMenuAt(names, *keyAt, current) : prompts.chooseFromMenu(names);
     const int entry = 2 * row + columnClicked - 1;
     columnClicked = -1;
     if (picked < 0 || picked >= names.size())

@@ -4,14 +4,13 @@
 #include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/PopupCellDelegate.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -211,18 +210,11 @@ bool wndConvertKits::chooseSourceForRow(int row)
     // choice the cell shows.
     const std::optional<QPoint> keyAt = keyboardMenuAt();
     const int current = static_cast<int>(fromModuleInstruments.indexOf(item->text(1)));
-    int picked = -1;
-    if (m_prompts) {
-        picked = keyAt ? m_prompts->chooseFromMenuAt(fromModuleInstruments, *keyAt, current)
-                       : m_prompts->chooseFromMenu(fromModuleInstruments);
-    } else {
-        QMenu menu(this);
-        for (int i = 0; i < fromModuleInstruments.size(); ++i)
-            menu.addAction(fromModuleInstruments.at(i))->setData(i);
-        QAction* active = keyAt && current >= 0 ? menu.actions().value(current) : nullptr;
-        if (QAction* a = menu.exec(keyAt.value_or(QCursor::pos()), active))
-            picked = a->data().toInt();
-    }
+    // Without prompts of its own the dialog asks through the toolkit's menu.
+    WidgetPrompts plain(this);
+    UserPrompts& prompts = m_prompts ? *m_prompts : plain;
+    const int picked = keyAt ? prompts.chooseFromMenuAt(fromModuleInstruments, *keyAt, current)
+                             : prompts.chooseFromMenu(fromModuleInstruments);
     if (picked < 0 || picked >= fromModuleInstruments.size())
         return false;
     item->setText(1, fromModuleInstruments.at(picked));

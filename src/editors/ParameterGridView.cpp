@@ -97,22 +97,6 @@ private:
     }
 };
 
-// The key that opens a pop-up cell's menu: the platform's edit key (F2;
-// Return on macOS), Space, Alt+Down or Alt+Up and F4, as a pop-up menu
-// button opens from the keyboard.
-bool opensPopup(const QKeyEvent& key)
-{
-    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-#ifdef Q_OS_MACOS
-    const bool editKey = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
-#else
-    const bool editKey = key.key() == Qt::Key_F2 && mods == Qt::NoModifier;
-#endif
-    return editKey || (key.key() == Qt::Key_Space && mods == Qt::NoModifier)
-        || (key.key() == Qt::Key_F4 && mods == Qt::NoModifier)
-        || ((key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && mods == Qt::AltModifier);
-}
-
 // A key that starts typing into a typed cell, as in a spreadsheet: a digit,
 // a minus sign or a decimal point, with no command modifier.
 bool startsTyping(const QKeyEvent& key)
@@ -405,6 +389,17 @@ void ParameterGridView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Return or Enter meant for a cell goes no further (on macOS, where it
+    // is the edit key, after opening a typed cell): the table would pass it
+    // on to the window, whose default button would close the editor.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+#ifdef Q_OS_MACOS
+        edit(currentIndex(), EditKeyPressed, event);
+#endif
+        event->accept();
+        return;
+    }
     QTableWidget::keyPressEvent(event);
 }
 
@@ -416,7 +411,7 @@ bool ParameterGridView::openCurrentCell(QKeyEvent& event)
     if (!at.isValid() || row >= m_grid.rowCount() || column < 1 || column >= m_grid.columnCount())
         return false;
     const GridCell& cell = m_grid.cell(row, column);
-    if (cell.hasMarker() && opensPopup(event)) {
+    if (cell.hasMarker() && opensPopupCell(event)) {
         // The same menu a click opens, under the cell rather than at the
         // pointer; the grid keeps the keyboard and the current cell.
         scrollTo(at);

@@ -12,6 +12,8 @@
 // Space, Alt+Down or F4; the arrows move in it, Return picks, Escape leaves
 // the cell as it was. The current cell is framed while the grid has the
 // keyboard, and the keyboard arriving finds the first cell that can change.
+// Return or Enter on a cell not open for typing presses no button of the
+// window around the grid.
 //
 // The grid is one stop of its window's Tab order: the arrows move among its
 // cells, and Tab and Shift+Tab leave it, except from a cell open for typing,

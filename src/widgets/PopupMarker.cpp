@@ -1,6 +1,7 @@
 #include "widgets/PopupMarker.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -55,4 +56,16 @@ void paintCurrentCellFrame(QPainter* painter, const QRect& cell, const QPalette&
     // keeps the whole frame inside the cell.
     painter->drawRect(cell.adjusted(1, 1, -1, -1));
     painter->restore();
+}
+
+bool opensPopupCell(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+#ifdef Q_OS_MACOS
+    const bool editKey = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+#else
+    const bool editKey = key.key() == Qt::Key_F2 && mods == Qt::NoModifier;
+#endif
+    return editKey || ((key.key() == Qt::Key_Space || key.key() == Qt::Key_F4) && mods == Qt::NoModifier)
+        || ((key.key() == Qt::Key_Down || key.key() == Qt::Key_Up) && mods == Qt::AltModifier);
 }

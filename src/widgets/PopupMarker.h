@@ -7,6 +7,7 @@
 
 #include <QPolygon>
 
+class QKeyEvent;
 class QPainter;
 class QPalette;
 class QRect;
@@ -27,3 +28,8 @@ QRect popupMarkerTextRect(const QRect& cell, const QWidget* view);
 // keyboard (the cell the edit key opens), drawn inside the cell over its
 // row's highlight: its text colour, two pixels wide, whatever the style.
 void paintCurrentCellFrame(QPainter* painter, const QRect& cell, const QPalette& palette);
+
+// The keys that open the current pop-up cell of a list or grid, as a pop-up
+// menu button opens from the keyboard: the platform's edit key (F2; Return
+// on macOS), Space, F4, Alt+Down or Alt+Up.
+bool opensPopupCell(const QKeyEvent& key);

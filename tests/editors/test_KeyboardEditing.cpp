@@ -465,3 +465,30 @@ TEST(SteppedFieldKeys, UpAndDownStepAsTheArrows)
 }
 
 } // namespace
+
+// Return or Enter on a cell that is not open for typing stays in the grid:
+// it presses no button of the editor (the COSM editor's OK is its default
+// button), so a key meant for the cell never closes the window.
+TEST_P(GridKeyboard, ReturnOnACellKeepsTheEditorOpen)
+{
+    for (GridCell::Kind kind : {GridCell::Kind::ReadOnly, GridCell::Kind::Choice, GridCell::Kind::Instrument,
+                                GridCell::Kind::Typed}) {
+        const QPoint target = kind == GridCell::Kind::ReadOnly ? QPoint(0, 0) : firstCellOf(grid->grid(), kind);
+        if (target.x() < 0)
+            continue;
+        SCOPED_TRACE(static_cast<int>(kind));
+        grid->setFocus(Qt::TabFocusReason);
+        arrowTo(grid, target.y(), target.x());
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            const QByteArray before = cycle->kitToEdit()->toBinary();
+            typeKey(key);
+            QApplication::processEvents();
+            ASSERT_TRUE(ed && ed->isVisible()) << "Return on a cell closed the editor";
+            EXPECT_TRUE(grid->hasFocus());
+            if (!openCellEditor(grid))
+                EXPECT_EQ(cycle->kitToEdit()->toBinary(), before);
+            else
+                typeKey(Qt::Key_Escape);
+        }
+    }
+}
