@@ -127,13 +127,22 @@ bool App::_MIDISendSysex_Action()
 
     StreamKits kits;   // a plain SysEx file is sent as it is, kits unknown
     if (backup) {
-        // A backup is loaded into the source list and sent as SysEx.
+        // A backup is loaded into the source list and sent as SysEx. One
+        // that loads no kit (cut short, another module's, a conversion
+        // declined) leaves the list as it was and sends nothing: emptying it
+        // for a send of nothing would lose the kits for no purpose.
+        const Window1::SourceState kept = w.keepSource();
         w.clearOldKits(Window1::KitClips::Keep);
         w.OldKitList->repaint();
         // The reader's messages name the file the user chose.
         w.setShownName(info.fileName());
         const QString name = w.loadTD0(bytes);
         w.setShownName(QString());
+        if (w.OldKitList->rows().rowCount() == 0) {
+            w.restoreSource(kept);
+            focusMainWindow();
+            return false;
+        }
         w.OldLib->setTitle(QString::number(Functions::folderCount(w.OldKitList->rows())) + QStringLiteral(" Kits: ")
                            + name);
         bytes = w.saveSysex(w.OldKitList, true, &kits);

@@ -120,7 +120,8 @@ TEST(SendSysexFile, FileLargerThanTheBoundIsRefusedUnread)
 TEST(SendSysexFile, RefusedBackupNamesTheChosenFile)
 {
     // The real backup reader: a backup that ends before its kits is refused
-    // with a message that names the file the user chose.
+    // with a message that names the file the user chose, and sends nothing:
+    // the source list stays as it was.
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("short.td0"), "TOO SHORT");
     QTemporaryDir prefs;
@@ -135,13 +136,12 @@ TEST(SendSysexFile, RefusedBackupNamesTheChosenFile)
     w.blankKitSource = [](const QString&) { return QByteArray(); };
     w.selectModuleEntry(w.ModuleSelection->findText(QStringLiteral("TD-20")));
     prompts.openAnswers.enqueue(file);
+    const QString caption = w.OldLib->title();
     app._MIDISendSysex_Action();
     EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Cannot Open File: short.td0")});
     EXPECT_EQ(w.OldKitList->rows().rowCount(), 0);
-    EXPECT_EQ(w.OldLib->title(), QStringLiteral("0 Kits: "));
-    ASSERT_EQ(dialogs.sends.size(), 1);
-    EXPECT_EQ(dialogs.sends[0].name, QStringLiteral("short.td0"));
-    EXPECT_TRUE(dialogs.sends[0].bytes.isEmpty());
+    EXPECT_EQ(w.OldLib->title(), caption);
+    EXPECT_TRUE(dialogs.sends.isEmpty());
 }
 
 TEST(Help, LocalPageElseOnline)

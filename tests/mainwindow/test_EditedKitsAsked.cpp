@@ -392,3 +392,25 @@ TEST(EditedKitsAsked, AKitSavedInTheNewLibraryIsNoLongerAskedAbout)
         EXPECT_EQ(asked, c.asked) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
     }
 }
+
+// A backup that loads no kit sends nothing and leaves the source list as it
+// was, kits edited or not: emptied for a send of nothing, they would be lost
+// for no purpose.
+TEST(EditedKitsAsked, ABackupThatLoadsNoKitLeavesTheSourceListAndSendsNothing)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "a kit edited, Send Anyway" : "nothing edited");
+        Shell s;
+        if (edited) {
+            s.edit({1});
+            s.prompts.answers.enqueue(1);
+        }
+        const Picture before = s.picture();
+        const QByteArray backup = BackupBuilders::td20();
+        s.prompts.openAnswers.enqueue(s.write(QStringLiteral("cut.td0"), backup.left(backup.size() / 2)));
+        s.dialogs.runModal = [&s](QDialog&) { s.sendOffered = true; };
+        s.app._MIDISendSysex_Action();
+        EXPECT_FALSE(s.sendOffered);
+        EXPECT_EQ(s.picture(), before);
+    }
+}
