@@ -139,10 +139,12 @@ Result loadTD0(const QByteArray& file, const Settings& settings, KitRowModel& li
     stream.setData(file);
     stream.open(QIODevice::ReadOnly);
     QList<QPair<qint64, DrumKitPtr>> kits;   // slot number, kit
-    for (qint64 n = 1; n <= id.kitsToRead; ++n) {
-        DrumKitPtr kit = drumUtilities::newDrumKit(S);
-        if (!kit)
-            break;
+    kits.reserve(id.kitsToRead);
+    // The model's kit class is looked up once; every kit is a new empty kit
+    // of the first one's class.
+    const DrumKitPtr first = drumUtilities::newDrumKit(S);
+    for (qint64 n = 1; first && n <= id.kitsToRead; ++n) {
+        DrumKitPtr kit = n == 1 ? first : first->emptyKit();
         const bool split = id.kind == FileKind::Backup && layout.split();
         const qint64 commonAt = id.kind == FileKind::SingleKit
             ? id.firstKit

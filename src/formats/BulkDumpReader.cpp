@@ -246,47 +246,59 @@ QString everyKitLeftOutMessage(const QString& shownName)
     return QStringLiteral("Every kit in ") + shownName + QStringLiteral(" was left out.");
 }
 
-Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
-                 UserPrompts& prompts, const Hooks& hooks)
-{
+namespace {
+
+// A kit packet with a bad checksum or damaged, asked about once the packets
+// are sorted into copies.
+struct Fault {
+    int occurrence;
+    bool checksum;           // a bad checksum; otherwise damaged
+    Sysex::Damage damage;
+    qint64 location;         // the checksum byte, or the message's first byte
+    quint8 a2, a3;
+
+    QString question() const
+    {
+        return (checksum ? DumpWarnings::checksumText(location) : DumpWarnings::damageText(damage, location))
+            + DumpWarnings::kitPacketText(a2, a3);
+    }
+};
+
+// What one read of a dump hands from phase to phase.
+struct DumpRead {
+    DumpRead(UserPrompts& prompts, const QString& sourceType) : answer(prompts) { result.sourceType = sourceType; }
+
     Result result;
-    result.sourceType = settings.sourceType;
-    const int firstRow = list.rowCount();
-
-    KitQuestion answer(prompts);
-
+    // Skip or Ignore, and the answers that hold for the rest of the read.
+    KitQuestion answer;
     // Kits are told apart by their packets' addresses (KitPackets): the
     // module's layout is known once the first message was accepted.
     std::optional<KitPackets::Sorter> sorter;
-    std::vector<char> skipped;   // per kit: the user chose to skip it
-    // The kit packets with a bad checksum or damaged, asked about once the
-    // packets are sorted into copies.
-    struct Fault {
-        int occurrence;
-        bool checksum;           // a bad checksum; otherwise damaged
-        Sysex::Damage damage;
-        qint64 location;         // the checksum byte, or the message's first byte
-        quint8 a2, a3;
-
-        QString question() const
-        {
-            return (checksum ? DumpWarnings::checksumText(location) : DumpWarnings::damageText(damage, location))
-                + DumpWarnings::kitPacketText(a2, a3);
-        }
-    };
-    std::vector<Fault> faults;
-    const auto tooMany = [&] {
-        prompts.showMessage(FileBounds::tooManyKitsMessage());
-        result.tooManyKits = true;
-        return result;
-    };
     bool td3 = false;
-    DumpWarnings warnings;
     // Where each sound kit packet's data are found once the whole dump is
     // sorted, in the order the sorter took them: reading every kit message a
     // second time made the read a quarter slower, and holding a copy of each
     // made the next allocations fault in fresh pages.
     std::vector<KeptPacket> kept;
+    std::vector<Fault> faults;
+    DumpWarnings warnings;
+    std::vector<char> skipped;   // per kit: the user chose to skip it
+};
+
+// The walk over the messages: the module check on the first one, then every
+// kit packet sorted, kept or noted as a fault, and every other message's
+// faults warned about. False when the read ends here: the module was refused
+// or the conversion declined (the user has the answer), or the dump holds
+// more kits than a read may add.
+bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPrompts& prompts,
+                  const Hooks& hooks, DumpRead& read)
+{
+    Result& result = read.result;
+    const auto tooMany = [&] {
+        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        result.tooManyKits = true;
+        return false;
+    };
 
     qsizetype pos = 0;
     while (const auto m = Sysex::nextMessage(bytes, pos)) {
@@ -297,7 +309,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             result.validated = validSysex(m->modelId, settings.destType, result.sourceType, prompts,
                                           hooks.focusMainWindow);
             if (!result.validated)
-                return result;
+                return false;
         }
         const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
         const bool kitMessage
@@ -306,7 +318,7 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
             // Only this message is lost: the walk goes on at the byte that
             // broke it. A kit that loses a packet this way is asked about
             // at the end, as short of it.
-            warnings.damagedMessage(*m);
+            read.warnings.damagedMessage(*m);
             continue;
         }
         if (!m->damaged() && !m->isDT1())
@@ -316,59 +328,75 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         if (!kitMessage) {
             // Setup, trigger, percussion and pattern data are not kept.
             if (!m->checksumValid())
-                warnings.checksumError(location);
+                read.warnings.checksumError(location);
             continue;
         }
 
-        if (!sorter) {
-            sorter.emplace(result.sourceType);
-            td3 = same(result.sourceType, QStringLiteral("TD-3"));
+        if (!read.sorter) {
+            read.sorter.emplace(result.sourceType);
+            read.td3 = same(result.sourceType, QStringLiteral("TD-3"));
         }
-        const KitPackets::Sorter::Taken taken = sorter->take(*m, warnings);
+        const KitPackets::Sorter::Taken taken = read.sorter->take(*m, read.warnings);
         if (taken.kind != KitPackets::Sorter::Taken::Placed)
             continue;
         if (taken.sound)
-            kept.push_back(keep(bytes, *m));
+            read.kept.push_back(keep(bytes, *m));
         // The bound counts every kit the data hold, also those skipped: a
         // file of damaged kits is no cheaper to read than a whole one. A
         // file of many tiny kits would cost far more memory than its size:
         // past the bound nothing of it stays.
-        if (taken.more && sorter->kits().kitsAtLeast() > FileBounds::kMaxKitsPerRead)
+        if (taken.more && read.sorter->kits().kitsAtLeast() > FileBounds::kMaxKitsPerRead)
             return tooMany();
         // A damaged packet of a kit is asked about as a bad checksum is: the
         // kit would otherwise load with a hole where the packet belongs.
         // Which copy it belongs to is known only at the end.
         if (!taken.sound || !m->checksumValid())
-            faults.push_back({taken.occurrence, taken.sound, m->damage, taken.sound ? location : qint64(m->start),
-                              quint8(a2), quint8(a3)});
+            read.faults.push_back({taken.occurrence, taken.sound, m->damage,
+                                   taken.sound ? location : qint64(m->start), quint8(a2), quint8(a3)});
     }
 
-    if (sorter) {
-        sorter->finish();
-        if (sorter->kits().kitCount() > FileBounds::kMaxKitsPerRead)
+    if (read.sorter) {
+        read.sorter->finish();
+        if (read.sorter->kits().kitCount() > FileBounds::kMaxKitsPerRead)
             return tooMany();
-        skipped.assign(size_t(sorter->kits().kitCount()), false);
+        read.skipped.assign(size_t(read.sorter->kits().kitCount()), false);
     }
-    // One question per kit, however many of its packets are damaged, in
-    // the order the faults came. Ignored, a damaged packet is not whole
-    // enough to go into the kit (what it should have held comes from a
-    // blank kit at the end); a bad checksum's data are taken as they are.
-    // A packet no copy surely holds goes into no kit: nothing to ask.
-    for (const Fault& f : faults) {
-        const int k = sorter->kits().kitOf(f.occurrence);
-        if (k < 0 || skipped[size_t(k)])
+    return true;
+}
+
+// The questions about faults: one per kit, however many of its packets are
+// damaged, in the order the faults came; then every warning of the read in
+// one box.
+void askAboutFaults(UserPrompts& prompts, DumpRead& read)
+{
+    // Ignored, a damaged packet is not whole enough to go into the kit (what
+    // it should have held comes from a blank kit at the end); a bad
+    // checksum's data are taken as they are. A packet no copy surely holds
+    // goes into no kit: nothing to ask.
+    for (const Fault& f : read.faults) {
+        const int k = read.sorter->kits().kitOf(f.occurrence);
+        if (k < 0 || read.skipped[size_t(k)])
             continue;
-        if (answer(f.question(), kitChecksumExplanation()) == Skip) {
-            skipped[size_t(k)] = true;
-            ++result.kitsLeftOut;
+        if (read.answer(f.question(), kitChecksumExplanation()) == Skip) {
+            read.skipped[size_t(k)] = true;
+            ++read.result.kitsLeftOut;
         }
     }
 
     // Every warning of the read in one box, before the questions about kits
     // short of packets that the warnings may explain.
-    if (warnings.count() > 0)
-        prompts.showMessage(warnings.text());
+    if (read.warnings.count() > 0)
+        prompts.showMessage(read.warnings.text());
+}
 
+// The kits built and asked about: every kit met, in the order each began,
+// whole or asked about by number, appended to the list. What an ignored kit
+// lacks comes from the module's blank kit, never from another kit of the
+// data. A mixed number is asked about once, for all its kits.
+void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowModel& list, DumpRead& read)
+{
+    Result& result = read.result;
+    const bool td3 = read.td3;
     const auto makeKit = [&] {
         return hooks.makeKit ? hooks.makeKit(result.sourceType) : drumUtilities::newDrumKit(result.sourceType);
     };
@@ -381,13 +409,13 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         const DrumKitPtr kit = makeKit();
         if (!kit)
             return kit;
-        const int number = sorter->kits().kitNumber(k);
-        const KitPackets::PacketSet fromBlank = sorter->kits().lacking(k);
-        const std::span<const KitPackets::Sorter::Packet> packets = sorter->packetsOf(k);
+        const int number = read.sorter->kits().kitNumber(k);
+        const KitPackets::PacketSet fromBlank = read.sorter->kits().lacking(k);
+        const std::span<const KitPackets::Sorter::Packet> packets = read.sorter->packetsOf(k);
         auto next = packets.begin();
         const auto deliverPacketsBefore = [&](int packet) {
             for (; next != packets.end() && next->packet < packet; ++next) {
-                deliver(*kit, td3, number, next->packet, kept[next->taken].payload(bytes));
+                deliver(*kit, td3, number, next->packet, read.kept[next->taken].payload(bytes));
             }
         };
         for (const SysexBlock& b : blankBlocks) {
@@ -404,39 +432,36 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
     // its first packet (a TD-3 kit's from its name packet).
     const auto copyNames = [&](int number) {
         QStringList names;
-        for (const KitPackets::Sorter::Packet& p : sorter->everyPacket(number, td3 ? 1 : 0)) {
+        for (const KitPackets::Sorter::Packet& p : read.sorter->everyPacket(number, td3 ? 1 : 0)) {
             const DrumKitPtr kit = makeKit();
             if (!kit)
                 break;
-            deliver(*kit, td3, number, p.packet, kept[p.taken].payload(bytes));
+            deliver(*kit, td3, number, p.packet, read.kept[p.taken].payload(bytes));
             names << kit->getName();
         }
         return names;
     };
 
-    // Every kit met, in the order each began: whole, or asked about by
-    // number. What an ignored kit lacks comes from the module's blank kit,
-    // never from another kit of the data. A mixed number is asked about
-    // once, for all its kits.
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
     std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
-    for (int k = 0; k < static_cast<int>(skipped.size()); ++k) {
-        if (skipped[size_t(k)])
+    for (int k = 0; k < static_cast<int>(read.skipped.size()); ++k) {
+        if (read.skipped[size_t(k)])
             continue;
-        const KitPackets::Tracker& kits = sorter->kits();
+        const KitPackets::Tracker& kits = read.sorter->kits();
         const int number = kits.kitNumber(k);
         // A mixed number's question says where what its kits lack comes from.
-        if ((kits.lacking(k).any() || sorter->mixed(k)) && !blankLooked) {
+        if ((kits.lacking(k).any() || read.sorter->mixed(k)) && !blankLooked) {
             blankLooked = true;
             const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit(result.sourceType)
                                                         : Resources::newBlankKit(result.sourceType);
             if (blank)
                 blankBlocks = blank->toSysexBlocks();
         }
-        if (sorter->mixed(k)) {
+        if (read.sorter->mixed(k)) {
             int& a = mixedAnswers[size_t(number)];
             if (a == kNotAsked)
-                a = answer(kitMixedMessage(number + 1, copyNames(number)), kitMixedExplanation(!blankBlocks.isEmpty()));
+                a = read.answer(kitMixedMessage(number + 1, copyNames(number)),
+                                kitMixedExplanation(!blankBlocks.isEmpty()));
             if (a == Skip || !kits.loadsOnIgnore(k)) {
                 ++result.kitsLeftOut;
                 continue;
@@ -445,13 +470,13 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         const DrumKitPtr kit = build(k);
         if (!kit)
             continue;
-        if (!sorter->mixed(k)) {
+        if (!read.sorter->mixed(k)) {
             if (const KitPackets::PacketSet missing = kits.missing(k); missing.any()) {
                 // Named when the packet that names it came (the blank kit fills
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
                 const bool named = kits.holds(k, 0) || (td3 && kits.holds(k, 1));
-                if (answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
-                           kitMissingExplanation(!blankBlocks.isEmpty()))
+                if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
+                                kitMissingExplanation(!blankBlocks.isEmpty()))
                     == Skip) {
                     ++result.kitsLeftOut;
                     continue;
@@ -462,8 +487,12 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
         if (hooks.processEvents)
             hooks.processEvents();
     }
+}
 
-    // Kits of a related module become kits of the selected one.
+// The conversion: kits of a related module become kits of the selected one.
+// Then the kit rows this read left in the list are counted.
+void convertKits(const ReadSettings& settings, KitRowModel& list, int firstRow, Result& result)
+{
     if (list.rowCount() > firstRow && !same(result.sourceType, settings.destType)) {
         for (int r = firstRow; r < list.rowCount(); ++r) {
             const DrumKitPtr kit = list.kitAt(r);
@@ -478,7 +507,21 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
 
     for (int r = firstRow; r < list.rowCount(); ++r)
         result.kitsAdded += list.isKitRow(r) ? 1 : 0;
-    return result;
+}
+
+} // namespace
+
+Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
+                 UserPrompts& prompts, const Hooks& hooks)
+{
+    const int firstRow = list.rowCount();
+    DumpRead read(prompts, settings.sourceType);
+    if (!walkMessages(bytes, settings, prompts, hooks, read))
+        return read.result;
+    askAboutFaults(prompts, read);
+    buildAndAskAboutKits(bytes, hooks, list, read);
+    convertKits(settings, list, firstRow, read.result);
+    return read.result;
 }
 
 } // namespace BulkDump

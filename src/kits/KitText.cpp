@@ -8,7 +8,7 @@ QString field(const QByteArray& data, qsizetype offset, qsizetype length)
 {
     if (offset < 0 || offset >= data.size() || length <= 0)
         return QString();
-    return QString::fromLatin1(data.mid(offset, length));
+    return QString::fromLatin1(QByteArrayView(data).sliced(offset, qMin(length, data.size() - offset)));
 }
 
 QString trimmedField(const QByteArray& data, qsizetype offset, qsizetype length)

@@ -5,6 +5,9 @@
 #include "kits/gen1DrumKit.h"
 #include "sysex/SysexCodec.h"
 
+#include <QBuffer>
+#include <QVarLengthArray>
+
 #include <limits>
 #include <utility>
 
@@ -145,15 +148,44 @@ bool drumKit::supportsPasteSpecial() { return true; }
 
 void drumKit::loadInstruments(QIODevice& stream, qint64 halfLength, qint64 count)
 {
-    if (halfLength < 0)
+    if (halfLength < 0 || count <= 0)
         return;
+    // Every record is taken from one stretch of bytes: a read of each half
+    // cost more than its bytes, and a backup reads a hundred kits. A stream
+    // over bytes in memory (the reader's whole file) gives them in place;
+    // any other is read once. A stream that ends early gives short records,
+    // as reading them one by one would.
+    QVarLengthArray<bool, 32> rim(count);
+    qint64 total = 0;
     for (qint64 i = 1; i <= count; ++i) {
+        rim[i - 1] = hasRim(i);
+        total += rim[i - 1] ? 2 * halfLength : halfLength;
+    }
+    QByteArray read;
+    QByteArrayView body;
+    const auto* memory = qobject_cast<const QBuffer*>(&stream);
+    if (memory && stream.isReadable() && !(stream.openMode() & QIODevice::Text)
+        && !stream.isTransactionStarted()) {
+        const QByteArrayView all(memory->data());
+        const qint64 from = qBound<qint64>(0, stream.pos(), all.size());
+        body = all.sliced(from, qMin<qint64>(total, all.size() - from));
+        stream.seek(from + body.size());
+    } else {
+        read = stream.read(total);
+        body = read;
+    }
+    qsizetype at = 0;
+    for (qint64 i = 1; i <= count; ++i) {
+        const qsizetype want = rim[i - 1] ? 2 * halfLength : halfLength;
+        const qsizetype length = qBound<qsizetype>(0, body.size() - at, want);
+        const QByteArrayView part(body.constData() + at, length);
+        at += length;
         QByteArray record;
-        if (hasRim(i)) {
-            record = stream.read(2 * halfLength);
+        if (rim[i - 1]) {
+            record = part.toByteArray();
         } else {
-            const QByteArray layer = stream.read(halfLength);
-            record = layer + layer;
+            record.reserve(2 * length);
+            record.append(part).append(part);
         }
         setInstrument(i, record);
     }

@@ -40,16 +40,21 @@ void td15DrumKit::changeComment(const QString& text)
 
 QByteArray td15DrumKit::toBinary()
 {
-    QByteArray image = kitCommon;
+    // Put together in one buffer of its usual length, from views of the
+    // records: a backup renders a hundred kits.
+    QByteArray image;
+    image.reserve(qMax<qsizetype>(imageLength, kitCommon.size() + padCount * recordLength));
+    image.append(kitCommon);
     for (qint64 pad = 1; pad <= padCount; ++pad) {
         const QByteArray record = getInstrument(pad);
         if (record.isEmpty())
             continue;
-        image += record.left(halfLength);
+        const QByteArrayView all(record);
+        image.append(all.first(qMin(all.size(), halfLength)));
         // Kick and bell keep only their head half in the image; this goes by
         // position, whatever hasRim answers.
-        if (pad != 1 && pad != 10)
-            image += record.mid(halfLength);
+        if (pad != 1 && pad != 10 && all.size() > halfLength)
+            image.append(all.sliced(halfLength));
     }
     return image;
 }

@@ -10,13 +10,18 @@ int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QString& kitNum
 {
     if (!kit)
         return -1;
-    const int r = list.addRow({kit->getName()}, true, 0);
-    CellTag tag;
-    tag.kit = kit;
-    list.setCellTag(r, 0, tag);
-    list.setCell(r, 1, kit->getComment());
-    list.setCell(r, 2, kitNumber);
-    return r;
+    // The row goes in whole: a read appends a hundred of them, and a view
+    // showing the list is told once per row.
+    const QString texts[] = {kit->getName(), kit->getComment(), kitNumber};
+    const int columns = list.columnCount();
+    KitRow row;
+    row.cells.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        row.cells.append(c < 3 ? texts[c] : QString());
+    row.tags.resize(columns);
+    row.tags[0].kit = kit;
+    row.folder = true;
+    return list.insertRow(list.rowCount(), std::move(row));
 }
 
 int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 kitNumber)

@@ -181,6 +181,87 @@ TEST(DrumKitStream, LoadInstrumentsAdvancesByRimLayout)
     EXPECT_EQ(kit.getInstrument(3), image.mid(15, 10));
 }
 
+namespace {
+
+// A device over bytes in memory that is not a QBuffer: the records come
+// through ordinary reads.
+class PlainDevice : public QIODevice {
+public:
+    explicit PlainDevice(const QByteArray& bytes) : bytes(bytes) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = qBound<qint64>(0, bytes.size() - pos(), max);
+        std::copy_n(bytes.constData() + pos(), n, data);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+};
+
+} // namespace
+
+// Records are taken from the stream's position on, in the rim layout, and a
+// stream that ends early gives short records and no more: the same from a
+// buffer in memory (taken in place) as from any other device.
+TEST(DrumKitStream, LoadInstrumentsFromStreamsThatEndEarly)
+{
+    QByteArray all(40, '\0');
+    for (int i = 0; i < all.size(); ++i)
+        all[i] = char('a' + i % 26);
+    constexpr qint64 start = 3;
+    struct Case {
+        qint64 available;   // bytes after `start`
+        QByteArray pad1, pad2, pad3;
+    };
+    const QByteArray a = all.mid(start);
+    const Case cases[] = {
+        {0, {}, {}, {}},
+        {7, a.left(7), {}, {}},
+        {10, a.left(10), {}, {}},
+        {12, a.left(10), a.mid(10, 2) + a.mid(10, 2), {}},
+        {15, a.left(10), a.mid(10, 5) + a.mid(10, 5), {}},
+        {18, a.left(10), a.mid(10, 5) + a.mid(10, 5), a.mid(15, 3)},
+        {25, a.left(10), a.mid(10, 5) + a.mid(10, 5), a.mid(15, 10)},
+        {37, a.left(10), a.mid(10, 5) + a.mid(10, 5), a.mid(15, 10)},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = all.left(start + c.available);
+        const qint64 end = start + qMin<qint64>(c.available, 25);
+        QByteArray held = bytes;
+        QBuffer buffer(&held);
+        buffer.open(QIODevice::ReadOnly);
+        PlainDevice plain(bytes);
+        for (QIODevice* stream : {static_cast<QIODevice*>(&buffer), static_cast<QIODevice*>(&plain)}) {
+            const bool inMemory = stream == &buffer;
+            ASSERT_TRUE(stream->seek(start));
+            RecordingKit kit(3);
+            kit.setInstrument(3, "was here");
+            kit.loadInstruments(*stream, 5, 3);
+            EXPECT_EQ(kit.getInstrument(1), c.pad1) << c.available << " " << inMemory;
+            EXPECT_EQ(kit.getInstrument(2), c.pad2) << c.available << " " << inMemory;
+            EXPECT_EQ(kit.getInstrument(3), c.pad3) << c.available << " " << inMemory;
+            EXPECT_EQ(stream->pos(), end) << c.available << " " << inMemory;
+            // What follows the records is read on from there.
+            EXPECT_EQ(stream->readAll(), bytes.mid(end)) << c.available << " " << inMemory;
+        }
+    }
+    // A negative half length or no records read nothing.
+    QByteArray held = all;
+    QBuffer buffer(&held);
+    buffer.open(QIODevice::ReadOnly);
+    RecordingKit kit(3);
+    kit.setInstrument(1, "kept");
+    kit.loadInstruments(buffer, -1, 3);
+    kit.loadInstruments(buffer, 5, 0);
+    EXPECT_EQ(buffer.pos(), 0);
+    EXPECT_EQ(kit.getInstrument(1), rec("kept"));
+}
+
 TEST(DrumKitClone, BaseCloneCopiesBytesAndTrimmedComment)
 {
     drumUtilities::resetState();
