@@ -3,6 +3,7 @@
 // read.
 
 #include "formats/BulkDumpReader.h"
+#include "formats/KitQuestion.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
 #include "kits/FileBounds.h"
@@ -562,15 +563,16 @@ TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
 {
     for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
-        for (const int answer : {0, 1}) {
-            SCOPED_TRACE(answer == 0 ? "Skip" : "Ignore");
+        for (const int answer : {BulkDump::Skip, BulkDump::Ignore, BulkDump::IgnoreAll}) {
+            SCOPED_TRACE(answer == BulkDump::Skip ? "Skip" : answer == BulkDump::Ignore ? "Ignore" : "Ignore All");
             list.clear();
             prompts.shown.clear();
             prompts.answers.clear();
             prompts.answers << answer << answer << answer;
             const auto result = readRealKits(d.bytes, d.module);
             EXPECT_TRUE(result.validated);
-            EXPECT_EQ(prompts.shown, shownByARead(d)) << prompts.shown.join('|').toStdString();
+            EXPECT_EQ(prompts.shown, shownByARead(d, false, answer == BulkDump::IgnoreAll))
+                << prompts.shown.join('|').toStdString();
             EXPECT_EQ(loadedKits(list, d.module), d.loaded(answer));
         }
     }
