@@ -99,25 +99,66 @@ std::vector<std::vector<int>> readings(const std::vector<int>& packets, int most
     return found;
 }
 
-// Whether a number's packets admit no reading but the copies they came as.
+// Whether a number's packets admit no reading but the copies they came as,
+// read as the reader counts copies (the most times one packet came): then a
+// copy in a module's order, or one of byte-identical copies, must load as it
+// came after Ignore.
 bool onlyItsOwnReading(Order order, const std::vector<Copy>& copies, const std::vector<int>& packets)
 {
     const int k = static_cast<int>(copies.size());
+    std::array<int, kPackets> times{};
+    int most = 0;
+    for (int p : packets)
+        most = std::max(most, ++times[size_t(p)]);
     if (order == Order::SameBytes)
         return true;   // nested holes by construction
-    if (order == Order::Shuffled)
-        return k == 1 ? readings(packets, 1, false).size() == 1 : readings(packets, k, false).empty();
+    if (order != Order::ModuleOrder || most != k)
+        return false;
     std::vector<int> truth;
     int at = 0;
     for (const Copy& c : copies) {
         truth.push_back(at);
         at += static_cast<int>(c.sent.size());
     }
-    const auto only = [&](bool ascending) {
-        const auto r = readings(packets, k, ascending);
-        return r.size() == 1 && r.front() == truth;
-    };
-    return only(false) || (order == Order::ModuleOrder && only(true));
+    const auto r = readings(packets, k, true);
+    return r.size() == 1 && r.front() == truth;
+}
+
+// The other copies the same bytes are a dump of: every run of a split of
+// the number's packets into at most `most` copies one after another, each in
+// ascending order, as a module sends; and, where no packet number came
+// twice, all of them as one copy in an order of its own. A run [s, e] is in
+// such a split when it ascends and what lies before and after it needs no
+// more than the copies left: a stretch needs one copy more than the places
+// where a packet is not above the one before it (a split into more ascending
+// runs is one too, a run cut in two still ascends).
+std::vector<std::pair<int, int>> otherCopies(const std::vector<int>& packets, int most)
+{
+    const int n = static_cast<int>(packets.size());
+    const auto descent = [&](int j) { return packets[size_t(j)] <= packets[size_t(j) - 1]; };
+    std::vector<int> before(size_t(n) + 1, 0), after(size_t(n) + 1, 0);   // copies [0, s) and [s, n) need
+    for (int s = 1; s <= n; ++s)
+        before[size_t(s)] = s == 1 ? 1 : before[size_t(s) - 1] + (descent(s - 1) ? 1 : 0);
+    for (int s = n - 1; s >= 0; --s)
+        after[size_t(s)] = s == n - 1 ? 1 : after[size_t(s) + 1] + (descent(s + 1) ? 1 : 0);
+    std::vector<std::pair<int, int>> runs;
+    for (int s = 0; s < n; ++s) {
+        for (int e = s; e < n; ++e) {
+            if (e > s && descent(e))
+                break;
+            if (before[size_t(s)] + 1 + after[size_t(e) + 1] <= most)
+                runs.push_back({s, e});
+        }
+    }
+    std::array<bool, kPackets> met{};
+    bool once = true;
+    for (int p : packets) {
+        once = once && !met[size_t(p)];
+        met[size_t(p)] = true;
+    }
+    if (once && n > 0)
+        runs.push_back({0, n - 1});
+    return runs;
 }
 
 // --- reading ------------------------------------------------------------------------
@@ -166,38 +207,66 @@ Outcome check(const QByteArray& bytes)
     Outcome out;
     Choices choose(bytes);
 
-    // Each number's copies and the order of its packets.
+    // First how many numbers, and per number how its copies come and how
+    // many came: a short input already makes several copies of several
+    // numbers.
     const int numbers = 1 + choose.next(3);
+    std::vector<Order> orders;
+    std::vector<int> counts;
+    for (int number = 0; number < numbers; ++number) {
+        orders.push_back(static_cast<Order>(choose.next(kOrders)));
+        counts.push_back(1 + choose.next(3));
+        out.orders << orders.back();
+    }
+    // Then what each copy lacks: nothing, a few packets, or all but a run
+    // of them (a reception begun or ended in the middle of a kit).
+    enum class Shape { Whole, Holes, Cut };
+    std::vector<std::vector<Shape>> shapes(static_cast<size_t>(numbers));
+    for (int number = 0; number < numbers; ++number) {
+        for (int c = 0; c < counts[size_t(number)]; ++c) {
+            const int shape = choose.next(4);
+            shapes[size_t(number)].push_back(shape == 3 ? Shape::Cut : shape == 2 ? Shape::Holes : Shape::Whole);
+        }
+    }
+
     std::vector<Copy> copies;
     std::vector<std::vector<std::pair<int, int>>> streams;   // per number: (copy, packet)
-    out.kept = true;
+    std::vector<char> ownReading(static_cast<size_t>(numbers), 0);
     for (int number = 0; number < numbers; ++number) {
-        const Order order = static_cast<Order>(choose.next(kOrders));
-        out.orders << order;
-        const int count = 1 + choose.next(3);
+        const Order order = orders[size_t(number)];
         std::vector<Copy> these;
-        // Holes: for byte-identical copies, each copy lacks the first few
-        // packets of one order, so that the holes nest.
+        // Byte-identical copies each lack the first few packets of one
+        // order, so that their holes nest.
         std::vector<int> holeOrder(kPackets);
         for (int p = 0; p < kPackets; ++p)
             holeOrder[size_t(p)] = p;
-        for (int p = kPackets - 1; p > 0; --p)
-            std::swap(holeOrder[size_t(p)], holeOrder[size_t(choose.next(p + 1))]);
-        for (int c = 0; c < count; ++c) {
+        if (order == Order::SameBytes) {
+            for (int p = kPackets - 1; p > 0; --p)
+                std::swap(holeOrder[size_t(p)], holeOrder[size_t(choose.next(p + 1))]);
+        }
+        for (int c = 0; c < counts[size_t(number)]; ++c) {
             Copy copy;
             copy.number = number;
             copy.order = order;
             copy.image = imageOf(number, order == Order::SameBytes ? 0 : c);
-            std::vector<int> lacks;
-            const int holes = choose.next(3) == 0 ? choose.next(4) : 0;
+            const Shape shape = shapes[size_t(number)][size_t(c)];
+            std::vector<char> lacks(kPackets, 0);
             if (order == Order::SameBytes) {
-                lacks.assign(holeOrder.begin(), holeOrder.begin() + holes);
-            } else {
+                const int holes = shape == Shape::Whole ? 0 : shape == Shape::Holes ? 1 + choose.next(3)
+                                                                                    : 4 + choose.next(kPackets - 4);
                 for (int h = 0; h < holes; ++h)
-                    lacks.push_back(choose.next(kPackets));
+                    lacks[size_t(holeOrder[size_t(h)])] = 1;
+            } else if (shape == Shape::Holes) {
+                for (int h = 1 + choose.next(3); h > 0; --h)
+                    lacks[size_t(choose.next(kPackets))] = 1;
+            } else if (shape == Shape::Cut) {
+                const int first = choose.next(kPackets);
+                const int last = first + choose.next(kPackets - first);
+                for (int p = 0; p < kPackets; ++p)
+                    lacks[size_t(p)] = p < first || p > last;
             }
             for (int p = 0; p < kPackets; ++p) {
-                if (std::find(lacks.begin(), lacks.end(), p) == lacks.end())
+                if (!lacks[size_t(p)])
                     copy.sent.push_back(p);
             }
             if (copy.sent.empty())
@@ -233,13 +302,11 @@ Outcome check(const QByteArray& bytes)
         }
         for (const auto& s : stream)
             packetsOnly.push_back(s.second);
-        if (!onlyItsOwnReading(order, these, packetsOnly))
-            out.kept = false;
+        ownReading[size_t(number)] = onlyItsOwnReading(order, these, packetsOnly);
         copies.insert(copies.end(), these.begin(), these.end());
         streams.push_back(stream);
     }
-    if (!out.kept)
-        return out;
+    out.kept = std::all_of(ownReading.begin(), ownReading.end(), [](char c) { return c != 0; });
 
     // The numbers' packets mixed with each other, each number's in its order.
     std::vector<size_t> next(streams.size(), 0);
@@ -257,6 +324,33 @@ Outcome check(const QByteArray& bytes)
         const int n = left[size_t(choose.next(int(left.size())))];
         const auto [copy, packet] = streams[size_t(n)][next[size_t(n)]++];
         out.dump += Sysex::dt1Message(kTD20, {0x72, quint8(n), quint8(packet), 0}, blocks[size_t(copy)][packet]);
+    }
+
+    // What a kit of a number may be: one of its copies as they came, or a
+    // copy of another reading of the same bytes. Each as the image part of
+    // every packet it holds (empty: it lacks the packet).
+    using Candidate = std::array<QByteArray, kPackets>;
+    std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(numbers));
+    for (const Copy& c : copies) {
+        Candidate own;
+        for (int p : c.sent)
+            own[size_t(p)] = part(c.image, p);
+        candidates[size_t(c.number)].push_back(own);
+    }
+    for (int number = 0; number < numbers; ++number) {
+        const auto& stream = streams[size_t(number)];
+        std::vector<int> packets;
+        for (const auto& s : stream)
+            packets.push_back(s.second);
+        const auto others = otherCopies(packets, counts[size_t(number)]);
+        for (const auto& [s, e] : others) {
+            Candidate other;
+            for (int x = s; x <= e; ++x) {
+                const auto [copy, packet] = stream[size_t(x)];
+                other[size_t(packet)] = part(copies[size_t(copy)].image, packet);
+            }
+            candidates[size_t(number)].push_back(other);
+        }
     }
 
     // The four reads.
@@ -297,38 +391,38 @@ Outcome check(const QByteArray& bytes)
             // number (Ignore All answers the questions it does not show).
             const bool blankAllowed = ignored && (a.answer == BulkDump::IgnoreAll || named.count(number) > 0);
             bool one = false;
-            for (const Copy& c : copies) {
-                if (c.number + 1 != number || got.size() != c.image.size())
-                    continue;
-                bool mine = true;
-                int own = 0;
-                for (int p = 0; p < kPackets && mine; ++p) {
-                    const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
-                    if (sent && part(got, p) == part(c.image, p))
-                        ++own;
-                    else
-                        mine = blankAllowed && part(got, p) == part(blank, p);
-                }
-                if (mine && own > 0) {
-                    one = true;
-                    break;
+            if (number >= 1 && number <= numbers && got.size() == kImageBytes) {
+                for (const Candidate& c : candidates[size_t(number - 1)]) {
+                    bool mine = true;
+                    int own = 0;
+                    for (int p = 0; p < kPackets && mine; ++p) {
+                        if (!c[size_t(p)].isNull() && part(got, p) == c[size_t(p)])
+                            ++own;
+                        else
+                            mine = blankAllowed && part(got, p) == part(blank, p);
+                    }
+                    if (mine && own > 0) {
+                        one = true;
+                        break;
+                    }
                 }
             }
             if (!one) {
                 out.fault = fault(a.name, number, r,
-                                  blankAllowed ? QStringLiteral("not one copy, even with blank packets")
+                                  blankAllowed ? QStringLiteral("not one copy's packets, even with blank ones")
                                                : QStringLiteral("not one whole copy, and no Ignore named it"));
                 return out;
             }
         }
         // Ignored, a copy that came in a module's order, or one of
         // byte-identical copies, loads as it came, each in a kit of its own:
-        // its packets, the rest blank. Neither is lost nor cut into pieces.
+        // its packets, the rest blank. Neither is lost nor cut into pieces,
+        // where the bytes admit no other reading.
         if (!ignored)
             continue;
         std::vector<char> used(size_t(list.rowCount()), 0);
         for (const Copy& c : copies) {
-            if (c.order != Order::ModuleOrder && c.order != Order::SameBytes)
+            if (!ownReading[size_t(c.number)] || (c.order != Order::ModuleOrder && c.order != Order::SameBytes))
                 continue;
             bool found = false;
             for (int r = 0; r < list.rowCount() && !found; ++r) {

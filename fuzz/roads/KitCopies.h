@@ -3,24 +3,27 @@
 // one never joins two copies. The ordinary suite runs it on a fixed set of
 // seeds; a fuzz target runs it on whatever bytes the fuzzer makes.
 //
-// The bytes choose, for up to three kit numbers, how many copies of the kit
-// came (one to three), which packets each copy lacks, and how the copies
-// came: one after another in a module's order, one after another each in an
-// order of its own, byte-identical in any order, or shuffled together. The
-// numbers' packets are then mixed with each other. The dump is read four
-// times (every question answered Skip, Ignore, Skip All, Ignore All), and
-// every kit loaded must be one copy as it came, or after Ignore on a question
-// naming its number one copy with packets of the blank kit.
+// The bytes choose first how many kit numbers (one to three), and per number
+// how its copies came and how many (one to three): one after another in a
+// module's order, one after another each in an order of its own,
+// byte-identical in any order, or shuffled together. Then what each copy
+// lacks (nothing, a few packets, or all but a run of them), the orders, and
+// how the numbers' packets mix. Every dump built is read four times (every
+// question answered Skip, Ignore, Skip All, Ignore All).
 //
-// Some such dumps read the same as other copies would: packets 0-9 of one
-// copy and 10-19 of another are one whole kit to any reader. A dump is kept
-// only when its bytes admit no other reading, as a small brute force over
-// each number's packets (not the reader) finds: copies one after another are
-// the only split of the packets into that many runs or fewer, each run
-// holding a packet number once (for copies in a module's order, the only such
-// split with every run ascending); copies shuffled together allow no such
-// split at all; byte-identical copies lack packets that nest (each copy's
-// holes among those of a copy with more).
+// After each read every kit loaded must be one copy as it came, whole; or,
+// after Ignore on a question naming its number (or Ignore All), one copy's
+// packets with the rest from the blank kit. Some bytes are as well a dump of
+// other copies: packets 0-9 of one copy and 10-19 of another are one whole
+// kit to any reader. So a kit may also be a copy of another reading of the
+// same bytes, found by the check's own brute force over each number's
+// packets, not by the reader: copies one after another, each in ascending
+// order, no more of them than came (or, where no packet number came twice,
+// one copy in an order of its own); whole after Skip, its packets with blank
+// ones after Ignore. Where a number's bytes admit no reading but its own
+// (copies in a module's order, the only such split into as many copies as
+// the most times one packet came; byte-identical copies, whose holes nest),
+// Ignore must also load each of its copies as it came.
 
 #include <QByteArray>
 #include <QString>
@@ -38,7 +41,7 @@ enum class Order {
 constexpr int kOrders = 4;
 
 struct Outcome {
-    bool kept = false;      // the dump admits only its own reading: it was read
+    bool kept = false;      // every number's bytes admit only its own reading
     QString fault;          // empty: every read held
     QByteArray dump;        // the dump built
     // How the kit numbers came, for a test to see that every way was tried.

@@ -238,7 +238,8 @@ QString kitMixedExplanation(bool blankKitShips)
                           "order a module sends packets in can tell the copies apart, that order decides), ")
         + (blankKitShips ? QStringLiteral("taking the rest from a blank kit? ")
                          : QStringLiteral("without the rest? "))
-        + QStringLiteral("Copies shuffled together are left out.");
+        + QStringLiteral("Copies shuffled together, or sent out of a module's order beside another copy, are left "
+                         "out: the bytes cannot show which packets are whose.");
 }
 
 QString everyKitLeftOutMessage(const QString& shownName)

@@ -303,26 +303,33 @@ void Tracker::settleNumber(int number, const std::vector<int>& seen)
         read(fewest.latest, false);
         return;
     }
+    // Fewer copies in any order than in a module's order: some copy came
+    // out of ascending order beside another. Its packets cannot be told
+    // from copies shuffled together (the same packet numbers in the same
+    // places may have come from copies taken in turn), so any kit of them
+    // could join two copies: the number is asked about, and none of its
+    // copies loads. A placeholder per copy, as for shuffled ones.
+    if (ordered.latest.size() != fewest.latest.size()) {
+        reading = Reading::OutOfOrder;
+        for (int c = 0; c < runs; ++c)
+            m_kits[open(number, size_t(seen.front()))].loads = false;
+        return;
+    }
     // Some packets could close one copy or open the next. When exactly one
     // fewest reading holds every copy in the order a module sends, it is
     // taken, but only after the question: a copy sent in another order
     // reads the same.
-    if (!allSure && ordered.unique() && ordered.latest.size() == fewest.latest.size()) {
+    if (!allSure && ordered.unique()) {
         reading = Reading::ByOrder;
         read(ordered.latest, false);
         return;
     }
-    // Otherwise each kit holds only packets that lie in one copy both when
-    // copies came in any order and when they came in a module's order:
-    // copies parted wherever either reading may part them, a packet whose
-    // copy the fewest readings disagree on left out.
+    // Otherwise each kit holds only the packets that lie in the same copy
+    // in every fewest reading, in any order and in a module's order alike
+    // (a module's order is one of them): a packet two copies could own
+    // goes to none.
     reading = Reading::Uncertain;
-    std::vector<int> starts;
-    for (const std::vector<int>* b : {&fewest.latest, &fewest.earliest, &ordered.latest, &ordered.earliest})
-        starts.insert(starts.end(), b->begin(), b->end());
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    read(starts, true);
+    read(fewest.latest, true);
 }
 
 void Tracker::settle()

@@ -23,21 +23,28 @@
 //    any order), it is taken: a whole copy loads unasked, a short one is
 //    asked about as short of its packets.
 //  - Otherwise the number is mixed and asked about once, naming each copy
-//    that came by its first packet; Skip leaves out every copy. Ignore keeps:
+//    that came by its first packet; Skip leaves out every copy. Ignore
+//    keeps one copy's packets in a kit, what it lacks from the blank kit, and
+//    a packet that two copies could own goes to no kit:
 //    - nothing of copies shuffled together (the fewest reading needs more
 //      copies than the most times one packet came, as two copies sent
-//      packet by packet in turn): any reading would join them;
+//      packet by packet in turn), nor of a number whose copies a module's
+//      order reads as more copies than any order does (a copy out of
+//      ascending order beside another): the same packet numbers in the same
+//      places may have come from copies taken in turn, so any kit of them
+//      could join two;
 //    - where some packets could close one copy or open the next and exactly
-//      one fewest reading holds every copy in ascending order, that reading
-//      ("packets 1-19, then 0-19" is a copy short of packet 0, then a whole
-//      one);
-//    - else each kit with the packets that lie in one copy both when copies
-//      came in any order and when they came in a module's order (copies
-//      parted wherever either reading may part them), what is uncertain
+//      one fewest reading holds every copy in ascending order, that reading,
+//      whole ("packets 1-19, then 0-19" is a copy short of packet 0, then a
+//      whole one): the one place where a module's order decides whose a
+//      packet is;
+//    - else each copy with the packets that lie in it in every fewest
+//      reading (in any order and in a module's order), what is uncertain
 //      left to the blank kit.
 // What the bytes cannot show, and so what these rules may misread:
 //  - short copies that together read as fewer copies: packets 0-9 of one
-//    copy, then 10-19 of another, read as one whole kit;
+//    copy, then 10-19 of another, read as one whole kit; a copy in an order
+//    of its own, alone, reads as it came, even if its packets came from two;
 //  - byte-identical copies short of packets that do not nest (one short of
 //    packet 3, another of packet 5): they read as a whole kit and one short
 //    of both;
@@ -45,6 +52,10 @@
 //    followed by a short one: "A whole as 1..19, 0, then B short of packet
 //    0" reads as A short of packet 0, then a whole kit of A's packet 0 and
 //    B's others. Such a number is never loaded unasked.
+// Every kit loaded is thus one copy's packets (and blank ones), or one whole
+// copy of another reading of the same bytes as copies one after another,
+// each in ascending order (or one copy alone in any order), no more copies
+// than came.
 
 // A damaged packet (address read, data not) is a packet of its copy like any
 // other, marked damaged: the kit lacks it, and is asked about where it
@@ -180,8 +191,9 @@ private:
         SameBytes,    // byte-identical copies, whatever their order
         Runs,         // copies one after another: every packet's copy is sure
         ByOrder,      // sure only by the order a module sends (ascending): asked
-        Uncertain,    // copies out of a module's order, or packets either of two copies may claim: asked
-        Shuffled,     // more copies than came: copies shuffled together: asked
+        Uncertain,    // packets either of two copies may claim: asked
+        OutOfOrder,   // a copy out of a module's order beside another: asked, none loads
+        Shuffled,     // more copies than came: copies shuffled together: asked, none loads
     };
     struct Seen {
         quint64 print = 0;

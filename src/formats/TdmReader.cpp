@@ -199,6 +199,7 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
     bool added = false;
+    bool leftOut = false;
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
     std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
     for (int k = 0; k < packets.kitCount(); ++k) {
@@ -216,8 +217,10 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
             if (a == kNotAsked)
                 a = answer(BulkDump::kitMixedMessage(number, copyNames(number - 1)),
                            BulkDump::kitMixedExplanation(!blankBlocks.isEmpty()));
-            if (a == BulkDump::Skip || !packets.loadsOnIgnore(k))
+            if (a == BulkDump::Skip || !packets.loadsOnIgnore(k)) {
+                leftOut = true;
                 continue;
+            }
         }
         const DrumKitPtr kit = build(k);
         if (!kit)
@@ -227,8 +230,10 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
                 const QString name = packets.holds(k, 0) ? kit->getName() : QString();
                 if (answer(BulkDump::kitMissingMessage(number, name, lacking, {}, tooLong[size_t(k)]),
                            BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
-                    == BulkDump::Skip)
+                    == BulkDump::Skip) {
+                    leftOut = true;
                     continue;
+                }
             }
             for (const SysexBlock& b : blankBlocks) {
                 if (b.part >= 0 && b.part < KitPackets::kMaxPackets && lacking.test(static_cast<size_t>(b.part)))
@@ -240,6 +245,8 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         if (hooks.processEvents)
             hooks.processEvents();
     }
+    if (!added && leftOut && hooks.everyKitLeftOut)
+        hooks.everyKitLeftOut();
     return added;
 }
 

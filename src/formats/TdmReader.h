@@ -39,6 +39,9 @@ struct Hooks {
     // Runs when the file was refused for holding more kits than one read may
     // add (the message has been shown; no kit row was left).
     std::function<void()> refused;
+    // Runs at the end of a read that met kits but added none: the answers
+    // left every kit out.
+    std::function<void()> everyKitLeftOut;
 };
 
 // The refusal shown when the selected model is not the TD-8.

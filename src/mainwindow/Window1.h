@@ -398,7 +398,7 @@ private:
     bool m_applyingKitNumber = false;
     QString m_shownName;   // the file being read, as the user sees its name
     bool m_readRefused = false;   // the read in progress was refused for a bound
-    bool m_everyKitLeftOut = false;   // the last SysEx read held kits, and the answers left out each
+    bool m_everyKitLeftOut = false;   // the last SysEx or .tdm read held kits, and the answers left out each
     QElapsedTimer m_repaintClock;  // since the read last let the window repaint
     // Connects the list operations to the two lists (after wireControls).
     void wireListOps();

@@ -179,7 +179,10 @@ void Window1::loadFile(const QString& file)
         shownName += QStringLiteral(" (") + loadTD9(data) + QStringLiteral(")");
         break;
     case ReadRoad::TDM:
-        loadTDM8(data);
+        // As for a SysEx file: kits were found, the answers left them out.
+        m_everyKitLeftOut = false;
+        if (!loadTDM8(data) && m_everyKitLeftOut)
+            m_prompts.showMessage(BulkDump::everyKitLeftOutMessage(shownName));
         break;
     case ReadRoad::Unrecognized:
         m_prompts.showMessage(QStringLiteral("Sorry, ") + shownName + QStringLiteral(" is not a recognized file type"));
@@ -295,6 +298,7 @@ bool Window1::loadTDM8(const QByteArray& data)
     Tdm::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
     hooks.refused = [this] { m_readRefused = true; };
+    hooks.everyKitLeftOut = [this] { m_everyKitLeftOut = true; };
     const BusyScope busy(m_busy);
     // The TD-8 check reads the module pop-up, as the text dump's own rule says.
     return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks);

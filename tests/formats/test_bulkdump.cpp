@@ -3,6 +3,7 @@
 // read.
 
 #include "formats/BulkDumpReader.h"
+#include "formats/KitQuestion.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
 #include "kits/FileBounds.h"
@@ -562,15 +563,16 @@ TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
 {
     for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
-        for (const int answer : {0, 1}) {
-            SCOPED_TRACE(answer == 0 ? "Skip" : "Ignore");
+        for (const int answer : {BulkDump::Skip, BulkDump::Ignore, BulkDump::IgnoreAll}) {
+            SCOPED_TRACE(answer == BulkDump::Skip ? "Skip" : answer == BulkDump::Ignore ? "Ignore" : "Ignore All");
             list.clear();
             prompts.shown.clear();
             prompts.answers.clear();
             prompts.answers << answer << answer << answer;
             const auto result = readRealKits(d.bytes, d.module);
             EXPECT_TRUE(result.validated);
-            EXPECT_EQ(prompts.shown, shownByARead(d)) << prompts.shown.join('|').toStdString();
+            EXPECT_EQ(prompts.shown, shownByARead(d, false, answer == BulkDump::IgnoreAll))
+                << prompts.shown.join('|').toStdString();
             EXPECT_EQ(loadedKits(list, d.module), d.loaded(answer));
         }
     }
@@ -618,6 +620,61 @@ TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
                 "^Mixed Kit \\(kit# 1 \"[^\"]*\"(, \"[^\"]*\")?: the bytes cannot tell its copies apart\\)\n\n"));
             EXPECT_TRUE(question.match(prompts.shown[0]).hasMatch()) << prompts.shown[0].toStdString();
             EXPECT_EQ(list.rowCount(), answer == 0 ? 0 : 2);
+        }
+    }
+}
+
+// On every model whose kit travels as several packets: two copies of kit 1
+// sent out of a module's order beside each other, in the two shapes where
+// Ignore once loaded a kit of both copies' packets. Copies taken in turn
+// could send the same packet numbers in the same places, so the number is
+// asked about and no kit of it loads, whatever the answer.
+TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
+{
+    for (const ModelKit& k : modelKits()) {
+        const int n = static_cast<int>(k.packets.size());
+        if (k.namePacket >= 0 || n < 8)
+            continue;   // a TD-3 kit is one packet
+        SCOPED_TRACE(k.module);
+        const auto sent = [&](char copy, int p) {
+            QByteArray data = k.packets[p];
+            if (copy == 'B')
+                data.back() = static_cast<char>(data.back() == 'x' ? 'y' : 'x');
+            return message(k.modelId, k.a1, 0, p, data);
+        };
+        const auto run = [&](char copy, int first, int last, int without = -1) {
+            QByteArray bytes;
+            for (int p = first; p <= last; ++p) {
+                if (p != without)
+                    bytes += sent(copy, p);
+            }
+            return bytes;
+        };
+        const int h = n / 2;
+        const struct {
+            const char* what;
+            QByteArray bytes;
+        } shapes[] = {
+            // A short of packet h, B's 0-2, A's packet h, the rest of B short of h.
+            {"A's packet h between B's packets 2 and 3",
+             run('A', 0, n - 1, h) + run('B', 0, 2) + sent('A', h) + run('B', 3, n - 1, h)},
+            // A's last four packets, B's all but its last two, A's packet 0, B's last.
+            {"a cut copy, then A's packet 0 between B's packets",
+             run('A', n - 4, n - 1) + run('B', 0, n - 3) + sent('A', 0) + sent('B', n - 1)},
+        };
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(shape.what);
+            for (const int answer : {BulkDump::Skip, BulkDump::Ignore, BulkDump::IgnoreAll}) {
+                SCOPED_TRACE(answer == BulkDump::Skip ? "Skip" : answer == BulkDump::Ignore ? "Ignore" : "Ignore All");
+                list.clear();
+                prompts.shown.clear();
+                prompts.answers.clear();
+                prompts.answers << answer;
+                readRealKits(shape.bytes, k.module);
+                ASSERT_EQ(prompts.shown.size(), 1);
+                EXPECT_TRUE(prompts.shown[0].startsWith(QLatin1String("Mixed Kit (kit# 1 "))) << prompts.shown[0].toStdString();
+                EXPECT_EQ(list.rowCount(), 0);
+            }
         }
     }
 }

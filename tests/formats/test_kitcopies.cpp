@@ -10,28 +10,31 @@
 namespace {
 
 // A fixed set of seeds; each builds a dump of one to three kit numbers and
-// checks the four reads of it. Dumps whose bytes read the same as other
-// copies are not read (the generator says which), but every way copies come
-// must be read many times.
+// checks the four reads of it. Every dump is read, those whose bytes are
+// also a dump of other copies too, and every way copies come many times.
 TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
 {
     std::map<KitCopies::Order, int> read;
-    int kept = 0, kits = 0;
-    for (quint64 seed = 1; seed <= 400; ++seed) {
+    int own = 0, other = 0, kits = 0, severalNumbers = 0;
+    for (quint64 seed = 1; seed <= 3000; ++seed) {
         const KitCopies::Outcome o = KitCopies::check(KitCopies::choicesFromSeed(seed));
-        if (!o.kept)
-            continue;
-        ++kept;
+        ++(o.kept ? own : other);
         kits += o.kitsLoaded;
+        severalNumbers += o.orders.size() > 1 ? 1 : 0;
         for (KitCopies::Order order : o.orders)
             ++read[order];
         EXPECT_TRUE(o.fault.isEmpty()) << "seed " << seed << ": " << o.fault.toStdString() << "\n"
                                        << o.dump.toHex(' ').toStdString();
     }
-    EXPECT_GE(kept, 200);
-    EXPECT_GT(kits, 1000);
+    // About 860 of the dumps admit only their own reading, the other 2,140
+    // another too (or none of copies one after another); 2,000 hold more
+    // than one kit number.
+    EXPECT_GE(own, 600);
+    EXPECT_GE(other, 1500);
+    EXPECT_GE(severalNumbers, 1500);
+    EXPECT_GT(kits, 15000);
     for (int order = 0; order < KitCopies::kOrders; ++order)
-        EXPECT_GE(read[KitCopies::Order(order)], 30) << "order " << order;
+        EXPECT_GE(read[KitCopies::Order(order)], 1000) << "order " << order;
 }
 
 // Choices that run out read as zeros: the empty input is one kit, whole.

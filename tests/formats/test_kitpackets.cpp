@@ -65,13 +65,12 @@ TEST(KitPackets, WhereEachPacketGoes)
         {"a packet with other data begins a copy",
          {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 1, "B", 1}, {1, 2, "c", 1}},
          {{packets({2}), packets({2})}, {packets({0}), packets({0})}}},
-        // Copies in no order read the same as copies sent in a module's
-        // order whose packets came late: asked about, and each kit holds
-        // only packets that lie in one copy in both readings.
+        // Copies in no order read the same as copies taken in turn (c, a,
+        // B, then b, A, C as well as c, a, b, then B, A, C): asked about,
+        // and no kit of them loads, as none could be sure of one copy.
         {"copies in no order, one after the other",
-         {{1, 2, "c", 0}, {1, 0, "a", 1}, {1, 1, "b", 1}, {1, 1, "B", 2}, {1, 0, "A", 3}, {1, 2, "C", 3}},
-         {{packets({0, 1}), packets({0, 1}), true}, {packets({2}), packets({2}), true},
-          {packets({0, 2}), packets({0, 2}), true}, {packets({1}), packets({1}), true}}},
+         {{1, 2, "c", -1}, {1, 0, "a", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 0, "A", -1}, {1, 2, "C", -1}},
+         {{all, all, true, false}, {all, all, true, false}}},
         {"a kit without its first packet", {{1, 1, "b", 0}, {1, 2, "c", 0}}, {{packets({0}), packets({0})}}},
         // A packet repeated could be a second copy: the same bytes make
         // the same kits whichever copy it is taken for.
@@ -95,11 +94,17 @@ TEST(KitPackets, WhereEachPacketGoes)
         {"a copy short of its first packet, then a whole one",
          {{1, 1, "b", 0}, {1, 2, "c", 0}, {1, 0, "A", 1}, {1, 1, "B", 1}, {1, 2, "C", 1}},
          {{packets({0}), packets({0}), true}, {{}, {}, true}}},
+        // Packet 2 of the first copy came after packet 0 of the second: the
+        // copies out of a module's order beside each other (c, b, A, C, B).
+        {"copies out of order with a packet either copy may claim",
+         {{1, 2, "c", -1}, {1, 1, "b", -1}, {1, 0, "A", -1}, {1, 2, "C", -1}, {1, 1, "B", -1}},
+         {{all, all, true, false}, {all, all, true, false}}},
+        // An extension packet between two copies of packet 0 may close the
+        // first copy or open the second, whichever order copies came in: it
+        // goes to none, each packet 0 to its own copy.
         {"a packet either copy may claim goes to none",
-         {{1, 2, "c", 0}, {1, 1, "b", 1}, {1, 0, "A", -1}, {1, 2, "C", 3}, {1, 1, "B", 4}},
-         {{packets({0, 1}), packets({0, 1}), true}, {packets({0, 2}), packets({0, 2}), true},
-          {all, all, true, false}, {packets({0, 1}), packets({0, 1}), true},
-          {packets({0, 2}), packets({0, 2}), true}}},
+         {{1, 0, "a", 0}, {1, 5, "e", -1}, {1, 0, "A", 1}},
+         {{packets({1, 2}), packets({1, 2}), true}, {packets({1, 2}), packets({1, 2}), true}}},
         {"two copies shuffled packet by packet",
          {{1, 0, "a", -1}, {1, 0, "A", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 2, "c", -1}, {1, 2, "C", -1}},
          {{all, all, true, false}, {all, all, true, false}}},

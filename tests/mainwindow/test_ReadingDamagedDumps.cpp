@@ -10,6 +10,7 @@
 #include "app/WindowMidiHost.h"
 #include "dialogs/SplitBulkDump.h"
 #include "formats/BulkDumpReader.h"
+#include "formats/KitQuestion.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/MidiDialogs.h"
 #include "midi/ReceiveDialog.h"
@@ -24,8 +25,14 @@ using namespace SysexBuilder;
 
 namespace {
 
-constexpr int kSkip = 0;
-constexpr int kIgnore = 1;
+constexpr int kSkip = BulkDump::Skip;
+constexpr int kIgnore = BulkDump::Ignore;
+constexpr int kIgnoreAll = BulkDump::IgnoreAll;
+
+const char* answerName(int answer)
+{
+    return answer == kSkip ? "Skip" : answer == kIgnore ? "Ignore" : "Ignore All";
+}
 
 // A reception holds only the SysEx bytes of what arrived: its locations
 // differ from a file's.
@@ -47,15 +54,15 @@ void answerAll(ScriptedPrompts& prompts, int answer)
 
 TEST(DamagedDumps, FileOpen)
 {
-    for (const int answer : {kSkip, kIgnore}) {
-        SCOPED_TRACE(answer == kSkip ? "Skip" : "Ignore");
+    for (const int answer : {kSkip, kIgnore, kIgnoreAll}) {
+        SCOPED_TRACE(answerName(answer));
         ReadingShell<> s(QStringLiteral("TD-20"));
         for (const DamagedDump& d : damagedDumps()) {
             SCOPED_TRACE(d.what);
             s.select(d.module);
             answerAll(s.prompts, answer);
             s.w.loadFile(s.write(QStringLiteral("damaged.syx"), d.bytes));
-            EXPECT_EQ(s.prompts.shown, shownByARead(d));
+            EXPECT_EQ(s.prompts.shown, shownByARead(d, false, answer == kIgnoreAll));
             EXPECT_EQ(loadedKits(s.w.OldKitList->rows(), d.module), d.loaded(answer));
         }
     }
@@ -66,8 +73,8 @@ TEST(DamagedDumps, FileOpen)
 // message the end of the reception cut off among them.
 TEST(DamagedDumps, ReceptionIntoTheSourceList)
 {
-    for (const int answer : {kSkip, kIgnore}) {
-        SCOPED_TRACE(answer == kSkip ? "Skip" : "Ignore");
+    for (const int answer : {kSkip, kIgnore, kIgnoreAll}) {
+        SCOPED_TRACE(answerName(answer));
         ReadingShell<> s(QStringLiteral("TD-20"));
         LoopbackMidi midi;
         midi.sourceNames = {QStringLiteral("TD-20 Out")};
@@ -92,7 +99,8 @@ TEST(DamagedDumps, ReceptionIntoTheSourceList)
             };
             s.w.bvlOpenFile_Action(1);
             EXPECT_TRUE(closed);
-            EXPECT_EQ(withoutLocations(s.prompts.shown), withoutLocations(shownByARead(d, true)));
+            EXPECT_EQ(withoutLocations(s.prompts.shown),
+                      withoutLocations(shownByARead(d, true, answer == kIgnoreAll)));
             EXPECT_EQ(loadedKits(s.w.OldKitList->rows(), d.module), d.loaded(answer, true));
             // A message the end cut off counts as damaged on the status line.
             if (!d.bytes.endsWith('\xF7')) {

@@ -7,6 +7,7 @@
 
 #include "backup/Resources.h"
 #include "formats/BulkDumpReader.h"
+#include "formats/KitQuestion.h"
 #include "formats/TdmReader.h"
 #include "support/TextDumpBuilder.h"
 
@@ -16,8 +17,9 @@
 
 namespace {
 
-constexpr int kSkip = 0;
-constexpr int kIgnore = 1;
+constexpr int kSkip = BulkDump::Skip;
+constexpr int kIgnore = BulkDump::Ignore;
+constexpr int kIgnoreAll = BulkDump::IgnoreAll;
 constexpr int kKits = 5;
 
 // The data of record `packet` of kit `kit` (1 to 5), as long as the TD-8
@@ -34,6 +36,47 @@ QByteArray block(int kit, int packet)
 }
 
 QByteArray line(int kit, int packet, const QByteArray& data) { return TextDumpBuilder::line(kit, packet, data, "\r\n"); }
+
+// Record `packet` of a second copy of kit `kit`, "Later N", with other data.
+QByteArray laterBlock(int kit, int packet)
+{
+    const QByteArray content = packet == 0 ? (QByteArray("Later ") + QByteArray::number(kit)).leftJustified(8, ' ')
+                                           : QByteArray();
+    QByteArray b = TextDumpBuilder::block(packet, content);
+    for (qsizetype i = content.size(); i < b.size(); ++i)
+        b[i] = static_cast<char>(((kit * 13 + packet) * 5 + i + 1) & 0x7F);
+    return b;
+}
+
+// Kit 1 as the records `sent` (each a copy, 'A' the first or 'B' the later,
+// and a record), then kits 2 to 5 whole.
+QByteArray textDumpWithKit1(const QList<QPair<char, int>>& sent)
+{
+    QByteArray text = "Pelorian test dump\r\n";
+    for (const auto& [copy, p] : sent)
+        text += line(1, p, copy == 'A' ? block(1, p) : laterBlock(1, p));
+    for (int k = 2; k <= kKits; ++k) {
+        for (int p = 0; p < Tdm::kPacketsPerKit; ++p)
+            text += line(k, p, block(k, p));
+    }
+    return text;
+}
+
+QList<QPair<char, int>> records(char copy, const QList<int>& packets)
+{
+    QList<QPair<char, int>> list;
+    for (int p : packets)
+        list.append({copy, p});
+    return list;
+}
+
+QList<int> range(int first, int last)
+{
+    QList<int> list;
+    for (int p = first; p <= last; ++p)
+        list << p;
+    return list;
+}
 
 // Kits 1 to 5, every record of each, with a record `drop` of kit `dropKit`
 // left out and, when `cut` is set, written one byte short instead.
@@ -68,6 +111,9 @@ struct Row {
     QString question;        // empty: none
     int askedKit = 0;        // the kit it names
     QList<int> lacking;      // the records an ignored kit takes from the blank kit
+    // Asked about as mixed: Ignore too leaves out every copy, as the bytes
+    // cannot show which records are whose.
+    bool mixed = false;
 };
 
 TEST(DamagedTextDumps, FileOpen)
@@ -85,6 +131,19 @@ TEST(DamagedTextDumps, FileOpen)
          QStringLiteral("Incomplete Kit (kit# 4: packet# 0x0 missing)"), 4, {0}},
         {"a pad record one byte short", textDump(1, 9, true),
          QStringLiteral("Incomplete Kit (kit# 1 \"Kit 1\": packet# 0x9 missing)"), 1, {9}},
+        // Two copies of kit 1, the first's record 6 sent after the second's
+        // records 0-2, the second short of record 6: no kit joins that
+        // record to either copy's others.
+        {"copy A short of record 6, B's records 0-2, A's record 6, the rest of B short of 6",
+         textDumpWithKit1(records('A', range(0, 5) + range(7, 12)) + records('B', range(0, 2)) + records('A', {6})
+                          + records('B', range(3, 5) + range(7, 12))),
+         BulkDump::kitMixedMessage(1, {"Kit 1", "Later 1"}), 1, {}, true},
+        // A cut copy (records 9-12), the second's records 0-10, the first's
+        // common block, the second's record 12.
+        {"copy A's records 9-12, B's records 0-10, A's record 0, B's record 12",
+         textDumpWithKit1(records('A', range(9, 12)) + records('B', range(0, 10)) + records('A', {0})
+                          + records('B', {12})),
+         BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}), 1, {}, true},
     };
     const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-8"));
     ASSERT_TRUE(blankKit);
@@ -93,8 +152,9 @@ TEST(DamagedTextDumps, FileOpen)
         blank.insert(b.part, b.data);
     ASSERT_EQ(blank.size(), Tdm::kPacketsPerKit);
 
-    for (const int answer : {kSkip, kIgnore}) {
-        SCOPED_TRACE(answer == kSkip ? "Skip" : "Ignore");
+    const QString mixedExplanation = QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true);
+    for (const int answer : {kSkip, kIgnore, kIgnoreAll}) {
+        SCOPED_TRACE(answer == kSkip ? "Skip" : answer == kIgnore ? "Ignore" : "Ignore All");
         ReadingShell<> s(QStringLiteral("TD-8"));
         for (const Row& row : rows) {
             SCOPED_TRACE(row.what);
@@ -102,16 +162,19 @@ TEST(DamagedTextDumps, FileOpen)
             s.prompts.answers.clear();
             s.prompts.answers.enqueue(answer);
             s.w.loadFile(s.write(QStringLiteral("kits.tdm"), row.text));
-            EXPECT_EQ(s.prompts.shown,
-                      row.question.isEmpty() ? QStringList() : QStringList{row.question + explanation});
+            EXPECT_EQ(s.prompts.shown, row.question.isEmpty() ? QStringList()
+                                                              : QStringList{row.question + (row.mixed ? mixedExplanation
+                                                                                                      : explanation)});
 
             const KitRowModel& list = s.w.OldKitList->rows();
             QList<int> numbers;
             for (int k = 1; k <= kKits; ++k) {
-                if (k != row.askedKit || answer == kIgnore)
+                if (k != row.askedKit || (answer != kSkip && !row.mixed))
                     numbers << k;
             }
-            ASSERT_EQ(list.rowCount(), numbers.size());
+            EXPECT_EQ(list.rowCount(), numbers.size());
+            if (list.rowCount() != numbers.size())
+                continue;
             for (int r = 0; r < list.rowCount(); ++r) {
                 const int k = numbers[r];
                 SCOPED_TRACE(QStringLiteral("kit %1").arg(k).toStdString());
@@ -129,6 +192,43 @@ TEST(DamagedTextDumps, FileOpen)
             EXPECT_EQ(s.w.OldLib->title(),
                       QStringLiteral("%1 Kits: kits.tdm").arg(numbers.size()));
         }
+    }
+}
+
+// A read whose answers left out every kit it found says so, as a SysEx
+// read does; one that found no kit at all shows nothing more.
+TEST(DamagedTextDumps, AReadWhoseEveryKitWasLeftOutSaysSo)
+{
+    QByteArray short12 = "Pelorian test dump\r\n";
+    for (int p = 0; p < 12; ++p)
+        short12 += line(1, p, block(1, p));
+    QByteArray mixed = "Pelorian test dump\r\n";
+    for (const auto& [copy, p] : records('A', range(9, 12)) + records('B', range(0, 10)) + records('A', {0})
+             + records('B', {12}))
+        mixed += line(1, p, copy == 'A' ? block(1, p) : laterBlock(1, p));
+    const struct {
+        const char* what;
+        QByteArray text;
+        int answer;
+        QStringList shown;
+    } cases[] = {
+        {"a kit short of a record, skipped", short12, kSkip,
+         {"Incomplete Kit (kit# 1 \"Kit 1\": packet# 0xC missing)\n\n" + BulkDump::kitMissingExplanation(true),
+          "Every kit in kits.tdm was left out."}},
+        {"copies the bytes cannot tell apart, ignored", mixed, kIgnore,
+         {BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}) + "\n\n" + BulkDump::kitMixedExplanation(true),
+          "Every kit in kits.tdm was left out."}},
+        {"no record of a kit", QByteArray("Pelorian test dump\r\n"), kSkip, {}},
+    };
+    ReadingShell<> s(QStringLiteral("TD-8"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.prompts.shown.clear();
+        s.prompts.answers.clear();
+        s.prompts.answers.enqueue(c.answer);
+        s.w.loadFile(s.write(QStringLiteral("kits.tdm"), c.text));
+        EXPECT_EQ(s.prompts.shown, c.shown);
+        EXPECT_EQ(s.w.OldKitList->rows().rowCount(), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "backup/Resources.h"
 #include "formats/BulkDumpReader.h"
+#include "formats/KitQuestion.h"
 #include "kits/td3DrumKit.h"
 #include "library/KitRowModel.h"
 
@@ -325,12 +326,14 @@ QList<LoadedKit> loadedKits(const KitRowModel& rows, const QString& module)
 
 const QList<LoadedKit>& DamagedDump::loaded(int answer, bool received) const
 {
+    // Skip All and Skip load alike, and so do Ignore All and Ignore.
+    const bool skip = answer == BulkDump::Skip || answer == BulkDump::SkipAll;
     if (received)
-        return answer == 0 ? receivedOnSkip : receivedOnIgnore;
-    return answer == 0 ? onSkip : onIgnore;
+        return skip ? receivedOnSkip : receivedOnIgnore;
+    return skip ? onSkip : onIgnore;
 }
 
-QStringList shownByARead(const DamagedDump& d, bool received)
+QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAll)
 {
     const auto atTheEnd = [](const QString& q) {
         return q.startsWith(QLatin1String("Incomplete Kit")) || q.startsWith(QLatin1String("Mixed Kit"));
@@ -349,6 +352,18 @@ QStringList shownByARead(const DamagedDump& d, bool received)
             shown << q + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
         else if (q.startsWith(QLatin1String("Mixed Kit")))
             shown << q + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true);
+    }
+    // Answered for all, the first question is the last one shown; the box
+    // of gathered warnings still comes.
+    if (answeredForAll) {
+        bool asked = false;
+        shown.removeIf([&](const QString& text) {
+            if (text == warning)
+                return false;
+            const bool later = asked;
+            asked = true;
+            return later;
+        });
     }
     return shown;
 }
@@ -687,15 +702,37 @@ QList<DamagedDump> damagedDumps()
 
     // Read as copies in any order, these are two whole kits of packets
     // 1-19 and 0 of two copies; read as a module sends, the first copy's
-    // packet 0 came late. Asked about; Ignore keeps only packets that lie
-    // in one copy both ways.
+    // packet 0 came late. The same packet numbers in the same places may
+    // as well be two copies taken in turn: asked about, and Ignore keeps
+    // neither copy, as any kit of them could join two.
     row("copy A's packets 1-19, then copy B whole, then A's packet 0",
         kit1As(kit1Packets(image(1), range(1, 19)) + kit1Packets(later(1), range(0, 19)) + kit1Packets(image(1), {0})))
         .questions = {mixed(1, {"Later Rock", "Rock"})};
     rows.last().onSkip = originals({2, 3, 4, 5});
-    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip)
-        << LoadedKit{1, withPackets(image(1), {0}, blank), {}} << LoadedKit{1, blankWith({0}, later(1)), {}}
-        << LoadedKit{1, withPackets(later(1), {0}, blank), {}} << LoadedKit{1, blankWith({0}, image(1)), {}};
+    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock", "Rock"}, 2);
+
+    // Copy A with its packet 10 sent late, after B's packets 0-2; B short
+    // of packet 10. Read as a module sends, A's packet 10 closes a copy of
+    // B's packets 0-2; it may as well be A's. Ignore keeps no kit that
+    // holds it beside either copy's packets, nor a piece of a copy that
+    // copies taken in turn could have split.
+    row("copy A short of packet 10, B's packets 0-2, A's packet 10, the rest of B short of 10",
+        kit1As(kit1Packets(image(1), range(0, 9) + range(11, 19)) + kit1Packets(later(1), {0, 1, 2})
+               + kit1Packets(image(1), {10}) + kit1Packets(later(1), range(3, 9) + range(11, 19))))
+        .questions = {mixed(1, {"Rock", "Later Rock"})};
+    rows.last().onSkip = originals({2, 3, 4, 5});
+    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().splitLeftOut = copiesLeftOut(1, {"Rock", "Later Rock"}, 2);
+
+    // A cut copy A (packets 16-19), B's packets 0-17, A's packet 0, then
+    // B's packet 19: no kit holds A's packet 0 beside B's packet 19.
+    row("copy A's packets 16-19, B's packets 0-17, A's packet 0, B's packet 19",
+        kit1As(kit1Packets(image(1), range(16, 19)) + kit1Packets(later(1), range(0, 17)) + kit1Packets(image(1), {0})
+               + kit1Packets(later(1), {19})))
+        .questions = {mixed(1, {"Later Rock", "Rock"})};
+    rows.last().onSkip = originals({2, 3, 4, 5});
+    rows.last().onIgnore = rows.last().onSkip;
     rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock", "Rock"}, 2);
 
     // A stray repeat of a packet with the same bytes is a copy of its own,

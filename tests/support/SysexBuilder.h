@@ -142,14 +142,16 @@ struct DamagedDump {
     QList<LoadedKit> receivedOnSkip, receivedOnIgnore;
 
     // The kits a read of the bytes as a file (or a reception) loads when
-    // every question is answered `answer` (0 Skip, 1 Ignore).
+    // every question is answered `answer` (BulkDump::Answer: Skip, Ignore,
+    // Skip All or Ignore All).
     const QList<LoadedKit>& loaded(int answer, bool received = false) const;
 };
 QList<DamagedDump> damagedDumps();
 // The texts a read of the row's bytes shows, in order: the questions asked as
 // packets come, the gathered warnings, then the questions about kits short
-// of packets or mixed.
-QStringList shownByARead(const DamagedDump& d, bool received = false);
+// of packets or mixed. Answered Skip All or Ignore All, only the first
+// question is shown.
+QStringList shownByARead(const DamagedDump& d, bool received = false, bool answeredForAll = false);
 // The kit numbers a row's questions name, in order.
 QList<int> kitsAskedAbout(const QStringList& questions);
 // The name and image of kit `number` (1 to 5) of every damaged dump.
