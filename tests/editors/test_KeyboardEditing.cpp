@@ -244,13 +244,19 @@ TEST_P(GridKeyboard, APopupCellChangesByEachOpeningKey)
         const QString text = cells.cell(row, column).text;
         const int menus = s.prompts.keyMenus;
         bool seen = false;
-        answerMenu({Qt::Key_Down, Qt::Key_Return}, seen);
+        // The arrows stop at the menu's ends: from the last choice the
+        // next pick is the one above it.
+        answerMenu({}, seen, [](QMenu* menu) {
+            const bool last = menu->activeAction() == menu->actions().last();
+            QTest::keyClick(menu, last ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
         typeKey(way.key, way.modifiers);
         EXPECT_TRUE(seen) << "the menu came up";
         EXPECT_EQ(s.prompts.keyMenus, menus + 1);
         EXPECT_NE(cycle->kitToEdit()->toBinary(), before) << "the pick went into the kit";
         EXPECT_NE(cells.cell(row, column).text, text) << "the cell shows the pick";
-        // (The third pick may come round to the cell's first value.)
+        // (The third pick may come back to the cell's first value.)
         const bool changed = cycle->kitToEdit()->toBinary() != original;
         EXPECT_EQ(cycle->changedKitCount(), changed ? 1 : 0) << "the editor counts the kit changed";
         EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, column)) << "the same cell stays current";
