@@ -21,11 +21,14 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace editorTest;
 using realBoxes::activate;
@@ -382,6 +385,178 @@ TEST_P(GridKeyboard, ADigitStartsTypingIntoATypedCell)
     }
     EXPECT_NE(cycle->kitToEdit()->toBinary(), before);
     EXPECT_EQ(cycle->changedKitCount(), 1);
+}
+
+// Every cell a grid can show, on a kit that mixes them: pads holding
+// instruments from all over the list (so that a column holds pop-up cells
+// beside typed ones, as the TD-8's Decay/Muffl and the TD-9's Muffle do
+// for COSM drums) and typed cells holding numbers from all over their
+// ranges (so that each digit and the minus sign begin some other cell's
+// text). The kit is changed then, so that Escape on a cell asks before
+// closing the editor rather than closing it.
+void mixCells(ParameterGrid& grid, EditorPrompts& prompts)
+{
+    QList<qint64> ids;
+    if (const auto& table = drumUtilities::state().instruments)
+        ids = table->keys();
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const GridCell cell = grid.cell(r, c);
+            if (cell.kind == GridCell::Kind::Instrument && !ids.isEmpty()) {
+                prompts.instrumentAnswers.enqueue(QString::number(ids[(r * ids.size()) / grid.rowCount()]));
+                grid.click(r, c);
+                prompts.instrumentAnswers.clear();
+            }
+        }
+    }
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const GridCell cell = grid.cell(r, c);
+            if (cell.kind != GridCell::Kind::Typed)
+                continue;
+            const QStringList texts = grid.typedTexts(cell.editKind);
+            if (!texts.isEmpty())
+                grid.cellAction(r, c, texts[(r * 7 + c * 3) % texts.size()]);
+        }
+    }
+}
+
+// The text of every cell of every grid of the editor, row by row.
+QList<QStringList> everyCellText(QDialog* ed)
+{
+    QList<QStringList> out;
+    for (ParameterGridView* view : ed->findChildren<ParameterGridView*>()) {
+        QStringList texts;
+        for (int r = 0; r < view->grid().rowCount(); ++r)
+            for (int c = 0; c < view->grid().columnCount(); ++c)
+                texts << view->grid().cell(r, c).text;
+        out << texts;
+    }
+    return out;
+}
+
+// Answers every menu that comes up while it lives with `key` (Escape
+// closes a submenu a level at a time).
+class MenuAnswer {
+public:
+    explicit MenuAnswer(Qt::Key key)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, key] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                ++menus;
+                QTest::keyClick(menu, key);
+            }
+        });
+        m_timer.start(5);
+    }
+    int menus = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// Each key pressed on a pop-up cell and on a typed cell of every column of
+// every grid, then Return or Escape: the cell stays current (no key but the
+// navigation keys moves it; the view's type-to-search made "-" jump to
+// another pad's cell beginning with it, where the next digit and Return
+// changed that pad), and the kit differs at most in that cell's own
+// parameter: every other cell of the editor's grids reads as it did, and
+// where the cell itself does too, every byte of the kit is as it was.
+TEST_P(GridKeyboard, AKeyActsOnTheCellItIsPressedOnOnly)
+{
+    const QList<Qt::Key> keys = {Qt::Key_0, Qt::Key_1, Qt::Key_2,     Qt::Key_3,     Qt::Key_4,  Qt::Key_5,
+                                 Qt::Key_6, Qt::Key_7, Qt::Key_8,     Qt::Key_9,     Qt::Key_Minus, Qt::Key_Period,
+                                 Qt::Key_T, Qt::Key_Space, Qt::Key_F2, Qt::Key_Return, Qt::Key_Escape};
+    DrumKitPtr kit = cycle->kitToEdit();
+    int mixedColumns = 0;
+    // Each key as a key typed after a pause: an item view searches for the
+    // keys typed within a short interval together, and a user who types
+    // one key on a cell has paused since the last (the interval is made a
+    // millisecond, and each key waits longer).
+    struct Interval {
+        int kept = QApplication::keyboardInputInterval();
+        Interval() { QApplication::setKeyboardInputInterval(1); }
+        ~Interval() { QApplication::setKeyboardInputInterval(kept); }
+    } pause;
+    for (ParameterGridView* view : ed->findChildren<ParameterGridView*>()) {
+        // The grid's page to the front.
+        for (QWidget* p = view->parentWidget(); p && p != ed; p = p->parentWidget()) {
+            if (auto* pages = qobject_cast<QTabWidget*>(p)) {
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->widget(i)->isAncestorOf(view))
+                        pages->setCurrentIndex(i);
+            }
+        }
+        QApplication::processEvents();
+        if (!view->isVisible())
+            continue;
+        ParameterGrid& cells = view->grid();
+        mixCells(cells, s.prompts);
+        for (int c = 1; c < cells.columnCount(); ++c) {
+            QList<QPoint> targets;  // (column, row)
+            for (GridCell::Kind kind : {GridCell::Kind::Choice, GridCell::Kind::Instrument, GridCell::Kind::Typed}) {
+                for (int r = 0; r < cells.rowCount(); ++r) {
+                    if (cells.cell(r, c).kind == kind) {
+                        targets << QPoint(c, r);
+                        break;
+                    }
+                }
+            }
+            const bool popup = std::any_of(targets.begin(), targets.end(),
+                                           [&](QPoint t) { return cells.cell(t.y(), c).hasMarker(); });
+            const bool typed = std::any_of(targets.begin(), targets.end(), [&](QPoint t) {
+                return cells.cell(t.y(), c).kind == GridCell::Kind::Typed;
+            });
+            mixedColumns += popup && typed;
+            for (const QPoint& t : targets) {
+                const int row = t.y();
+                for (Qt::Key key : keys) {
+                    for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+                        SCOPED_TRACE(view->objectName().toStdString() + " column "
+                                     + cells.columns()[c].heading.toStdString() + " row " + std::to_string(row)
+                                     + " key " + QKeySequence(key).toString().toStdString() + " then "
+                                     + (end == Qt::Key_Return ? "Return" : "Escape"));
+                        view->setFocus(Qt::TabFocusReason);
+                        view->setCurrentCell(row, c);
+                        const QModelIndex at = view->currentIndex();
+                        const QByteArray bytes = kit->toBinary();
+                        const QList<QStringList> texts = everyCellText(ed);
+                        {
+                            MenuAnswer answer(end);
+                            QTest::qSleep(3);
+                            typeKey(key);
+                            if (answer.menus == 0)
+                                typeKey(end);
+                        }
+                        ASSERT_TRUE(ed && ed->isVisible()) << "the editor stays open";
+                        EXPECT_EQ(view->currentIndex(), at) << "the current cell stays where the key was pressed";
+                        EXPECT_TRUE(view->hasFocus());
+                        EXPECT_EQ(openCellEditor(view), nullptr) << "Return or Escape closed the cell";
+                        // Every other cell of every grid reads as before; where the
+                        // cell itself reads as before, so does every byte of the kit.
+                        const QList<QStringList> now = everyCellText(ed);
+                        const qsizetype self = ed->findChildren<ParameterGridView*>().indexOf(view);
+                        for (qsizetype g = 0; g < now.size(); ++g) {
+                            for (qsizetype i = 0; i < now[g].size(); ++i) {
+                                if (g != self || i != row * cells.columnCount() + c) {
+                                    EXPECT_EQ(now[g][i], texts[g][i]) << "grid " << g << " cell " << i;
+                                }
+                            }
+                        }
+                        if (cells.cell(row, c).text == texts[self][row * cells.columnCount() + c]) {
+                            EXPECT_EQ(kit->toBinary(), bytes) << "the kit changed with the cell as it was";
+                        }
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+    const QString model = GetParam();
+    if (model == QLatin1String("TD-8") || model.startsWith(QLatin1String("TD-9"))) {
+        EXPECT_GT(mixedColumns, 0) << "the kit mixes pop-up and typed cells in a column";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, GridKeyboard, ::testing::ValuesIn(kModels),
