@@ -11,6 +11,8 @@
 #include "GridInput.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
+#include "kits/gen1DrumKit.h"
+#include "kits/td3DrumKit.h"
 #include "support/KeyMenuPrompts.h"
 #include "support/RealBoxes.h"
 #include "widgets/WidgetPrompts.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace editorTest;
 using realBoxes::activate;
@@ -215,6 +218,36 @@ TEST_P(GridKeyboard, TheCurrentCellIsMarkedFromTheFirstTab)
     std::tie(focused, image) = focusedAfterPaint();
     EXPECT_TRUE(focused.isEmpty());
     grid->setStyle(nullptr);
+}
+
+// The editor opens with the keyboard on its grid's current cell, a cell
+// that can change, framed; the window draws its controls' focus mark from
+// the start (the styles draw it only once a key has moved the focus), so
+// Tab on to the next control shows the mark there too. The TD-6/TD-8
+// editors opened on their page tabs and the TD-9 on its kit selector,
+// painting no mark, and a digit went into the kit name unseen.
+TEST_P(GridKeyboard, TheEditorOpensWithTheKeyboardOnAFramedCell)
+{
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "the keyboard starts on the grid on show";
+    const QModelIndex at = grid->currentIndex();
+    ASSERT_TRUE(at.isValid());
+    EXPECT_GE(at.column(), 1);
+    EXPECT_NE(grid->grid().cell(at.row(), at.column()).kind, GridCell::Kind::ReadOnly);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(at);
+    const QColor text = grid->palette().color(QPalette::Active, QPalette::Text);
+    EXPECT_EQ(image.pixelColor(r.left() + 1, r.center().y()), text) << "the cell is framed";
+    EXPECT_EQ(image.pixelColor(r.center().x(), r.top() + 1), text);
+    EXPECT_TRUE(ed->testAttribute(Qt::WA_KeyboardFocusChange)) << "every control draws its focus mark";
+
+    // A digit typed at once goes to that cell, not to the kit name.
+    const QString name = cycle->kitToEdit()->getName();
+    typeKey(Qt::Key_5);
+    EXPECT_EQ(cycle->kitToEdit()->getName(), name);
+    if (openCellEditor(grid))
+        typeKey(Qt::Key_Escape);
+    EXPECT_EQ(grid->currentIndex(), at);
 }
 
 // A pop-up cell opened by each of the edit key, Space and Alt+Down: the
@@ -641,6 +674,149 @@ TEST(SteppedFieldKeys, UpAndDownStepAsTheArrows)
             EXPECT_EQ(bytes(), atHighest) << "a read-only field takes no typing";
         }
         EXPECT_TRUE(field->hasFocus()) << "the keyboard stays in the field";
+        ed->hide();
+    }
+}
+
+// Each pop-up kind opened by the edit key on a value its list offers and
+// on one it does not: the menu comes up with the cell's value active, or
+// the nearest entry, and Down, Return gives the entry after it (the same
+// at the list's end: the arrows stop there). A TD-3 Vol. of 121 (the list
+// offers 0-15) opened on nothing, and Down, Return gave 0.
+TEST(PopupOpening, OnTheCellsValueOrTheNearest)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* heading;
+        // Puts the value into the kit on show; false when it cannot.
+        std::function<bool(drumKit&)> put;
+        const char* active;  // the entry active on opening ("" for an instrument: the cell's own)
+        const char* after;   // the cell after Down, Return
+    };
+    auto td3Volume = [](qint64 v) {
+        return [v](drumKit& k) {
+            auto* td3 = dynamic_cast<td3DrumKit*>(&k);
+            if (td3)
+                td3->setInstrVolume(1, true, v);
+            return td3 != nullptr;
+        };
+    };
+    // The TD-8's first pad made a COSM drum (whose Head cell is a pop-up)
+    // holding head type `v`.
+    auto td8Head = [](qint64 v) {
+        return [v](drumKit& k) {
+            auto* td8 = dynamic_cast<gen1DrumKit*>(&k);
+            const auto& table = drumUtilities::state().instruments;
+            if (!td8 || !table)
+                return false;
+            for (qint64 id : table->keys()) {
+                td8->changeInstrument(1, true, id);
+                if (td8->getCOSMType(1) >= 1 && td8->getCOSMType(1) <= 3) {
+                    td8->setHeadType(1, v);
+                    return true;
+                }
+            }
+            return false;
+        };
+    };
+    // An instrument ID of the list, or one between two of its IDs.
+    auto instrument = [](bool listed) {
+        return [listed](drumKit& k) {
+            const auto& table = drumUtilities::state().instruments;
+            if (!table || table->size() < 8)
+                return false;
+            const QList<qint64> ids = table->keys();
+            qint64 id = ids[ids.size() / 2];
+            if (!listed) {
+                id = -1;
+                for (qsizetype i = 1; i < ids.size() && id < 0; ++i)
+                    if (ids[i] - ids[i - 1] > 1)
+                        id = ids[i - 1] + 1;
+                if (id < 0)
+                    id = ids.last() + 1;
+            }
+            k.changeInstrument(1, true, id);
+            return true;
+        };
+    };
+    const Case cases[] = {
+        {"TD-3 Vol. 7", "TD-3", "Vol.", td3Volume(7), "7", "8"},
+        {"TD-3 Vol. 121", "TD-3", "Vol.", td3Volume(121), "15", "15"},
+        {"TD-3 Vol. 16", "TD-3", "Vol.", td3Volume(16), "15", "15"},
+        {"TD-8 head COATED", "TD-8", "Head", td8Head(1), "COATED", "PINSTRIPE"},
+        {"TD-8 head type 6", "TD-8", "Head", td8Head(6), "PINSTRIPE", "PINSTRIPE"},
+        {"TD-3 instrument listed", "TD-3", "Head Instrument", instrument(true), "", ""},
+        {"TD-3 instrument past the list", "TD-3", "Head Instrument", instrument(false), "", ""},
+        {"TD-8 instrument listed", "TD-8", "Head Instr", instrument(true), "", ""},
+        {"TD-8 instrument past the list", "TD-8", "Head Instr", instrument(false), "", ""},
+        {"TD-20 instrument listed", "TD-20", "Instrument", instrument(true), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s(QLatin1String(c.model));
+        QPointer<QDialog> ed = s.openOnBlankKits();
+        ASSERT_NE(ed, nullptr);
+        ParameterGridView* view = gridOnShow(ed);
+        ASSERT_NE(view, nullptr);
+        ParameterGrid& cells = view->grid();
+        int column = -1;
+        for (int i = 0; i < cells.columnCount(); ++i)
+            if (cells.columns()[i].heading == QLatin1String(c.heading) && column < 0)
+                column = i;
+        ASSERT_GE(column, 1);
+        ASSERT_TRUE(c.put(*cycleOf(ed)->kitToEdit())) << "the kit takes the value";
+        cells.fill();
+        const GridCell cell = cells.cell(0, column);
+        ASSERT_TRUE(cell.hasMarker()) << cell.text.toStdString();
+        const bool isInstrument = cell.kind == GridCell::Kind::Instrument;
+        const qint64 held = cell.current.toLongLong();
+
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentCell(0, column);
+        bool seen = false;
+        QString active, next, nextTag;
+        QStringList activeTags;  // the IDs of the active entry's menu, in order
+        answerMenu({}, seen, [&](QMenu*) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* a = menu ? menu->activeAction() : nullptr;
+            active = a ? a->text() : QString();
+            if (a) {
+                for (QAction* o : menu->actions())
+                    activeTags << o->data().toString();
+            }
+            QTest::keyClick(menu, Qt::Key_Down);
+            next = menu->activeAction() ? menu->activeAction()->text() : QString();
+            nextTag = menu->activeAction() ? menu->activeAction()->data().toString() : QString();
+            QTest::keyClick(menu, Qt::Key_Return);
+            // A Return that opened a submenu instead of picking leaves no
+            // menu behind.
+            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        });
+        typeKey(Qt::Key_F2);
+        ASSERT_TRUE(seen) << "the menu came up";
+        if (!isInstrument) {
+            EXPECT_EQ(active, QLatin1String(c.active));
+            EXPECT_EQ(next, QLatin1String(c.after));
+            EXPECT_EQ(cells.cell(0, column).text, QLatin1String(c.after));
+            ed->hide();
+            continue;
+        }
+        // The instrument held, or the one whose ID is nearest, is active in
+        // its submenu, and the pick is the entry after it.
+        const auto& table = drumUtilities::state().instruments;
+        ASSERT_TRUE(table);
+        qint64 nearest = -1;
+        for (qint64 id : table->keys())
+            if (nearest < 0 || std::llabs(id - held) < std::llabs(nearest - held))
+                nearest = id;
+        EXPECT_TRUE(active.endsWith(drumUtilities::getInstrName(nearest))) << active.toStdString();
+        EXPECT_TRUE(activeTags.contains(QString::number(nearest)));
+        ASSERT_FALSE(nextTag.isEmpty());
+        EXPECT_EQ(activeTags.indexOf(nextTag),
+                  qMin(activeTags.indexOf(QString::number(nearest)) + 1, activeTags.size() - 1));
+        EXPECT_EQ(cells.cell(0, column).text, drumUtilities::getInstrName(nextTag.toLongLong()));
         ed->hide();
     }
 }
