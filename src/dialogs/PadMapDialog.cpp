@@ -21,6 +21,10 @@ bool PadMapDialog::mapListKey(const QKeyEvent& key)
     const bool command = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!opensPopupCell(key) && !command && !key.text().isEmpty() && key.text().at(0).isPrint())
         return true;
+    // Return or Enter meant for a cell goes no further: the dialog would
+    // press its default button and close with the map half made.
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !opensPopupCell(key))
+        return true;
     const QModelIndex at = m_mapList->currentIndex();
     if (!at.isValid() || !m_mapList->model())
         return false;
