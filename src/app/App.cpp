@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "widgets/KeyboardFocus.h"
 
 #include "kits/FileBounds.h"
 #include "dialogs/AboutDialog.h"
@@ -18,6 +19,8 @@
 
 App::App(UserPrompts& prompts, QObject* parent) : QObject(parent), m_prompts(prompts)
 {
+    // Every window shows where the keyboard is from the moment it opens.
+    KeyboardFocus::showMarksOnEveryWindow();
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     m_handlers.bind(QStringLiteral("HelpInstructions"), [this] { return _HelpInstructions_Action(); });
     m_handlers.bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });

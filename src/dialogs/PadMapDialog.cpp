@@ -15,6 +15,16 @@ void PadMapDialog::watchMapList(QAbstractItemView* list)
 
 bool PadMapDialog::mapListKey(const QKeyEvent& key)
 {
+    // A typed letter or digit would search the list and make another pad's
+    // cell current (where the next key would open it): no key but the
+    // navigation keys moves the current cell.
+    const bool command = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!opensPopupCell(key) && !command && !key.text().isEmpty() && key.text().at(0).isPrint())
+        return true;
+    // Return or Enter meant for a cell goes no further: the dialog would
+    // press its default button and close with the map half made.
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !opensPopupCell(key))
+        return true;
     const QModelIndex at = m_mapList->currentIndex();
     if (!at.isValid() || !m_mapList->model())
         return false;

@@ -6,7 +6,8 @@
 // current cell among the choice columns (every column but the first), and
 // the edit key (F2; Return on macOS), Space, Alt+Down or F4 opens the
 // current cell's pop-up, under the cell (the row's first choice when the
-// pad name is current).
+// pad name is current), on the choice the cell shows or the nearest. Typed
+// letters and digits do nothing: they never search the list for a pad.
 
 #include <QDialog>
 #include <QPoint>

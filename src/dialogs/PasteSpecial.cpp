@@ -287,9 +287,15 @@ bool PasteSpecial::chooseForCell(int row, int column)
     // A menu opened from the keyboard comes up under the cell on the choice
     // the cell shows.
     const std::optional<QPoint> keyAt = keyboardMenuAt();
-    const int held = static_cast<int>(codes.indexOf(item->data(column, kTagRole).toLongLong()));
+    const qint64 code = item->data(column, kTagRole).toLongLong();
+    const int held = static_cast<int>(codes.indexOf(code));
     const int shown = static_cast<int>(names.indexOf(item->text(column)));
-    const int current = shown >= 0 ? shown : held;
+    int current = shown >= 0 ? shown : held;
+    // A code the choices lack opens the menu on the nearest choice.
+    for (int i = 0; current < 0 && i < codes.size(); ++i) {
+        if (codes[i] >= code || i == codes.size() - 1)
+            current = i > 0 && code - codes[i - 1] <= codes[i] - code ? i - 1 : i;
+    }
     // Without prompts of its own the dialog asks through the toolkit's menu.
     WidgetPrompts plain(this);
     UserPrompts& prompts = m_prompts ? *m_prompts : plain;

@@ -209,7 +209,10 @@ bool wndConvertKits::chooseSourceForRow(int row)
     // A menu opened from the keyboard comes up under the cell on the
     // choice the cell shows.
     const std::optional<QPoint> keyAt = keyboardMenuAt();
-    const int current = static_cast<int>(fromModuleInstruments.indexOf(item->text(1)));
+    int current = static_cast<int>(fromModuleInstruments.indexOf(item->text(1)));
+    // A source the list lacks opens the menu on the nearest entry.
+    if (current < 0 && m_map && row < m_map->size() && !fromModuleInstruments.isEmpty())
+        current = static_cast<int>(qBound<qint64>(0, m_map->at(row), fromModuleInstruments.size() - 1));
     // Without prompts of its own the dialog asks through the toolkit's menu.
     WidgetPrompts plain(this);
     UserPrompts& prompts = m_prompts ? *m_prompts : plain;

@@ -100,7 +100,9 @@ QVector<GridColumn> columns(std::function<gen2DrumKit*()> kit, std::function<boo
     cols.append({QStringLiteral("Instrument"), 15,
                  [kit, head](qint64 pad) {
                      gen2DrumKit* k = kit();
-                     return k ? GridCell::instrument(k->getInstrName(pad, head())) : GridCell();
+                     return k ? GridCell::instrument(k->getInstrName(pad, head()),
+                                                     k->padField(pad, head(), gen2Layout::instrumentId))
+                              : GridCell();
                  },
                  [kit, head](qint64 pad, qint64 id, const QString&) {
                      if (gen2DrumKit* k = kit())

@@ -1,10 +1,16 @@
 #include "editors/EditorWindow.h"
 
 #include "editors/EditorLayout.h"
+#include "editors/ParameterGridView.h"
 #include "library/UserPrompts.h"
+#include "widgets/KeyboardFocus.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -60,4 +66,36 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    KeyboardFocus::showMarks(this);
+    if (m_shown)
+        return;
+    m_shown = true;
+    keyboardToGrid();
+    // A page switch hides the control that had the keyboard when it was on
+    // the page left: the keyboard goes on to the new page's grid, not to
+    // whatever control the toolkit picks.
+    for (QTabWidget* pages : findChildren<QTabWidget*>()) {
+        connect(pages, &QTabWidget::currentChanged, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                QWidget* had = focusWidget();
+                if (!had || !had->isVisible())
+                    keyboardToGrid();
+            });
+        });
+    }
+}
+
+void EditorWindow::keyboardToGrid()
+{
+    for (ParameterGridView* grid : findChildren<ParameterGridView*>()) {
+        if (grid->isVisibleTo(this)) {
+            grid->takeKeyboard();
+            return;
+        }
+    }
 }

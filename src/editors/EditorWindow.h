@@ -8,7 +8,11 @@
 //   to the control of the editor that had it (UserPrompts::forWindow);
 // - Cancel, Escape and the close box ask before edits are dropped
 //   (reject()), and OK rebuilds the list from the clones (okAndClose());
-// - Escape anywhere in the editor presses its Cancel button.
+// - Escape anywhere in the editor presses its Cancel button;
+// - it opens with the keyboard on the current cell of the grid on show,
+//   framed, and its controls draw their focus mark from the start; a page
+//   brought to the front while the keyboard was on the page it hides puts
+//   the keyboard on the new page's grid.
 
 #include "editors/EditingCycle.h"
 #include "editors/EditorContext.h"
@@ -44,6 +48,7 @@ protected:
     void closeUnasked() { QDialog::reject(); }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // The context, its prompts those asking over this window when the
     // context's prompts show real boxes.
@@ -55,4 +60,8 @@ private:
     // The prompts asking over this window, when the context's prompts make
     // such; m_context.prompts points to them then.
     std::unique_ptr<UserPrompts> m_ownPrompts;
+    bool m_shown = false;
+
+    // Puts the keyboard on the grid on show, if there is one.
+    void keyboardToGrid();
 };

@@ -154,7 +154,12 @@ void ParameterGrid::selectionChange()
             startInlineEdit(row, column);
         return;
     case Pending::Choices: {
-        const int held = static_cast<int>(m_popChoices.indexOf(m_cells[row][column].currentChoice()));
+        // The menu opens on what the cell holds, or the nearest choice to a
+        // value its list lacks.
+        const GridCell& cell = m_cells[row][column];
+        int held = static_cast<int>(m_popChoices.indexOf(cell.currentChoice()));
+        if (held < 0)
+            held = cell.nearest;
         const int chosen = !m_prompts ? -1
             : menuAt                  ? m_prompts->chooseFromMenuAt(m_popChoices, *menuAt, held)
                                       : m_prompts->chooseFromMenu(m_popChoices);
@@ -165,7 +170,7 @@ void ParameterGrid::selectionChange()
     }
     case Pending::Instruments: {
         const QString tag = !m_prompts ? QString()
-            : menuAt                   ? m_prompts->chooseInstrumentAt(*m_popInstruments, *menuAt)
+            : menuAt ? m_prompts->chooseInstrumentAt(*m_popInstruments, *menuAt, m_cells[row][column].current)
                                        : m_prompts->chooseInstrument(*m_popInstruments);
         if (tag.isEmpty())
             return;
@@ -185,7 +190,8 @@ void ParameterGrid::commitPick(int row, int column, qint64 value, const QString&
     if (!col.commit)
         return;
     const QString before = m_cells[row][column].text;
-    const QString held = m_cells[row][column].currentChoice();
+    const GridCell& cell = m_cells[row][column];
+    const QString held = cell.kind == GridCell::Kind::Instrument ? cell.text : cell.currentChoice();
     const QByteArray kitBefore = kitState(m_kit.get());
     col.commit(row + 1, value, text);
     // A kit setter leaves the kit as it was when it cannot store a value;

@@ -39,14 +39,37 @@ struct GridCell {
     int editKind = 0;  // typed cells
     // Choice cells whose text dresses the choice ("Sizzle Off" for "Off"):
     // the choice as the menu names it; empty when the text is the choice.
+    // Instrument cells: the tag (the ID as text) of the instrument held.
     QString current = {};
+    // Choice cells holding a value their list lacks: the 0-based position of
+    // the nearest choice, on which the menu opens; -1 for a listed value
+    // (the menu opens on it).
+    int nearest = -1;
 
     static GridCell readOnly(const QString& text) { return {text, Kind::ReadOnly, QString(), 0}; }
     static GridCell choice(const QString& text, const QString& choices, const QString& current = QString())
     {
         return {text, Kind::Choice, choices, 0, current};
     }
-    static GridCell instrument(const QString& name) { return {name, Kind::Instrument, QString(), 0}; }
+    // A choice cell whose stored value `value` (as the column writes a
+    // number) is none of its list's: it reads as the value with the mark
+    // every such cell shows, and its menu opens on choice `nearest`.
+    static GridCell unlisted(const QString& value, const QString& choices, int nearest)
+    {
+        return {unlistedText(value), Kind::Choice, choices, 0, QString(), nearest};
+    }
+    // The text of a value outside a cell's list: "121 (?)".
+    static QString unlistedText(const QString& value) { return value + QStringLiteral(" (?)"); }
+    // The position of the entry of `count` nearest a stored position (the
+    // last for one past the end, the first for one below).
+    static int nearestPosition(qint64 position, qsizetype count)
+    {
+        return count <= 0 ? -1 : static_cast<int>(position < 0 ? 0 : position >= count ? count - 1 : position);
+    }
+    static GridCell instrument(const QString& name, qint64 id = -1)
+    {
+        return {name, Kind::Instrument, QString(), 0, id >= 0 ? QString::number(id) : QString()};
+    }
     static GridCell typed(const QString& text, int editKind) { return {text, Kind::Typed, QString(), editKind}; }
 
     // Whether the cell carries the pop-up mark.

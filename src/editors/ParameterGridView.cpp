@@ -188,6 +188,13 @@ void ParameterGridView::rebuild()
                 setItem(r, c, it);
             }
             it->setText(cell.text);
+            // A value outside the cell's list says so in full where the mark
+            // is short.
+            const bool unlisted = cell.kind == GridCell::Kind::Choice && cell.nearest >= 0;
+            const QString mark = GridCell::unlistedText(QString());
+            it->setToolTip(unlisted && cell.text.endsWith(mark)
+                               ? cell.text.chopped(mark.size()) + QStringLiteral(" (not in the list)")
+                               : QString());
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (cell.kind == GridCell::Kind::Typed)
                 flags |= Qt::ItemIsEditable;
@@ -446,6 +453,11 @@ void ParameterGridView::focusInEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
+    findCellToActOn();
+}
+
+void ParameterGridView::findCellToActOn()
+{
     const QModelIndex at = currentIndex();
     if (at.isValid() && at.column() > 0)
         return;
@@ -460,6 +472,16 @@ void ParameterGridView::focusInEvent(QFocusEvent* event)
         }
     }
 }
+
+void ParameterGridView::takeKeyboard()
+{
+    // Before the focus: a window not yet active gets its focus event only
+    // as it is activated, which keeps the cell that was current.
+    findCellToActOn();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ParameterGridView::keyboardSearch(const QString&) {}
 
 void ParameterGridView::leave(bool forward)
 {

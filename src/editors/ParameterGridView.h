@@ -9,8 +9,12 @@
 // Shift+Tab in the cell before it, with the platform's edit key (F2; Return
 // on macOS), or with a digit, minus sign or decimal point, which starts the
 // new text. A pop-up cell's menu opens from a click, or at the cell from the edit key,
-// Space, Alt+Down or F4; the arrows move in it, Return picks, Escape leaves
-// the cell as it was. The current cell is framed while the grid has the
+// Space, Alt+Down or F4, on the item the cell holds (or the nearest when its
+// list lacks it); the arrows move in it, Return picks, Escape leaves the
+// cell as it was. No other key moves the current cell: typed letters and
+// digits search nothing (the item view's type-to-search would jump to
+// another pad, where the next digit would change it), and on a pop-up or
+// read-only cell they do nothing. The current cell is framed while the grid has the
 // keyboard, and the keyboard arriving finds the first cell that can change.
 // Return or Enter on a cell not open for typing presses no button of the
 // window around the grid.
@@ -36,6 +40,12 @@ public:
     explicit ParameterGridView(ParameterGrid& grid, QWidget* parent = nullptr);
 
     ParameterGrid& grid() { return m_grid; }
+    // Gives the grid the keyboard on a cell to act on (the one current, or
+    // the first that can change), as Tab into it does: the window opening
+    // and a page coming to the front start the keyboard here.
+    void takeKeyboard();
+    // Keys never search the cells: see above.
+    void keyboardSearch(const QString& search) override;
     // Fills a context menu for a contextual click on (row, column); an empty
     // menu is not shown.
     std::function<void(QMenu& menu, int row, int column)> fillContextMenu;
@@ -103,6 +113,8 @@ private:
     // The focus goes to the window's next (or previous) control.
     void leave(bool forward);
     void showSelection(int row);
+    // Makes a cell that can change current when none is, or only a pad name.
+    void findCellToActOn();
     void measureColumns();
     // A key on the current cell: a pop-up cell's opening key opens its menu,
     // a digit, minus sign or decimal point starts typing into a typed cell. False when the

@@ -31,7 +31,8 @@ void appendSide(QVector<GridColumn>& cols, bool head, const std::function<td3Dru
     cols.append({head ? QStringLiteral("Head Instrument") : QStringLiteral("Rim Instrument"), 25,
                  [present, head](qint64 pad) {
                      td3DrumKit* k = present(pad);
-                     return k ? GridCell::instrument(k->getInstrName(pad, head)) : GridCell::readOnly(kNA);
+                     return k ? GridCell::instrument(k->getInstrName(pad, head), k->getInstrIndex(pad, head))
+                              : GridCell::readOnly(kNA);
                  },
                  [present, head](qint64 pad, qint64 id, const QString&) {
                      if (td3DrumKit* k = present(pad))
@@ -39,10 +40,16 @@ void appendSide(QVector<GridColumn>& cols, bool head, const std::function<td3Dru
                  }});
     cols.append({QStringLiteral("Vol."), 7,
                  [present, head, volumes](qint64 pad) {
-                     // A stored volume above the module's 15 shows as its number.
+                     // A stored volume above the module's 15 shows as its number,
+                     // marked as outside the list.
                      td3DrumKit* k = present(pad);
-                     return k ? GridCell::choice(QString::number(k->getInstrVolume(pad, head)), volumes)
-                              : GridCell::readOnly(kNA);
+                     if (!k)
+                         return GridCell::readOnly(kNA);
+                     const qint64 volume = k->getInstrVolume(pad, head);
+                     const QString text = QString::number(volume);
+                     if (volume >= 0 && volume < volumeChoices().size())
+                         return GridCell::choice(text, volumes);
+                     return GridCell::unlisted(text, volumes, GridCell::nearestPosition(volume, volumeChoices().size()));
                  },
                  [present, head](qint64 pad, qint64 position, const QString&) {
                      if (td3DrumKit* k = present(pad))
@@ -109,7 +116,13 @@ QVector<GridColumn> columns(std::function<td3DrumKit*()> kit)
     cols.append({QStringLiteral("Panning"), 10,
                  [kit, pans](qint64 pad) {
                      td3DrumKit* k = kit();
-                     return k ? GridCell::choice(k->getInstrPanning(pad), pans) : GridCell();
+                     if (!k)
+                         return GridCell();
+                     const qint64 code = k->getPanCode(pad);
+                     const QString text = k->getInstrPanning(pad);
+                     if (code >= 0 && code < panChoices().size())
+                         return GridCell::choice(text, pans);
+                     return GridCell::unlisted(text, pans, GridCell::nearestPosition(code, panChoices().size()));
                  },
                  [kit](qint64 pad, qint64 code, const QString&) {
                      if (td3DrumKit* k = kit())

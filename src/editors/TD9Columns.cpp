@@ -12,11 +12,14 @@ using CommonParam = td9DrumKit::CommonParam;
 
 const QString kNA = QStringLiteral("N/A");
 
-// The entry at `position` of a comma-separated list; empty past its end.
-QString entry(const QString& list, qint64 position)
+// The choice cell of a stored position in a comma-separated list: a
+// position past its end shows as its number, marked as outside the list.
+GridCell choiceAt(const QString& list, qint64 position)
 {
     const QStringList items = list.split(QLatin1Char(','));
-    return position >= 0 && position < items.size() ? items[position] : QString();
+    if (position >= 0 && position < items.size())
+        return GridCell::choice(items[position], list);
+    return GridCell::unlisted(QString::number(position), list, GridCell::nearestPosition(position, items.size()));
 }
 
 // A side's cell, or "N/A" for the rim of a pad without one and with no kit.
@@ -37,7 +40,9 @@ void appendInstrumentSide(QVector<GridColumn>& cols, const KitOnShow& kit, bool 
     cols.append({side + QStringLiteral(" Instrument"), 15,
                  [kit, head](qint64 pad) {
                      return sideCell(kit, pad, head,
-                                     [&](td9DrumKit& k) { return GridCell::instrument(k.getInstrName(pad, head)); });
+                                     [&](td9DrumKit& k) {
+                                         return GridCell::instrument(k.getInstrName(pad, head), k.getInstrId(pad, head));
+                                     });
                  },
                  [kit, head](qint64 pad, qint64 id, const QString&) {
                      if (td9DrumKit* k = kit(); k && (head || !rimless(pad)))
@@ -65,11 +70,10 @@ void appendInstrumentSide(QVector<GridColumn>& cols, const KitOnShow& kit, bool 
                          case 2:
                          case 3: {
                              const QString list = mufflingChoices(type);
-                             return GridCell::choice(entry(list, k.getInstrMuffling(pad, head)), list);
+                             return choiceAt(list, k.getInstrMuffling(pad, head));
                          }
                          case 4:
-                             return GridCell::choice(entry(fixedHiHatChoices(), k.getFixedHiHat(pad, head)),
-                                                     fixedHiHatChoices());
+                             return choiceAt(fixedHiHatChoices(), k.getFixedHiHat(pad, head));
                          default:
                              return GridCell::readOnly(kNA);
                          }
@@ -208,8 +212,15 @@ QVector<GridColumn> mixColumns(KitOnShow kit)
         return {QLatin1String(heading), 18,
                 [kit, pans, head](qint64 pad) {
                     return sideCell(kit, pad, head, [&](td9DrumKit& k) {
-                        // A stored pan outside the list still shows as the kit reads it.
-                        return GridCell::choice(k.getInstrPanning(pad, head), pans);
+                        // A stored pan outside the list still shows as the kit reads it,
+                        // marked as outside the list.
+                        const QString text = k.getInstrPanning(pad, head);
+                        const QStringList list = panChoices();
+                        if (list.contains(text))
+                            return GridCell::choice(text, pans);
+                        const qint64 position = k.padValue(pad, head, PadParam::Pan)
+                            + td9DrumKit::padField(PadParam::Pan).offset + list.size() / 2;
+                        return GridCell::unlisted(text, pans, GridCell::nearestPosition(position, list.size()));
                     });
                 },
                 [kit, head](qint64 pad, qint64 position, const QString&) {

@@ -21,12 +21,15 @@ const char* const kStrainer = "OFF,LOOSE,MEDIUM,TIGHT";
 const char* const kSwitch = "OFF,ON";
 
 // A choice cell showing the entry at a stored value; a value past the list
-// shows the first entry (the byte stays as it is until a choice is made).
+// shows as its number with the mark of a value outside the list (the byte
+// stays as it is until a choice is made).
 GridCell choiceAt(const char* list, qint64 stored)
 {
     const QStringList entries = split(list);
-    const qint64 at = stored >= 0 && stored < entries.size() ? stored : 0;
-    return GridCell::choice(entries[at], QLatin1String(list));
+    if (stored < 0 || stored >= entries.size())
+        return GridCell::unlisted(QString::number(stored), QLatin1String(list),
+                                  GridCell::nearestPosition(stored, entries.size()));
+    return GridCell::choice(entries[stored], QLatin1String(list));
 }
 
 std::function<drumKit*()> asDrumKit(const KitSource& kit)
@@ -43,7 +46,7 @@ GridColumn instrumentColumn(const QString& heading, int width, bool head, const 
                 gen1DrumKit* k = kit();
                 if (!k || (!head && !padHasRim(pad)))
                     return GridCell::readOnly(kNA);
-                return GridCell::instrument(k->getInstrName(pad, head));
+                return GridCell::instrument(k->getInstrName(pad, head), k->getInstrId(pad, head));
             },
             [kit, head](qint64 pad, qint64 id, const QString&) {
                 gen1DrumKit* k = kit();

@@ -131,12 +131,11 @@ QByteArray gen1DrumKit::toBinary()
     return image;
 }
 
-QString gen1DrumKit::getInstrName(qint64 pad, bool head)
+QString gen1DrumKit::getInstrName(qint64 pad, bool head) { return drumUtilities::getInstrName(getInstrId(pad, head)); }
+
+qint64 gen1DrumKit::getInstrId(qint64 pad, bool head)
 {
-    qint64 number = 0;
-    if (validPad(pad))
-        number = nibblesAt(getInstrument(pad), head ? 1 : halfLength() + 1);
-    return drumUtilities::getInstrName(number);
+    return validPad(pad) ? nibblesAt(getInstrument(pad), head ? 1 : halfLength() + 1) : 0;
 }
 
 void gen1DrumKit::changeInstrument(qint64 pad, bool head, qint64 instrumentId)

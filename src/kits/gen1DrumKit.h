@@ -54,6 +54,8 @@ public:
     void changeName(const QString& newName) override;
     QByteArray toBinary() override;
     QString getInstrName(qint64 pad, bool head) override;
+    // The instrument ID on a pad's head or rim; 0 outside the pads.
+    qint64 getInstrId(qint64 pad, bool head);
     void changeInstrument(qint64 pad, bool head, qint64 instrumentId) override;
 
     // --- pad operations ---------------------------------------------------------

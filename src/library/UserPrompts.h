@@ -108,16 +108,21 @@ public:
     // The same two menus opened from the keyboard: at `where` (global
     // coordinates: the cell they choose for) instead of the pointer, with the
     // item at `current` (-1: none) active, so the arrows go on from what the
-    // cell holds. By default as the pointer's menus.
+    // cell holds. The instrument chooser opens its submenus down to the
+    // instrument whose tag is `currentTag`, or the one whose ID is nearest
+    // when no entry has it (none: nothing active). By default as the
+    // pointer's menus.
     virtual int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current)
     {
         (void)where;
         (void)current;
         return chooseFromMenu(items);
     }
-    virtual QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where)
+    virtual QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where,
+                                       const QString& currentTag)
     {
         (void)where;
+        (void)currentTag;
         return chooseInstrument(menu);
     }
 };

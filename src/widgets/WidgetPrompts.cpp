@@ -6,14 +6,48 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
+
+// A menu opened at a cell: the arrows stop at its ends instead of coming
+// round, so that Down from the last item (where a value past the list
+// opens) stays there rather than landing on the first.
+class CellMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool down = event->key() == Qt::Key_Down;
+        if ((down || event->key() == Qt::Key_Up) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            QAction* end = nullptr;
+            const QList<QAction*> all = actions();
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                QAction* a = all[down ? all.size() - 1 - i : i];
+                if (a->isVisible() && !a->isSeparator() && a->isEnabled()) {
+                    end = a;
+                    break;
+                }
+            }
+            if (end && activeAction() == end) {
+                event->accept();
+                return;
+            }
+        }
+        QMenu::keyPressEvent(event);
+    }
+};
 
 // Runs the menu; the window that had the keyboard has it again once the
 // menu is gone, however it was left (some platforms leave no window with
@@ -186,7 +220,7 @@ int WidgetPrompts::chooseFromMenu(const QStringList& items) { return chooseFromM
 
 int WidgetPrompts::chooseFromMenuAt(const QStringList& items, const QPoint& where, int current)
 {
-    QMenu menu(m_parent);
+    CellMenu menu(m_parent);
     for (const QString& item : items)
         menu.addAction(item);
     // The item the cell holds comes up at the cell, active.
@@ -206,7 +240,8 @@ void fillInstrumentMenu(QMenu& menu, const drumUtilities::InstrumentMenuItem& it
 {
     for (const drumUtilities::InstrumentMenuItem& child : item.children) {
         if (!child.children.isEmpty()) {
-            QMenu* sub = menu.addMenu(child.caption);
+            QMenu* sub = new CellMenu(child.caption, &menu);
+            menu.addMenu(sub);
             fillInstrumentMenu(*sub, child);
         } else {
             QAction* a = menu.addAction(child.caption);
@@ -218,19 +253,95 @@ void fillInstrumentMenu(QMenu& menu, const drumUtilities::InstrumentMenuItem& it
     }
 }
 
+// The instrument entry with `tag`, or the one whose ID is nearest to it
+// (the lower of two as near); null when the menu has none.
+QAction* instrumentEntry(QMenu& menu, const QString& tag)
+{
+    bool numeric = false;
+    const qint64 id = tag.toLongLong(&numeric);
+    QAction* nearest = nullptr;
+    qint64 nearestId = 0;
+    std::function<QAction*(QMenu&)> walk = [&](QMenu& m) -> QAction* {
+        for (QAction* a : m.actions()) {
+            if (a->menu()) {
+                if (QAction* found = walk(*a->menu()))
+                    return found;
+                continue;
+            }
+            if (!a->data().isValid())
+                continue;
+            const QString t = a->data().toString();
+            if (t == tag)
+                return a;
+            bool ok = false;
+            const qint64 v = t.toLongLong(&ok);
+            if (!numeric || !ok)
+                continue;
+            const qint64 d = v > id ? v - id : id - v;
+            const qint64 nd = nearestId > id ? nearestId - id : id - nearestId;
+            if (!nearest || d < nd || (d == nd && v < nearestId)) {
+                nearest = a;
+                nearestId = v;
+            }
+        }
+        return nullptr;
+    };
+    QAction* exact = walk(menu);
+    return exact ? exact : nearest;
+}
+
+// The actions from the top menu down to `entry`: the submenus it lies in,
+// then the entry.
+QList<QAction*> pathTo(QMenu& top, QAction* entry)
+{
+    QList<QAction*> path;
+    for (QAction* a : top.actions()) {
+        if (a == entry)
+            return {a};
+        if (a->menu()) {
+            const QList<QAction*> below = pathTo(*a->menu(), entry);
+            if (!below.isEmpty())
+                return QList<QAction*>{a} + below;
+        }
+    }
+    return path;
+}
+
 } // namespace
 
 QString WidgetPrompts::chooseInstrument(const drumUtilities::InstrumentMenuItem& menu)
-{
-    return chooseInstrumentAt(menu, QCursor::pos());
-}
-
-QString WidgetPrompts::chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where)
 {
     QMenu popup(m_parent);
     fillInstrumentMenu(popup, menu);
     if (popup.isEmpty())
         return QString();
-    QAction* chosen = execKeepingKeyboard(popup, where, nullptr);
+    QAction* chosen = execKeepingKeyboard(popup, QCursor::pos(), nullptr);
+    return chosen && chosen->data().isValid() ? chosen->data().toString() : QString();
+}
+
+QString WidgetPrompts::chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where,
+                                          const QString& currentTag)
+{
+    CellMenu popup(m_parent);
+    fillInstrumentMenu(popup, menu);
+    if (popup.isEmpty())
+        return QString();
+    // The instrument the cell holds (or the nearest) comes up active, its
+    // submenus open: the arrows go on from it.
+    const QList<QAction*> path = currentTag.isEmpty() ? QList<QAction*>() : pathTo(popup, instrumentEntry(popup, currentTag));
+    if (path.size() > 1) {
+        QTimer::singleShot(0, &popup, [&popup, path] {
+            QMenu* level = &popup;
+            for (QAction* a : path) {
+                if (!level || !level->isVisible())
+                    return;
+                level->setActiveAction(a);
+                level = a->menu();
+            }
+        });
+    } else if (path.size() == 1) {
+        popup.setActiveAction(path.first());
+    }
+    QAction* chosen = execKeepingKeyboard(popup, where, path.value(0));
     return chosen && chosen->data().isValid() ? chosen->data().toString() : QString();
 }

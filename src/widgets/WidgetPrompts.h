@@ -35,7 +35,8 @@ public:
     int chooseFromMenu(const QStringList& items) override;
     QString chooseInstrument(const drumUtilities::InstrumentMenuItem& menu) override;
     int chooseFromMenuAt(const QStringList& items, const QPoint& where, int current) override;
-    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where) override;
+    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where,
+                               const QString& currentTag) override;
 
     // The extension of a filter entry's first pattern, without its dot
     // ("td0" for "TD0 Backup File (*.td0 *.TD0)"); empty when it has none.

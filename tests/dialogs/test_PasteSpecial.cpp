@@ -3,6 +3,7 @@
 // Paste/Cancel/close box, and the painted pop-up marker.
 
 #include "dialogs/PasteSpecial.h"
+#include "dialogs/wndConvertKits.h"
 
 #include "PasteSpecialKit.h"
 #include "kits/drumUtilities.h"
@@ -492,4 +493,112 @@ TEST(PasteSpecialKeyboard, ARowsChoiceChangesByKeys)
     EXPECT_EQ(prompts.keyMenus, menus);
     EXPECT_EQ(map, before);
     dialog.hide();
+}
+
+// Both pad maps from the keyboard: each key pressed on each choice cell of
+// a row, then Return or Escape, leaves that cell current and the map
+// differing at most in that cell's own entry. The list's type-to-search made
+// a letter or digit jump to another pad's cell beginning with it. A source
+// the conversion map's list lacks opens the menu on the nearest entry.
+TEST(PadMapKeyboard, AKeyActsOnTheCellItIsPressedOnOnly)
+{
+    const QList<Qt::Key> keys = {Qt::Key_0,     Qt::Key_1,      Qt::Key_4, Qt::Key_9,     Qt::Key_Minus,
+                                 Qt::Key_Period, Qt::Key_H,     Qt::Key_R, Qt::Key_Space, Qt::Key_F2,
+                                 Qt::Key_Return, Qt::Key_Escape};
+    // The interval within which keys search together, made a millisecond:
+    // each key is one typed after a pause.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(1);
+    KeyMenuPrompts<ScriptedPrompts> prompts;
+    PasteSpecial paste(&prompts);
+    const DrumKitPtr kit = std::make_shared<PasteSpecialKit>(QSet<qint64>{1, 10}, "Rock", "Live");
+    QVector<qint64> pasteMap = plain(11, {1, 19});
+    paste.setup(kit, drumUtilities::padNameList("TD-9"), pasteMap, "TD-9");
+    wndConvertKits convert(&prompts);
+    QVector<qint64> convertMap{0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9, 11, 11, 11, 20};
+    bool erase = false;
+    convert.setup({QStringLiteral("TD-12"), QStringLiteral("TD-20"), drumUtilities::padNameList("TD-12"),
+                   drumUtilities::padNameList("TD-20")},
+                  &convertMap, &erase);
+    struct Case {
+        const char* name;
+        QDialog* dialog;
+        QTreeWidget* list;
+        QVector<qint64>* map;
+        int columns;
+    };
+    const Case cases[] = {{"Paste Special", &paste, paste.instrumentMapListBox, &pasteMap, 2},
+                          {"pad map", &convert, convert.kitMapListBox, &convertMap, 1}};
+    for (const Case& c : cases) {
+        c.dialog->show();
+        c.dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
+        for (int row : {0, 3, c.list->topLevelItemCount() - 1}) {
+            for (int column = 1; column <= c.columns; ++column) {
+                for (Qt::Key key : keys) {
+                    for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+                        SCOPED_TRACE(std::string(c.name) + " row " + std::to_string(row) + " column "
+                                     + std::to_string(column) + " key " + QKeySequence(key).toString().toStdString()
+                                     + (end == Qt::Key_Return ? " then Return" : " then Escape"));
+                        c.list->setFocus(Qt::TabFocusReason);
+                        const QModelIndex at = c.list->model()->index(row, column);
+                        c.list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+                        const QVector<qint64> before = *c.map;
+                        int menus = 0;
+                        QTimer answer;
+                        QObject::connect(&answer, &QTimer::timeout, [&] {
+                            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                                ++menus;
+                                QTest::keyClick(menu, end);
+                            }
+                        });
+                        answer.start(5);
+                        QTest::qSleep(3);
+                        QTest::keyClick(c.list, key);
+                        if (menus == 0)
+                            QTest::keyClick(c.list, end);
+                        answer.stop();
+                        EXPECT_TRUE(c.dialog->isVisible());
+                        EXPECT_EQ(c.list->currentIndex(), at) << "the current cell stays";
+                        const int entry = c.columns == 2 ? 2 * row + column - 1 : row;
+                        for (int i = 0; i < c.map->size(); ++i) {
+                            if (i != entry) {
+                                EXPECT_EQ(c.map->at(i), before.at(i)) << "entry " << i;
+                            }
+                        }
+                        if (HasFailure())
+                            break;
+                    }
+                }
+            }
+        }
+        c.dialog->hide();
+    }
+
+    // The last row's source (20) is none of the TD-12's pads: its menu opens
+    // on the last, and Down, Return keeps it (the arrows stop there).
+    convert.show();
+    convert.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&convert));
+    QTreeWidget* list = convert.kitMapListBox;
+    const int last = list->topLevelItemCount() - 1;
+    list->setFocus(Qt::TabFocusReason);
+    list->selectionModel()->setCurrentIndex(list->model()->index(last, 1), QItemSelectionModel::NoUpdate);
+    convertMap[last] = 20;
+    list->topLevelItem(last)->setText(1, QString());
+    QString active;
+    QTimer::singleShot(20, [&active] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        active = menu->activeAction() ? menu->activeAction()->text() : QString();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(list, Qt::Key_F2);
+    const QStringList sources = drumUtilities::padNameList("TD-12");
+    EXPECT_EQ(active, sources.last());
+    EXPECT_EQ(convertMap[last], sources.size() - 1);
+    convert.hide();
+    QApplication::setKeyboardInputInterval(interval);
 }

@@ -320,6 +320,7 @@ TEST_F(Editor, ContextMenuOnTheClickedCellOnly)
         QApplication::sendEvent(grid->viewport(), &e);
     };
     const QPoint cell = grid->visualItemRect(grid->item(2, 4)).center();
+    const int selected = editor->grid().selectedRow();
     contextClick(2, 4, cell);
     QMenu* menu = grid->contextMenu();
     ASSERT_NE(menu, nullptr);
@@ -333,7 +334,7 @@ TEST_F(Editor, ContextMenuOnTheClickedCellOnly)
     EXPECT_EQ(enabled, QList<bool>({true, false, false, false, true}));
     menu->actions()[0]->trigger();
     EXPECT_EQ(editor->instrClipboard(), editor->kitToEdit()->getInstrument(3));
-    EXPECT_EQ(editor->grid().selectedRow(), -1) << "a contextual click selects nothing";
+    EXPECT_EQ(editor->grid().selectedRow(), selected) << "a contextual click selects nothing";
     menu->close();
 
     // The menu event lands on another cell than the one clicked: no menu.

@@ -11,6 +11,8 @@
 #include "GridInput.h"
 #include "editors/KitControls.h"
 #include "editors/ParameterGridView.h"
+#include "kits/gen1DrumKit.h"
+#include "kits/td3DrumKit.h"
 #include "support/KeyMenuPrompts.h"
 #include "support/RealBoxes.h"
 #include "widgets/WidgetPrompts.h"
@@ -21,11 +23,15 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace editorTest;
 using realBoxes::activate;
@@ -214,6 +220,36 @@ TEST_P(GridKeyboard, TheCurrentCellIsMarkedFromTheFirstTab)
     grid->setStyle(nullptr);
 }
 
+// The editor opens with the keyboard on its grid's current cell, a cell
+// that can change, framed; the window draws its controls' focus mark from
+// the start (the styles draw it only once a key has moved the focus), so
+// Tab on to the next control shows the mark there too. The TD-6/TD-8
+// editors opened on their page tabs and the TD-9 on its kit selector,
+// painting no mark, and a digit went into the kit name unseen.
+TEST_P(GridKeyboard, TheEditorOpensWithTheKeyboardOnAFramedCell)
+{
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "the keyboard starts on the grid on show";
+    const QModelIndex at = grid->currentIndex();
+    ASSERT_TRUE(at.isValid());
+    EXPECT_GE(at.column(), 1);
+    EXPECT_NE(grid->grid().cell(at.row(), at.column()).kind, GridCell::Kind::ReadOnly);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(at);
+    const QColor text = grid->palette().color(QPalette::Active, QPalette::Text);
+    EXPECT_EQ(image.pixelColor(r.left() + 1, r.center().y()), text) << "the cell is framed";
+    EXPECT_EQ(image.pixelColor(r.center().x(), r.top() + 1), text);
+    EXPECT_TRUE(ed->testAttribute(Qt::WA_KeyboardFocusChange)) << "every control draws its focus mark";
+
+    // A digit typed at once goes to that cell, not to the kit name.
+    const QString name = cycle->kitToEdit()->getName();
+    typeKey(Qt::Key_5);
+    EXPECT_EQ(cycle->kitToEdit()->getName(), name);
+    if (openCellEditor(grid))
+        typeKey(Qt::Key_Escape);
+    EXPECT_EQ(grid->currentIndex(), at);
+}
+
 // A pop-up cell opened by each of the edit key, Space and Alt+Down: the
 // program's menu comes up on the choice the cell holds, Down and Return
 // pick the next one through the commit a click's pick takes (the kit
@@ -244,13 +280,19 @@ TEST_P(GridKeyboard, APopupCellChangesByEachOpeningKey)
         const QString text = cells.cell(row, column).text;
         const int menus = s.prompts.keyMenus;
         bool seen = false;
-        answerMenu({Qt::Key_Down, Qt::Key_Return}, seen);
+        // The arrows stop at the menu's ends: from the last choice the
+        // next pick is the one above it.
+        answerMenu({}, seen, [](QMenu* menu) {
+            const bool last = menu->activeAction() == menu->actions().last();
+            QTest::keyClick(menu, last ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
         typeKey(way.key, way.modifiers);
         EXPECT_TRUE(seen) << "the menu came up";
         EXPECT_EQ(s.prompts.keyMenus, menus + 1);
         EXPECT_NE(cycle->kitToEdit()->toBinary(), before) << "the pick went into the kit";
         EXPECT_NE(cells.cell(row, column).text, text) << "the cell shows the pick";
-        // (The third pick may come round to the cell's first value.)
+        // (The third pick may come back to the cell's first value.)
         const bool changed = cycle->kitToEdit()->toBinary() != original;
         EXPECT_EQ(cycle->changedKitCount(), changed ? 1 : 0) << "the editor counts the kit changed";
         EXPECT_EQ(grid->currentIndex(), grid->model()->index(row, column)) << "the same cell stays current";
@@ -378,6 +420,178 @@ TEST_P(GridKeyboard, ADigitStartsTypingIntoATypedCell)
     EXPECT_EQ(cycle->changedKitCount(), 1);
 }
 
+// Every cell a grid can show, on a kit that mixes them: pads holding
+// instruments from all over the list (so that a column holds pop-up cells
+// beside typed ones, as the TD-8's Decay/Muffl and the TD-9's Muffle do
+// for COSM drums) and typed cells holding numbers from all over their
+// ranges (so that each digit and the minus sign begin some other cell's
+// text). The kit is changed then, so that Escape on a cell asks before
+// closing the editor rather than closing it.
+void mixCells(ParameterGrid& grid, EditorPrompts& prompts)
+{
+    QList<qint64> ids;
+    if (const auto& table = drumUtilities::state().instruments)
+        ids = table->keys();
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const GridCell cell = grid.cell(r, c);
+            if (cell.kind == GridCell::Kind::Instrument && !ids.isEmpty()) {
+                prompts.instrumentAnswers.enqueue(QString::number(ids[(r * ids.size()) / grid.rowCount()]));
+                grid.click(r, c);
+                prompts.instrumentAnswers.clear();
+            }
+        }
+    }
+    for (int c = 1; c < grid.columnCount(); ++c) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const GridCell cell = grid.cell(r, c);
+            if (cell.kind != GridCell::Kind::Typed)
+                continue;
+            const QStringList texts = grid.typedTexts(cell.editKind);
+            if (!texts.isEmpty())
+                grid.cellAction(r, c, texts[(r * 7 + c * 3) % texts.size()]);
+        }
+    }
+}
+
+// The text of every cell of every grid of the editor, row by row.
+QList<QStringList> everyCellText(QDialog* ed)
+{
+    QList<QStringList> out;
+    for (ParameterGridView* view : ed->findChildren<ParameterGridView*>()) {
+        QStringList texts;
+        for (int r = 0; r < view->grid().rowCount(); ++r)
+            for (int c = 0; c < view->grid().columnCount(); ++c)
+                texts << view->grid().cell(r, c).text;
+        out << texts;
+    }
+    return out;
+}
+
+// Answers every menu that comes up while it lives with `key` (Escape
+// closes a submenu a level at a time).
+class MenuAnswer {
+public:
+    explicit MenuAnswer(Qt::Key key)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, key] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                ++menus;
+                QTest::keyClick(menu, key);
+            }
+        });
+        m_timer.start(5);
+    }
+    int menus = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// Each key pressed on a pop-up cell and on a typed cell of every column of
+// every grid, then Return or Escape: the cell stays current (no key but the
+// navigation keys moves it; the view's type-to-search made "-" jump to
+// another pad's cell beginning with it, where the next digit and Return
+// changed that pad), and the kit differs at most in that cell's own
+// parameter: every other cell of the editor's grids reads as it did, and
+// where the cell itself does too, every byte of the kit is as it was.
+TEST_P(GridKeyboard, AKeyActsOnTheCellItIsPressedOnOnly)
+{
+    const QList<Qt::Key> keys = {Qt::Key_0, Qt::Key_1, Qt::Key_2,     Qt::Key_3,     Qt::Key_4,  Qt::Key_5,
+                                 Qt::Key_6, Qt::Key_7, Qt::Key_8,     Qt::Key_9,     Qt::Key_Minus, Qt::Key_Period,
+                                 Qt::Key_T, Qt::Key_Space, Qt::Key_F2, Qt::Key_Return, Qt::Key_Escape};
+    DrumKitPtr kit = cycle->kitToEdit();
+    int mixedColumns = 0;
+    // Each key as a key typed after a pause: an item view searches for the
+    // keys typed within a short interval together, and a user who types
+    // one key on a cell has paused since the last (the interval is made a
+    // millisecond, and each key waits longer).
+    struct Interval {
+        int kept = QApplication::keyboardInputInterval();
+        Interval() { QApplication::setKeyboardInputInterval(1); }
+        ~Interval() { QApplication::setKeyboardInputInterval(kept); }
+    } pause;
+    for (ParameterGridView* view : ed->findChildren<ParameterGridView*>()) {
+        // The grid's page to the front.
+        for (QWidget* p = view->parentWidget(); p && p != ed; p = p->parentWidget()) {
+            if (auto* pages = qobject_cast<QTabWidget*>(p)) {
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->widget(i)->isAncestorOf(view))
+                        pages->setCurrentIndex(i);
+            }
+        }
+        QApplication::processEvents();
+        if (!view->isVisible())
+            continue;
+        ParameterGrid& cells = view->grid();
+        mixCells(cells, s.prompts);
+        for (int c = 1; c < cells.columnCount(); ++c) {
+            QList<QPoint> targets;  // (column, row)
+            for (GridCell::Kind kind : {GridCell::Kind::Choice, GridCell::Kind::Instrument, GridCell::Kind::Typed}) {
+                for (int r = 0; r < cells.rowCount(); ++r) {
+                    if (cells.cell(r, c).kind == kind) {
+                        targets << QPoint(c, r);
+                        break;
+                    }
+                }
+            }
+            const bool popup = std::any_of(targets.begin(), targets.end(),
+                                           [&](QPoint t) { return cells.cell(t.y(), c).hasMarker(); });
+            const bool typed = std::any_of(targets.begin(), targets.end(), [&](QPoint t) {
+                return cells.cell(t.y(), c).kind == GridCell::Kind::Typed;
+            });
+            mixedColumns += popup && typed;
+            for (const QPoint& t : targets) {
+                const int row = t.y();
+                for (Qt::Key key : keys) {
+                    for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+                        SCOPED_TRACE(view->objectName().toStdString() + " column "
+                                     + cells.columns()[c].heading.toStdString() + " row " + std::to_string(row)
+                                     + " key " + QKeySequence(key).toString().toStdString() + " then "
+                                     + (end == Qt::Key_Return ? "Return" : "Escape"));
+                        view->setFocus(Qt::TabFocusReason);
+                        view->setCurrentCell(row, c);
+                        const QModelIndex at = view->currentIndex();
+                        const QByteArray bytes = kit->toBinary();
+                        const QList<QStringList> texts = everyCellText(ed);
+                        {
+                            MenuAnswer answer(end);
+                            QTest::qSleep(3);
+                            typeKey(key);
+                            if (answer.menus == 0)
+                                typeKey(end);
+                        }
+                        ASSERT_TRUE(ed && ed->isVisible()) << "the editor stays open";
+                        EXPECT_EQ(view->currentIndex(), at) << "the current cell stays where the key was pressed";
+                        EXPECT_TRUE(view->hasFocus());
+                        EXPECT_EQ(openCellEditor(view), nullptr) << "Return or Escape closed the cell";
+                        // Every other cell of every grid reads as before; where the
+                        // cell itself reads as before, so does every byte of the kit.
+                        const QList<QStringList> now = everyCellText(ed);
+                        const qsizetype self = ed->findChildren<ParameterGridView*>().indexOf(view);
+                        for (qsizetype g = 0; g < now.size(); ++g) {
+                            for (qsizetype i = 0; i < now[g].size(); ++i) {
+                                if (g != self || i != row * cells.columnCount() + c) {
+                                    EXPECT_EQ(now[g][i], texts[g][i]) << "grid " << g << " cell " << i;
+                                }
+                            }
+                        }
+                        if (cells.cell(row, c).text == texts[self][row * cells.columnCount() + c]) {
+                            EXPECT_EQ(kit->toBinary(), bytes) << "the kit changed with the cell as it was";
+                        }
+                        if (HasFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+    const QString model = GetParam();
+    if (model == QLatin1String("TD-8") || model.startsWith(QLatin1String("TD-9"))) {
+        EXPECT_GT(mixedColumns, 0) << "the kit mixes pop-up and typed cells in a column";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, GridKeyboard, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<QString>& info) {
                              QString name = info.param;
@@ -460,6 +674,149 @@ TEST(SteppedFieldKeys, UpAndDownStepAsTheArrows)
             EXPECT_EQ(bytes(), atHighest) << "a read-only field takes no typing";
         }
         EXPECT_TRUE(field->hasFocus()) << "the keyboard stays in the field";
+        ed->hide();
+    }
+}
+
+// Each pop-up kind opened by the edit key on a value its list offers and
+// on one it does not: the menu comes up with the cell's value active, or
+// the nearest entry, and Down, Return gives the entry after it (the same
+// at the list's end: the arrows stop there). A TD-3 Vol. of 121 (the list
+// offers 0-15) opened on nothing, and Down, Return gave 0.
+TEST(PopupOpening, OnTheCellsValueOrTheNearest)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* heading;
+        // Puts the value into the kit on show; false when it cannot.
+        std::function<bool(drumKit&)> put;
+        const char* active;  // the entry active on opening ("" for an instrument: the cell's own)
+        const char* after;   // the cell after Down, Return
+    };
+    auto td3Volume = [](qint64 v) {
+        return [v](drumKit& k) {
+            auto* td3 = dynamic_cast<td3DrumKit*>(&k);
+            if (td3)
+                td3->setInstrVolume(1, true, v);
+            return td3 != nullptr;
+        };
+    };
+    // The TD-8's first pad made a COSM drum (whose Head cell is a pop-up)
+    // holding head type `v`.
+    auto td8Head = [](qint64 v) {
+        return [v](drumKit& k) {
+            auto* td8 = dynamic_cast<gen1DrumKit*>(&k);
+            const auto& table = drumUtilities::state().instruments;
+            if (!td8 || !table)
+                return false;
+            for (qint64 id : table->keys()) {
+                td8->changeInstrument(1, true, id);
+                if (td8->getCOSMType(1) >= 1 && td8->getCOSMType(1) <= 3) {
+                    td8->setHeadType(1, v);
+                    return true;
+                }
+            }
+            return false;
+        };
+    };
+    // An instrument ID of the list, or one between two of its IDs.
+    auto instrument = [](bool listed) {
+        return [listed](drumKit& k) {
+            const auto& table = drumUtilities::state().instruments;
+            if (!table || table->size() < 8)
+                return false;
+            const QList<qint64> ids = table->keys();
+            qint64 id = ids[ids.size() / 2];
+            if (!listed) {
+                id = -1;
+                for (qsizetype i = 1; i < ids.size() && id < 0; ++i)
+                    if (ids[i] - ids[i - 1] > 1)
+                        id = ids[i - 1] + 1;
+                if (id < 0)
+                    id = ids.last() + 1;
+            }
+            k.changeInstrument(1, true, id);
+            return true;
+        };
+    };
+    const Case cases[] = {
+        {"TD-3 Vol. 7", "TD-3", "Vol.", td3Volume(7), "7", "8"},
+        {"TD-3 Vol. 121", "TD-3", "Vol.", td3Volume(121), "15", "15"},
+        {"TD-3 Vol. 16", "TD-3", "Vol.", td3Volume(16), "15", "15"},
+        {"TD-8 head COATED", "TD-8", "Head", td8Head(1), "COATED", "PINSTRIPE"},
+        {"TD-8 head type 6", "TD-8", "Head", td8Head(6), "PINSTRIPE", "PINSTRIPE"},
+        {"TD-3 instrument listed", "TD-3", "Head Instrument", instrument(true), "", ""},
+        {"TD-3 instrument past the list", "TD-3", "Head Instrument", instrument(false), "", ""},
+        {"TD-8 instrument listed", "TD-8", "Head Instr", instrument(true), "", ""},
+        {"TD-8 instrument past the list", "TD-8", "Head Instr", instrument(false), "", ""},
+        {"TD-20 instrument listed", "TD-20", "Instrument", instrument(true), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s(QLatin1String(c.model));
+        QPointer<QDialog> ed = s.openOnBlankKits();
+        ASSERT_NE(ed, nullptr);
+        ParameterGridView* view = gridOnShow(ed);
+        ASSERT_NE(view, nullptr);
+        ParameterGrid& cells = view->grid();
+        int column = -1;
+        for (int i = 0; i < cells.columnCount(); ++i)
+            if (cells.columns()[i].heading == QLatin1String(c.heading) && column < 0)
+                column = i;
+        ASSERT_GE(column, 1);
+        ASSERT_TRUE(c.put(*cycleOf(ed)->kitToEdit())) << "the kit takes the value";
+        cells.fill();
+        const GridCell cell = cells.cell(0, column);
+        ASSERT_TRUE(cell.hasMarker()) << cell.text.toStdString();
+        const bool isInstrument = cell.kind == GridCell::Kind::Instrument;
+        const qint64 held = cell.current.toLongLong();
+
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentCell(0, column);
+        bool seen = false;
+        QString active, next, nextTag;
+        QStringList activeTags;  // the IDs of the active entry's menu, in order
+        answerMenu({}, seen, [&](QMenu*) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* a = menu ? menu->activeAction() : nullptr;
+            active = a ? a->text() : QString();
+            if (a) {
+                for (QAction* o : menu->actions())
+                    activeTags << o->data().toString();
+            }
+            QTest::keyClick(menu, Qt::Key_Down);
+            next = menu->activeAction() ? menu->activeAction()->text() : QString();
+            nextTag = menu->activeAction() ? menu->activeAction()->data().toString() : QString();
+            QTest::keyClick(menu, Qt::Key_Return);
+            // A Return that opened a submenu instead of picking leaves no
+            // menu behind.
+            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        });
+        typeKey(Qt::Key_F2);
+        ASSERT_TRUE(seen) << "the menu came up";
+        if (!isInstrument) {
+            EXPECT_EQ(active, QLatin1String(c.active));
+            EXPECT_EQ(next, QLatin1String(c.after));
+            EXPECT_EQ(cells.cell(0, column).text, QLatin1String(c.after));
+            ed->hide();
+            continue;
+        }
+        // The instrument held, or the one whose ID is nearest, is active in
+        // its submenu, and the pick is the entry after it.
+        const auto& table = drumUtilities::state().instruments;
+        ASSERT_TRUE(table);
+        qint64 nearest = -1;
+        for (qint64 id : table->keys())
+            if (nearest < 0 || std::llabs(id - held) < std::llabs(nearest - held))
+                nearest = id;
+        EXPECT_TRUE(active.endsWith(drumUtilities::getInstrName(nearest))) << active.toStdString();
+        EXPECT_TRUE(activeTags.contains(QString::number(nearest)));
+        ASSERT_FALSE(nextTag.isEmpty());
+        EXPECT_EQ(activeTags.indexOf(nextTag),
+                  qMin(activeTags.indexOf(QString::number(nearest)) + 1, activeTags.size() - 1));
+        EXPECT_EQ(cells.cell(0, column).text, drumUtilities::getInstrName(nextTag.toLongLong()));
         ed->hide();
     }
 }

@@ -131,10 +131,12 @@ TEST_F(TD3, RowsShowThePadsAndRimlessPadsAreReadOnly)
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_EQ(prompts.instrumentMenus, 0);
 
-    // A volume the module does not offer shows as its number.
+    // A volume the module does not offer shows as its number, marked as
+    // outside the list; its menu opens on the nearest volume, the last.
     shown().setInstrVolume(3, true, 20);
     editor->updateParams();
-    EXPECT_EQ(g.cell(2, 2), GridCell::choice("20", volumes));
+    EXPECT_EQ(g.cell(2, 2), GridCell::unlisted("20", volumes, 15));
+    EXPECT_EQ(g.cell(2, 2).text, "20 (?)");
 }
 
 TEST_F(TD3, TypedMidiNotesOnHeadAndRim)

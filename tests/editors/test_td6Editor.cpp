@@ -228,13 +228,17 @@ TEST_F(TD6Editor, TD8COSMColumnsFollowTheHeadInstrument)
     }
 }
 
-TEST_F(TD6Editor, StoredCOSMValuesPastTheListShowTheFirstEntry)
+TEST_F(TD6Editor, StoredCOSMValuesPastTheListShowAsOutsideIt)
 {
     td6Editor& e = open("TD-8", {gen1Kit("TD-8", "One", {kTD8Tom, kTD8Tom, kTD8Tom})});
     shown().setShellDepth(3, 3);
     shown().setMuffling(3, 4);
     e.updateParams();
-    EXPECT_EQ(e.padGrid().cell(2, 4).text, "NORMAL");
+    // The stored number with the mark of a value outside the list (not the
+    // first entry, which the pad does not hold); its menu opens on the last.
+    EXPECT_EQ(e.padGrid().cell(2, 4).text, "3 (?)");
+    EXPECT_EQ(e.padGrid().cell(2, 4).kind, GridCell::Kind::Choice);
+    EXPECT_EQ(e.padGrid().cell(2, 4).nearest, 1);
     EXPECT_EQ(e.padGrid().cell(2, 3).text, "FELT2");
     EXPECT_EQ(shown().getShellDepth(3), 3);
 }
@@ -315,7 +319,7 @@ TEST_F(TD6Editor, ChoosingAnInstrumentChangesTheCOSMCells)
     EXPECT_EQ(shown().getCOSMType(3), 3);
     EXPECT_EQ(e.padGrid().cell(2, 3).choices, "OFF,TAPE1,TAPE2,FELT1,FELT2");
     EXPECT_EQ(e.padGrid().cell(2, 6).text, "N/A");
-    EXPECT_EQ(e.padGrid().cell(2, 4).text, "NORMAL");
+    EXPECT_EQ(e.padGrid().cell(2, 4).text, "3 (?)") << "a tom's list has no depth 3";
     EXPECT_EQ(shown().getShellDepth(3), 3);
     // The COSM pop-ups write their positions.
     prompts.menuAnswers.enqueue(2);

@@ -199,11 +199,14 @@ TEST_F(TD9, MuffleChoicesGoWhereTheInstrumentKeepsThem)
     const QByteArray before = shown().toBinary();
     g.click(2, 3);
     EXPECT_EQ(shown().toBinary(), before);
-    // A stored value past the list shows empty and still offers the list.
+    // A stored value past the list shows as its number with the mark of a
+    // value outside the list, as every pop-up cell does, and still offers
+    // the list, opening on its last entry.
     shown().setInstrMuffling(2, true, 9);
     editor->updateParams();
-    EXPECT_EQ(g.cell(1, 3).text, "");
+    EXPECT_EQ(g.cell(1, 3).text, "9 (?)");
     EXPECT_EQ(g.cell(1, 3).kind, GridCell::Kind::Choice);
+    EXPECT_EQ(g.cell(1, 3).nearest, g.cell(1, 3).choices.count(QLatin1Char(',')));
 }
 
 TEST_F(TD9, InstrumentChooserChangesTheCellKinds)
@@ -294,7 +297,8 @@ TEST_F(TD9, PanCellsShowAndStoreTheSignedByte)
     EXPECT_EQ(g.cell(1, 3).text, "L15");
     EXPECT_EQ(g.cell(2, 3).text, "R5");
     EXPECT_EQ(g.cell(0, 3).text, "Center");
-    EXPECT_EQ(g.cell(3, 3).text, "R20") << "outside the list, shown as the kit reads it";
+    EXPECT_EQ(g.cell(3, 3).text, "R20 (?)") << "outside the list, shown as the kit reads it, marked";
+    EXPECT_EQ(g.cell(3, 3).nearest, 30) << "its menu opens on the last pan, R15";
     EXPECT_EQ(g.cell(3, 3).kind, GridCell::Kind::Choice);
     const struct {
         int item;

@@ -18,9 +18,10 @@ struct KeyMenuPrompts : Scripted {
         ++keyMenus;
         return menus.chooseFromMenuAt(items, where, current);
     }
-    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where) override
+    QString chooseInstrumentAt(const drumUtilities::InstrumentMenuItem& menu, const QPoint& where,
+                               const QString& currentTag) override
     {
         ++keyMenus;
-        return menus.chooseInstrumentAt(menu, where);
+        return menus.chooseInstrumentAt(menu, where, currentTag);
     }
 };
