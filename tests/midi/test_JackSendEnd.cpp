@@ -35,31 +35,6 @@ namespace {
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 const QString kComplete = QStringLiteral("100% Complete");
 
-// The messages of `data` as the send dialog sends them.
-QList<QByteArray> messagesOf(const QByteArray& data)
-{
-    QList<QByteArray> messages;
-    SysexPacer pacer(data);
-    for (SysexPacer::Step s = pacer.tick(); s.action != SysexPacer::Action::Complete; s = pacer.tick())
-        if (s.action == SysexPacer::Action::Send)
-            messages << s.message;
-    return messages;
-}
-
-// How many of `messages` `received` holds, whole and in order; -1 when it
-// holds anything else (a message in part, one out of order).
-int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages)
-{
-    QByteArray prefix;
-    for (int n = 0; n <= messages.size(); ++n) {
-        if (prefix == received)
-            return n;
-        if (n < messages.size())
-            prefix += messages[n];
-    }
-    return -1;
-}
-
 struct JackSendEnd : JackWindowFixture {};
 
 // At delay 0 (the shortest hold) and with a delay: "100% Complete" and a
