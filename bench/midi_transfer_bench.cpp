@@ -8,12 +8,16 @@
 // JACK: 100 TD-20 kit messages at delay 0 and 50 sent through the JACK
 // service to a stand-in module on a JACK server of the benchmark's own, on
 // the real timer, plain and with 8 busy processes beside it ("busy"). At the
-// module, on its real clock: messages lost and messages repeated (both must
-// be 0), the shortest pause against the formula for it (shortest_pause_ms,
-// its_formula_ms; no pause may be shorter than the formula less one JACK
-// period: pauses_under_formula_less_period must be 0), and the time from the
-// first message's arrival to the last's against the formula's total for it
-// (module_total_ms, formula_total_ms, total_deviation_pct: within 5 %).
+// module: messages lost and messages repeated (both must be 0). On its real
+// clock, the time its process callback read each message: the shortest pause
+// against the formula for it (shortest_pause_ms, its_formula_ms;
+// pauses_under_formula_less_period counts those shorter than the formula
+// less one JACK period, which a callback that ran late makes look short
+// while the one before looks as much longer), and the time from the first
+// message's arrival to the last's against the formula's total for it
+// (module_total_ms, formula_total_ms, total_deviation_pct: the dummy
+// driver's cycles fall behind the real clock on a loaded machine, and the
+// messages with them).
 // The same by frame time, where the module finds each message placed (the
 // cycle's first frame plus the event's offset): the shortest pause against
 // its formula (frame_shortest_pause_ms, frame_its_formula_ms; none may be

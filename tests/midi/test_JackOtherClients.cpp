@@ -127,8 +127,11 @@ TEST_F(JackOtherClients, AReceptionGathersNothingFromACycleWithAnotherConnection
     waitUntil([] { return false; }, 300);
     QByteArray sent;
     for (int i = 0; i < 30; ++i) {
-        if (i == 8)
+        if (i == 8) {
+            // What came before the other client is gathered whole.
+            ASSERT_TRUE(waitUntil([&] { return d.sysexStream == sent; }, 5000));
             bay.keep(other.outName().toUtf8(), kOurIn);
+        }
         if (i >= 8)
             other.send(sysexOfLength(60, 0x55));
         module->send(sysexOfLength(100, i));
