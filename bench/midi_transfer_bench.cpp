@@ -8,12 +8,24 @@
 // JACK: 100 TD-20 kit messages at delay 0 and 50 sent through the JACK
 // service to a stand-in module on a JACK server of the benchmark's own, on
 // the real timer, plain and with 8 busy processes beside it ("busy"). At the
-// module, on its real clock: messages lost and messages repeated (both must
-// be 0), the shortest pause against the formula for it (shortest_pause_ms,
-// its_formula_ms; no pause may be shorter than the formula less one JACK
-// period: pauses_under_formula_less_period must be 0), and the time from the
-// first message's arrival to the last's against the formula's total for it
-// (module_total_ms, formula_total_ms, total_deviation_pct: within 5 %).
+// module: messages lost and messages repeated (both must be 0). On its real
+// clock, the time its process callback read each message: the shortest pause
+// against the formula for it (shortest_pause_ms, its_formula_ms;
+// pauses_under_formula_less_period counts those shorter than the formula
+// less one JACK period, which a callback that ran late makes look short
+// while the one before looks as much longer), and the time from the first
+// message's arrival to the last's against the formula's total for it
+// (module_total_ms, formula_total_ms, total_deviation_pct: the dummy
+// driver's cycles fall behind the real clock on a loaded machine, and the
+// messages with them).
+// The same by frame time, where the module finds each message placed (the
+// cycle's first frame plus the event's offset): the shortest pause against
+// its formula (frame_shortest_pause_ms, frame_its_formula_ms; none may be
+// shorter than the formula less one frame: pauses_under_formula_less_frame
+// must be 0), the median of pause less formula (frame_median_excess_ms:
+// within one frame, 0.02 ms) and the whole transfer (frame_total_ms,
+// frame_total_deviation_pct: within 1 % on a quiet machine). Besides the 100
+// messages, a send of 100 kits (2000 messages) at delay 0 and 50, quiet.
 // wall_ms is the time from Send to the dialog's close.
 
 #include "midi/JackModule.h"
@@ -36,6 +48,9 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -189,16 +204,20 @@ void BM_Jack_TD20(benchmark::State& state)
     }
     server.stop();
 
-    QHash<QByteArray, int> seen;
+    // A long send holds the same message more than once (the kits repeat):
+    // each is expected as often as it was sent.
+    QHash<QByteArray, int> seen, expectedTimes;
     for (const QByteArray& m : arrived)
         ++seen[m];
+    for (const QByteArray& m : messages)
+        ++expectedTimes[m];
     int lost = 0, repeated = 0;
-    for (const QByteArray& m : messages) {
-        const int n = seen.value(m);
-        if (n == 0)
-            ++lost;
+    for (auto it = expectedTimes.cbegin(); it != expectedTimes.cend(); ++it) {
+        const int n = seen.value(it.key());
+        if (n < it.value())
+            lost += it.value() - n;
         else
-            repeated += n - 1;
+            repeated += n - it.value();
     }
     // Pauses at the module, against the period of the message before each.
     double shortestMs = 1e9, itsFormulaMs = 0, minMarginMs = 1e9;
@@ -216,6 +235,37 @@ void BM_Jack_TD20(benchmark::State& state)
             itsFormulaMs = expected;
         }
     }
+    // By frame time: where each message was placed, to the frame.
+    const double frameMs = 1000.0 / 48000.0;
+    double frameShortest = 1e9, frameItsFormula = 0, frameMinMargin = 1e9;
+    int underFrame = 0;
+    std::vector<double> excess;
+    for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
+        const double pause = double(jack_nframes_t(starts[i + 1].frame - starts[i].frame)) * frameMs;
+        const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
+        if (pause < expected - frameMs - 1e-9)
+            ++underFrame;
+        excess.push_back(pause - expected);
+        if (pause - expected < frameMinMargin) {
+            frameMinMargin = pause - expected;
+            frameShortest = pause;
+            frameItsFormula = expected;
+        }
+    }
+    double medianExcess = 0;
+    if (!excess.empty()) {
+        std::nth_element(excess.begin(), excess.begin() + excess.size() / 2, excess.end());
+        medianExcess = excess[excess.size() / 2];
+    }
+    const double frameTotalMs =
+        starts.size() > 1 ? double(jack_nframes_t(starts.back().frame - starts.front().frame)) * frameMs : 0.0;
+    state.counters["frame_shortest_pause_ms"] = frameShortest;
+    state.counters["frame_its_formula_ms"] = frameItsFormula;
+    state.counters["pauses_under_formula_less_frame"] = underFrame;
+    state.counters["frame_median_excess_ms"] = medianExcess;
+    state.counters["frame_total_ms"] = frameTotalMs;
+    state.counters["frame_total_deviation_pct"] =
+        formulaTotalMs > 0 ? (frameTotalMs - formulaTotalMs) * 100.0 / formulaTotalMs : 0.0;
     const double moduleTotalMs =
         starts.size() > 1 ? double(starts.back().usecs - starts.front().usecs) / 1000.0 : 0.0;
     state.counters["busy_processes"] = busy;
@@ -242,6 +292,8 @@ BENCHMARK(BM_Jack_TD20)
     ->Args({100, 50, 0})
     ->Args({100, 0, 8})
     ->Args({100, 50, 8})
+    ->Args({2000, 0, 0})
+    ->Args({2000, 50, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,10 @@
+// The JACK service's GUI-thread half: run on the GUI thread alone (the
+// close's worker thread excepted, which only deactivates and closes a
+// client). It may ask the server and wait for it, but never without a bound,
+// and never touches a port's buffer or the process callback's data: what
+// JACK's threads touch lives in JackRealtime, and is read here through its
+// atomics and ring buffers only.
 #include "midi/JackMidiService.h"
-
-#include <jack/midiport.h>
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -16,15 +20,8 @@
 #include <utility>
 
 namespace {
-// At most two messages are on their way at a time, each at most
-// maxMessageBytes() long.
-constexpr size_t kOutRingBytes = size_t(4) << 20;
-// What may arrive while the GUI thread is busy elsewhere (a message box, a
-// save): at 31250 bit/s a module fills this in over five minutes.
-constexpr size_t kInRingBytes = size_t(1) << 20;
-constexpr size_t kHeader = sizeof(uint32_t);
-// An outgoing record carries its pause, in microseconds, before its bytes.
-constexpr size_t kPause = sizeof(jack_time_t);
+constexpr size_t kHeader = JackRealtime::kHeader;
+constexpr size_t kPause = JackRealtime::kPause;
 // How long a port waits for the process callback to let go of it; a server
 // that runs no cycles in this time is not going to.
 constexpr int kCycleWaitMs = 250;
@@ -48,16 +45,6 @@ QString statusText(jack_status_t status)
     if (status & JackShmFailure)
         return QStringLiteral("no access to JACK's shared memory");
     return QStringLiteral("the JACK server refused the client (status 0x%1)").arg(unsigned(status), 0, 16);
-}
-
-// Writes one record (length, then bytes) when it fits whole.
-bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
-{
-    if (jack_ringbuffer_write_space(ring) < kHeader + size)
-        return false;
-    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), kHeader);
-    jack_ringbuffer_write(ring, bytes, size);
-    return true;
 }
 
 // The length of the next whole record, or -1 while there is none.
@@ -105,7 +92,7 @@ int JackMidiService::fail(int code, const QString& text)
 
 int JackMidiService::ensureClient()
 {
-    if (m_client && !m_serverGone.load())
+    if (m_client && !serverGone())
         return NoError;
     closeClient();
     jack_status_t status = jack_status_t(0);
@@ -125,28 +112,14 @@ int JackMidiService::ensureClient()
         return fail(NoClient, statusText(status));
     // Everything is made before the client is kept, and given back when any
     // step fails.
-    Ring out(jack_ringbuffer_create(kOutRingBytes));
-    Ring in(jack_ringbuffer_create(kInRingBytes));
-    m_client = client;
-    if (!out || !in || jack_set_process_callback(client, &JackMidiService::process, this) != 0
-        || jack_set_port_registration_callback(client, &JackMidiService::portRegistration, this) != 0
-        || jack_set_port_connect_callback(client, &JackMidiService::portConnect, this) != 0) {
-        m_client = nullptr;
+    auto rt = std::make_shared<JackRealtime>(client, size_t(maxMessageBytes()));
+    if (!rt->ready() || !rt->install()) {
         jack_client_close(client);
         return fail(NoClient, QStringLiteral("the JACK client could not be set up"));
     }
-    ++m_clientSerial;
-    jack_on_shutdown(client, &JackMidiService::shutdown, this);
-    m_havePrevious = false;
-    m_outRing = std::move(out);
-    m_inRing = std::move(in);
-    // The process callback takes a whole message at a time without
-    // allocating.
-    m_pending.reserve(size_t(maxMessageBytes()));
-    m_pending.clear();
-    m_pendingSent = 0;
-    m_writing = false;
-    m_writtenWhole = false;
+    rt->attach(this, this);
+    m_client = client;
+    m_rt = std::move(rt);
     if (jack_activate(client) != 0) {
         closeClient();
         return fail(NoClient, QStringLiteral("the JACK client could not be activated"));
@@ -159,43 +132,45 @@ void JackMidiService::closeClient()
 {
     if (!m_client)
         return;
-    if (!m_serverGone.load()) {
-        jack_deactivate(m_client);
-    } else {
-        // The notice of the loss came from one of libjack's threads; the
-        // other may still be on its way out through its error path, which
-        // the close would cancel midway.
-        const qint64 since = m_monotonic.elapsed() - m_serverGoneAt.load();
-        if (since < kServerGoneGraceMs)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kServerGoneGraceMs - since));
-    }
-    jack_client_close(m_client);
-    m_client = nullptr;
-    m_outPort = nullptr;
-    m_inPort = nullptr;
-    m_destPort = nullptr;
-    m_srcPort = nullptr;
-    m_srcWatched = false;
-    m_retired = nullptr;
-    m_firstMessage = false;
-    m_inAlone = false;
+    // No notice of this client reaches the service from now on; those in the
+    // event queue are told apart by their serial.
+    m_rt->attach(nullptr, nullptr);
+    jack_client_t* client = std::exchange(m_client, nullptr);
+    std::shared_ptr<JackRealtime> rt = std::move(m_rt);
+    // The deactivation and the close wait on the server: on one stopped or
+    // hung they wait until it runs again. They run on a thread of their own,
+    // which holds what the client's callbacks touch until the close ends;
+    // the program waits for them a bounded time, and goes on without them.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([client, rt, done] {
+        if (!rt->serverGone.load()) {
+            jack_deactivate(client);
+        } else {
+            // The notice of the loss came from one of libjack's threads; the
+            // other may still be on its way out through its error path,
+            // which the close would cancel midway.
+            const qint64 since = JackRealtime::steadyMs() - rt->serverGoneAtMs.load();
+            if (since < kServerGoneGraceMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kServerGoneGraceMs - since));
+        }
+        jack_client_close(client);
+        done->store(true);
+    }).detach();
+    const qint64 until = JackRealtime::steadyMs() + kCloseWaitMs;
+    while (!done->load() && JackRealtime::steadyMs() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_spareOut = nullptr;
     m_spareIn = nullptr;
-    m_staleOut = nullptr;
     m_unanswered.clear();
-    m_destGone = false;
-    m_outFailed = false;
-    m_serverGone = false;
-    m_outRing.reset();
-    m_inRing.reset();
-    m_pending.clear();
-    m_pendingSent = 0;
-    m_writing = false;
-    m_writtenWhole = false;
-    m_handedOver = m_left.load();
+    m_handedOver = 0;
+    m_leftReported = 0;
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
+    m_intruding = false;
+    m_intruders.clear();
     m_outName.clear();
+    m_outNameBytes.clear();
+    m_inNameBytes.clear();
 }
 
 QStringList JackMidiService::portNames(unsigned long flags)
@@ -230,8 +205,8 @@ QStringList JackMidiService::sources()
 jack_port_t* JackMidiService::registerPort(const QString& name, unsigned long flags)
 {
     // A port let go of earlier is taken again: see keepSpare.
-    std::atomic<jack_port_t*>& spare = (flags & JackPortIsOutput) ? m_spareOut : m_spareIn;
-    if (jack_port_t* port = spare.exchange(nullptr))
+    jack_port_t*& spare = (flags & JackPortIsOutput) ? m_spareOut : m_spareIn;
+    if (jack_port_t* port = std::exchange(spare, nullptr))
         return port;
     return jack_port_register(m_client, name.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
 }
@@ -245,7 +220,7 @@ template <typename Done> bool JackMidiService::waitFor(Done done, qint64 ms)
     RunningClock ran(kMaxRunGapMs);
     ran.restart(0);
     while (!done()) {
-        if (m_serverGone.load() || ran.read(clock.elapsed()) >= ms)
+        if (serverGone() || ran.read(clock.elapsed()) >= ms)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -256,16 +231,16 @@ bool JackMidiService::waitForCycles(unsigned n)
 {
     // The cycle running now may have read the port before it was cleared;
     // the one after it cannot have.
-    const unsigned start = m_cycles.load();
-    return waitFor([&] { return m_cycles.load() - start >= n; }, kCycleWaitMs);
+    const unsigned start = m_rt->cycles.load();
+    return waitFor([&] { return m_rt->cycles.load() - start >= n; }, kCycleWaitMs);
 }
 
 bool JackMidiService::serverAnswers()
 {
     // A server on a loaded machine may run a cycle late by far more than a
     // period; one that runs none for this long is stopped or hung.
-    const unsigned start = m_cycles.load();
-    if (!waitFor([&] { return m_cycles.load() != start && !m_staleOut.load(); }, kConnectWaitMs))
+    const unsigned start = m_rt->cycles.load();
+    if (!waitFor([&] { return m_rt->cycles.load() != start && !m_rt->staleOut.load(); }, kConnectWaitMs))
         return false;
     const QList<jack_port_t*> ports = std::exchange(m_unanswered, {});
     for (jack_port_t* port : ports)
@@ -300,14 +275,25 @@ QStringList JackMidiService::otherConnections(jack_port_t* port, const QByteArra
     return others;
 }
 
+void JackMidiService::disconnectFrom(jack_port_t* port, const QStringList& others)
+{
+    const bool output = jack_port_flags(port) & JackPortIsOutput;
+    const char* ours = jack_port_name(port);
+    for (const QString& other : others) {
+        const QByteArray name = other.toUtf8();
+        if (output)
+            jack_disconnect(m_client, ours, name.constData());
+        else
+            jack_disconnect(m_client, name.constData(), ours);
+    }
+}
+
 bool JackMidiService::connectedAlone(jack_port_t* port, const QByteArray& keep)
 {
     // A port kept between transfers can be connected by anyone meanwhile
     // (a patchbay connects new ports as they come): what the user chose is
     // the one connection. A connection made again at once is tried again,
     // a few times, before the transfer gives up on it.
-    const bool output = jack_port_flags(port) & JackPortIsOutput;
-    const char* ours = jack_port_name(port);
     for (int round = 0; round < 3; ++round) {
         const QStringList others = otherConnections(port, keep);
         if (others.isEmpty())
@@ -315,23 +301,17 @@ bool JackMidiService::connectedAlone(jack_port_t* port, const QByteArray& keep)
         // As at a transfer's end: once JACK announces the removal, the graph
         // every client's cycles read holds it, and no notice about it is
         // still to come.
-        m_retiredKeeps = !keep.isEmpty() && jack_port_connected_to(port, keep.constData()) ? 1 : 0;
-        m_retired = port;
-        for (const QString& other : others) {
-            const QByteArray name = other.toUtf8();
-            if (output)
-                jack_disconnect(m_client, ours, name.constData());
-            else
-                jack_disconnect(m_client, name.constData(), ours);
-        }
-        waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
-        m_retired = nullptr;
+        m_rt->retiredKeeps = !keep.isEmpty() && jack_port_connected_to(port, keep.constData()) ? 1 : 0;
+        m_rt->retired = port;
+        disconnectFrom(port, others);
+        waitFor([&] { return m_rt->retired.load() == nullptr; }, kCycleWaitMs);
+        m_rt->retired = nullptr;
     }
     const QStringList others = otherConnections(port, keep);
     if (others.isEmpty())
         return true;
     m_error = QStringLiteral("The connection of %1 to %2 could not be removed")
-                  .arg(QString::fromUtf8(ours), others.join(QStringLiteral(", ")));
+                  .arg(QString::fromUtf8(jack_port_name(port)), others.join(QStringLiteral(", ")));
     return false;
 }
 
@@ -350,6 +330,8 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     if (indexOf(destinations(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
     const QByteArray full = name.toUtf8();
+    if (size_t(full.size()) >= JackRealtime::kNameBytes)
+        return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     jack_port_t* dest = jack_port_by_name(m_client, full.constData());
     jack_port_t* out = registerPort(outputPortName(), JackPortIsOutput);
     if (!dest || !out) {
@@ -357,61 +339,58 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
             keepSpare(out);
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     }
-    m_destPort = dest;
-    m_destGone = false;
-    m_outFailed = false;
+    m_rt->destPort = dest;
+    m_rt->destGone = false;
+    m_rt->outFailed = false;
     m_failureReported = false;
-    // Until the connection shows, the check before each message would take
-    // it for a lost one: a connection that never shows fails here rather
-    // than at the first message.
+    m_intruding = false;
+    m_intruders.clear();
+    // Until the connection shows, the check in each cycle would take it for
+    // a lost one: a connection that never shows fails here rather than at
+    // the first message.
     if (!connectTo(out, full) || !waitUntilConnected(out, full)) {
-        m_destPort = nullptr;
+        m_rt->destPort = nullptr;
         keepSpare(out);
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
-    if (!connectedAlone(out, full)) {
-        m_destPort = nullptr;
-        keepSpare(out);
-        return OpenFailed;
-    }
-    m_firstMessage = true;
+    // Other connections go before the first message; one made again at once
+    // (a patchbay) is the process callback's to keep out, cycle by cycle.
+    (void)connectedAlone(out, full);
+    m_error.clear();
     m_outName = name;
     m_outNameBytes = full;
-    m_havePrevious = false;
-    m_outPort.store(out);
+    // The process callback does not look at the output yet: its message in
+    // hand, its pacing and its name are set before the port is published.
+    m_rt->forgetOutput();
+    std::memcpy(m_rt->destName, full.constData(), size_t(full.size()) + 1);
+    m_rt->outPort.store(out);
     return NoError;
 }
 
 int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
 {
-    jack_port_t* out = m_outPort.load();
+    jack_port_t* out = m_rt ? m_rt->outPort.load() : nullptr;
     if (!m_client || !out)
         return fail(NotOpen, QStringLiteral("No MIDI output is open"));
-    if (m_serverGone.load())
+    if (serverGone())
         return fail(SendFailed, QStringLiteral("The JACK server has stopped"));
     // Still connected to the very port it was opened on: a port that went
     // away and came back under its name, or a connection removed, takes
     // nothing more from this output.
-    if (m_outFailed.load() || m_destGone.load() || !jack_port_connected_to(out, m_outNameBytes.constData()))
-        return fail(NoSuchPort, lostDestinationText());
+    if (m_rt->outFailed.load() || m_rt->destGone.load() || !jack_port_connected_to(out, m_outNameBytes.constData()))
+        return fail(NoSuchPort, m_failureReported && !m_error.isEmpty() ? m_error : lostDestinationText());
     if (message.isEmpty())
         return NoError;
     if (message.size() > maxMessageBytes())
         return fail(SendFailed, QStringLiteral("A message of %1 bytes is longer than the %2 bytes the output carries")
                                     .arg(message.size())
                                     .arg(maxMessageBytes()));
-    jack_ringbuffer_t* ring = m_outRing.get();
+    jack_ringbuffer_t* ring = m_rt->outRing();
     const uint32_t size = static_cast<uint32_t>(kPause + size_t(message.size()));
     if (jack_ringbuffer_write_space(ring) < kHeader + size)
         return fail(SendFailed, QStringLiteral("The MIDI output cannot take more data"));
-    // The first message leaves through the chosen connection alone, however
-    // the output was connected since it opened; a connection made later in
-    // the transfer is the business of whoever made it.
-    if (m_firstMessage) {
-        if (jack_port_connected(out) > 1 && !connectedAlone(out, m_outNameBytes))
-            return SendFailed;
-        m_firstMessage = false;
-    }
+    // Whoever is connected besides the destination, the process callback
+    // hands nothing over in a cycle it is there.
     const jack_time_t pauseUsecs = jack_time_t(std::max<qint64>(pauseMs, 0)) * 1000;
     jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), kHeader);
     jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&pauseUsecs), kPause);
@@ -438,8 +417,15 @@ void JackMidiService::stallTick()
 {
     // A departure may be waiting in the event queue behind this tick.
     reportOutput();
-    if (onTheWay() == 0 || m_outFailed.load() || m_pausesOnTheWay.isEmpty()) {
+    if (!m_rt || onTheWay() == 0 || m_rt->outFailed.load() || m_pausesOnTheWay.isEmpty()) {
         m_stallTimer->stop();
+        return;
+    }
+    // Another connection that keeps coming back holds the message: that is
+    // the reason, once it was there long enough.
+    if (m_intruding && m_monotonic.elapsed() - m_intrudersLast < kIntruderMs) {
+        if (m_intrudersLast - m_intrudersSince >= kIntruderMs)
+            endForIntruders(true);
         return;
     }
     // A tick that comes late after the program was stopped counts little:
@@ -447,16 +433,60 @@ void JackMidiService::stallTick()
     if (m_silence.read(m_monotonic.elapsed()) < m_pausesOnTheWay.first() + kStallMs)
         return;
     m_stallTimer->stop();
-    m_outFailed = true;
+    m_rt->outFailed = true;
     m_failureReported = true;
     m_error = QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000);
     emit outputFailed();
 }
 
+void JackMidiService::outputIntruded(bool tell)
+{
+    jack_port_t* out = m_rt->outPort.load();
+    if (!out || m_rt->outFailed.load() || m_failureReported)
+        return;
+    const QStringList others = otherConnections(out, m_outNameBytes);
+    if (others.isEmpty())
+        return;
+    // A run of them goes on while they come back within kIntruderMs of the
+    // last.
+    const qint64 now = m_monotonic.elapsed();
+    if (!m_intruding || now - m_intrudersLast >= kIntruderMs) {
+        m_intruding = true;
+        m_intrudersSince = now;
+        m_intruders.clear();
+    }
+    m_intrudersLast = now;
+    for (const QString& o : others)
+        if (!m_intruders.contains(o))
+            m_intruders << o;
+    if (now - m_intrudersSince >= kIntruderMs) {
+        endForIntruders(tell);
+        return;
+    }
+    disconnectFrom(out, others);
+}
+
+void JackMidiService::endForIntruders(bool tell)
+{
+    if (tell)
+        reportOutput();
+    if (m_failureReported || !m_rt)
+        return;
+    m_rt->outFailed = true;
+    m_failureReported = true;
+    m_stallTimer->stop();
+    m_error = otherConnectionText(outputPortName(), m_intruders.join(QStringLiteral(", ")), kIntruderMs / 1000);
+    if (jack_port_t* out = m_rt->outPort.load())
+        disconnectFrom(out, otherConnections(out, m_outNameBytes));
+    if (tell)
+        emit outputFailed();
+}
+
 void JackMidiService::reportOutput()
 {
-    m_outputPosted = false;
-    const quint64 left = m_left.load();
+    if (!m_rt)
+        return;
+    const quint64 left = m_rt->left.load();
     while (m_leftReported < left) {
         ++m_leftReported;
         if (!m_pausesOnTheWay.isEmpty())
@@ -464,7 +494,7 @@ void JackMidiService::reportOutput()
         restartStallClock();
         emit messageLeft();
     }
-    if (m_outFailed.load() && !m_failureReported && m_outPort.load()) {
+    if (m_rt->outFailed.load() && !m_failureReported && m_rt->outPort.load()) {
         m_failureReported = true;
         m_error = lostDestinationText();
         emit outputFailed();
@@ -479,7 +509,7 @@ QString JackMidiService::lostDestinationText()
     // the notice of the old one's going follows a moment later.
     const auto gone = [&] {
         jack_port_t* now = jack_port_by_name(m_client, m_outNameBytes.constData());
-        return m_destGone.load() || !now || now != m_destPort.load();
+        return m_rt->destGone.load() || !now || now != m_rt->destPort.load();
     };
     if (gone() || waitFor(gone, kNoticeWaitMs))
         return destinationGoneText(m_outName);
@@ -488,34 +518,41 @@ QString JackMidiService::lostDestinationText()
 
 int JackMidiService::closeOutput()
 {
-    if (!m_client || !m_outPort.load()) {
+    if (!m_client || !m_rt->outPort.load()) {
         m_outName.clear();
         return NoError;
     }
     // What was handed over goes out before the port goes, as long as it
     // can: each message's pause plus the stall bound.
+    // Another connection that comes meanwhile is removed here: the GUI
+    // thread's queue, which would hear of it, waits.
     const qint64 bound = std::accumulate(m_pausesOnTheWay.begin(), m_pausesOnTheWay.end(), qint64(0)) + kStallMs;
-    waitFor([&] { return onTheWay() == 0 || m_outFailed.load(); }, bound);
+    jack_port_t* out = m_rt->outPort.load();
+    waitFor(
+        [&] {
+            if (jack_port_connected(out) > 1)
+                outputIntruded(false);
+            return onTheWay() == 0 || m_rt->outFailed.load();
+        },
+        bound);
     const quint64 stuck = onTheWay();
     int result = NoError;
-    if (stuck > 0)
+    if (stuck > 0 && m_intruding && m_rt->outFailed.load())
+        result = fail(SendFailed, m_error);
+    else if (stuck > 0 && !m_failureReported)
         result = fail(SendFailed, QStringLiteral("%1 of the messages handed over to %2 did not leave")
                                       .arg(stuck)
                                       .arg(m_outName));
     retireOutput();
     // The process callback no longer looks at these.
-    jack_ringbuffer_read_advance(m_outRing.get(), jack_ringbuffer_read_space(m_outRing.get()));
-    m_pending.clear();
-    m_pendingSent = 0;
-    m_writing = false;
-    m_writtenWhole = false;
-    m_havePrevious = false;
-    m_handedOver = m_left.load();
+    m_rt->forgetOutput();
+    m_handedOver = m_rt->left.load();
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
-    m_firstMessage = false;
-    m_destPort = nullptr;
-    m_destGone = false;
+    m_rt->destPort = nullptr;
+    m_rt->destGone = false;
+    m_intruding = false;
+    m_intruders.clear();
     m_outName.clear();
     m_outNameBytes.clear();
     return result;
@@ -523,24 +560,24 @@ int JackMidiService::closeOutput()
 
 void JackMidiService::retireOutput()
 {
-    jack_port_t* port = m_outPort.load();
+    jack_port_t* port = m_rt->outPort.load();
     if (!port)
         return;
     // The callback clears the buffer once more and lets go of the port in
     // that cycle; the buffer stays empty until the port is written again.
-    m_letGoOutput = true;
-    const bool letGo = waitFor([&] { return m_outPort.load() == nullptr; }, kCycleWaitMs);
+    m_rt->letGoOutput = true;
+    const bool letGo = waitFor([&] { return m_rt->outPort.load() == nullptr; }, kCycleWaitMs);
     // A server that runs no cycles (stopped, hung) would keep the GUI thread
     // waiting on the port's disconnection until it runs again: the port is
     // disconnected once it answers, and its first cycle clears the buffer
     // before the destination reads the last message in it once more.
-    const bool deferred = !letGo && !m_serverGone.load();
+    const bool deferred = !letGo && !serverGone();
     if (deferred) {
-        m_staleOut = port;
+        m_rt->staleOut = port;
         m_unanswered.append(port);
     }
-    m_outPort = nullptr;
-    m_letGoOutput = false;
+    m_rt->outPort = nullptr;
+    m_rt->letGoOutput = false;
     if (!deferred)
         keepSpare(port);
 }
@@ -549,7 +586,7 @@ void JackMidiService::keepSpare(jack_port_t* port)
 {
     // A server that is gone answers nothing; the client's close frees the
     // port.
-    if (m_serverGone.load())
+    if (serverGone())
         return;
     // A port is never unregistered while its client lives: libjack walks
     // the client's list of its own ports on its notification thread while
@@ -560,13 +597,13 @@ void JackMidiService::keepSpare(jack_port_t* port)
     // Notices come in order: once JACK announces its connection gone, none
     // about it is still to come and be taken for the next opening's.
     if (jack_port_connected(port) > 0) {
-        m_retiredKeeps = 0;
-        m_retired = port;
+        m_rt->retiredKeeps = 0;
+        m_rt->retired = port;
         jack_port_disconnect(m_client, port);
-        waitFor([&] { return m_retired.load() == nullptr; }, kCycleWaitMs);
-        m_retired = nullptr;
+        waitFor([&] { return m_rt->retired.load() == nullptr; }, kCycleWaitMs);
+        m_rt->retired = nullptr;
     }
-    ((jack_port_flags(port) & JackPortIsOutput) ? m_spareOut : m_spareIn).store(port);
+    ((jack_port_flags(port) & JackPortIsOutput) ? m_spareOut : m_spareIn) = port;
 }
 
 int JackMidiService::openInput(const QString& name, int occurrence)
@@ -578,22 +615,28 @@ int JackMidiService::openInput(const QString& name, int occurrence)
         return fail(NoClient, QStringLiteral("The JACK server does not answer"));
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
+    const QByteArray full = name.toUtf8();
+    if (size_t(full.size()) >= JackRealtime::kNameBytes)
+        return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
     if (!in)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    const QByteArray full = name.toUtf8();
-    ++m_inOpening;
-    m_inLost = 0;
-    m_srcWatched = false;
-    m_srcPort = jack_port_by_name(m_client, full.constData());
-    m_inAlone = false;
-    m_inPort.store(in);
+    ++m_rt->inOpening;
+    m_rt->inLost = 0;
+    m_rt->inDropped = 0;
+    m_rt->inIntruded = false;
+    m_rt->srcWatched = false;
+    m_rt->srcPort = jack_port_by_name(m_client, full.constData());
+    m_rt->inAlone = false;
+    m_inNameBytes = full;
+    std::memcpy(m_rt->srcName, full.constData(), size_t(full.size()) + 1);
+    m_rt->inPort.store(in);
     // A connection to the source that was there already (made by a
     // patchbay) gets no notice of its making: it is watched from now on.
-    if (m_srcPort.load() && jack_port_connected_to(in, full.constData()))
-        m_srcWatched = true;
+    if (m_rt->srcPort.load() && jack_port_connected_to(in, full.constData()))
+        m_rt->srcWatched = true;
     if (!connectTo(in, full)) {
-        m_srcPort = nullptr;
+        m_rt->srcPort = nullptr;
         retireInput();
         return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
     }
@@ -601,25 +644,25 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     // connection carries events once it shows in the graph. The source is
     // watched from JACK's notice of the connection on, which may come later.
     (void)waitUntilConnected(in, full);
-    waitFor([&] { return m_srcWatched.load() || !m_srcPort.load(); }, kConnectWaitMs);
+    waitFor([&] { return m_rt->srcWatched.load() || !m_rt->srcPort.load(); }, kConnectWaitMs);
     // Nothing is gathered before the source is the input's one connection.
     if (!connectedAlone(in, full)) {
         const QString why = m_error;
         closeInput();
         return fail(OpenFailed, why);
     }
-    m_inAlone = true;
+    m_rt->inAlone = true;
     return NoError;
 }
 
 int JackMidiService::closeInput()
 {
-    if (!m_client || !m_inPort.load())
+    if (!m_client || !m_rt->inPort.load())
         return fail(NotOpen, QStringLiteral("No MIDI input is open"));
-    ++m_inOpening;
-    m_srcWatched = false;
-    m_srcPort = nullptr;
-    m_inAlone = false;
+    ++m_rt->inOpening;
+    m_rt->srcWatched = false;
+    m_rt->srcPort = nullptr;
+    m_rt->inAlone = false;
     retireInput();
     // What arrived before the port went, and what the input could not hold,
     // is handed over now: Stop must not drop bytes the module already sent.
@@ -629,244 +672,96 @@ int JackMidiService::closeInput()
 
 void JackMidiService::retireInput()
 {
-    jack_port_t* port = m_inPort.exchange(nullptr);
+    jack_port_t* port = m_rt->inPort.exchange(nullptr);
     if (!port)
         return;
     // As for the output: a server that runs no cycles is not asked now.
-    if (!waitForCycles(2) && !m_serverGone.load()) {
+    if (!waitForCycles(2) && !serverGone()) {
         m_unanswered.append(port);
         return;
     }
     keepSpare(port);
 }
 
-void JackMidiService::drainInput()
-{
-    m_drainPosted = false;
-    // A port closed meanwhile has handed over its bytes as it closed.
-    if (m_inPort.load())
-        takeInput();
-}
-
 void JackMidiService::takeInput()
 {
-    if (!m_inRing)
+    if (!m_rt)
         return;
+    jack_ringbuffer_t* ring = m_rt->inRing();
     QByteArray bytes;
-    for (long long size = nextRecord(m_inRing.get()); size >= 0; size = nextRecord(m_inRing.get())) {
-        jack_ringbuffer_read_advance(m_inRing.get(), kHeader);
+    for (long long size = nextRecord(ring); size >= 0; size = nextRecord(ring)) {
+        jack_ringbuffer_read_advance(ring, kHeader);
         const qsizetype at = bytes.size();
         bytes.resize(at + static_cast<qsizetype>(size));
-        jack_ringbuffer_read(m_inRing.get(), bytes.data() + at, static_cast<size_t>(size));
+        jack_ringbuffer_read(ring, bytes.data() + at, static_cast<size_t>(size));
     }
-    const quint64 lost = m_inLost.exchange(0);
+    const quint64 lost = m_rt->inLost.exchange(0);
     if (!bytes.isEmpty())
         emit received(bytes);
     if (lost > 0)
         emit bytesLost(qint64(lost));
 }
 
-// --- JACK's threads -----------------------------------------------------------
-
-int JackMidiService::process(jack_nframes_t frames, void* self)
+void JackMidiService::inputIntruded()
 {
-    auto* s = static_cast<JackMidiService*>(self);
-    while (s->m_holdCycles.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (jack_port_t* stale = s->m_staleOut.load()) {
-        jack_midi_clear_buffer(jack_port_get_buffer(stale, frames));
-        s->m_staleOut.compare_exchange_strong(stale, nullptr);
-    }
-    s->writeOutput(frames);
-    s->readInput(frames);
-    s->m_cycles.fetch_add(1);
-    return 0;
+    jack_port_t* in = m_rt->inPort.load();
+    if (!in || m_rt->intrudedOpening.load() != m_rt->inOpening.load())
+        return;
+    // The other connection goes at once; the reception ends with what came
+    // before it, and its name.
+    const QStringList others = otherConnections(in, m_inNameBytes);
+    disconnectFrom(in, others);
+    takeInput();
+    emit inputShared(others.join(QStringLiteral(", ")));
 }
 
-void JackMidiService::postOutputReport()
+void JackMidiService::serverWentAway()
 {
-    // One report to the GUI thread at a time; it takes all there is.
-    if (!m_outputPosted.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { reportOutput(); }, Qt::QueuedConnection);
-}
-
-void JackMidiService::writeOutput(jack_nframes_t frames)
-{
-    jack_port_t* out = m_outPort.load();
-    if (!out)
-        return;
-    void* buffer = jack_port_get_buffer(out, frames);
-    jack_midi_clear_buffer(buffer);
-    // The real time now, not the cycle's nominal start: a cycle that runs
-    // late must not bring a message closer to the one before it.
-    const jack_time_t now = jack_get_time();
-    if (m_writtenWhole) {
-        // Every client has finished the cycle it was written in.
-        m_writtenWhole = false;
-        m_previousLeft = now;
-        m_havePrevious = true;
-        m_left.fetch_add(1);
-        postOutputReport();
-    }
-    if (m_letGoOutput.load()) {
-        m_outPort.store(nullptr);
-        return;
-    }
-    if (m_outFailed.load())
-        return;
-    jack_ringbuffer_t* ring = m_outRing.get();
-    if (!m_writing) {
-        const long long size = nextRecord(ring);
-        if (size < 0)
-            return;
-        char head[kHeader + kPause];
-        jack_ringbuffer_peek(ring, head, sizeof head);
-        jack_time_t pause = 0;
-        std::memcpy(&pause, head + kHeader, kPause);
-        // Less the one period a message may wait for its cycle; the cycle it
-        // is written in ends before the next one's starts.
-        const jack_time_t period = jack_time_t(1000000.0 * frames / jack_get_sample_rate(m_client));
-        if (m_havePrevious && now + std::min(pause, period) < m_previousLeft + pause)
-            return;
-        // A destination gone, or no longer connected, reads nothing more:
-        // the message cannot leave, and the GUI thread hears so.
-        if (m_destGone.load() || jack_port_connected(out) == 0) {
-            m_outFailed = true;
-            postOutputReport();
-            return;
-        }
-        jack_ringbuffer_read_advance(ring, kHeader + kPause);
-        m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
-        jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
-        m_pendingSent = 0;
-        m_writing = true;
-    } else if (m_destGone.load() || jack_port_connected(out) == 0) {
-        // The destination went between two parts of a message: it has not
-        // taken the message whole, and the rest would go nowhere.
-        m_outFailed = true;
-        postOutputReport();
-        return;
-    }
-    // A message larger than what a cycle's buffer takes goes on in the next
-    // events and cycles, with nothing between its parts; a receiver joins
-    // the bytes.
-    while (m_pendingSent < m_pending.size()) {
-        const size_t chunk = std::min(jack_midi_max_event_size(buffer), m_pending.size() - m_pendingSent);
-        jack_midi_data_t* at = chunk ? jack_midi_event_reserve(buffer, 0, chunk) : nullptr;
-        if (!at)
-            return;
-        std::memcpy(at, m_pending.data() + m_pendingSent, chunk);
-        m_pendingSent += chunk;
-    }
-    m_writing = false;
-    m_writtenWhole = true;
-}
-
-void JackMidiService::readInput(jack_nframes_t frames)
-{
-    jack_port_t* in = m_inPort.load();
-    if (!in || !m_inAlone.load())
-        return;
-    void* buffer = jack_port_get_buffer(in, frames);
-    const uint32_t count = jack_midi_get_event_count(buffer);
-    bool wrote = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
-            continue;
-        if (writeRecord(m_inRing.get(), reinterpret_cast<const char*>(event.buffer),
-                        static_cast<uint32_t>(event.size)))
-            wrote = true;
-        else
-            m_inLost.fetch_add(event.size);
-    }
-    // One hand-over to the GUI thread at a time; it takes all there is.
-    if ((wrote || m_inLost.load() > 0) && !m_drainPosted.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { drainInput(); }, Qt::QueuedConnection);
-}
-
-void JackMidiService::shutdown(void* self)
-{
-    // On a thread of JACK's: the GUI thread hears of it through its event
-    // queue, once per client. The client cannot be closed and made again
-    // before this returns (its close waits for JACK's threads), so the
-    // number read here is the one of the client that lost its server.
-    auto* s = static_cast<JackMidiService*>(self);
-    if (s->m_serverGone.exchange(true))
-        return;
-    s->m_serverGoneAt = s->m_monotonic.elapsed();
-    const unsigned client = s->m_clientSerial.load();
-    QMetaObject::invokeMethod(s, [s, client] { s->serverWentAway(client); }, Qt::QueuedConnection);
-}
-
-void JackMidiService::serverWentAway(unsigned client)
-{
-    if (client != m_clientSerial.load() || !m_client)
+    if (!m_client)
         return;
     // Departures counted before the server went are told first.
     reportOutput();
     m_stallTimer->stop();
-    if (m_outPort.load() && !m_failureReported) {
-        m_outFailed = true;
+    if (m_rt->outPort.load() && !m_failureReported) {
+        m_rt->outFailed = true;
         m_failureReported = true;
         m_error = QStringLiteral("The JACK server has stopped");
         emit outputFailed();
     }
     // The close that follows hands over what arrived before the server went.
-    if (m_inPort.load())
+    if (m_rt->inPort.load())
         emit serverLost();
 }
 
-void JackMidiService::portRegistration(jack_port_id_t id, int registered, void* self)
+void JackMidiService::notice(JackRealtime::Notice what, quint64 from)
 {
-    auto* s = static_cast<JackMidiService*>(self);
-    if (registered)
+    // A notice of a client closed since is over.
+    if (!m_rt || from != m_rt->serial)
         return;
-    jack_port_t* port = jack_port_by_id(s->m_client, id);
-    jack_port_t* dest = s->m_destPort.load();
-    if (dest && port == dest)
-        s->m_destGone = true;
-    jack_port_t* src = s->m_srcPort.load();
-    if (src && port == src)
-        s->sourceLost();
-}
-
-void JackMidiService::portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
-{
-    auto* s = static_cast<JackMidiService*>(self);
-    jack_port_t* pa = jack_port_by_id(s->m_client, a);
-    jack_port_t* pb = jack_port_by_id(s->m_client, b);
-    jack_port_t* retired = s->m_retired.load();
-    if (!connected && retired && (pa == retired || pb == retired)
-        && jack_port_connected(retired) <= s->m_retiredKeeps.load())
-        s->m_retired = nullptr;
-    jack_port_t* src = s->m_srcPort.load();
-    jack_port_t* in = s->m_inPort.load();
-    if (!src || !in)
-        return;
-    if (!((pa == src && pb == in) || (pa == in && pb == src)))
-        return;
-    if (connected)
-        s->m_srcWatched = true;
-    else
-        s->sourceLost();
-}
-
-void JackMidiService::sourceLost()
-{
-    // Once per opening, from JACK's notification thread to the GUI thread;
-    // a notice that reaches it after the input was closed or opened again
-    // belongs to an opening that is over.
-    if (!m_srcWatched.exchange(false))
-        return;
-    const int opening = m_inOpening.load();
-    QMetaObject::invokeMethod(
-        this,
-        [this, opening] {
-            // A server that went away takes its ports with it: that is told
-            // as the server's loss.
-            if (opening == m_inOpening.load() && m_inPort.load() && !m_serverGone.load())
-                emit inputLost();
-        },
-        Qt::QueuedConnection);
+    m_rt->taken(what);
+    switch (what) {
+    case JackRealtime::Notice::Output:
+        reportOutput();
+        break;
+    case JackRealtime::Notice::Input:
+        // A port closed meanwhile has handed over its bytes as it closed.
+        if (m_rt->inPort.load())
+            takeInput();
+        break;
+    case JackRealtime::Notice::ServerGone:
+        serverWentAway();
+        break;
+    case JackRealtime::Notice::SourceLost:
+        // A server that went away takes its ports with it: that is told as
+        // the server's loss.
+        if (m_rt->lostOpening.load() == m_rt->inOpening.load() && m_rt->inPort.load() && !serverGone())
+            emit inputLost();
+        break;
+    case JackRealtime::Notice::OutputIntruded:
+        outputIntruded(true);
+        break;
+    case JackRealtime::Notice::InputIntruded:
+        inputIntruded();
+        break;
+    }
 }

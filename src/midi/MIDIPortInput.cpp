@@ -15,6 +15,10 @@ MIDIPortInput::MIDIPortInput(MidiService& midi, QObject* parent) : QObject(paren
         if (m_open && m_rcvDialog)
             m_rcvDialog->sourceLost();
     });
+    connect(&m_midi, &MidiService::inputShared, this, [this](const QString& others) {
+        if (m_open && m_rcvDialog)
+            m_rcvDialog->sourceShared(others);
+    });
     connect(&m_midi, &MidiService::serverLost, this, [this] {
         if (m_open && m_rcvDialog)
             m_rcvDialog->serverLost();

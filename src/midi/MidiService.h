@@ -81,6 +81,16 @@ public:
     {
         return QStringLiteral("The connection to the destination ") + name + QStringLiteral(" was removed.");
     }
+    // Another program's port `others` (one or more, by name) was connected
+    // to our port `ours` besides the chosen one, again and again for
+    // `seconds`.
+    static QString otherConnectionText(const QString& ours, const QString& others, int seconds)
+    {
+        return QStringLiteral("%1 was connected to %2 besides the destination, again as soon as it was removed, "
+                              "for %3 s; nothing was sent to it")
+            .arg(others, ours)
+            .arg(seconds);
+    }
     // `why`: the system's own words, when it gave any.
     static QString messageRefusedText(const QString& why = QString())
     {
@@ -124,6 +134,13 @@ signals:
     // more will come until the input is opened again (on the GUI thread). A
     // backend that cannot tell (ALSA through RtMidi) never sends it.
     void inputLost();
+    // Another port, `others` (one or more, by name), was connected to the
+    // open input besides its source: what it sends cannot be told apart
+    // from the source's, so nothing was gathered from the moment it came,
+    // and the connection was removed (on the GUI thread). Nothing more will
+    // come until the input is opened again. A backend that cannot tell
+    // never sends it.
+    void inputShared(const QString& others);
     // The MIDI server the service works through (JACK) stopped or went away
     // while an input was open: nothing more will come, and no input or
     // output works until a later call finds a server again (on the GUI

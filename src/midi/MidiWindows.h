@@ -80,6 +80,10 @@ public:
     // The source went away or was disconnected while the port was open; the
     // base does nothing.
     virtual void sourceLost() {}
+    // Another port, `others`, was connected to the input besides the
+    // source while the port was open: nothing more is gathered; the base
+    // does nothing.
+    virtual void sourceShared(const QString& others) { (void)others; }
     // The MIDI server went away while the port was open; the base does
     // nothing.
     virtual void serverLost() {}

@@ -248,14 +248,21 @@ void ReceiveDialog::serverLost()
     endLostReception(true);
 }
 
-void ReceiveDialog::endLostReception(bool serverGone)
+void ReceiveDialog::sourceShared(const QString& others)
+{
+    // Bytes of a port the user did not choose must not join the stream: the
+    // reception ends with what came before.
+    endLostReception(false, sourceSharedText(others));
+}
+
+void ReceiveDialog::endLostReception(bool serverGone, const QString& why)
 {
     // The close hands over what arrived before the loss.
     if (!StopButton->isEnabled() || !closeMidiInput())
         return;
     enterStopped();
     const Busy busy(*this);
-    m_prompts.showMessage(serverGone ? serverLostText(!sysexStream.isEmpty()) : sourceLostText());
+    m_prompts.showMessage(!why.isEmpty() ? why : serverGone ? serverLostText(!sysexStream.isEmpty()) : sourceLostText());
 }
 
 void ReceiveDialog::enterStopped()

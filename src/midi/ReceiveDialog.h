@@ -52,6 +52,15 @@ public:
         return QStringLiteral("Receiving stopped: the MIDI source went away. "
                               "What was received before is kept.");
     }
+    // Another program's port was connected to the input besides the chosen
+    // source.
+    static QString sourceSharedText(const QString& others)
+    {
+        return QStringLiteral("Receiving stopped: %1 was connected to the input besides the chosen source, and "
+                              "what it sent cannot be told apart. That connection was removed; nothing from it "
+                              "was kept. What was received before is kept.")
+            .arg(others);
+    }
     // The server that carried the reception (JACK) stopped or went away.
     static QString serverLostText(bool anythingReceived)
     {
@@ -105,6 +114,7 @@ public:
     void sysexMessageBroken() override;
     void sysexBytesLost(qint64 bytes) override;
     void sourceLost() override;
+    void sourceShared(const QString& others) override;
     void serverLost() override;
 
     bool openMidiInput();
@@ -133,7 +143,7 @@ private:
     void showCount(const QString& text);
     void enterStopped();
     // Ends a reception whose source or server went away, with a box.
-    void endLostReception(bool serverGone);
+    void endLostReception(bool serverGone, const QString& why = QString());
     // True when the file was written.
     bool saveToFile();
 };

@@ -13,6 +13,7 @@
 #include "midi/MidiFakes.h"
 #include "midi/ReceiveDialog.h"
 #include "midi/SendDialog.h"
+#include "midi/core/SysexPacer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,31 @@ inline int rowEndingWith(const QComboBox* box, const QString& end)
     for (int i = 0; i < box->count(); ++i)
         if (box->itemText(i).endsWith(end))
             return i;
+    return -1;
+}
+
+// The messages of `data` as the send dialog sends them.
+inline QList<QByteArray> messagesOf(const QByteArray& data)
+{
+    QList<QByteArray> messages;
+    SysexPacer pacer(data);
+    for (SysexPacer::Step s = pacer.tick(); s.action != SysexPacer::Action::Complete; s = pacer.tick())
+        if (s.action == SysexPacer::Action::Send)
+            messages << s.message;
+    return messages;
+}
+
+// How many of `messages` `received` holds, whole and in order; -1 when it
+// holds anything else (a message in part, one out of order).
+inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages)
+{
+    QByteArray prefix;
+    for (int n = 0; n <= messages.size(); ++n) {
+        if (prefix == received)
+            return n;
+        if (n < messages.size())
+            prefix += messages[n];
+    }
     return -1;
 }
 

@@ -32,6 +32,9 @@ public:
     struct Arrival {
         jack_time_t usecs;   // when the module read it, on the real clock
         QByteArray bytes;
+        // Where it was placed, in frames on the server's clock: the cycle's
+        // first frame plus the event's offset within the cycle.
+        jack_nframes_t frame = 0;
     };
 
     JackModule() { open(true, true); }
@@ -46,6 +49,10 @@ public:
     {
         return (double(b.usecs) - double(a.usecs)) / 1000.0;
     }
+    double frameMs() const { return 1000.0 / jack_get_sample_rate(client); }
+    // The time between two arrivals by frame time (the frame counter wraps).
+    double framesBetween(const Arrival& a, const Arrival& b) const { return double(jack_nframes_t(b.frame - a.frame)); }
+    double frameMsBetween(const Arrival& a, const Arrival& b) const { return framesBetween(a, b) * frameMs(); }
     // The arrivals that begin a message.
     std::vector<Arrival> messageStarts()
     {
@@ -201,6 +208,7 @@ private:
         if (const int every = m->m_stallEvery.load(); every > 0 && cycle % unsigned(every) == unsigned(every) - 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(m->m_stallMs.load()));
         const jack_time_t now = jack_get_time();
+        const jack_nframes_t first = jack_last_frame_time(m->client);
         std::lock_guard<std::mutex> lock(m->m_mutex);
         if (jack_port_t* in = m->m_in.load()) {
             void* buffer = jack_port_get_buffer(in, frames);
@@ -208,7 +216,8 @@ private:
             for (uint32_t i = 0; i < n; ++i) {
                 jack_midi_event_t e;
                 if (jack_midi_event_get(&e, buffer, i) == 0)
-                    m->m_arrivals.push_back({now, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size))});
+                    m->m_arrivals.push_back(
+                        {now, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size)), first + e.time});
             }
         }
         jack_port_t* outPort = m->m_out.load();

@@ -8,6 +8,7 @@
 #include "mainwindow/ReadingFixture.h"
 #include "midi/JackMidiService.h"
 #include "midi/JackModule.h"
+#include "midi/JackPatchbay.h"
 #include "midi/JackServer.h"
 #include "midi/JackFixtures.h"
 #include "midi/MidiDialogs.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -34,31 +36,6 @@ namespace {
 
 const QByteArray kTD20 = bytes({0x00, 0x7A});
 const QString kComplete = QStringLiteral("100% Complete");
-
-// The messages of `data` as the send dialog sends them.
-QList<QByteArray> messagesOf(const QByteArray& data)
-{
-    QList<QByteArray> messages;
-    SysexPacer pacer(data);
-    for (SysexPacer::Step s = pacer.tick(); s.action != SysexPacer::Action::Complete; s = pacer.tick())
-        if (s.action == SysexPacer::Action::Send)
-            messages << s.message;
-    return messages;
-}
-
-// How many of `messages` `received` holds, whole and in order; -1 when it
-// holds anything else (a message in part, one out of order).
-int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages)
-{
-    QByteArray prefix;
-    for (int n = 0; n <= messages.size(); ++n) {
-        if (prefix == received)
-            return n;
-        if (n < messages.size())
-            prefix += messages[n];
-    }
-    return -1;
-}
 
 struct JackSendEnd : JackWindowFixture {};
 
@@ -131,16 +108,24 @@ QString kitsLine(int whole, bool partial)
 }
 
 // Sending three kits from the main window, the module stops taking the data
-// in the middle of the second: its port goes, or its connection is removed.
-// The box says so, counts the messages that left, exactly as many as the
-// module received whole, and names the kits it has whole and the one it may
-// have half-written.
+// in the middle of the second: its port goes, or its connection is removed,
+// with or without another client connected to the output at that moment (a
+// patchbay keeps connecting it). The box says so, counts the messages that
+// left, exactly as many as the module received whole, and names the kits it
+// has whole and the one it may have half-written.
 TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
 {
-    const QList<std::pair<const char*, std::function<void(JackModule&)>>> cases = {
-        {"The destination PelorianTestModule:module in went away.", [](JackModule& m) { m.closeInput(); }},
+    struct Case {
+        const char* cause;
+        std::function<void(JackModule&)> stopTaking;
+        bool otherConnected;
+    };
+    const QList<Case> cases = {
+        {"The destination PelorianTestModule:module in went away.", [](JackModule& m) { m.closeInput(); }, false},
         {"The connection to the destination PelorianTestModule:module in was removed.",
-         [](JackModule& m) { m.disconnectInput(); }},
+         [](JackModule& m) { m.disconnectInput(); }, false},
+        {"The connection to the destination PelorianTestModule:module in was removed.",
+         [](JackModule& m) { m.disconnectInput(); }, true},
     };
     Window1& w = shell->w;
     ASSERT_TRUE(w.loadSysex(td20Dump(3)));
@@ -157,21 +142,36 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
     // A period of about 110 ms: the module's port goes well before the next
     // message is written (the stand-in stops reading a moment before).
     shell->app.midiInterMessageDelay = 60;
-    for (const auto& entry : cases) {
-        const QString cause = QString::fromLatin1(entry.first);
-        const auto& stopTaking = entry.second;
-        SCOPED_TRACE(entry.first);
+    for (const Case& entry : cases) {
+        const QString cause = QString::fromLatin1(entry.cause);
+        const auto& stopTaking = entry.stopTaking;
+        SCOPED_TRACE(entry.cause + std::string(entry.otherConnected ? ", another client connected" : ""));
         module.reset();
         module = std::make_unique<JackModule>();
+        std::unique_ptr<JackModule> other;
+        std::unique_ptr<JackPatchbay> bay;
+        if (entry.otherConnected) {
+            other = std::make_unique<JackModule>();
+            bay = std::make_unique<JackPatchbay>();
+        }
         shell->prompts.shown.clear();
         dialogs->runModal = [&](QDialog& dlg) {
             auto& d = static_cast<SendDialog&>(dlg);
             d.show();
-            sendToModule(d);
+            // By its full name: the other client's ports have the module's
+            // short names.
+            d.MidiOutSelector->setCurrentIndex(d.MidiOutSelector->findText(module->inName()));
+            ASSERT_EQ(d.MidiOutSelector->currentText(), module->inName());
             d.SendButton->click();
             // Right after a message arrived: the next is a whole period away.
             const size_t cut = size_t(perKit[0] + 2);
             ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= cut; }, 20000));
+            if (bay) {
+                // Connected while the GUI thread looks away: nothing removes
+                // it before the module's connection goes.
+                bay->keep("Pelorian:Pelorian Output Port", other->inName().toUtf8());
+                QThread::msleep(30);
+            }
             stopTaking(*module);
             EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
             EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
@@ -180,6 +180,9 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         waitUntil([] { return false; }, 100);
         const int received = wholeMessages(module->received(), messages);
         ASSERT_GE(received, 0) << "the module holds a message in part";
+        if (other) {
+            EXPECT_EQ(other->received().size(), 0);
+        }
         int whole = 0, inKits = 0;
         while (whole < 3 && inKits + perKit[whole] <= received)
             inKits += perKit[whole++];

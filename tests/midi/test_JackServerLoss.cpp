@@ -234,4 +234,62 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
     module.reset();
 }
 
+// The server stopped (SIGSTOP) after a send, or once the service has only
+// listed the ports: closing the service, as Quit does, returns within 3 s
+// all the same; the client the stopped server holds is left behind. The
+// server runs again afterwards whatever happened, and the module with it.
+TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
+{
+    struct Case {
+        const char* what;
+        bool send;
+    };
+    const Case cases[] = {{"after a send", true}, {"after listing the ports", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        midi = std::make_unique<JackMidiService>();
+        if (c.send) {
+            WatchingPrompts p;
+            SendDialog d(*midi, p, host);
+            readyToSend(d, sysexOfLength(200) + sysexOfLength(40));
+            d.SendButton->click();
+            ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
+            ASSERT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        } else {
+            ASSERT_FALSE(midi->destinations().isEmpty());
+        }
+        const pid_t pid = server.pid();
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        // Continued from another thread after 8 s at most, and at the end in
+        // any case: the close must not wait for it.
+        std::atomic<bool> closed{false};
+        std::thread resume([pid, &closed] {
+            QElapsedTimer stopped;
+            stopped.start();
+            while (!closed && stopped.elapsed() < 8000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kill(pid, SIGCONT);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        midi.reset();
+        const qint64 took = clock.elapsed();
+        closed = true;
+        resume.join();
+        std::cout << "[ MEASURED ] " << c.what << ": the service closed in " << took << " ms with the server stopped\n";
+        EXPECT_LT(took, 3000);
+        ASSERT_TRUE(module->runs()) << "the server continued runs no cycles";
+    }
+    // The service made again works with the server that ran on.
+    midi = std::make_unique<JackMidiService>();
+    WatchingPrompts p;
+    SendDialog d(*midi, p, host);
+    const QByteArray before = module->received();
+    readyToSend(d, sysexOfLength(30));
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
+    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return module->received() == before + sysexOfLength(30); }, 2000));
+}
+
 } // namespace

@@ -29,7 +29,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iostream>
 #include <tuple>
 
 #include <malloc.h>
@@ -232,9 +235,8 @@ struct StallingService : JackMidiService {
     }
 };
 
-// At the module, no pause after a message is shorter than delay + line time
-// (less one JACK period, which a message may wait for its cycle, and a little
-// for the timer), however long a hand-over took.
+// At the module, by frame time, no pause after a message is shorter than
+// delay + line time (less one frame), however long a hand-over took.
 TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
 {
     StallingService stalling;
@@ -256,9 +258,9 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     ASSERT_EQ(starts.size(), 8u);
     SysexPacer pacer(data);
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
-        const double pauseMs = module->msBetween(starts[i], starts[i + 1]);
+        const double pauseMs = module->frameMsBetween(starts[i], starts[i + 1]);
         const double formulaMs = SysexPacer::periodMs(20, pacer.tick().message.size());
-        EXPECT_GE(pauseMs, formulaMs - module->periodMs() - 0.5) << "after message " << i;
+        EXPECT_GE(pauseMs, formulaMs - module->frameMs() - 1e-6) << "after message " << i;
     }
 }
 
@@ -275,8 +277,9 @@ struct GuiStalls {
 };
 
 // Every message arrives once, whole and in order; the completion comes only
-// once the last byte has arrived; no pause at the module (on its real clock)
-// is shorter than the formula less one JACK period. With the module's own
+// once the last byte has arrived; no pause at the module (by frame time,
+// where it finds each message placed) is shorter than the formula less one
+// frame. With the module's own
 // cycles running late now and then, with the program's GUI thread stalling,
 // and with both.
 TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
@@ -319,9 +322,9 @@ TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
         ASSERT_EQ(starts.size(), 24u);
         SysexPacer pacer(data);
         for (size_t i = 0; i + 1 < starts.size(); ++i) {
-            const double pauseMs = module->msBetween(starts[i], starts[i + 1]);
+            const double pauseMs = module->frameMsBetween(starts[i], starts[i + 1]);
             const double formulaMs = SysexPacer::periodMs(delay, pacer.tick().message.size());
-            EXPECT_GE(pauseMs, formulaMs - module->periodMs() - 0.1) << "after message " << i;
+            EXPECT_GE(pauseMs, formulaMs - module->frameMs() - 1e-6) << "after message " << i;
         }
     }
 }
@@ -360,6 +363,49 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
     waitUntil([] { return false; }, 200);
     EXPECT_TRUE(module->received().isEmpty());
     EXPECT_FALSE(d.sending());
+}
+
+// Each message is placed at the frame its pause ends: at the module, by
+// frame time (the cycle's first frame plus the event's offset), no pause is
+// shorter than the formula less one frame, and the median is within one
+// frame of it, at delay 0 and with a delay. The GUI thread stalls now and
+// then meanwhile, as a busy desktop's does.
+TEST_F(JackTransfer, EachMessageIsPlacedAtTheFrameItsPauseEnds)
+{
+    QByteArray data;
+    for (int i = 0; i < 30; ++i)
+        data += sysexOfLength(i % 3 == 0 ? 141 : i % 3 == 1 ? 37 : 256, i);
+    for (const int delay : {0, 15}) {
+        SCOPED_TRACE(delay);
+        module = std::make_unique<JackModule>();
+        FakeHost h;
+        h.delay = delay;
+        WatchingPrompts p;
+        SendDialog d(*midi, p, h);
+        readyToSend(d, data);
+        GuiStalls stalls(70, 30);
+        d.SendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
+        EXPECT_EQ(module->received(), data);
+        const std::vector<JackModule::Arrival> starts = module->messageStarts();
+        ASSERT_EQ(starts.size(), 30u);
+        SysexPacer pacer(data);
+        std::vector<double> excess;
+        const double frame = module->frameMs();
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            const double formulaMs = SysexPacer::periodMs(delay, pacer.tick().message.size());
+            const double pauseMs = module->frameMsBetween(starts[i], starts[i + 1]);
+            EXPECT_GE(pauseMs, formulaMs - frame - 1e-6) << "after message " << i;
+            excess.push_back(pauseMs - formulaMs);
+        }
+        std::sort(excess.begin(), excess.end());
+        const double median = excess[excess.size() / 2];
+        std::cout << "[ measured ] delay " << delay << ": pause less formula by frame time, shortest "
+                  << excess.front() << " ms, median " << median << " ms, longest " << excess.back() << " ms\n";
+        EXPECT_LE(std::abs(median), frame + 1e-6);
+    }
 }
 
 // What the input cannot hold while the GUI thread is busy elsewhere is

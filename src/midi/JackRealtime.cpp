@@ -1,0 +1,314 @@
+// Run by JACK's threads alone: process() on JACK's real-time thread once a
+// cycle, the other callbacks on its notification thread. Nothing here may
+// wait: no lock is waited for on the real-time thread (the sink's is only
+// tried), nothing is allocated there but the notice Qt's queue takes, no
+// port is listed (jack_port_get_connections takes the server's lock), no
+// request goes to the server, and nothing is freed. The GUI thread's data
+// are never touched; notices reach it through its event queue.
+#include "midi/JackRealtime.h"
+
+#include <jack/midiport.h>
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+std::atomic<quint64> g_serial{0};
+
+// The length of the next whole record, or -1 while there is none.
+long long nextRecord(jack_ringbuffer_t* ring)
+{
+    const size_t avail = jack_ringbuffer_read_space(ring);
+    if (avail < JackRealtime::kHeader)
+        return -1;
+    uint32_t size = 0;
+    jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), JackRealtime::kHeader);
+    return avail >= JackRealtime::kHeader + size ? static_cast<long long>(size) : -1;
+}
+
+// Writes one record (length, then bytes) when it fits whole.
+bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
+{
+    if (jack_ringbuffer_write_space(ring) < JackRealtime::kHeader + size)
+        return false;
+    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), JackRealtime::kHeader);
+    jack_ringbuffer_write(ring, bytes, size);
+    return true;
+}
+}
+
+JackRealtime::JackRealtime(jack_client_t* c, size_t maxMessageBytes)
+    : client(c), m_outRing(jack_ringbuffer_create(kOutRingBytes)), m_inRing(jack_ringbuffer_create(kInRingBytes)),
+      serial(++g_serial)
+{
+    // The process callback takes a whole message at a time without
+    // allocating.
+    m_pending.reserve(maxMessageBytes);
+}
+
+JackRealtime::~JackRealtime() = default;
+
+bool JackRealtime::install()
+{
+    if (jack_set_process_callback(client, &JackRealtime::process, this) != 0
+        || jack_set_port_registration_callback(client, &JackRealtime::portRegistration, this) != 0
+        || jack_set_port_connect_callback(client, &JackRealtime::portConnect, this) != 0)
+        return false;
+    jack_on_shutdown(client, &JackRealtime::shutdown, this);
+    return true;
+}
+
+void JackRealtime::attach(QObject* target, Sink* sink)
+{
+    std::lock_guard<std::mutex> lock(m_sinkLock);
+    m_target = target;
+    m_sink = sink;
+    for (std::atomic<bool>& p : m_posted)
+        p = false;
+}
+
+void JackRealtime::forgetOutput()
+{
+    jack_ringbuffer_read_advance(m_outRing.get(), jack_ringbuffer_read_space(m_outRing.get()));
+    m_pending.clear();
+    m_pendingSent = 0;
+    m_writing = false;
+    m_writtenWhole = false;
+    m_havePrevious = false;
+}
+
+void JackRealtime::post(Notice what, bool mayWait)
+{
+    m_due[int(what)] = true;
+    flush(mayWait);
+}
+
+void JackRealtime::flush(bool mayWait)
+{
+    bool any = false;
+    for (int k = 0; k < kNotices; ++k)
+        any = any || (m_due[k].load() && !m_posted[k].load());
+    if (!any)
+        return;
+    std::unique_lock<std::mutex> lock(m_sinkLock, std::defer_lock);
+    if (mayWait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return;
+    if (!m_sink)
+        return;
+    for (int k = 0; k < kNotices; ++k) {
+        if (!m_due[k].load() || m_posted[k].exchange(true))
+            continue;
+        Sink* sink = m_sink;
+        const Notice what = Notice(k);
+        const quint64 from = serial;
+        QMetaObject::invokeMethod(m_target, [sink, what, from] { sink->notice(what, from); }, Qt::QueuedConnection);
+    }
+}
+
+bool JackRealtime::alone(jack_port_t* port, const char* name)
+{
+    return jack_port_connected(port) == 1 && jack_port_connected_to(port, name) != 0;
+}
+
+int JackRealtime::process(jack_nframes_t frames, void* self)
+{
+    auto* s = static_cast<JackRealtime*>(self);
+    while (s->holdCycles.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (jack_port_t* stale = s->staleOut.load()) {
+        jack_midi_clear_buffer(jack_port_get_buffer(stale, frames));
+        s->staleOut.compare_exchange_strong(stale, nullptr);
+    }
+    s->writeOutput(frames);
+    s->readInput(frames);
+    s->cycles.fetch_add(1);
+    s->flush(false);
+    return 0;
+}
+
+void JackRealtime::writeOutput(jack_nframes_t frames)
+{
+    jack_port_t* out = outPort.load();
+    if (!out)
+        return;
+    void* buffer = jack_port_get_buffer(out, frames);
+    // Cleared in every cycle: a buffer left as it was would be read again.
+    jack_midi_clear_buffer(buffer);
+    if (m_writtenWhole) {
+        // Written in a cycle with the chosen connection alone, and every
+        // client has finished that cycle: the destination has it.
+        m_writtenWhole = false;
+        left.fetch_add(1);
+        post(Notice::Output, false);
+    }
+    if (letGoOutput.load()) {
+        outPort.store(nullptr);
+        return;
+    }
+    if (outFailed.load())
+        return;
+    jack_ringbuffer_t* ring = m_outRing.get();
+    const long long size = m_writing ? 0 : nextRecord(ring);
+    if (!m_writing && size < 0)
+        return;   // nothing on its way: nothing to check
+    // A destination gone, or no longer connected, takes nothing more: the
+    // send ends at once, whatever else is connected, and the GUI thread
+    // hears so. (A message cut between its parts has not left.)
+    if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
+        outFailed = true;
+        post(Notice::Output, false);
+        return;
+    }
+    const bool alone = jack_port_connected(out) == 1;
+    if (!alone)
+        post(Notice::OutputIntruded, false);   // the GUI thread removes it
+    jack_nframes_t offset = 0;
+    if (!m_writing) {
+        char head[kHeader + kPause];
+        jack_ringbuffer_peek(ring, head, sizeof head);
+        jack_time_t pause = 0;
+        std::memcpy(&pause, head + kHeader, kPause);
+        const jack_nframes_t first = jack_last_frame_time(client);
+        if (m_havePrevious) {
+            // The message goes at the frame its pause ends, counted from the
+            // frame the previous one began at; one whose frame passed (it
+            // was handed over late, or a cycle withheld it) goes first thing.
+            const quint64 pauseFrames = (quint64(pause) * jack_get_sample_rate(client) + 999999) / 1000000;
+            const qint64 due = qint64(int32_t(m_previousFrame + jack_nframes_t(pauseFrames) - first));
+            if (due >= qint64(frames))
+                return;
+            offset = jack_nframes_t(std::max<qint64>(due, 0));
+        }
+        if (!alone) {
+            outBlockedCycles.fetch_add(1);
+            return;
+        }
+        jack_ringbuffer_read_advance(ring, kHeader + kPause);
+        m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
+        jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
+        m_pendingSent = 0;
+        m_writing = true;
+        m_havePrevious = true;
+        m_previousFrame = first + offset;
+    } else if (!alone) {
+        // The rest of a message waits for a cycle with the chosen
+        // connection alone.
+        outBlockedCycles.fetch_add(1);
+        return;
+    }
+    // A message larger than what a cycle's buffer takes goes on in the next
+    // events and cycles, with nothing between its parts; a receiver joins
+    // the bytes.
+    while (m_pendingSent < m_pending.size()) {
+        const size_t chunk = std::min(jack_midi_max_event_size(buffer), m_pending.size() - m_pendingSent);
+        jack_midi_data_t* at = chunk ? jack_midi_event_reserve(buffer, offset, chunk) : nullptr;
+        if (!at)
+            return;
+        std::memcpy(at, m_pending.data() + m_pendingSent, chunk);
+        m_pendingSent += chunk;
+    }
+    m_writing = false;
+    m_writtenWhole = true;
+}
+
+void JackRealtime::readInput(jack_nframes_t frames)
+{
+    jack_port_t* in = inPort.load();
+    if (!in || !inAlone.load())
+        return;
+    void* buffer = jack_port_get_buffer(in, frames);
+    const uint32_t count = jack_midi_get_event_count(buffer);
+    if (!inIntruded.load() && jack_port_connected(in) > (jack_port_connected_to(in, srcName) ? 1 : 0)) {
+        // Another port is connected: this cycle's events are the chosen
+        // source's and the other's, mixed, and none is gathered, from now on
+        // in this opening.
+        intrudedOpening = inOpening.load();
+        inIntruded = true;
+        post(Notice::InputIntruded, false);
+    }
+    if (inIntruded.load()) {
+        quint64 dropped = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, i) == 0)
+                dropped += event.size;
+        }
+        if (dropped)
+            inDropped.fetch_add(dropped);
+        return;
+    }
+    bool wrote = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
+            continue;
+        if (writeRecord(m_inRing.get(), reinterpret_cast<const char*>(event.buffer),
+                        static_cast<uint32_t>(event.size)))
+            wrote = true;
+        else
+            inLost.fetch_add(event.size);
+    }
+    if (wrote || inLost.load() > 0)
+        post(Notice::Input, false);
+}
+
+void JackRealtime::shutdown(void* self)
+{
+    // On a thread of JACK's, once per client.
+    auto* s = static_cast<JackRealtime*>(self);
+    if (s->serverGone.exchange(true))
+        return;
+    s->serverGoneAtMs = steadyMs();
+    s->post(Notice::ServerGone, true);
+}
+
+void JackRealtime::portRegistration(jack_port_id_t id, int registered, void* self)
+{
+    auto* s = static_cast<JackRealtime*>(self);
+    if (registered)
+        return;
+    jack_port_t* port = jack_port_by_id(s->client, id);
+    jack_port_t* dest = s->destPort.load();
+    if (dest && port == dest)
+        s->destGone = true;
+    jack_port_t* src = s->srcPort.load();
+    if (src && port == src)
+        s->sourceLost();
+}
+
+void JackRealtime::portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
+{
+    auto* s = static_cast<JackRealtime*>(self);
+    jack_port_t* pa = jack_port_by_id(s->client, a);
+    jack_port_t* pb = jack_port_by_id(s->client, b);
+    jack_port_t* retired = s->retired.load();
+    if (!connected && retired && (pa == retired || pb == retired)
+        && jack_port_connected(retired) <= s->retiredKeeps.load())
+        s->retired = nullptr;
+    jack_port_t* src = s->srcPort.load();
+    jack_port_t* in = s->inPort.load();
+    if (!src || !in)
+        return;
+    if (!((pa == src && pb == in) || (pa == in && pb == src)))
+        return;
+    if (connected)
+        s->srcWatched = true;
+    else
+        s->sourceLost();
+}
+
+void JackRealtime::sourceLost()
+{
+    // Once per opening; the GUI thread drops a notice about an opening that
+    // is over.
+    if (!srcWatched.exchange(false))
+        return;
+    lostOpening = inOpening.load();
+    post(Notice::SourceLost, true);
+}

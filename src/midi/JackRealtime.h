@@ -1,0 +1,213 @@
+#pragma once
+// The half of the JACK service that JACK's own threads run: the process
+// callback (JACK's real-time thread) and the notices JACK sends about the
+// server, ports and connections (JACK's notification thread). It holds all
+// they touch, and lives as long as the client it serves, which may outlive
+// the service: a client whose server no longer answers is left to close on
+// a thread of its own (see JackMidiService::closeClient), and its callbacks
+// may still run after the service is gone.
+//
+// The GUI thread (JackMidiService) hands messages over through a lock-free
+// ring buffer and reads the counts and flags here; what the GUI thread must
+// act on reaches it as a notice posted to its event queue, through a sink it
+// attaches and detaches under a lock. The process callback never waits for
+// that lock: a notice it cannot post now is posted in a later cycle.
+//
+// In every cycle the output carries the chosen connection alone: a cycle in
+// which the output port has any other connection hands nothing over, and
+// one in which the chosen connection is gone ends the send. The input
+// likewise gathers nothing from a cycle in which its port had any
+// connection but the chosen source, and gathers nothing more in that
+// opening. JACK switches its connection graph only between cycles, so what
+// the process callback reads of it holds for the whole cycle, for every
+// client.
+
+#include <jack/jack.h>
+#include <jack/ringbuffer.h>
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QObject;
+
+class JackRealtime {
+public:
+    // What the GUI thread is told of, through its event queue.
+    enum class Notice {
+        Output,           // messages left, or the output cannot go on
+        Input,            // bytes arrived, or were lost
+        ServerGone,       // the server stopped, went away or dropped the client
+        SourceLost,       // the input's source went or was disconnected (arg: the opening)
+        OutputIntruded,   // a cycle handed nothing over: another connection was there
+        InputIntruded,    // the input had another connection (arg: the opening)
+    };
+    // Takes the notices on the GUI thread.
+    class Sink {
+    public:
+        // `from`: the serial of the JackRealtime that sent it.
+        virtual void notice(Notice what, quint64 from) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+
+    // At most two messages are on their way at a time, each at most the
+    // output's longest message.
+    static constexpr size_t kOutRingBytes = size_t(4) << 20;
+    // What may arrive while the GUI thread is busy elsewhere (a message box,
+    // a save): at 31250 bit/s a module fills this in over five minutes.
+    static constexpr size_t kInRingBytes = size_t(1) << 20;
+    static constexpr size_t kHeader = sizeof(uint32_t);
+    // An outgoing record carries its pause, in microseconds, before its bytes.
+    static constexpr size_t kPause = sizeof(jack_time_t);
+    // JACK's longest full port name, with room to spare.
+    static constexpr size_t kNameBytes = 512;
+
+    // ready() is false when the ring buffers could not be made.
+    JackRealtime(jack_client_t* client, size_t maxMessageBytes);
+    ~JackRealtime();
+    JackRealtime(const JackRealtime&) = delete;
+    JackRealtime& operator=(const JackRealtime&) = delete;
+    bool ready() const { return m_outRing && m_inRing; }
+
+    // Installs the callbacks on the client (before it is activated); false
+    // when JACK refuses one.
+    bool install();
+    // Where notices go from now on; nullptr posts none. Returns once no
+    // callback posts to the sink that was there before.
+    void attach(QObject* target, Sink* sink);
+
+    jack_client_t* const client;
+
+    // --- set by the GUI thread, read here ---------------------------------
+    // The output and the full name of the destination it was opened on. The
+    // name is written before the port is published.
+    std::atomic<jack_port_t*> outPort{nullptr};
+    char destName[kNameBytes] = {};
+    std::atomic<jack_port_t*> destPort{nullptr};
+    // The callback clears the output's buffer once more and lets go of it.
+    std::atomic<bool> letGoOutput{false};
+    // An output let go of while the server ran no cycles: its buffer still
+    // holds what was written last, and the first cycle clears it.
+    std::atomic<jack_port_t*> staleOut{nullptr};
+    // The input, the source's full name and port, the opening it belongs to.
+    std::atomic<jack_port_t*> inPort{nullptr};
+    char srcName[kNameBytes] = {};
+    std::atomic<jack_port_t*> srcPort{nullptr};
+    std::atomic<int> inOpening{0};
+    // The input gathers from the cycles in which its port has the chosen
+    // connection alone, once it was found so at the opening.
+    std::atomic<bool> inAlone{false};
+    // Holds each cycle at its start while true (a stopped program's stands).
+    std::atomic<bool> holdCycles{false};
+    // The port losing connections, until JACK announces that it holds no
+    // more than `retiredKeeps` (the chosen one, or none).
+    std::atomic<jack_port_t*> retired{nullptr};
+    std::atomic<int> retiredKeeps{0};
+    // The source's connection counts once JACK announced it (or it was
+    // there at the opening); from then on its removal is a lost source.
+    std::atomic<bool> srcWatched{false};
+
+    // --- set here, read by the GUI thread ---------------------------------
+    std::atomic<unsigned> cycles{0};
+    // Messages that left whole in a cycle with the chosen connection alone.
+    std::atomic<quint64> left{0};
+    // The output cannot go on: its destination went, or its connection.
+    std::atomic<bool> outFailed{false};
+    std::atomic<bool> destGone{false};
+    // Cycles the output handed nothing over in for another connection.
+    std::atomic<quint64> outBlockedCycles{0};
+    // The input had another connection in this opening: its bytes from
+    // that cycle on were not gathered (their count).
+    std::atomic<bool> inIntruded{false};
+    std::atomic<quint64> inDropped{0};
+    // Bytes that found no room in the input ring since the last drain.
+    std::atomic<quint64> inLost{0};
+    std::atomic<bool> serverGone{false};
+    // When the server's loss was noticed, in ms on the steady clock.
+    std::atomic<qint64> serverGoneAtMs{0};
+
+    // The ring buffers: messages out (written by the GUI thread), bytes in
+    // (read by it).
+    jack_ringbuffer_t* outRing() const { return m_outRing.get(); }
+    jack_ringbuffer_t* inRing() const { return m_inRing.get(); }
+
+    // The process callback's message in hand is dropped, with what is
+    // waiting: called by the GUI thread once the callback let go of the
+    // output.
+    void forgetOutput();
+
+    static qint64 steadyMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+private:
+    struct RingDeleter {
+        void operator()(jack_ringbuffer_t* r) const { jack_ringbuffer_free(r); }
+    };
+    using Ring = std::unique_ptr<jack_ringbuffer_t, RingDeleter>;
+
+    Ring m_outRing;
+    Ring m_inRing;
+
+    std::mutex m_sinkLock;
+    QObject* m_target = nullptr;
+    Sink* m_sink = nullptr;
+    static constexpr int kNotices = 6;
+    // A notice of each kind is due (there is news of its kind), and one
+    // waits in the GUI thread's queue: no second one is posted until the
+    // GUI thread takes it and reads the news, which it reads whole.
+    std::atomic<bool> m_due[kNotices] = {};
+    std::atomic<bool> m_posted[kNotices] = {};
+
+    // The process callback's message in hand and how much of it went out.
+    std::vector<char> m_pending;
+    size_t m_pendingSent = 0;
+    bool m_writing = false;
+    // The message written whole in the previous cycle leaves in this one.
+    bool m_writtenWhole = false;
+    // The frame the previous message's first byte was placed at.
+    bool m_havePrevious = false;
+    jack_nframes_t m_previousFrame = 0;
+
+    // Marks `what` due and posts what is due; `mayWait`: the notification
+    // thread may wait for the sink's lock, the process callback may not (it
+    // posts what is left in a later cycle).
+    void post(Notice what, bool mayWait);
+    void flush(bool mayWait);
+    void sourceLost();
+    void writeOutput(jack_nframes_t frames);
+    void readInput(jack_nframes_t frames);
+    // Whether `port` is connected to `name` and to nothing else, in this
+    // cycle's graph.
+    static bool alone(jack_port_t* port, const char* name);
+
+    static int process(jack_nframes_t frames, void* self);
+    static void shutdown(void* self);
+    static void portRegistration(jack_port_id_t id, int registered, void* self);
+    static void portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
+
+public:
+    // The GUI thread takes a notice, before it reads the news: the next of
+    // its kind may be posted.
+    void taken(Notice what)
+    {
+        m_due[int(what)] = false;
+        m_posted[int(what)] = false;
+    }
+    // Tells the notices of this client apart from those of a client closed
+    // before.
+    const quint64 serial;
+    // The opening of the input a lost source or another connection was
+    // noticed in.
+    std::atomic<int> lostOpening{-1};
+    std::atomic<int> intrudedOpening{-1};
+};
