@@ -12,6 +12,7 @@
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -184,6 +185,19 @@ struct KeptPacket {
     {
         return dataAt < 0 ? copy : Sysex::Message::payloadOf(QByteArrayView(bytes).sliced(dataAt, length));
     }
+    // The same, written into `buffer`, which one packet after another reuses:
+    // no allocation per packet (a kit that keeps the payload shares the
+    // buffer, and the next packet's write leaves it the old bytes).
+    const QByteArray& payload(const QByteArray& bytes, QByteArray& buffer) const
+    {
+        if (dataAt < 0)
+            return copy;
+        buffer.resize(length);
+        char* const out = buffer.data();
+        std::memcpy(out, bytes.constData() + dataAt, size_t(length - 1));
+        out[length - 1] = static_cast<char>(Sysex::kEnd);
+        return buffer;
+    }
 };
 
 KeptPacket keep(const QByteArray& bytes, const Sysex::Message& m)
@@ -191,7 +205,9 @@ KeptPacket keep(const QByteArray& bytes, const Sysex::Message& m)
     KeptPacket k;
     const qsizetype n = m.data.size();
     const qsizetype at = m.end - 1 - n;
-    if (m.closed && n > 0 && at > m.start && QByteArrayView(bytes).sliced(at, n) == QByteArrayView(m.data)) {
+    if (m.closed && n > 0 && at > m.start
+        && (m.data.constData() == bytes.constData() + at
+            || QByteArrayView(bytes).sliced(at, n) == QByteArrayView(m.data))) {
         k.dataAt = at;
         k.length = n;
     } else {
@@ -403,6 +419,7 @@ void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowMod
     };
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
+    QByteArray payloadBuffer;
     // The kit object of kit `k`: its packets in packet order, whatever order
     // they came in (a TD-3 kit's name packet names it only after its kit
     // packet), and what it lacks from the blank kit.
@@ -416,7 +433,7 @@ void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowMod
         auto next = packets.begin();
         const auto deliverPacketsBefore = [&](int packet) {
             for (; next != packets.end() && next->packet < packet; ++next) {
-                deliver(*kit, td3, number, next->packet, read.kept[next->taken].payload(bytes));
+                deliver(*kit, td3, number, next->packet, read.kept[next->taken].payload(bytes, payloadBuffer));
             }
         };
         for (const SysexBlock& b : blankBlocks) {

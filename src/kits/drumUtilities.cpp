@@ -19,7 +19,9 @@ namespace {
 
 bool same(const QString& a, const char* b)
 {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    // Names of another length never match, whatever their letter case.
+    const QLatin1String name(b);
+    return a.size() == name.size() && a.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 bool oneOf(const QString& a, std::initializer_list<const char*> names)

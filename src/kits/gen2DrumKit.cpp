@@ -13,13 +13,16 @@ gen2DrumKit::gen2DrumKit(const QString& module) : modType(module)
     sizeInstruments(twenty ? kTD20Pads : kTD12Pads);
     const qsizetype size = twenty ? kTD20ImageSize : kTD12ImageSize;
     kitDataBlock = QByteArray(size, '\0');
-    partReach_ = QList<qsizetype>((size + kPartLength - 1) / kPartLength, 0);
+    partCount_ = (size + kPartLength - 1) / kPartLength;
 }
 
 bool gen2DrumKit::isTD20() const
 {
-    return modType.compare(QLatin1String("TD-20EXP"), Qt::CaseInsensitive) == 0
-        || modType.compare(QLatin1String("TD-20"), Qt::CaseInsensitive) == 0;
+    // Names of another length never match, whatever their letter case.
+    const auto is = [this](QLatin1String n) {
+        return modType.size() == n.size() && modType.compare(n, Qt::CaseInsensitive) == 0;
+    };
+    return is(QLatin1String("TD-20EXP")) || is(QLatin1String("TD-20"));
 }
 
 DrumKitPtr gen2DrumKit::emptyKit() const { return std::make_shared<gen2DrumKit>(modType); }
@@ -29,16 +32,22 @@ DrumKitPtr gen2DrumKit::emptyKit() const { return std::make_shared<gen2DrumKit>(
 void gen2DrumKit::addSysex(qint64 part, const QByteArray& data)
 {
     const qsizetype size = kitDataBlock.size();
-    if (part >= 0 && part < partReach_.size()) {
+    if (part >= 0 && part < partCount_) {
         // Decoded straight into the image. A part covers the bytes from its
         // own start on, so what the kit holds is the union of those runs.
         const qsizetype offset = part * kPartLength;
         const qsizetype decoded = Sysex::unpackGroupsInto(data, kitDataBlock.data() + offset, size - offset);
-        if (decoded > partReach_[part]) {
+        if (decoded > partReach_[part] && decoded <= kPartLength && !partSpilled_) {
+            // Every run so far lies within its own part's bytes, this one
+            // too: the runs do not overlap, and what it adds is its growth.
+            bytesWritten += decoded - partReach_[part];
+            partReach_[part] = decoded;
+        } else if (decoded > partReach_[part]) {
+            partSpilled_ = partSpilled_ || decoded > kPartLength;
             partReach_[part] = decoded;
             qsizetype covered = 0;
             qsizetype reach = 0;
-            for (qsizetype p = 0; p < partReach_.size(); ++p) {
+            for (qsizetype p = 0; p < partCount_; ++p) {
                 const qsizetype start = p * kPartLength;
                 const qsizetype end = start + partReach_[p];
                 if (end > reach) {
@@ -55,11 +64,34 @@ void gen2DrumKit::addSysex(qint64 part, const QByteArray& data)
         initFromMemoryBlock();
 }
 
+namespace {
+
+// `length` bytes of `block` from `at`, sharing the block's storage instead
+// of copying them: the block stays allocated while any part of it is held,
+// and a part that is changed becomes a copy of its own (as any shared
+// QByteArray does). Only for small blocks: a part appended to allocates
+// room for the block's bytes before it as well.
+QByteArray partOf(const QByteArray& block, qsizetype at, qsizetype length)
+{
+    QByteArray part = block;
+    QByteArray::DataPointer& d = part.data_ptr();
+    // Bytes the block does not hold, or bytes it does not own: a copy.
+    if (at < 0 || length < 0 || at + length > block.size() || !d.isMutable())
+        return block.mid(at, length);
+    d.ptr += at;
+    d.size = length;
+    return part;
+}
+
+} // namespace
+
 void gen2DrumKit::initFromMemoryBlock()
 {
-    setCommon(kitDataBlock.left(kCommonLength));
+    // The common block and the records are parts of the image: one
+    // allocation for the whole kit.
+    setCommon(partOf(kitDataBlock, 0, kCommonLength));
     for (qint64 n = 1; n <= padCount(); ++n)
-        setInstrument(n, kitDataBlock.mid(kCommonLength + kRecordLength * (n - 1), kRecordLength));
+        setInstrument(n, partOf(kitDataBlock, kCommonLength + kRecordLength * (n - 1), kRecordLength));
 }
 
 void gen2DrumKit::ensureComplete()

@@ -9,6 +9,8 @@
 #include "kits/drumKit.h"
 #include "kits/gen2Layout.h"
 
+#include <array>
+
 
 class gen2DrumKit : public drumKit {
 public:
@@ -122,6 +124,12 @@ private:
     // The current text of a choice parameter (the common part of the getters).
     QString cosmChoice(qint64 pad, bool head, const char* key);
 
-    // Per part: how many bytes from its start on were decoded so far.
-    QList<qsizetype> partReach_;
+    // Per part: how many bytes from its start on were decoded so far (the
+    // first partCount_ entries are used).
+    static constexpr qsizetype kMaxParts = (gen2Layout::kTD20ImageSize + gen2Layout::kPartLength - 1)
+        / gen2Layout::kPartLength;
+    std::array<qsizetype, kMaxParts> partReach_{};
+    qsizetype partCount_ = 0;
+    // Some part ran on past its own bytes into the next part's.
+    bool partSpilled_ = false;
 };

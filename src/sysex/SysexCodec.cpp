@@ -216,6 +216,13 @@ namespace {
 constexpr quint8 kFirstRealTime = 0xF8;
 constexpr quint8 kFirstStatus = 0x80;
 
+// `length` bytes of `stream` from `at`, not copied: valid while the stream's
+// bytes are. Changing it (or appending to it) makes it a copy of its own.
+QByteArray viewOf(const QByteArray& stream, qsizetype at, qsizetype length)
+{
+    return QByteArray::fromRawData(stream.constData() + at, length);
+}
+
 // The next byte from `pos` that is not a real-time byte; -1 at the end.
 int nextByte(const QByteArray& stream, qsizetype& pos)
 {
@@ -279,16 +286,22 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
         };
         const auto finish = [&] {
             m.end = pos;
-            return m;
+            return std::optional<Message>(std::move(m));
         };
 
-        // The model ID is built in place: one allocation, not one per byte.
+        // The model ID is a view of its bytes where they stand together (no
+        // real-time byte among them); otherwise a copy of the bytes read.
         char model[3];
         qsizetype modelLength = 0;
+        const qsizetype modelAt = pos;
         quint8 b = 0;
+        const auto modelId = [&] {
+            return pos - modelAt == modelLength ? viewOf(stream, modelAt, modelLength)
+                                                : QByteArray(model, modelLength);
+        };
         const auto finishModel = [&] {
             if (modelLength > 0)
-                m.modelId = QByteArray(model, modelLength);
+                m.modelId = modelId();
             return finish();
         };
         for (int i = 0; i < 2; ++i) {
@@ -301,7 +314,7 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
                 return finishModel();
             model[modelLength++] = static_cast<char>(b);
         }
-        m.modelId = QByteArray(model, modelLength);
+        m.modelId = modelId();
         m.modelIdWhole = true;
         if (!take(m.command) || m.command != kDT1)
             return finish();
@@ -311,9 +324,10 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
         }
         m.addressWhole = true;
         // Data up to the closing F7h, taken a run of data bytes at a time: a
-        // message without real-time bytes in it costs one copy. A message
-        // needs at least one data byte: an F7h straight after the address
-        // breaks it like any other status byte there.
+        // message without real-time bytes in it is a view of the stream's
+        // bytes and costs no copy; a later run makes it a copy that grows. A
+        // message needs at least one data byte: an F7h straight after the
+        // address breaks it like any other status byte there.
         const char* const bytes = stream.constData();
         const qsizetype size = stream.size();
         for (;;) {
@@ -328,7 +342,7 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
                 ++run;
             if (run > pos) {
                 if (m.data.isEmpty())
-                    m.data = QByteArray(bytes + pos, run - pos);
+                    m.data = viewOf(stream, pos, run - pos);
                 else
                     m.data.append(bytes + pos, run - pos);
             }
@@ -364,6 +378,9 @@ std::optional<Message> parseMessage(const QByteArray& bytes)
     const qsizetype headerLength = 1 + 1 + 1 + m->modelId.size() + 1 + 4;
     if (m->data.size() < 2 || headerLength + m->data.size() + 1 != bytes.size())
         return std::nullopt;
+    // The message outlives the bytes it was parsed from: it keeps copies.
+    m->modelId = QByteArray(m->modelId.constData(), m->modelId.size());
+    m->data = QByteArray(m->data.constData(), m->data.size());
     return m;
 }
 
@@ -396,22 +413,26 @@ qsizetype unpackGroupsInto(const QByteArray& packed, char* out, qsizetype capaci
     qsizetype written = 0;
     while (p < end && written < capacity) {
         if constexpr (std::endian::native == std::endian::little) {
-            // A whole group with no F7h (no byte with bit 7 set) and room for
-            // its seven bytes: the header's bits spread to bit 7 of the seven
-            // bytes by one multiplication, the group stored at once (never a
-            // byte past them: the caller's bytes there may be decoded ones).
-            if (end - p >= 8 && capacity - written >= 7) {
+            // Whole groups with no F7h (no byte with bit 7 set), as many as
+            // the input holds and the room takes: the header's bits spread
+            // to bit 7 of the seven bytes by one multiplication, the group
+            // stored at once (never a byte past them: the caller's bytes
+            // there may be decoded ones). The first group that is not such
+            // is taken byte by byte below.
+            for (qsizetype groups = std::min<qsizetype>((end - p) / 8, (capacity - written) / 7); groups > 0;
+                 --groups) {
                 quint64 x;
                 std::memcpy(&x, p, 8);
-                if ((x & 0x8080808080808080ull) == 0) {
-                    const quint64 high = ((x & 0x7F) << 7) * 0x0002040810204081ull & 0x0080808080808080ull;
-                    const quint64 word = (x >> 8) | high;
-                    std::memcpy(out + written, &word, 7);
-                    written += 7;
-                    p += 8;
-                    continue;
-                }
+                if (x & 0x8080808080808080ull)
+                    break;
+                const quint64 high = ((x & 0x7F) << 7) * 0x0002040810204081ull & 0x0080808080808080ull;
+                const quint64 word = (x >> 8) | high;
+                std::memcpy(out + written, &word, 7);
+                written += 7;
+                p += 8;
             }
+            if (p == end || written == capacity)
+                break;
         }
         const quint8 head = static_cast<quint8>(*p++);
         if (head == kEnd)

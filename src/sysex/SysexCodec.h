@@ -131,6 +131,10 @@ enum class Damage {
     Cut,     // the input ended before its F7h
 };
 
+// A message nextMessage() reads is a view of the stream it was read from:
+// its model ID and data share the stream's bytes (QByteArray::fromRawData)
+// wherever those stand together, and hold only while the stream's bytes do.
+// A message to keep longer than its stream takes copies of them.
 struct Message {
     quint8 status = 0;      // F0h or F4h
     quint8 device = 0;
@@ -163,7 +167,8 @@ struct Message {
 // Strict check of one complete message (and nothing else): status F0h/F4h,
 // 41h, device ID below 20h, model ID, 12h, four address bytes, at least one
 // data byte, the checksum and a final F7h with no F7h before it. The checksum
-// is not judged here; ask the result's checksumValid().
+// is not judged here; ask the result's checksumValid(). The result holds
+// copies of its bytes.
 std::optional<Message> parseMessage(const QByteArray& bytes);
 
 // The bulk-dump walk that every reader of dumps shares: from `pos`, finds the
@@ -184,6 +189,8 @@ std::optional<Message> parseMessage(const QByteArray& bytes);
 //  - A Roland message the input ends inside is Damage::Cut.
 // A damaged message is reported (with its start) only once its device ID was
 // accepted; before that the bytes are dropped like any other foreign bytes.
+// The message's model ID and data are views of `stream` (see Message): keep
+// the stream, unchanged, while the message is used.
 std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos);
 
 // --- 7-bit groups ----------------------------------------------------------------

@@ -134,6 +134,41 @@ TEST_F(Gen2Kit, RandomImagePackedAndFedBackInReverseGivesTheSameImage)
     }
 }
 
+// A kit read from SysEx holds its common block and records as parts of one
+// image. Each must still change alone: an edit of one pad, the name or a
+// pasted record leaves every other record, the image and a clone as they were.
+TEST_F(Gen2Kit, PartsOfAReceivedImageChangeAlone)
+{
+    const QByteArray image = randomImage(2188, 7);
+    const QList<QByteArray> parts = partsOf(kitFromImage(QStringLiteral("TD-20"), image)->toSysex());
+    auto kit = std::make_shared<gen2DrumKit>(QStringLiteral("TD-20"));
+    for (qsizetype j = 0; j < parts.size(); ++j)
+        kit->addSysex(j, parts[j]);
+    ASSERT_TRUE(kit->isComplete);
+    const DrumKitPtr copy = kit->clone();
+    const auto record = [&](int pad) { return image.mid(148 + 136 * (pad - 1), 136); };
+
+    kit->changeInstrument(3, true, 300);
+    kit->changeName(QStringLiteral("Renamed"));
+    QByteArray grown = kit->getInstrument(5);
+    grown.append("more");   // a copy grown by its holder
+    kit->pasteInstrument(7, record(1), 0);
+    kit->swapHeadAndRim(15);
+
+    EXPECT_EQ(kit->kitDataBlock, image);
+    EXPECT_EQ(copy->toBinary(), image);
+    for (int pad = 1; pad <= 15; ++pad) {
+        if (pad != 3 && pad != 7 && pad != 15) {
+            EXPECT_EQ(kit->getInstrument(pad), record(pad)) << pad;
+        }
+        EXPECT_EQ(kit->getInstrument(pad).size(), 136) << pad;
+    }
+    EXPECT_LE(differences(kit->getInstrument(3), record(3)).size(), 2);
+    EXPECT_EQ(kit->getCommon().mid(12), image.mid(12, 136));
+    EXPECT_EQ(grown, record(5) + "more");
+    EXPECT_EQ(kit->toBinary().size(), 2188);
+}
+
 TEST_F(Gen2Kit, RepeatedPartDoesNotSplitEarly)
 {
     const QByteArray image = randomImage(2188, 7);

@@ -180,6 +180,22 @@ TEST(SysexParse, AcceptsWellFormedMessages)
     EXPECT_FALSE(b->checksumValid());
 }
 
+// A parsed message is kept past the bytes it came from (a walk's messages are
+// views of the walk's stream; this one must not be).
+TEST(SysexParse, KeepsItsBytesPastItsInput)
+{
+    std::optional<Sysex::Message> m;
+    {
+        QByteArray msg = Sysex::dt1Message(hex("000035"), {0x72, 9, 2, 0}, hex("11223344"));
+        m = Sysex::parseMessage(msg);
+        msg.fill('\0');
+    }
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->modelId, hex("000035"));
+    EXPECT_EQ(m->payload(), hex("11223344F7"));
+    EXPECT_TRUE(m->checksumValid());
+}
+
 TEST(SysexParse, RefusesMalformedMessages)
 {
     const char* cases[] = {
