@@ -362,6 +362,40 @@ void KitListView::keyPressEvent(QKeyEvent* e)
     QTreeView::keyPressEvent(e);
 }
 
+void KitListView::paintEvent(QPaintEvent* e)
+{
+    QTreeView::paintEvent(e);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    // A frame in the highlight colour, as a focused text field shows it.
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void KitListView::focusInEvent(QFocusEvent* e)
+{
+    QTreeView::focusInEvent(e);
+    viewport()->update();
+}
+
+void KitListView::focusOutEvent(QFocusEvent* e)
+{
+    QTreeView::focusOutEvent(e);
+    viewport()->update();
+}
+
+void KitListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeView::currentChanged(current, previous);
+    // The frame of the whole area goes once a row is current, and comes
+    // back when none is.
+    if (current.isValid() != previous.isValid())
+        viewport()->update();
+}
+
 void KitListView::resizeEvent(QResizeEvent* e)
 {
     QTreeView::resizeEvent(e);

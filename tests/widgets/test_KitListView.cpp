@@ -5,6 +5,8 @@
 
 #include "kits/drumUtilities.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -327,4 +329,53 @@ TEST(KitListView, ArrowKeysWithNothingSelectedPickARow)
     QTest::keyClick(&v, Qt::Key_Up);
     EXPECT_EQ(v.rows().selectedRow(), 0);
     EXPECT_EQ(v.rows().selectedCount(), 1);
+}
+
+// The keyboard in a list shows: an empty list frames its whole area; a list
+// with rows shows the mark on its current row (focus makes one current),
+// and the frame of the whole area is not drawn then. Leaving the list takes
+// the mark with it.
+TEST(KitListView, TheKeyboardInAListIsAlwaysMarked)
+{
+    struct Case {
+        const char* name;
+        QStringList kits;
+        int current;   // -1: none
+        bool wholeArea;
+    };
+    const Case cases[] = {{"empty", {}, -1, true},
+                          {"rows, none current", {"A", "B"}, -1, false},
+                          {"a current row", {"A", "B"}, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        QLineEdit elsewhere(&window);
+        KitListView v(&window);
+        v.setGeometry(0, 30, 300, 200);
+        addKits(v, c.kits);
+        window.resize(300, 240);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.setAttribute(Qt::WA_KeyboardFocusChange);
+        v.selectionModel()->setCurrentIndex(c.current < 0 ? QModelIndex() : v.model()->index(c.current, 0),
+                                            QItemSelectionModel::NoUpdate);
+        elsewhere.setFocus();
+        QApplication::processEvents();
+        const QImage without = v.viewport()->grab().toImage();
+        v.setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(v.hasFocus());
+        const QImage with = v.viewport()->grab().toImage();
+        EXPECT_NE(with, without) << "the keyboard shows somewhere in the list";
+        // The bottom left corner lies below every row: only a frame of the
+        // whole area reaches it.
+        const QPoint corner(1, with.height() - 2);
+        EXPECT_EQ(with.pixelColor(corner) != without.pixelColor(corner), c.wholeArea);
+        if (!c.kits.isEmpty()) {
+            EXPECT_TRUE(v.currentIndex().isValid());
+        }
+        elsewhere.setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(v.viewport()->grab().toImage(), without);
+    }
 }
