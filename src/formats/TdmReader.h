@@ -4,14 +4,15 @@
 // (packet 0 the kit-common block, packets 1-12 the pad records). Each kit
 // becomes a first-generation kit and a kit row of the list.
 //
-// The records are sorted into kits as the packets of a SysEx dump are
-// (KitPackets): a record goes to the kit begun last with its kit number,
-// and a record that kit holds already with other data begins another kit,
-// so a kit is never made of two copies. A record whose data are not as long
-// as its block is not taken. A kit short of a record (its common block
-// among them) is asked about by number at the end of the read, with the
-// question a SysEx read asks; an ignored kit takes what it lacks from the
-// TD-8 blank kit.
+// The records are sorted into kits as the packets of a SysEx dump are, by
+// the same rules (KitPackets.h states them): copies of one kit number that
+// the records tell apart load as they came, a copy short of a record (its
+// common block among them) is asked about by number at the end of the read
+// with the question a SysEx read asks, and copies the records cannot tell
+// apart are asked about once as a mixed kit; an ignored kit takes what it
+// lacks from the TD-8 blank kit, and no kit is made of two copies. A record
+// whose data are not as long as its block is not taken. A read whose every
+// kit the answers left out says so, as a SysEx read does.
 
 #include "kits/drumKit.h"
 
