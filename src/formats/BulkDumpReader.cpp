@@ -529,9 +529,13 @@ void convertKits(const ReadSettings& settings, KitRowModel& list, int firstRow, 
 
 } // namespace
 
-Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
+Result loadSysex(const QByteArray& input, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks)
 {
+    // The walk's messages are views of these bytes, and the questions let
+    // events run: a caller's buffer that grows meanwhile (data received)
+    // must not move them. Holding a share costs no copy.
+    const QByteArray bytes = input;
     const int firstRow = list.rowCount();
     DumpRead read(prompts, settings.sourceType);
     if (!walkMessages(bytes, settings, prompts, hooks, read))
