@@ -1099,6 +1099,35 @@ TEST_F(BulkDump_, AcceptedDumpWithoutKits)
 
 // --- conversion ------------------------------------------------------------------------------
 
+// The caller's buffer grows (more data received) while the conversion
+// question is open, its bytes moved elsewhere: the read goes on over the
+// bytes it was given, the first message's data among them.
+TEST_F(BulkDump_, ABufferGrownDuringTheReadChangesNothingOfIt)
+{
+    Chooser chooser;
+    drumUtilities::state().padMapChooser = &chooser;
+    Dump d;
+    d.wholeKit(kTD12, 2, "Twelve", 16);
+    d.wholeKit(kTD12, 3, "Other", 16);
+    QByteArray received = d.bytes;
+    received.squeeze();
+    prompts.answers << 0;   // Convert
+    BulkDump::Hooks hooks;
+    hooks.makeKit = [this](const QString& m) { return factory(m); };
+    hooks.focusMainWindow = [&received] {
+        const QByteArray more = whole(kTD12, 4, "Late", 16);
+        for (int i = 0; i < 50; ++i)
+            received += more;
+    };
+    const auto s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const auto result = BulkDump::loadSysex(received, s, list, prompts, hooks);
+
+    EXPECT_TRUE(result.converted);
+    EXPECT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(column(0), QStringList({"Twelve", "Other"}));
+    EXPECT_EQ(column(2), QStringList({"3", "4"}));
+}
+
 TEST_F(BulkDump_, TD12DumpConvertedIntoTD20)
 {
     Chooser chooser;
