@@ -291,7 +291,8 @@ struct DumpRead {
     // Kits are told apart by their packets' addresses (KitPackets): the
     // module's layout is known once the first message was accepted.
     std::optional<KitPackets::Sorter> sorter;
-    bool td3 = false;
+    // The TD-3 sends a kit's name in a packet of its own.
+    bool td3() const { return same(result.sourceType, QStringLiteral("TD-3")); }
     // Where each sound kit packet's data are found once the whole dump is
     // sorted, in the order the sorter took them: reading every kit message a
     // second time made the read a quarter slower, and holding a copy of each
@@ -349,10 +350,8 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
             continue;
         }
 
-        if (!read.sorter) {
+        if (!read.sorter)
             read.sorter.emplace(result.sourceType);
-            read.td3 = same(result.sourceType, QStringLiteral("TD-3"));
-        }
         const KitPackets::Sorter::Taken taken = read.sorter->take(*m, read.warnings);
         if (taken.kind != KitPackets::Sorter::Taken::Placed)
             continue;
@@ -413,7 +412,7 @@ void askAboutFaults(UserPrompts& prompts, DumpRead& read)
 void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowModel& list, DumpRead& read)
 {
     Result& result = read.result;
-    const bool td3 = read.td3;
+    const bool td3 = read.td3();
     const auto makeKit = [&] {
         return hooks.makeKit ? hooks.makeKit(result.sourceType) : drumUtilities::newDrumKit(result.sourceType);
     };
@@ -529,9 +528,13 @@ void convertKits(const ReadSettings& settings, KitRowModel& list, int firstRow, 
 
 } // namespace
 
-Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
+Result loadSysex(const QByteArray& input, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks)
 {
+    // The walk's messages are views of these bytes, and the questions let
+    // events run: a caller's buffer that grows meanwhile (data received)
+    // must not move them. Holding a share costs no copy.
+    const QByteArray bytes = input;
     const int firstRow = list.rowCount();
     DumpRead read(prompts, settings.sourceType);
     if (!walkMessages(bytes, settings, prompts, hooks, read))

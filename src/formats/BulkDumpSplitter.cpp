@@ -228,8 +228,12 @@ private:
 
 } // namespace
 
-ScanResult scan(const QByteArray& dump, const ScanHooks& hooks)
+ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
 {
+    // The walk's messages are views of these bytes, and the hooks may let
+    // events run: a share of them holds still whatever the caller's buffer
+    // does meanwhile, at no copy.
+    const QByteArray dump = input;
     ScanResult result;
     DumpWarnings warnings;
     // Setup, trigger, percussion and pattern messages: a bad one withholds

@@ -69,6 +69,13 @@ QByteArray whole(const QByteArray& model, int a2, const QByteArray& name, int pa
     return Dump().wholeKit(model, a2, name, packets, a1).bytes;
 }
 
+// The answers a damaged kit's question is tried with, and their names.
+constexpr int kSkipIgnoreIgnoreAll[] = {BulkDump::Skip, BulkDump::Ignore, BulkDump::IgnoreAll};
+const char* answerName(int answer)
+{
+    return answer == BulkDump::Skip ? "Skip" : answer == BulkDump::Ignore ? "Ignore" : "Ignore All";
+}
+
 class BulkDump_ : public ::testing::Test {
 protected:
     void SetUp() override { drumUtilities::resetState(); }
@@ -95,6 +102,15 @@ protected:
     {
         const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(dest), dest, dest);
         return BulkDump::loadSysex(data, settings, list, prompts);
+    }
+    // A fresh list, and every question up to `times` answered with `answer`.
+    void answerEachWith(int answer, int times)
+    {
+        list.clear();
+        prompts.shown.clear();
+        prompts.answers.clear();
+        for (int i = 0; i < times; ++i)
+            prompts.answers << answer;
     }
     // The image of each kit row by its kit number.
     QMap<int, QByteArray> imagesByNumber() const
@@ -563,12 +579,9 @@ TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
 {
     for (const DamagedDump& d : damagedDumps()) {
         SCOPED_TRACE(d.what);
-        for (const int answer : {BulkDump::Skip, BulkDump::Ignore, BulkDump::IgnoreAll}) {
-            SCOPED_TRACE(answer == BulkDump::Skip ? "Skip" : answer == BulkDump::Ignore ? "Ignore" : "Ignore All");
-            list.clear();
-            prompts.shown.clear();
-            prompts.answers.clear();
-            prompts.answers << answer << answer << answer;
+        for (const int answer : kSkipIgnoreIgnoreAll) {
+            SCOPED_TRACE(answerName(answer));
+            answerEachWith(answer, 3);
             const auto result = readRealKits(d.bytes, d.module);
             EXPECT_TRUE(result.validated);
             EXPECT_EQ(prompts.shown, shownByARead(d, false, answer == BulkDump::IgnoreAll))
@@ -664,12 +677,9 @@ TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
         };
         for (const auto& shape : shapes) {
             SCOPED_TRACE(shape.what);
-            for (const int answer : {BulkDump::Skip, BulkDump::Ignore, BulkDump::IgnoreAll}) {
-                SCOPED_TRACE(answer == BulkDump::Skip ? "Skip" : answer == BulkDump::Ignore ? "Ignore" : "Ignore All");
-                list.clear();
-                prompts.shown.clear();
-                prompts.answers.clear();
-                prompts.answers << answer;
+            for (const int answer : kSkipIgnoreIgnoreAll) {
+                SCOPED_TRACE(answerName(answer));
+                answerEachWith(answer, 1);
                 readRealKits(shape.bytes, k.module);
                 ASSERT_EQ(prompts.shown.size(), 1);
                 EXPECT_TRUE(prompts.shown[0].startsWith(QLatin1String("Mixed Kit (kit# 1 "))) << prompts.shown[0].toStdString();
@@ -1088,6 +1098,35 @@ TEST_F(BulkDump_, AcceptedDumpWithoutKits)
 }
 
 // --- conversion ------------------------------------------------------------------------------
+
+// The caller's buffer grows (more data received) while the conversion
+// question is open, its bytes moved elsewhere: the read goes on over the
+// bytes it was given, the first message's data among them.
+TEST_F(BulkDump_, ABufferGrownDuringTheReadChangesNothingOfIt)
+{
+    Chooser chooser;
+    drumUtilities::state().padMapChooser = &chooser;
+    Dump d;
+    d.wholeKit(kTD12, 2, "Twelve", 16);
+    d.wholeKit(kTD12, 3, "Other", 16);
+    QByteArray received = d.bytes;
+    received.squeeze();
+    prompts.answers << 0;   // Convert
+    BulkDump::Hooks hooks;
+    hooks.makeKit = [this](const QString& m) { return factory(m); };
+    hooks.focusMainWindow = [&received] {
+        const QByteArray more = whole(kTD12, 4, "Late", 16);
+        for (int i = 0; i < 50; ++i)
+            received += more;
+    };
+    const auto s = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const auto result = BulkDump::loadSysex(received, s, list, prompts, hooks);
+
+    EXPECT_TRUE(result.converted);
+    EXPECT_EQ(prompts.shown.size(), 1);
+    EXPECT_EQ(column(0), QStringList({"Twelve", "Other"}));
+    EXPECT_EQ(column(2), QStringList({"3", "4"}));
+}
 
 TEST_F(BulkDump_, TD12DumpConvertedIntoTD20)
 {
