@@ -64,34 +64,11 @@ void gen2DrumKit::addSysex(qint64 part, const QByteArray& data)
         initFromMemoryBlock();
 }
 
-namespace {
-
-// `length` bytes of `block` from `at`, sharing the block's storage instead
-// of copying them: the block stays allocated while any part of it is held,
-// and a part that is changed becomes a copy of its own (as any shared
-// QByteArray does). Only for small blocks: a part appended to allocates
-// room for the block's bytes before it as well.
-QByteArray partOf(const QByteArray& block, qsizetype at, qsizetype length)
-{
-    QByteArray part = block;
-    QByteArray::DataPointer& d = part.data_ptr();
-    // Bytes the block does not hold, or bytes it does not own: a copy.
-    if (at < 0 || length < 0 || at + length > block.size() || !d.isMutable())
-        return block.mid(at, length);
-    d.ptr += at;
-    d.size = length;
-    return part;
-}
-
-} // namespace
-
 void gen2DrumKit::initFromMemoryBlock()
 {
-    // The common block and the records are parts of the image: one
-    // allocation for the whole kit.
-    setCommon(partOf(kitDataBlock, 0, kCommonLength));
+    setCommon(kitDataBlock.left(kCommonLength));
     for (qint64 n = 1; n <= padCount(); ++n)
-        setInstrument(n, partOf(kitDataBlock, kCommonLength + kRecordLength * (n - 1), kRecordLength));
+        setInstrument(n, kitDataBlock.mid(kCommonLength + kRecordLength * (n - 1), kRecordLength));
 }
 
 void gen2DrumKit::ensureComplete()

@@ -134,8 +134,8 @@ TEST_F(Gen2Kit, RandomImagePackedAndFedBackInReverseGivesTheSameImage)
     }
 }
 
-// A kit read from SysEx holds its common block and records as parts of one
-// image. Each must still change alone: an edit of one pad, the name or a
+// A kit read from SysEx takes its common block and records from one image.
+// Each must still change alone: an edit of one pad, the name or a
 // pasted record leaves every other record, the image and a clone as they were.
 TEST_F(Gen2Kit, PartsOfAReceivedImageChangeAlone)
 {
