@@ -19,7 +19,8 @@ int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QString& kitNum
     for (int c = 0; c < columns; ++c)
         row.cells.append(c < 3 ? texts[c] : QString());
     row.tags.resize(columns);
-    row.tags[0].kit = kit;
+    if (columns > 0)
+        row.tags[0].kit = kit;
     row.folder = true;
     return list.insertRow(list.rowCount(), std::move(row));
 }
