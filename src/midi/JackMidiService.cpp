@@ -623,7 +623,6 @@ int JackMidiService::openInput(const QString& name, int occurrence)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     ++m_rt->inOpening;
     m_rt->inLost = 0;
-    m_rt->inDropped = 0;
     m_rt->inIntruded = false;
     m_rt->srcWatched = false;
     m_rt->srcPort = jack_port_by_name(m_client, full.constData());
