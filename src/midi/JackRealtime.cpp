@@ -19,17 +19,6 @@
 namespace {
 std::atomic<quint64> g_serial{0};
 
-// The length of the next whole record, or -1 while there is none.
-long long nextRecord(jack_ringbuffer_t* ring)
-{
-    const size_t avail = jack_ringbuffer_read_space(ring);
-    if (avail < JackRealtime::kHeader)
-        return -1;
-    uint32_t size = 0;
-    jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), JackRealtime::kHeader);
-    return avail >= JackRealtime::kHeader + size ? static_cast<long long>(size) : -1;
-}
-
 // Writes one record (length, then bytes) when it fits whole.
 bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
 {
@@ -39,6 +28,16 @@ bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
     jack_ringbuffer_write(ring, bytes, size);
     return true;
 }
+}
+
+long long JackRealtime::nextRecord(jack_ringbuffer_t* ring)
+{
+    const size_t avail = jack_ringbuffer_read_space(ring);
+    if (avail < kHeader)
+        return -1;
+    uint32_t size = 0;
+    jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), kHeader);
+    return avail >= kHeader + size ? static_cast<long long>(size) : -1;
 }
 
 JackRealtime::JackRealtime(jack_client_t* c, size_t maxMessageBytes)

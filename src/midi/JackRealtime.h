@@ -133,6 +133,10 @@ public:
     // (read by it).
     jack_ringbuffer_t* outRing() const { return m_outRing.get(); }
     jack_ringbuffer_t* inRing() const { return m_inRing.get(); }
+    // The length of the next whole record in `ring` (each is its length,
+    // then its bytes), or -1 while there is none; the reader of either side
+    // asks it.
+    static long long nextRecord(jack_ringbuffer_t* ring);
 
     // The process callback's message in hand is dropped, with what is
     // waiting: called by the GUI thread once the callback let go of the
