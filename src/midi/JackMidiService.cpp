@@ -46,17 +46,6 @@ QString statusText(jack_status_t status)
         return QStringLiteral("no access to JACK's shared memory");
     return QStringLiteral("the JACK server refused the client (status 0x%1)").arg(unsigned(status), 0, 16);
 }
-
-// The length of the next whole record, or -1 while there is none.
-long long nextRecord(jack_ringbuffer_t* ring)
-{
-    const size_t avail = jack_ringbuffer_read_space(ring);
-    if (avail < kHeader)
-        return -1;
-    uint32_t size = 0;
-    jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), kHeader);
-    return avail >= kHeader + size ? static_cast<long long>(size) : -1;
-}
 }
 
 JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
@@ -623,7 +612,6 @@ int JackMidiService::openInput(const QString& name, int occurrence)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     ++m_rt->inOpening;
     m_rt->inLost = 0;
-    m_rt->inDropped = 0;
     m_rt->inIntruded = false;
     m_rt->srcWatched = false;
     m_rt->srcPort = jack_port_by_name(m_client, full.constData());
@@ -689,7 +677,7 @@ void JackMidiService::takeInput()
         return;
     jack_ringbuffer_t* ring = m_rt->inRing();
     QByteArray bytes;
-    for (long long size = nextRecord(ring); size >= 0; size = nextRecord(ring)) {
+    for (long long size = JackRealtime::nextRecord(ring); size >= 0; size = JackRealtime::nextRecord(ring)) {
         jack_ringbuffer_read_advance(ring, kHeader);
         const qsizetype at = bytes.size();
         bytes.resize(at + static_cast<qsizetype>(size));

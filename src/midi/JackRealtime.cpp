@@ -19,17 +19,6 @@
 namespace {
 std::atomic<quint64> g_serial{0};
 
-// The length of the next whole record, or -1 while there is none.
-long long nextRecord(jack_ringbuffer_t* ring)
-{
-    const size_t avail = jack_ringbuffer_read_space(ring);
-    if (avail < JackRealtime::kHeader)
-        return -1;
-    uint32_t size = 0;
-    jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), JackRealtime::kHeader);
-    return avail >= JackRealtime::kHeader + size ? static_cast<long long>(size) : -1;
-}
-
 // Writes one record (length, then bytes) when it fits whole.
 bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
 {
@@ -39,6 +28,16 @@ bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
     jack_ringbuffer_write(ring, bytes, size);
     return true;
 }
+}
+
+long long JackRealtime::nextRecord(jack_ringbuffer_t* ring)
+{
+    const size_t avail = jack_ringbuffer_read_space(ring);
+    if (avail < kHeader)
+        return -1;
+    uint32_t size = 0;
+    jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), kHeader);
+    return avail >= kHeader + size ? static_cast<long long>(size) : -1;
 }
 
 JackRealtime::JackRealtime(jack_client_t* c, size_t maxMessageBytes)
@@ -111,11 +110,6 @@ void JackRealtime::flush(bool mayWait)
     }
 }
 
-bool JackRealtime::alone(jack_port_t* port, const char* name)
-{
-    return jack_port_connected(port) == 1 && jack_port_connected_to(port, name) != 0;
-}
-
 int JackRealtime::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackRealtime*>(self);
@@ -185,10 +179,8 @@ void JackRealtime::writeOutput(jack_nframes_t frames)
                 return;
             offset = jack_nframes_t(std::max<qint64>(due, 0));
         }
-        if (!alone) {
-            outBlockedCycles.fetch_add(1);
+        if (!alone)
             return;
-        }
         jack_ringbuffer_read_advance(ring, kHeader + kPause);
         m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
         jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
@@ -199,7 +191,6 @@ void JackRealtime::writeOutput(jack_nframes_t frames)
     } else if (!alone) {
         // The rest of a message waits for a cycle with the chosen
         // connection alone.
-        outBlockedCycles.fetch_add(1);
         return;
     }
     // A message larger than what a cycle's buffer takes goes on in the next
@@ -232,17 +223,8 @@ void JackRealtime::readInput(jack_nframes_t frames)
         inIntruded = true;
         post(Notice::InputIntruded, false);
     }
-    if (inIntruded.load()) {
-        quint64 dropped = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, i) == 0)
-                dropped += event.size;
-        }
-        if (dropped)
-            inDropped.fetch_add(dropped);
+    if (inIntruded.load())
         return;
-    }
     bool wrote = false;
     for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;

@@ -120,12 +120,9 @@ public:
     // The output cannot go on: its destination went, or its connection.
     std::atomic<bool> outFailed{false};
     std::atomic<bool> destGone{false};
-    // Cycles the output handed nothing over in for another connection.
-    std::atomic<quint64> outBlockedCycles{0};
     // The input had another connection in this opening: its bytes from
-    // that cycle on were not gathered (their count).
+    // that cycle on are not gathered.
     std::atomic<bool> inIntruded{false};
-    std::atomic<quint64> inDropped{0};
     // Bytes that found no room in the input ring since the last drain.
     std::atomic<quint64> inLost{0};
     std::atomic<bool> serverGone{false};
@@ -136,6 +133,10 @@ public:
     // (read by it).
     jack_ringbuffer_t* outRing() const { return m_outRing.get(); }
     jack_ringbuffer_t* inRing() const { return m_inRing.get(); }
+    // The length of the next whole record in `ring` (each is its length,
+    // then its bytes), or -1 while there is none; the reader of either side
+    // asks it.
+    static long long nextRecord(jack_ringbuffer_t* ring);
 
     // The process callback's message in hand is dropped, with what is
     // waiting: called by the GUI thread once the callback let go of the
@@ -186,9 +187,6 @@ private:
     void sourceLost();
     void writeOutput(jack_nframes_t frames);
     void readInput(jack_nframes_t frames);
-    // Whether `port` is connected to `name` and to nothing else, in this
-    // cycle's graph.
-    static bool alone(jack_port_t* port, const char* name);
 
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);
