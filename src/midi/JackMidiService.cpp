@@ -700,7 +700,9 @@ void JackMidiService::inputIntruded()
     const QStringList others = otherConnections(in, m_inNameBytes);
     disconnectFrom(in, others);
     takeInput();
-    emit inputShared(others.join(QStringLiteral(", ")));
+    // A connection gone again before it could be listed still stopped the
+    // reception: the box says so without a name.
+    emit inputShared(others.isEmpty() ? QStringLiteral("Another port") : others.join(QStringLiteral(", ")));
 }
 
 void JackMidiService::serverWentAway()
