@@ -2,6 +2,7 @@
 
 #include "kits/Functions.h"
 #include "kits/KitField.h"
+#include "widgets/PopupComboBox.h"
 #include "widgets/TextRoom.h"
 
 #include <QKeyEvent>
@@ -128,6 +129,9 @@ void showChoice(QComboBox* popup, qint64 position)
                                                                     number + QStringLiteral(" (?)"), number}));
     popup->setToolTip(listed ? QString() : marker);
     popup->setCurrentIndex(listed ? static_cast<int>(position) : -1);
+    // Opened, it comes up on the nearest entry to a value it lacks.
+    if (auto* menu = qobject_cast<PopupComboBox*>(popup))
+        menu->setNearest(listed || popup->count() == 0 ? -1 : static_cast<int>(qBound<qint64>(0, position, qint64(popup->count()) - 1)));
 }
 
 ChoiceControl::ChoiceControl(QComboBox* popup, ChoiceDescriptor descriptor, QObject* parent)
