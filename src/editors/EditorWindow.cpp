@@ -6,7 +6,6 @@
 #include "widgets/KeyboardFocus.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>

@@ -2,7 +2,9 @@
 
 #include "kits/Functions.h"
 #include "kits/KitField.h"
+#include "widgets/PopupComboBox.h"
 #include "widgets/TextRoom.h"
+#include "widgets/UnlistedMark.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -122,12 +124,15 @@ void showChoice(QComboBox* popup, qint64 position)
     // The whole marker where the pop-up holds it, else the shortest that
     // it does; the whole one is its tooltip either way.
     const QString number = QString::number(position);
-    const QString marker = number + QStringLiteral(" (not in the list)");
+    const QString marker = UnlistedMark::wholeText(number);
     popup->setPlaceholderText(listed ? QString()
                                      : TextRoom::firstWhole(popup, {marker, number + QStringLiteral(" (not listed)"),
-                                                                    number + QStringLiteral(" (?)"), number}));
+                                                                    UnlistedMark::shortText(number), number}));
     popup->setToolTip(listed ? QString() : marker);
     popup->setCurrentIndex(listed ? static_cast<int>(position) : -1);
+    // Opened, it comes up on the nearest entry to a value it lacks.
+    if (auto* menu = qobject_cast<PopupComboBox*>(popup))
+        menu->setNearest(listed || popup->count() == 0 ? -1 : static_cast<int>(qBound<qint64>(0, position, qint64(popup->count()) - 1)));
 }
 
 ChoiceControl::ChoiceControl(QComboBox* popup, ChoiceDescriptor descriptor, QObject* parent)

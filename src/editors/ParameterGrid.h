@@ -16,6 +16,7 @@
 // for a pad, and the commit of a choice or instrument pick. Typed cells name
 // an edit kind whose range comes from the kit class's field descriptor.
 
+#include "widgets/UnlistedMark.h"
 #include "kits/KitField.h"
 #include "kits/drumKit.h"
 #include "kits/drumUtilities.h"
@@ -59,7 +60,7 @@ struct GridCell {
         return {unlistedText(value), Kind::Choice, choices, 0, QString(), nearest};
     }
     // The text of a value outside a cell's list: "121 (?)".
-    static QString unlistedText(const QString& value) { return value + QStringLiteral(" (?)"); }
+    static QString unlistedText(const QString& value) { return UnlistedMark::shortText(value); }
     // The position of the entry of `count` nearest a stored position (the
     // last for one past the end, the first for one below).
     static int nearestPosition(qint64 position, qsizetype count)

@@ -193,7 +193,7 @@ void ParameterGridView::rebuild()
             const bool unlisted = cell.kind == GridCell::Kind::Choice && cell.nearest >= 0;
             const QString mark = GridCell::unlistedText(QString());
             it->setToolTip(unlisted && cell.text.endsWith(mark)
-                               ? cell.text.chopped(mark.size()) + QStringLiteral(" (not in the list)")
+                               ? UnlistedMark::wholeText(cell.text.chopped(mark.size()))
                                : QString());
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (cell.kind == GridCell::Kind::Typed)

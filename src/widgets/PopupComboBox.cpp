@@ -1,5 +1,6 @@
 #include "widgets/PopupComboBox.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -41,4 +42,11 @@ void PopupComboBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     QComboBox::keyPressEvent(e);
+}
+
+void PopupComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    if (currentIndex() < 0 && m_nearest >= 0 && m_nearest < count())
+        view()->setCurrentIndex(model()->index(m_nearest, modelColumn(), rootModelIndex()));
 }

@@ -4,7 +4,9 @@
 // Home/End keys, and typed letters (the keyboard search) leave it as it is,
 // so a stray turn of the wheel or key press can never switch the module or
 // anything else a pop-up chooses. Space, F4 and Alt+Up/Down still open the
-// menu, where the arrows pick as usual.
+// menu, where the arrows pick as usual. Holding a value its list does not
+// offer (nothing current), the menu opens on the nearest entry instead of on
+// nothing, so that Down, Return moves one step from where it stood.
 
 #include <QComboBox>
 
@@ -13,7 +15,14 @@ class PopupComboBox : public QComboBox {
 public:
     explicit PopupComboBox(QWidget* parent = nullptr);
 
+    // The entry the menu opens on while no entry is current (-1: none).
+    void setNearest(int index) { m_nearest = index; }
+    void showPopup() override;
+
 protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    int m_nearest = -1;
 };

@@ -12,6 +12,7 @@
 #include "mainwindow/Window1.h"
 #include "support/TextFits.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
@@ -292,6 +293,43 @@ TEST(TD3Ambience, AStoredCodePastTheTypesIsShownNotRewritten)
         QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
         QApplication::processEvents();
     }
+}
+
+// The same pop-up opened by the keyboard on a stored code past its list
+// comes up on the nearest (the last) type, not on nothing: Down, Return
+// leaves the last type, and Escape leaves the code as it was.
+TEST(TD3Ambience, AStoredCodePastTheTypesOpensOnTheNearestType)
+{
+    Shell s(QStringLiteral("TD-3"));
+    ASSERT_TRUE(s.w.blankKit);
+    const DrumKitPtr k = s.w.blankKit->clone();
+    k->kitCommon[0] = static_cast<char>(0x7F);
+    fillList(s.library(), {k}, 1);
+    ASSERT_TRUE(s.w.openEditor(QStringLiteral("TD-3"), s.library(), 0));
+    QPointer<QDialog> ed = openKitEditor(s.w);
+    ASSERT_NE(ed, nullptr);
+    auto* ambience = ed->findChild<QComboBox*>(QStringLiteral("ambience"));
+    ASSERT_NE(ambience, nullptr);
+    ASSERT_EQ(ambience->currentIndex(), -1);
+    const int last = ambience->count() - 1;
+    ASSERT_GT(last, 0);
+
+    QTest::keyClick(ambience, Qt::Key_Space);
+    ASSERT_TRUE(ambience->view()->isVisible());
+    EXPECT_EQ(ambience->view()->currentIndex().row(), last);
+    QTest::keyClick(ambience->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(ambience->currentIndex(), -1);
+    EXPECT_EQ(cycleOf(ed)->changedKitCount(), 0);
+
+    QTest::keyClick(ambience, Qt::Key_Space);
+    ASSERT_TRUE(ambience->view()->isVisible());
+    QTest::keyClick(ambience->view(), Qt::Key_Down);
+    QTest::keyClick(ambience->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ambience->currentIndex(), last);
+    s.prompts.answers.enqueue(1);  // Discard the pick
+    ed->reject();
 }
 
 } // namespace
