@@ -292,9 +292,15 @@ bool PasteSpecial::chooseForCell(int row, int column)
     const int shown = static_cast<int>(names.indexOf(item->text(column)));
     int current = shown >= 0 ? shown : held;
     // A code the choices lack opens the menu on the nearest choice.
-    for (int i = 0; current < 0 && i < codes.size(); ++i) {
-        if (codes[i] >= code || i == codes.size() - 1)
-            current = i > 0 && code - codes[i - 1] <= codes[i] - code ? i - 1 : i;
+    // The choices need not be in the order of their codes: the closest
+    // code wins, the lower one on a tie.
+    if (current < 0) {
+        for (int i = 0; i < codes.size(); ++i) {
+            const auto distance = [&](int at) { return qAbs(qint64(codes[at]) - qint64(code)); };
+            if (current < 0 || distance(i) < distance(current)
+                || (distance(i) == distance(current) && codes[i] < codes[current]))
+                current = i;
+        }
     }
     // Without prompts of its own the dialog asks through the toolkit's menu.
     WidgetPrompts plain(this);
