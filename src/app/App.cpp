@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "widgets/AimedInput.h"
 #include "widgets/KeyboardFocus.h"
 
 #include "kits/FileBounds.h"
@@ -21,6 +22,9 @@ App::App(UserPrompts& prompts, QObject* parent) : QObject(parent), m_prompts(pro
 {
     // Every window shows where the keyboard is from the moment it opens.
     KeyboardFocus::showMarksOnEveryWindow();
+    // The wheel, Return and the keyboard after a window closes act where
+    // the user aims.
+    AimedInput::installOnApplication();
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     m_handlers.bind(QStringLiteral("HelpInstructions"), [this] { return _HelpInstructions_Action(); });
     m_handlers.bind(QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });

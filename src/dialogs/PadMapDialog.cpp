@@ -13,6 +13,22 @@ void PadMapDialog::watchMapList(QAbstractItemView* list)
     list->installEventFilter(this);
 }
 
+void PadMapDialog::startOnFirstChangeableCell()
+{
+    const QAbstractItemModel* model = m_mapList ? m_mapList->model() : nullptr;
+    if (!model)
+        return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 1; column < model->columnCount(); ++column) {
+            if (cellChangeable(row, column)) {
+                m_mapList->selectionModel()->setCurrentIndex(model->index(row, column), QItemSelectionModel::NoUpdate);
+                m_mapList->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+}
+
 bool PadMapDialog::mapListKey(const QKeyEvent& key)
 {
     // A typed letter or digit would search the list and make another pad's

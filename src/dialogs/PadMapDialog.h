@@ -25,6 +25,12 @@ protected:
     void watchMapList(QAbstractItemView* list);
     // A left press on the cell at `row`, `column` of the map list.
     virtual void cellPressed(int row, int column) = 0;
+    // Whether the cell at `row`, `column` offers a choice.
+    virtual bool cellChangeable(int row, int column) const = 0;
+    // The map list, filled, takes the keyboard on its first cell that can
+    // change, current and so framed: the pad names' column, where the list
+    // would start by itself, shows no mark and opens nothing.
+    void startOnFirstChangeableCell();
     // While cellPressed serves a key: where its pop-up goes (global
     // coordinates, under the cell); none for a press, whose pop-up goes to
     // the pointer.

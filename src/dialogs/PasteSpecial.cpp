@@ -247,6 +247,7 @@ void PasteSpecial::initText()
     // Paste and Cancel keep their distance to the lower right corner.
     pbtnPaste->move(kWidth - 112 - pbtnPaste->width(), height - kBottomMargin - pbtnPaste->height());
     pbtnCancel->move(kWidth - 20 - pbtnCancel->width(), height - kBottomMargin - pbtnCancel->height());
+    startOnFirstChangeableCell();
 }
 
 void PasteSpecial::UpdateAllRows()
@@ -267,10 +268,16 @@ void PasteSpecial::cellPressed(int row, int column)
     chooseForCell(row, column);
 }
 
+bool PasteSpecial::cellChangeable(int row, int column) const
+{
+    const QTreeWidgetItem* item = instrumentMapListBox->topLevelItem(row);
+    return item && column >= 1 && column <= 2 && item->data(column, kTagRole).isValid();
+}
+
 bool PasteSpecial::chooseForCell(int row, int column)
 {
     QTreeWidgetItem* item = instrumentMapListBox->topLevelItem(row);
-    if (!item || column < 1 || column > 2 || !item->data(column, kTagRole).isValid())
+    if (!cellChangeable(row, column))
         return false;
     columnClicked = column;
     instrumentMapListBox->setCurrentItem(item, column);

@@ -77,6 +77,7 @@ public:
 
 protected:
     void cellPressed(int row, int column) override;
+    bool cellChangeable(int row, int column) const override;
 
 private:
     void pbtnPaste_Action();

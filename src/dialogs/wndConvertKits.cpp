@@ -191,6 +191,7 @@ void wndConvertKits::initText()
     pbtnConvert->move(pbtnConvert->x(), height - 16 - buttonHeight);
     pbtnCancel->move(pbtnCancel->x(), height - 16 - pbtnCancel->height());
     chkPattern->move(chkPattern->x(), height - 48 - chkPattern->height());
+    startOnFirstChangeableCell();
 }
 
 void wndConvertKits::cellPressed(int row, int column)

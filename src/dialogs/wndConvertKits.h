@@ -61,6 +61,7 @@ public slots:
 
 protected:
     void cellPressed(int row, int column) override;
+    bool cellChangeable(int row, int column) const override { return row >= 0 && column == 1; }
 
 private:
     void pbtnConvert_Action();
