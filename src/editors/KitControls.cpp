@@ -121,14 +121,13 @@ void showChoice(QComboBox* popup, qint64 position)
 {
     const QSignalBlocker block(popup);
     const bool listed = position >= 0 && position < popup->count();
-    // The whole marker where the pop-up holds it, else the shortest that
-    // it does; the whole one is its tooltip either way.
+    // The marked number where the pop-up holds it, else the number alone;
+    // the tooltip says what the mark means either way.
     const QString number = QString::number(position);
-    const QString marker = UnlistedMark::wholeText(number);
-    popup->setPlaceholderText(listed ? QString()
-                                     : TextRoom::firstWhole(popup, {marker, number + QStringLiteral(" (not listed)"),
-                                                                    UnlistedMark::shortText(number), number}));
-    popup->setToolTip(listed ? QString() : marker);
+    popup->setPlaceholderText(listed ? QString() : TextRoom::firstWhole(popup, {UnlistedMark::text(number), number}));
+    popup->setToolTip(listed ? QString() : UnlistedMark::toolTip(number));
+    if (!listed)
+        UnlistedMark::drawReadable(popup);
     popup->setCurrentIndex(listed ? static_cast<int>(position) : -1);
     // Opened, it comes up on the nearest entry to a value it lacks.
     if (auto* menu = qobject_cast<PopupComboBox*>(popup))

@@ -84,8 +84,8 @@ private:
 // Puts `popup` on `position` without running its handlers; a position
 // without an item leaves nothing chosen and shows the number, marked as no
 // choice of the list, so a kit's unusual value is shown and kept as it is.
-// The mark is "(not in the list)" where the pop-up's width holds it, a
-// shorter one where it does not, and the whole text is the tooltip.
+// The mark is the grids' " (?)" where the pop-up's width holds it, drawn
+// as readable as a chosen entry, and its tooltip says what it means.
 void showChoice(QComboBox* popup, qint64 position);
 
 struct ChoiceDescriptor {

@@ -60,7 +60,7 @@ struct GridCell {
         return {unlistedText(value), Kind::Choice, choices, 0, QString(), nearest};
     }
     // The text of a value outside a cell's list: "121 (?)".
-    static QString unlistedText(const QString& value) { return UnlistedMark::shortText(value); }
+    static QString unlistedText(const QString& value) { return UnlistedMark::text(value); }
     // The position of the entry of `count` nearest a stored position (the
     // last for one past the end, the first for one below).
     static int nearestPosition(qint64 position, qsizetype count)

@@ -188,12 +188,12 @@ void ParameterGridView::rebuild()
                 setItem(r, c, it);
             }
             it->setText(cell.text);
-            // A value outside the cell's list says so in full where the mark
-            // is short.
+            // A value outside the cell's list: its tooltip says what the
+            // mark means.
             const bool unlisted = cell.kind == GridCell::Kind::Choice && cell.nearest >= 0;
             const QString mark = GridCell::unlistedText(QString());
             it->setToolTip(unlisted && cell.text.endsWith(mark)
-                               ? UnlistedMark::wholeText(cell.text.chopped(mark.size()))
+                               ? UnlistedMark::toolTip(cell.text.chopped(mark.size()))
                                : QString());
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (cell.kind == GridCell::Kind::Typed)

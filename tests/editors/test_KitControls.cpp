@@ -1,9 +1,12 @@
 // A kit-common number field: what is typed is read as its leading number
 // (truncated toward zero) and written at once; when the typing ends the
-// field shows the number written, not the text typed.
+// field shows the number written, not the text typed. A pop-up showing a
+// value its list lacks.
 
 #include "editors/KitControls.h"
+#include "widgets/PopupComboBox.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,5 +37,31 @@ TEST(NumberControl, FieldShowsTheNumberWrittenOnceTypingEnds)
         QTest::keyClick(&field, Qt::Key_Return);
         EXPECT_EQ(kit, c.stored);
         EXPECT_EQ(field.text(), QLatin1String(c.shown));
+    }
+}
+
+// A pop-up holding a value its list lacks shows the value marked " (?)",
+// drawn exactly as a chosen entry of that text would be: pop-ups draw their
+// empty text greyed, and the control looked disabled. Enabled and disabled
+// pop-ups alike.
+TEST(ChoiceControl, AnUnlistedValueIsDrawnAsReadableAsAChosenOne)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        PopupComboBox marked;
+        marked.addItems({QStringLiteral("Room"), QStringLiteral("Hall")});
+        marked.resize(160, 22);
+        marked.setEnabled(enabled);
+        showChoice(&marked, 20);
+        ASSERT_EQ(marked.currentIndex(), -1);
+        EXPECT_EQ(marked.placeholderText(), QStringLiteral("20 (?)"));
+        EXPECT_FALSE(marked.toolTip().isEmpty()) << "the tooltip says what the mark means";
+
+        PopupComboBox chosen;
+        chosen.addItems({QStringLiteral("20 (?)")});
+        chosen.resize(marked.size());
+        chosen.setEnabled(enabled);
+        chosen.setCurrentIndex(0);
+        EXPECT_EQ(marked.grab().toImage(), chosen.grab().toImage());
     }
 }

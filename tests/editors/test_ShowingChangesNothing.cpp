@@ -11,6 +11,7 @@
 #include "kits/td3DrumKit.h"
 #include "mainwindow/Window1.h"
 #include "support/TextFits.h"
+#include "widgets/UnlistedMark.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -170,8 +171,8 @@ TEST_P(ShowingChangesNothing, UnusualBytesSurviveAWalkThenOkOrEscape)
 }
 
 // A stored value that is no choice of a pop-up's list shows as its number
-// and "(not in the list)" whole, or a shorter mark that the pop-up holds
-// with the whole text as its tooltip: on every pop-up of the editor that
+// marked " (?)", as the grids mark it, where the pop-up holds it, with a
+// tooltip that says what the mark means: on every pop-up of the editor that
 // shows a kit's value, for the kit's bytes at 0x00, 0x7F and 0xFF.
 TEST_P(ShowingChangesNothing, AValueOutsideAPopupsListShowsWhole)
 {
@@ -202,7 +203,8 @@ TEST_P(ShowingChangesNothing, AValueOutsideAPopupsListShowsWhole)
             bool isNumber = false;
             number.toLongLong(&isNumber);
             EXPECT_TRUE(isNumber) << name << ": " << shown.toStdString();
-            EXPECT_EQ(popup->toolTip(), number + QStringLiteral(" (not in the list)")) << name;
+            EXPECT_TRUE(shown == UnlistedMark::text(number) || shown == number) << name << ": " << shown.toStdString();
+            EXPECT_EQ(popup->toolTip(), UnlistedMark::toolTip(number)) << name;
             QStringList cut;
             textFits::checkCombo(popup, cut);
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
@@ -266,7 +268,7 @@ TEST(TD3Ambience, AStoredCodePastTheTypesIsShownNotRewritten)
         ASSERT_NE(ambience, nullptr);
         // No type chosen; the empty pop-up names the stored code.
         EXPECT_EQ(ambience->currentIndex(), -1);
-        EXPECT_EQ(ambience->placeholderText(), QStringLiteral("%1 (not in the list)").arg(code));
+        EXPECT_EQ(ambience->placeholderText(), QStringLiteral("%1 (?)").arg(code));
         EXPECT_EQ(cycleOf(ed)->changedKitCount(), 0);
         QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
         QApplication::processEvents();

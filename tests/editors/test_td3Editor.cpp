@@ -262,7 +262,7 @@ TEST_F(TD3, AmbienceShowsAndStoresTheKitsCode)
     ASSERT_TRUE(editor->initInstrument(rows, 0));
     editor->nextkit->upButton()->click();
     EXPECT_EQ(editor->ambience->currentIndex(), -1);
-    EXPECT_EQ(editor->ambience->placeholderText(), "20 (not in the list)");
+    EXPECT_EQ(editor->ambience->placeholderText(), "20 (?)");
     EXPECT_EQ(static_cast<quint8>(editor->kitToEdit()->getCommon()[0]), 20);
     EXPECT_EQ(static_cast<quint8>(rows.kitAt(1)->getCommon()[0]), 20);
     // Back on kit 1 the pop-up shows its type again.
