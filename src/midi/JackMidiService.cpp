@@ -6,6 +6,8 @@
 // atomics and ring buffers only.
 #include "midi/JackMidiService.h"
 
+#include "midi/JackClientName.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
@@ -85,20 +87,21 @@ int JackMidiService::ensureClient()
         return NoError;
     closeClient();
     jack_status_t status = jack_status_t(0);
-    jack_client_t* client = nullptr;
+    JackClientName::OwnClient own;
     // A server that is there now and then refuses a client for a moment
     // (seen right after another client came or went); one that is not there
     // is not waited for.
     // On a loaded machine the refusal can last some tenths of a second.
-    for (int attempt = 0; attempt < 10 && !client; ++attempt) {
+    for (int attempt = 0; attempt < 10 && !own.client && own.why.isEmpty(); ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        client = jack_client_open(clientName().toUtf8().constData(), JackNoStartServer, &status);
+        own = JackClientName::open(clientName(), outputPortName(), inputPortName(), &status);
         if (status & JackServerFailed)
             break;
     }
+    jack_client_t* client = own.client;
     if (!client)
-        return fail(NoClient, statusText(status));
+        return fail(NoClient, own.why.isEmpty() ? statusText(status) : own.why);
     // Everything is made before the client is kept, and given back when any
     // step fails.
     auto rt = std::make_shared<JackRealtime>(client, size_t(maxMessageBytes()));
@@ -109,6 +112,10 @@ int JackMidiService::ensureClient()
     rt->attach(this, this);
     m_client = client;
     m_rt = std::move(rt);
+    // The ports made with the client are the first transfers' (see
+    // keepSpare).
+    m_spareOut = own.out;
+    m_spareIn = own.in;
     if (jack_activate(client) != 0) {
         closeClient();
         return fail(NoClient, QStringLiteral("the JACK client could not be activated"));

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -34,6 +35,74 @@ bool clientCanConnect()
     }
     return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
+
+// Whether PipeWire's session manager has connected to the PipeWire of the
+// environment.
+bool managerConnected()
+{
+    QProcess probe;
+    probe.start(QStandardPaths::findExecutable(QStringLiteral("pw-cli")), {QStringLiteral("ls"), QStringLiteral("Client")});
+    if (!probe.waitForFinished(3000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return false;
+    }
+    return probe.readAllStandardOutput().contains("\"WirePlumber\"");
+}
+
+// Starts `args` with its output in `log`; -1 when it cannot. It is killed
+// when the test process goes, however that ends.
+pid_t spawn(const QStringList& args, const QString& log)
+{
+    QList<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    const QByteArray logPath = log.toLocal8Bit();
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+    const int fd = open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Ends the process `pid` with `signal` and waits until it has exited (5 s
+// at most, then it is killed).
+void endProcess(pid_t& pid, int signal)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, signal);
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 5000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        QThread::msleep(1);
+    }
+    pid = -1;
+}
+}
+
+bool JackServer::onPipeWire()
+{
+    return !qEnvironmentVariableIsEmpty("PELORIAN_TEST_PIPEWIRE");
 }
 
 void JackServer::setKeepLog(KeepLog hook)
@@ -43,10 +112,14 @@ void JackServer::setKeepLog(KeepLog hook)
 
 bool JackServer::start(QString* why)
 {
-    const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
-    if (jackd.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).isEmpty()) {
-        *why = QStringLiteral("jackd or jack_lsp is not installed (Debian package jackd2)");
-        return false;
+    const QStringList needed = onPipeWire() ? QStringList{QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
+                                                          QStringLiteral("pw-cli"), QStringLiteral("jack_lsp")}
+                                            : QStringList{QStringLiteral("jackd"), QStringLiteral("jack_lsp")};
+    for (const QString& program : needed) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            *why = program + QStringLiteral(" is not installed (scripts/install-deps installs it)");
+            return false;
+        }
     }
     m_name = QStringLiteral("pelorian-test-%1-%2").arg(getpid()).arg(g_serial++);
     return launch(why);
@@ -60,38 +133,71 @@ bool JackServer::restart(QString* why)
 
 bool JackServer::launch(QString* why)
 {
-    const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
     m_log = QDir::temp().filePath(m_name + QStringLiteral(".log"));
+    return onPipeWire() ? launchPipeWire(why) : launchJackd(why);
+}
+
+bool JackServer::launchJackd(QString* why)
+{
     // Clients of this process (RtMidi's included) connect to this server.
     qputenv("JACK_DEFAULT_SERVER", m_name.toLocal8Bit());
     qputenv("JACK_NO_START_SERVER", "1");
+    m_pid = spawn({QStandardPaths::findExecutable(QStringLiteral("jackd")), QStringLiteral("--name"), m_name,
+                   QStringLiteral("--no-realtime"), QStringLiteral("--sync"), QStringLiteral("-d"),
+                   QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
+                   QStringLiteral("64")},
+                  m_log);
+    return awaitClients(why);
+}
 
-    const QByteArray exe = jackd.toLocal8Bit();
-    const QByteArray name = m_name.toLocal8Bit();
-    const QByteArray log = m_log.toLocal8Bit();
-    const char* argv[] = {exe.constData(), "--name", name.constData(), "--no-realtime", "--sync",
-                          "-d", "dummy", "-r", "48000", "-p", "64", nullptr};
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        *why = QStringLiteral("cannot fork for jackd");
+bool JackServer::launchPipeWire(QString* why)
+{
+    // A runtime folder named as the server, so that nothing of another
+    // test's server (a socket left by one killed) is found.
+    m_runtime = QDir(qEnvironmentVariable("PELORIAN_TEST_PIPEWIRE")).filePath(m_name);
+    if (!QDir().mkpath(m_runtime) || !QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *why = QStringLiteral("cannot make the folder ") + m_runtime;
         return false;
     }
-    if (pid == 0) {
-        // The server goes when the test process goes, however it ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(1);
-        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
+    // Clients of this process, and the probes, connect to this PipeWire.
+    qputenv("XDG_RUNTIME_DIR", m_runtime.toLocal8Bit());
+    qunsetenv("PIPEWIRE_REMOTE");
+    m_pid = spawn({QStandardPaths::findExecutable(QStringLiteral("pipewire"))}, m_log);
+    if (!awaitClients(why))
+        return false;
+    // The session manager gives up at once on a PipeWire not yet there.
+    m_managerLog = QDir::temp().filePath(m_name + QStringLiteral("-wireplumber.log"));
+    m_manager = spawn({QStandardPaths::findExecutable(QStringLiteral("wireplumber"))}, m_managerLog);
+    QElapsedTimer clock;
+    clock.start();
+    while (!managerConnected()) {
+        int status = 0;
+        if (m_manager < 0 || waitpid(m_manager, &status, WNOHANG) == m_manager) {
+            m_manager = -1;
+            QFile f(m_managerLog);
+            f.open(QIODevice::ReadOnly);
+            const QString said = QString::fromLocal8Bit(f.readAll()).trimmed();
+            stop();
+            *why = QStringLiteral("wireplumber exited at once: ") + said;
+            return false;
         }
-        execv(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
+        if (clock.elapsed() > 20000) {
+            stop();
+            *why = QStringLiteral("wireplumber did not connect to pipewire within 20 s");
+            return false;
+        }
+        QThread::msleep(50);
     }
-    m_pid = pid;
+    return true;
+}
 
+bool JackServer::awaitClients(QString* why)
+{
+    const QString program = onPipeWire() ? QStringLiteral("pipewire") : QStringLiteral("jackd");
+    if (m_pid < 0) {
+        *why = QStringLiteral("cannot fork for ") + program;
+        return false;
+    }
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
@@ -100,7 +206,8 @@ bool JackServer::launch(QString* why)
             m_pid = -1;
             QFile f(m_log);
             f.open(QIODevice::ReadOnly);
-            *why = QStringLiteral("jackd exited at once: ") + QString::fromLocal8Bit(f.readAll()).trimmed();
+            *why = program + QStringLiteral(" exited at once: ") + QString::fromLocal8Bit(f.readAll()).trimmed();
+            stop();
             return false;
         }
         if (clientCanConnect())
@@ -108,39 +215,36 @@ bool JackServer::launch(QString* why)
         QThread::msleep(50);
     }
     stop();
-    *why = QStringLiteral("jackd did not accept a client within 10 s");
+    *why = program + QStringLiteral(" did not accept a client within 10 s");
     return false;
 }
 
 void JackServer::end(int signal)
 {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, signal);
-    QElapsedTimer clock;
-    clock.start();
-    int status = 0;
-    while (waitpid(m_pid, &status, WNOHANG) == 0) {
-        if (clock.elapsed() > 5000) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-            break;
-        }
-        QThread::msleep(1);
-    }
-    m_pid = -1;
+    endProcess(m_pid, signal);
+    // The session manager leaves with its PipeWire.
+    endProcess(m_manager, SIGTERM);
 }
 
 void JackServer::stop()
 {
     end(SIGTERM);
-    if (m_log.isEmpty())
+    dropLog(m_log);
+    dropLog(m_managerLog);
+    if (!m_runtime.isEmpty())
+        QDir(m_runtime).removeRecursively();
+    m_runtime.clear();
+}
+
+void JackServer::dropLog(QString& log)
+{
+    if (log.isEmpty())
         return;
     // A failed test's server tells what it saw of the test's clients.
     const KeepLog keep = g_keepLog;
     if (keep && keep())
-        std::cerr << "[ JACK LOG ] the server's log is kept in " << m_log.toStdString() << "\n";
+        std::cerr << "[ JACK LOG ] the server's log is kept in " << log.toStdString() << "\n";
     else
-        QFile::remove(m_log);
-    m_log.clear();
+        QFile::remove(log);
+    log.clear();
 }

@@ -6,6 +6,13 @@
 // by its process id; it also dies with the test process. Its log is kept
 // when the process's hook says so (the tests keep a failed test's log); the
 // class itself knows no test framework, so the benchmarks link it too.
+//
+// With PELORIAN_TEST_PIPEWIRE set to a private folder (and the process run
+// under pw-jack, so that its libjack is PipeWire's), the server is a headless
+// PipeWire instead: pipewire and wireplumber on their stock configurations,
+// in a runtime folder of their own under that folder, the graph run by
+// PipeWire's dummy driver at its default period. The clients find it through
+// XDG_RUNTIME_DIR. scripts/jack-tests-on-pipewire sets this up.
 
 #include <QString>
 #include <sys/types.h>
@@ -38,12 +45,25 @@ public:
     static void setKeepLog(KeepLog hook);
 
     QString name() const { return m_name; }
+    // The process that runs the graph: jackd, or pipewire.
     pid_t pid() const { return m_pid; }
+    // Whether the server is a PipeWire (see above).
+    static bool onPipeWire();
 
 private:
     QString m_name;
     QString m_log;
     pid_t m_pid = -1;
+    // PipeWire's session manager, and where the two keep their sockets.
+    QString m_managerLog;
+    pid_t m_manager = -1;
+    QString m_runtime;
 
     bool launch(QString* why);
+    bool launchJackd(QString* why);
+    bool launchPipeWire(QString* why);
+    // Whether the server takes a client within 10 s; false, with why, when
+    // not (or when its process exited).
+    bool awaitClients(QString* why);
+    void dropLog(QString& log);
 };

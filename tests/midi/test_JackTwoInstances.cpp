@@ -1,0 +1,86 @@
+// Two instances of the program on one JACK server. jackd renames a second
+// client that asks for a name in use; PipeWire does not, and then a port's
+// full name leads to the other instance's port.
+#include "midi/JackClientName.h"
+#include "midi/JackFixtures.h"
+#include "midi/JackInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSet>
+
+namespace {
+
+struct JackTwoInstances : JackFixture {};
+
+// Three clients opened under one name, as three instances open theirs: each
+// gets a name no other has, and the full names of its ports lead to its own
+// ports, from its own view and from another client's.
+TEST_F(JackTwoInstances, ClientsOpenedUnderOneNameEachHaveTheirOwnPorts)
+{
+    std::vector<JackClientName::OwnClient> clients;
+    QSet<QString> names;
+    for (int i = 0; i < 3; ++i) {
+        jack_status_t status{};
+        clients.push_back(JackClientName::open(MidiService::clientName(), MidiService::outputPortName(),
+                                               MidiService::inputPortName(), &status));
+        const JackClientName::OwnClient& own = clients.back();
+        ASSERT_TRUE(own.client) << "client " << i << ": " << own.why.toStdString() << " status " << status;
+        names << QString::fromUtf8(jack_get_client_name(own.client));
+    }
+    EXPECT_EQ(names.size(), 3) << names.values().join(", ").toStdString();
+    EXPECT_TRUE(names.contains(MidiService::clientName()));
+    for (const JackClientName::OwnClient& own : clients) {
+        const QString name = QString::fromUtf8(jack_get_client_name(own.client));
+        EXPECT_TRUE(JackClientName::portsAreOwn(own.client, {own.out, own.in})) << name.toStdString();
+        for (jack_port_t* port : {own.out, own.in}) {
+            EXPECT_TRUE(QString::fromUtf8(jack_port_name(port)).startsWith(name + ':')) << jack_port_name(port);
+            // Another client hears of a new port a moment later.
+            const jack_port_t* seen = nullptr;
+            waitUntil([&] { return (seen = jack_port_by_name(module->client, jack_port_name(port))) != nullptr; }, 2000);
+            ASSERT_TRUE(seen) << jack_port_name(port);
+            EXPECT_EQ(jack_port_uuid(seen), jack_port_uuid(port)) << jack_port_name(port);
+        }
+    }
+    for (const JackClientName::OwnClient& own : clients)
+        jack_client_close(own.client);
+}
+
+// A second instance, a process of its own, sends to the module while this
+// one does: every message of each arrives whole, each instance's in order.
+TEST_F(JackTwoInstances, BothSendWholeToTheModule)
+{
+    ASSERT_EQ(midi->ensureClient(), MidiService::NoError) << midi->errorText().toStdString();
+    const QList<QByteArray> ours = instanceMessages(1, 40);
+    const QList<QByteArray> theirs = instanceMessages(2, 40);
+    const auto ofInstance = [this](char tag) {
+        QList<QByteArray> of;
+        for (const QByteArray& m : messagesOf(module->received()))
+            if (m.size() > 2 && m[2] == tag)
+                of << m;
+        return of;
+    };
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(QStringLiteral(PELORIAN_JACK_INSTANCE), {module->inName(), QStringLiteral("2"), QString::number(theirs.size())});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    // Side by side: this one starts once the other's messages arrive (or it
+    // has given up).
+    waitUntil([&] { return !ofInstance(2).isEmpty() || other.state() == QProcess::NotRunning; }, 15000);
+    QString why;
+    const int left = sendEvery(*midi, module->inName(), ours, 20, 20000, &why);
+    ASSERT_TRUE(waitUntil([&] { return other.state() == QProcess::NotRunning; }, 30000));
+    const QString said = QString::fromLocal8Bit(other.readAll()).trimmed();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(left, ours.size()) << why.toStdString();
+    EXPECT_EQ(other.exitCode(), 0) << said.toStdString();
+    // Each instance's messages, whole and in order, and nothing else.
+    const QList<QByteArray> fromUs = ofInstance(1);
+    const QList<QByteArray> fromThem = ofInstance(2);
+    EXPECT_TRUE(fromUs == ours) << fromUs.size() << " of this instance's " << ours.size() << " messages arrived";
+    EXPECT_TRUE(fromThem == theirs) << fromThem.size() << " of the other's " << theirs.size() << " messages arrived";
+    EXPECT_EQ(messagesOf(module->received()).size(), ours.size() + theirs.size());
+}
+
+} // namespace
