@@ -321,9 +321,24 @@ void bulkDumpSplit(const QByteArray& input)
         (void)BulkDumpSplitter::classify(*r.model, 0x00);
 }
 
+// How many inputs the process ran, and how many of them held copies taken
+// in turn: printed as it exits, so that a run (or a replay of a corpus)
+// shows how often the generator reached them.
+struct InTurnCount {
+    long inputs = 0, inTurn = 0;
+    ~InTurnCount()
+    {
+        if (inputs > 0)
+            std::fprintf(stderr, "kit_copies: %ld of %ld inputs held copies taken in turn\n", inTurn, inputs);
+    }
+};
+
 void kitCopies(const QByteArray& input)
 {
+    static InTurnCount count;
     const KitCopies::Outcome o = KitCopies::check(input);
+    ++count.inputs;
+    count.inTurn += o.inTurn ? 1 : 0;
     if (!o.fault.isEmpty()) {
         std::fprintf(stderr, "kit copies joined: %s\n", qPrintable(o.fault));
         std::abort();

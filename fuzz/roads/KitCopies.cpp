@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <set>
@@ -99,10 +100,63 @@ std::vector<std::vector<int>> readings(const std::vector<int>& packets, int most
     return found;
 }
 
+// How many splits of `packets` into `most` copies taken in turn there are,
+// each copy in ascending order, its packets possibly between another's
+// (copies one after another are such a split too). Stops past two.
+int inTurnReadings(const std::vector<int>& packets, int most)
+{
+    // The fewest ascending copies a sequence needs: its longest subsequence
+    // of packets each not above the one before (Dilworth), by patience.
+    const auto fewest = [](const std::vector<int>& sequence) {
+        std::vector<int> piles;
+        for (int p : sequence) {
+            const auto at = std::upper_bound(piles.begin(), piles.end(), -p);
+            if (at == piles.end())
+                piles.push_back(-p);
+            else
+                *at = -p;
+        }
+        return static_cast<int>(piles.size());
+    };
+    std::vector<int> last;   // per copy begun, its last packet
+    int found = 0;
+    std::function<void(size_t)> from = [&](size_t at) {
+        if (found > 2)
+            return;
+        // The copies begun stand first, highest first: each needs a copy
+        // of its own, and what follows may join them.
+        std::vector<int> rest(last);
+        std::sort(rest.rbegin(), rest.rend());
+        rest.insert(rest.end(), packets.begin() + static_cast<std::ptrdiff_t>(at), packets.end());
+        if (fewest(rest) > most)
+            return;
+        if (at == packets.size()) {
+            ++found;
+            return;
+        }
+        const int p = packets[at];
+        for (size_t c = 0; c < last.size(); ++c) {
+            if (last[c] < p) {
+                const int before = last[c];
+                last[c] = p;
+                from(at + 1);
+                last[c] = before;
+            }
+        }
+        if (static_cast<int>(last.size()) < most) {
+            last.push_back(p);
+            from(at + 1);
+            last.pop_back();
+        }
+    };
+    from(0);
+    return found;
+}
+
 // Whether a number's packets admit no reading but the copies they came as,
 // read as the reader counts copies (the most times one packet came): then a
 // copy in a module's order, or one of byte-identical copies, must load as it
-// came after Ignore.
+// came after Ignore. Copies taken in turn are readings too.
 bool onlyItsOwnReading(Order order, const std::vector<Copy>& copies, const std::vector<int>& packets)
 {
     const int k = static_cast<int>(copies.size());
@@ -121,8 +175,11 @@ bool onlyItsOwnReading(Order order, const std::vector<Copy>& copies, const std::
         at += static_cast<int>(c.sent.size());
     }
     const auto r = readings(packets, k, true);
-    return r.size() == 1 && r.front() == truth;
+    return r.size() == 1 && r.front() == truth && inTurnReadings(packets, k) == 1;
 }
+
+// Each copy came in ascending order, as a module sends.
+bool ascends(Order order) { return order == Order::ModuleOrder || order == Order::InTurn || order == Order::Stray; }
 
 // The other copies the same bytes are a dump of: every run of a split of
 // the number's packets into at most `most` copies one after another, each in
@@ -232,6 +289,10 @@ Outcome check(const QByteArray& bytes)
     std::vector<Copy> copies;
     std::vector<std::vector<std::pair<int, int>>> streams;   // per number: (copy, packet)
     std::vector<char> ownReading(static_cast<size_t>(numbers), 0);
+    // Per number: its copies came one after another or as one copy with
+    // strays of the others inside it, each ascending, as few as any reading
+    // needs: a kit of it ignored as mixed must keep to one copy as it came.
+    std::vector<char> tight(static_cast<size_t>(numbers), 0);
     for (int number = 0; number < numbers; ++number) {
         const Order order = orders[size_t(number)];
         std::vector<Copy> these;
@@ -271,7 +332,7 @@ Outcome check(const QByteArray& bytes)
             }
             if (copy.sent.empty())
                 copy.sent.push_back(0);
-            if (order != Order::ModuleOrder) {
+            if (!ascends(order)) {
                 for (size_t i = copy.sent.size(); i-- > 1;)
                     std::swap(copy.sent[i], copy.sent[size_t(choose.next(int(i) + 1))]);
             }
@@ -281,7 +342,51 @@ Outcome check(const QByteArray& bytes)
         std::vector<std::pair<int, int>> stream;
         std::vector<int> packetsOnly;
         const int first = static_cast<int>(copies.size());
-        if (order == Order::Shuffled) {
+        // A stray beside the host's packet of its number, or a copy's strays in
+        // two places: the rule makes no promise for it.
+        bool strayBeyondTheRule = false;
+        if (order == Order::Stray) {
+            // Each other copy keeps a packet or two, in its order, at
+            // places inside the first one.
+            for (size_t c = 0; c < these.size(); ++c) {
+                std::vector<int>& sent = these[c].sent;
+                if (c > 0 && sent.size() > 2) {
+                    const size_t keep = 1 + size_t(choose.next(2));
+                    const size_t from = size_t(choose.next(int(sent.size() - keep) + 1));
+                    sent = std::vector<int>(sent.begin() + std::ptrdiff_t(from),
+                                            sent.begin() + std::ptrdiff_t(from + keep));
+                }
+            }
+            std::vector<std::pair<int, int>> host;
+            for (int p : these[0].sent)
+                host.push_back({first, p});
+            std::vector<std::pair<size_t, std::pair<int, int>>> strays;   // (place in the host, packet)
+            for (size_t c = 1; c < these.size(); ++c) {
+                size_t place = 0;
+                for (int p : these[c].sent) {
+                    const size_t before = place;
+                    place += size_t(choose.next(int(host.size() - place) + 1));
+                    // A copy's strays in more than one place: a copy taken
+                    // in turn more than once.
+                    if (p != these[c].sent.front() && place != before)
+                        strayBeyondTheRule = true;
+                    strays.push_back({place, {first + int(c), p}});
+                    // Beside the host's packet of its own number, the
+                    // copies' bound is sure: read as copies one after another.
+                    if ((place > 0 && host[place - 1].second == p) || (place < host.size() && host[place].second == p))
+                        strayBeyondTheRule = true;
+                }
+            }
+            std::stable_sort(strays.begin(), strays.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            size_t next = 0;
+            for (size_t h = 0; h <= host.size(); ++h) {
+                for (; next < strays.size() && strays[next].first == h; ++next)
+                    stream.push_back(strays[next].second);
+                if (h < host.size())
+                    stream.push_back(host[h]);
+            }
+        } else if (order == Order::Shuffled || order == Order::InTurn) {
             std::vector<size_t> next(these.size(), 0);
             for (;;) {
                 std::vector<int> left;
@@ -300,13 +405,33 @@ Outcome check(const QByteArray& bytes)
                     stream.push_back({first + int(c), p});
             }
         }
+        // Taken in turn: some copy's packets came in more than one stretch.
+        int stretches = stream.empty() ? 0 : 1;
+        for (size_t x = 1; x < stream.size(); ++x)
+            stretches += stream[x].first != stream[x - 1].first ? 1 : 0;
+        if (ascends(order) && stretches > static_cast<int>(these.size()))
+            out.inTurn = true;
         for (const auto& s : stream)
             packetsOnly.push_back(s.second);
         ownReading[size_t(number)] = onlyItsOwnReading(order, these, packetsOnly);
+        std::array<int, kPackets> times{};
+        int most = 0;
+        for (int p : packetsOnly)
+            most = std::max(most, ++times[size_t(p)]);
+        tight[size_t(number)] = (order == Order::ModuleOrder || (order == Order::Stray && !strayBeyondTheRule))
+            && most == static_cast<int>(these.size());
         copies.insert(copies.end(), these.begin(), these.end());
         streams.push_back(stream);
     }
     out.kept = std::all_of(ownReading.begin(), ownReading.end(), [](char c) { return c != 0; });
+    // How each number's packets came, for a fault to show: "kit# 1: 0.0 0.1 1.1 ...",
+    // each as copy.packet.
+    QString came;
+    for (size_t number = 0; number < streams.size(); ++number) {
+        came += QStringLiteral("\nkit# %1:").arg(number + 1);
+        for (const auto& [copy, packet] : streams[number])
+            came += QStringLiteral(" %1.%2").arg(copy).arg(packet);
+    }
 
     // The numbers' packets mixed with each other, each number's in its order.
     std::vector<size_t> next(streams.size(), 0);
@@ -328,7 +453,8 @@ Outcome check(const QByteArray& bytes)
 
     // What a kit of a number may be: one of its copies as they came, or a
     // copy of another reading of the same bytes. Each as the image part of
-    // every packet it holds (empty: it lacks the packet).
+    // every packet it holds (empty: it lacks the packet); the copies as
+    // they came first.
     using Candidate = std::array<QByteArray, kPackets>;
     std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(numbers));
     for (const Copy& c : copies) {
@@ -360,6 +486,30 @@ Outcome check(const QByteArray& bytes)
         return out;
     }
     const QByteArray blank = blankKit->toBinary();
+    // Whether `got` is one of the number's candidates (of the first `count`
+    // only, when given): its packets, the others blank where `blankAllowed`.
+    const auto oneOf = [&](int number, const QByteArray& got, bool blankAllowed, size_t count) {
+        if (number < 1 || number > numbers || got.size() != kImageBytes)
+            return false;
+        const auto& these = candidates[size_t(number - 1)];
+        for (size_t i = 0; i < these.size() && i < count; ++i) {
+            const Candidate& c = these[i];
+            bool mine = true;
+            int own = 0;
+            for (int p = 0; p < kPackets && mine; ++p) {
+                if (!c[size_t(p)].isNull() && part(got, p) == c[size_t(p)])
+                    ++own;
+                else
+                    mine = blankAllowed && part(got, p) == part(blank, p);
+            }
+            if (mine && own > 0)
+                return true;
+        }
+        return false;
+    };
+    std::vector<size_t> asCame(static_cast<size_t>(numbers), 0);   // per number, its copies as they came
+    for (const Copy& c : copies)
+        ++asCame[size_t(c.number)];
     const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(QStringLiteral("TD-20")),
                                                             QStringLiteral("TD-20"), QStringLiteral("TD-20"));
     const struct {
@@ -370,6 +520,8 @@ Outcome check(const QByteArray& bytes)
                    {"Skip All", BulkDump::SkipAll},
                    {"Ignore All", BulkDump::IgnoreAll}};
     static const QRegularExpression kitNumber(QStringLiteral("kit# (\\d+)"));
+    std::multiset<std::pair<int, QByteArray>> unasked;   // the kits Skip loaded: no question was about them
+    std::set<int> mixed;                                 // the numbers Skip was asked about as mixed
     for (const auto& a : answers) {
         Answering prompts(a.answer);
         KitRowModel list;
@@ -380,37 +532,42 @@ Outcome check(const QByteArray& bytes)
             if (const auto m = kitNumber.match(q); m.hasMatch())
                 named.insert(m.captured(1).toInt());
         }
+        if (a.answer == BulkDump::Skip) {
+            for (const QString& q : prompts.asked) {
+                if (const auto m = kitNumber.match(q); m.hasMatch() && q.startsWith(QLatin1String("Mixed Kit")))
+                    mixed.insert(m.captured(1).toInt());
+            }
+        }
         const bool ignored = a.answer == BulkDump::Ignore || a.answer == BulkDump::IgnoreAll;
+        std::multiset<std::pair<int, QByteArray>> unaskedLeft = unasked;
         for (int r = 0; r < list.rowCount(); ++r) {
             if (!list.isKitRow(r))
                 continue;
             ++out.kitsLoaded;
             const int number = list.cell(r, 2).toInt();
             const QByteArray got = list.kitAt(r)->toBinary();
+            if (a.answer == BulkDump::Skip)
+                unasked.insert({number, got});
             // Blank packets only after Ignore on a question naming the
             // number (Ignore All answers the questions it does not show).
             const bool blankAllowed = ignored && (a.answer == BulkDump::IgnoreAll || named.count(number) > 0);
+            const auto wasUnasked = unaskedLeft.find({number, got});
             bool one = false;
-            if (number >= 1 && number <= numbers && got.size() == kImageBytes) {
-                for (const Candidate& c : candidates[size_t(number - 1)]) {
-                    bool mine = true;
-                    int own = 0;
-                    for (int p = 0; p < kPackets && mine; ++p) {
-                        if (!c[size_t(p)].isNull() && part(got, p) == c[size_t(p)])
-                            ++own;
-                        else
-                            mine = blankAllowed && part(got, p) == part(blank, p);
-                    }
-                    if (mine && own > 0) {
-                        one = true;
-                        break;
-                    }
-                }
+            if (!blankAllowed) {
+                one = oneOf(number, got, false, SIZE_MAX);
+            } else if (wasUnasked != unaskedLeft.end()) {
+                unaskedLeft.erase(wasUnasked);
+                one = true;   // as Skip loaded it, and checked there
+            } else {
+                const bool asTheyCame
+                    = number >= 1 && number <= numbers && tight[size_t(number - 1)] && mixed.count(number) > 0;
+                one = oneOf(number, got, true, asTheyCame ? asCame[size_t(number - 1)] : SIZE_MAX);
             }
             if (!one) {
                 out.fault = fault(a.name, number, r,
                                   blankAllowed ? QStringLiteral("not one copy's packets, even with blank ones")
-                                               : QStringLiteral("not one whole copy, and no Ignore named it"));
+                                               : QStringLiteral("not one whole copy, and no Ignore named it"))
+                    + came;
                 return out;
             }
         }
@@ -438,7 +595,7 @@ Outcome check(const QByteArray& bytes)
                 found = same;
             }
             if (!found) {
-                out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("a copy did not load as it came"));
+                out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("a copy did not load as it came")) + came;
                 return out;
             }
         }

@@ -6,23 +6,35 @@
 // The bytes choose first how many kit numbers (one to three), and per number
 // how its copies came and how many (one to three): one after another in a
 // module's order, one after another each in an order of its own,
-// byte-identical in any order, or shuffled together. Then what each copy
-// lacks (nothing, a few packets, or all but a run of them), the orders, and
-// how the numbers' packets mix. Every dump built is read four times (every
-// question answered Skip, Ignore, Skip All, Ignore All).
+// byte-identical in any order, shuffled together, taken in turn each in a
+// module's order, or a copy with a stray packet or two of each other copy
+// inside it. Then what each copy lacks (nothing, a few packets, or all but a
+// run of them), the orders, and how the numbers' packets mix. Every dump
+// built is read four times (every question answered Skip, Ignore, Skip All,
+// Ignore All).
 //
-// After each read every kit loaded must be one copy as it came, whole; or,
-// after Ignore on a question naming its number (or Ignore All), one copy's
-// packets with the rest from the blank kit. Some bytes are as well a dump of
-// other copies: packets 0-9 of one copy and 10-19 of another are one whole
-// kit to any reader. So a kit may also be a copy of another reading of the
-// same bytes, found by the check's own brute force over each number's
-// packets, not by the reader: copies one after another, each in ascending
-// order, no more of them than came (or, where no packet number came twice,
-// one copy in an order of its own); whole after Skip, its packets with blank
-// ones after Ignore. Where a number's bytes admit no reading but its own
-// (copies in a module's order, the only such split into as many copies as
-// the most times one packet came; byte-identical copies, whose holes nest),
+// After Skip or Skip All every kit loaded must be one copy as it came,
+// whole. Some bytes are as well a dump of other copies: packets 0-9 of one
+// copy and 10-19 of another are one whole kit to any reader. So a kit may
+// also be a whole copy of another reading of the same bytes, found by the
+// check's own brute force over each number's packets, not by the reader:
+// copies one after another, each in ascending order, no more of them than
+// came (or, where no packet number came twice, one copy in an order of its
+// own).
+//
+// After Ignore on a question naming its number (or Ignore All), a kit not
+// loaded unasked must be one copy's packets with the rest from the blank
+// kit. Where the number was asked about as mixed and its copies came one
+// after another, or as one copy with a stray packet or two of the others
+// inside it (each copy's in one place, none beside the host's packet of its
+// own number, where the copies' bound is sure), each in a module's order and as few as any reading
+// needs (the most times one packet came), it must be one copy's packets as
+// the copies came: the bytes are as well copies taken in turn, and a kit that joins a
+// packet to others in one such reading may join two copies in another.
+// Otherwise it may be one copy's packets of another reading too. Where a
+// number's bytes admit no reading but its own (copies in a module's order,
+// the only split into as many copies as the most times one packet came,
+// copies taken in turn counted; byte-identical copies, whose holes nest),
 // Ignore must also load each of its copies as it came.
 
 #include <QByteArray>
@@ -37,8 +49,10 @@ enum class Order {
     OwnOrder,      // one after another, each in an order of its own
     SameBytes,     // byte-identical copies, each in an order of its own
     Shuffled,      // packets of the copies taken in turn at random
+    InTurn,        // packets of the copies taken in turn at random, each copy ascending
+    Stray,         // the first copy ascending, a packet or two of each other one inside it
 };
-constexpr int kOrders = 4;
+constexpr int kOrders = 6;
 
 struct Outcome {
     bool kept = false;      // every number's bytes admit only its own reading
@@ -47,6 +61,7 @@ struct Outcome {
     // How the kit numbers came, for a test to see that every way was tried.
     QList<Order> orders;
     int kitsLoaded = 0;     // over the four reads
+    bool inTurn = false;    // some number's copies came taken in turn, each ascending
 };
 
 // Builds a dump from `choices` (read as a stream of choices; past its end

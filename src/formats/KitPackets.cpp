@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace KitPackets {
 
@@ -204,132 +205,218 @@ Boundaries boundaries(const std::vector<int>& packets, int layoutSize, bool asce
     return b;
 }
 
+// What the readings of one number's packets as copies one after another
+// show: the fewest such copies in any order and in a module's order, and the
+// packets that lie in the same copy in every fewest reading.
+struct Runs {
+    Runs(const std::vector<int>& packets, int layoutSize)
+        : fewest(boundaries(packets, layoutSize, false)), ordered(boundaries(packets, layoutSize, true)),
+          count(static_cast<int>(fewest.latest.size()) + 1), sure(packets.size(), 1)
+    {
+        // A packet is sure of its copy when it lies in the same run of every
+        // fewest reading: after the latest place of its run's boundary,
+        // before the earliest place of the next.
+        for (int x = 0, late = 0, early = 0; x < static_cast<int>(packets.size()); ++x) {
+            while (late < count - 1 && fewest.latest[size_t(late)] <= x)
+                ++late;
+            while (early < count - 1 && fewest.earliest[size_t(early)] <= x)
+                ++early;
+            sure[size_t(x)] = late == early;
+            allSure = allSure && late == early;
+        }
+    }
+    Boundaries fewest, ordered;
+    int count;                // copies in a fewest reading
+    std::vector<char> sure;   // per packet
+    bool allSure = true;
+};
+
 } // namespace
 
 void Tracker::settleNumber(int number, const std::vector<int>& seen)
 {
-    const int n = static_cast<int>(seen.size());
     const int most = static_cast<int>(m_most[size_t(number)]);
-    Reading& reading = m_reading[size_t(number)];
-
-    // Copies whose bytes are the same: whichever copy a packet is taken
-    // for, every kit is byte for byte one of them. The i-th arrival of each
-    // packet goes to the i-th kit.
-    bool same = true;
-    {
-        std::array<quint64, kMaxPackets> print{};
-        std::array<bool, kMaxPackets> met{};
-        for (int o : seen) {
-            const Seen& s = m_seen[size_t(o)];
-            if (s.damaged || (met[s.packet] && print[s.packet] != s.print)) {
-                same = false;
-                break;
-            }
-            met[s.packet] = true;
-            print[s.packet] = s.print;
-        }
-    }
-    if (same) {
-        reading = Reading::SameBytes;
-        m_copies[size_t(number)] = most;
-        std::array<int, kMaxPackets> arrivals{};
-        std::vector<int> kits;
-        for (int o : seen) {
-            const int i = arrivals[m_seen[size_t(o)].packet]++;
-            if (i == static_cast<int>(kits.size()))
-                kits.push_back(open(number, size_t(o)));
-            join(kits[size_t(i)], o);
-        }
+    if (sameBytes(seen)) {
+        readSameBytes(number, seen, most);
         return;
     }
-
     std::vector<int> packets;
     packets.reserve(seen.size());
     for (int o : seen)
         packets.push_back(m_seen[size_t(o)].packet);
-    const int layoutSize = static_cast<int>(m_layout.count());
-    const Boundaries fewest = boundaries(packets, layoutSize, false);
-    const Boundaries ordered = boundaries(packets, layoutSize, true);
-    const int runs = static_cast<int>(fewest.latest.size()) + 1;
-    m_copies[size_t(number)] = runs;
-    // A packet is sure of its copy when it lies in the same run of every
-    // fewest reading: after the latest place of its run's boundary, before
-    // the earliest place of the next.
-    std::vector<char> sure(size_t(n), 1);
-    bool allSure = true;
-    for (int x = 0, late = 0, early = 0; x < n; ++x) {
-        while (late < runs - 1 && fewest.latest[size_t(late)] <= x)
-            ++late;
-        while (early < runs - 1 && fewest.earliest[size_t(early)] <= x)
-            ++early;
-        sure[size_t(x)] = late == early;
-        allSure = allSure && late == early;
+    const Runs runs(packets, static_cast<int>(m_layout.count()));
+    const Reading reading = runs.count > most ? Reading::Shuffled
+        : runs.allSure && (runs.count == 1 || runs.ordered.latest == runs.fewest.latest) ? Reading::Runs
+        : runs.ordered.latest.size() != runs.fewest.latest.size() ? Reading::OutOfOrder
+        : !runs.allSure && runs.ordered.unique() ? Reading::ByOrder
+                                                 : Reading::Uncertain;
+    m_reading[size_t(number)] = reading;
+    m_copies[size_t(number)] = reading == Reading::Shuffled ? most : runs.count;
+    const int firstKit = kitCount();
+    switch (reading) {
+    case Reading::Shuffled:
+    case Reading::OutOfOrder:
+        openPlaceholders(number, seen.front(), m_copies[size_t(number)]);
+        break;
+    case Reading::Runs:
+        readRuns(number, seen, runs.fewest.latest, {});
+        break;
+    case Reading::ByOrder:
+        readRuns(number, seen, runs.ordered.latest, {});
+        keepWhatCopiesInTurnJoin(seen, runs.fewest.latest, runs.fewest.earliest, firstKit);
+        break;
+    default:
+        readRuns(number, seen, runs.fewest.latest, runs.sure);
+        keepWhatCopiesInTurnJoin(seen, runs.fewest.latest, runs.fewest.earliest, firstKit);
+        break;
     }
+}
 
-    // Kits of the packets between boundaries; with `onlySure`, a packet
-    // that could belong to another copy goes to none, and a kit left with
-    // nothing does not load.
-    const auto read = [&](const std::vector<int>& starts, bool onlySure) {
-        int kit = -1;
-        size_t t = 0;
-        for (int x = 0; x < n; ++x) {
-            if (x == 0 || (t < starts.size() && starts[t] == x)) {
-                if (x > 0)
-                    ++t;
-                kit = open(number, size_t(seen[size_t(x)]));
-                m_kits[kit].loads = !onlySure;
-            }
-            if (onlySure && !sure[size_t(x)])
-                continue;
-            join(kit, seen[size_t(x)]);
-            m_kits[kit].loads = true;
+bool Tracker::sameBytes(const std::vector<int>& seen) const
+{
+    std::array<quint64, kMaxPackets> print{};
+    std::array<bool, kMaxPackets> met{};
+    for (int o : seen) {
+        const Seen& s = m_seen[size_t(o)];
+        if (s.damaged || (met[s.packet] && print[s.packet] != s.print))
+            return false;
+        met[s.packet] = true;
+        print[s.packet] = s.print;
+    }
+    return true;
+}
+
+// Whichever copy a packet of byte-identical copies is taken for, every kit
+// is byte for byte one of them: the i-th arrival of each packet goes to the
+// i-th kit.
+void Tracker::readSameBytes(int number, const std::vector<int>& seen, int most)
+{
+    m_reading[size_t(number)] = Reading::SameBytes;
+    m_copies[size_t(number)] = most;
+    std::array<int, kMaxPackets> arrivals{};
+    std::vector<int> kits;
+    for (int o : seen) {
+        const int i = arrivals[m_seen[size_t(o)].packet]++;
+        if (i == static_cast<int>(kits.size()))
+            kits.push_back(open(number, size_t(o)));
+        join(kits[size_t(i)], o);
+    }
+}
+
+// Copies of which any kit could join two: a placeholder per copy that came,
+// none loading, so that the number is asked about and a split names each.
+void Tracker::openPlaceholders(int number, int first, int copies)
+{
+    for (int c = 0; c < copies; ++c)
+        m_kits[size_t(open(number, size_t(first)))].loads = false;
+}
+
+// Kits of the packets between boundaries; with `sure` given, a packet not
+// sure of its copy goes to none, and a kit left with nothing does not load.
+void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vector<int>& starts,
+                       const std::vector<char>& sure)
+{
+    int kit = -1;
+    size_t t = 0;
+    for (size_t x = 0; x < seen.size(); ++x) {
+        if (x == 0 || (t < starts.size() && size_t(starts[t]) == x)) {
+            if (x > 0)
+                ++t;
+            kit = open(number, size_t(seen[x]));
+            m_kits[size_t(kit)].loads = sure.empty();
         }
-    };
+        if (!sure.empty() && !sure[x])
+            continue;
+        join(kit, seen[x]);
+        m_kits[size_t(kit)].loads = true;
+    }
+}
 
-    // More copies than any packet came: the copies came shuffled together,
-    // and any reading would join them. A placeholder per copy that came,
-    // so that the number is asked about and a split names each.
-    if (runs > most) {
-        reading = Reading::Shuffled;
-        m_copies[size_t(number)] = most;
-        for (int c = 0; c < most; ++c)
-            m_kits[open(number, size_t(seen.front()))].loads = false;
-        return;
+// Where the bound between two copies is open (some packets could close the
+// one or open the other), the packets at it may as well be a copy of their
+// own taken in turn between the other copy's packets, as few copies in all:
+// "C's packets 0-4, A's packet 1, C's packets 5-19" is C whole with A's
+// packet 1 among its packets as much as C's 0-4 and a copy of A's 1 and C's
+// 5-19. Whatever such a reading parts is parted, and a packet left alone by
+// the parting goes to no kit. A bound that is sure stays as copies one after
+// another, as a module sends them, read it.
+void Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
+                                       const std::vector<int>& earliest, int firstKit)
+{
+    std::vector<std::vector<size_t>> members(size_t(kitCount() - firstKit));
+    for (size_t x = 0; x < seen.size(); ++x) {
+        if (const int kit = m_kitOf[size_t(seen[x])]; kit >= firstKit)
+            members[size_t(kit - firstKit)].push_back(x);
     }
-    // One copy in any order, or copies one after another each in the
-    // order a module sends: every packet's copy is sure.
-    if (allSure && (runs == 1 || ordered.latest == fewest.latest)) {
-        reading = Reading::Runs;
-        read(fewest.latest, false);
-        return;
+    const auto packet = [&](size_t x) { return int(m_seen[size_t(seen[x])].packet); };
+    // Per kit, where its packets part: the index of the first packet of each
+    // part after the first.
+    std::vector<std::vector<size_t>> cuts(members.size());
+    for (size_t t = 0; t + 1 < members.size(); ++t) {
+        const std::vector<size_t>& a = members[t];
+        const std::vector<size_t>& b = members[t + 1];
+        if (latest[t] == earliest[t] || a.empty() || b.empty())
+            continue;
+        // b's first j packets, ascending, a copy of their own, a going on
+        // with the rest of b.
+        for (size_t j = 1; j < b.size() && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
+            if (packet(a.back()) < packet(b[j]))
+                cuts[t + 1].push_back(j);
+        }
+        // a's last j packets, ascending, a copy of their own, the rest of a
+        // going on with b.
+        for (size_t j = 1; j < a.size() && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
+            if (packet(a[a.size() - j - 1]) < packet(b.front()))
+                cuts[t].push_back(a.size() - j);
+        }
     }
-    // Fewer copies in any order than in a module's order: some copy came
-    // out of ascending order beside another. Its packets cannot be told
-    // from copies shuffled together (the same packet numbers in the same
-    // places may have come from copies taken in turn), so any kit of them
-    // could join two copies: the number is asked about, and none of its
-    // copies loads. A placeholder per copy, as for shuffled ones.
-    if (ordered.latest.size() != fewest.latest.size()) {
-        reading = Reading::OutOfOrder;
-        for (int c = 0; c < runs; ++c)
-            m_kits[open(number, size_t(seen.front()))].loads = false;
-        return;
+    std::vector<int> together(seen.size(), 0);
+    for (size_t t = 0; t < members.size(); ++t) {
+        if (cuts[t].empty())
+            continue;
+        std::sort(cuts[t].begin(), cuts[t].end());
+        const std::vector<size_t>& xs = members[t];
+        for (size_t i = 0, part = 0; i < xs.size(); ++i) {
+            while (part < cuts[t].size() && cuts[t][part] <= i)
+                ++part;
+            together[xs[i]] = static_cast<int>(part);
+        }
+        partKit(firstKit + int(t), seen, xs, together);
     }
-    // Some packets could close one copy or open the next. When exactly one
-    // fewest reading holds every copy in the order a module sends, it is
-    // taken, but only after the question: a copy sent in another order
-    // reads the same.
-    if (!allSure && ordered.unique()) {
-        reading = Reading::ByOrder;
-        read(ordered.latest, false);
-        return;
+}
+
+// Kit `kit` (its packets `xs`) as the groups `together` makes of them: the
+// first group of two or more packets stays in it, each other one opens a
+// kit of its own, and a lone packet goes to none.
+void Tracker::partKit(int kit, const std::vector<int>& seen, const std::vector<size_t>& xs,
+                      const std::vector<int>& together)
+{
+    const int number = m_kits[size_t(kit)].number;
+    m_kits[size_t(kit)].held.reset();
+    m_kits[size_t(kit)].damaged.reset();
+    m_kits[size_t(kit)].loads = false;
+    std::map<int, std::vector<int>> groups;   // by group, its occurrences in dump order
+    std::vector<int> order;                   // the groups in the order they began
+    for (size_t x : xs) {
+        auto& g = groups[together[x]];
+        if (g.empty())
+            order.push_back(together[x]);
+        g.push_back(seen[x]);
     }
-    // Otherwise each kit holds only the packets that lie in the same copy
-    // in every fewest reading, in any order and in a module's order alike
-    // (a module's order is one of them): a packet two copies could own
-    // goes to none.
-    reading = Reading::Uncertain;
-    read(fewest.latest, true);
+    bool kept = false;
+    for (int g : order) {
+        const std::vector<int>& occurrences = groups[g];
+        if (occurrences.size() < 2) {
+            m_kitOf[size_t(occurrences.front())] = -1;
+            continue;
+        }
+        const int into = kept ? open(number, size_t(occurrences.front())) : kit;
+        m_kits[size_t(into)].begin = size_t(occurrences.front());
+        m_kits[size_t(into)].loads = true;
+        kept = true;
+        for (int o : occurrences)
+            join(into, o);
+    }
 }
 
 void Tracker::settle()

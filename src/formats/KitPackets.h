@@ -22,29 +22,39 @@
 //    in the order a module sends them (ascending; one copy alone may come in
 //    any order), it is taken: a whole copy loads unasked, a short one is
 //    asked about as short of its packets.
-//  - Otherwise the number is mixed and asked about once, naming each copy
-//    that came by its first packet; Skip leaves out every copy. Ignore
-//    keeps one copy's packets in a kit, what it lacks from the blank kit, and
-//    a packet that two copies could own goes to no kit:
-//    - nothing of copies shuffled together (the fewest reading needs more
-//      copies than the most times one packet came, as two copies sent
-//      packet by packet in turn), nor of a number whose copies a module's
-//      order reads as more copies than any order does (a copy out of
-//      ascending order beside another): the same packet numbers in the same
-//      places may have come from copies taken in turn, so any kit of them
-//      could join two;
-//    - where some packets could close one copy or open the next and exactly
-//      one fewest reading holds every copy in ascending order, that reading,
-//      whole ("packets 1-19, then 0-19" is a copy short of packet 0, then a
-//      whole one): the one place where a module's order decides whose a
-//      packet is;
-//    - else each copy with the packets that lie in it in every fewest
-//      reading (in any order and in a module's order), what is uncertain
-//      left to the blank kit.
-// What the bytes cannot show, and so what these rules may misread:
-//  - short copies that together read as fewer copies: packets 0-9 of one
-//    copy, then 10-19 of another, read as one whole kit; a copy in an order
-//    of its own, alone, reads as it came, even if its packets came from two;
+//  - Otherwise the rule reads (the README says the same):
+//
+// Where the bytes cannot tell the copies of a kit number apart (copies
+// shuffled together, a copy's packets out of a module's ascending order beside
+// another copy, a copy short of its first packet before one that has it, a
+// stray packet of one copy among another's), the number is asked about once,
+// as "Mixed Kit", naming each copy that came. Skip leaves out every copy of
+// that number; Ignore keeps each copy with only the packets that surely are
+// its own, the rest from the blank kit. The readings weighed are those of the
+// fewest copies: copies one after another, in any order or each in a module's
+// ascending order, and, where those leave the bound between two copies open,
+// copies taken in turn: the packets at that bound, in ascending order, may be
+// a copy of their own taken in turn between the other copy's packets (copy C's
+// packets 0-4, A's packet 1, then C's packets 5-19). A packet that lies with
+// other packets in one reading but apart from them in another reading of as
+// few copies is left out; so is the number, if nothing certain is left. Copies
+// shuffled packet by packet or sent out of ascending order beside another copy
+// (the same packet numbers in the same places could be copies taken in turn)
+// are left out whole. The one exception: after Ignore, a copy sent as packets
+// 1-19 then 0, followed by a copy short of packet 0, is read as a module would
+// send it (the first copy short of packet 0, the second whole). Some dumps
+// cannot be told from others at all: packets 0-9 of one copy followed by
+// packets 10-19 of another read as one whole kit, and copies one after another
+// whose bounds are sure are read so even where copies taken in turn would part
+// them (copy C's packets 0-4, A's packet 4, then C's packets 5-19 read as a
+// copy short of packets 5-19 and one short of packets 0-3).
+//
+// Ignore thus keeps, of a mixed number, each copy's packets that lie in one
+// copy of every reading weighed (a module's order alone decides the one
+// exception), parted where copies taken in turn part them.
+// What else the bytes cannot show, and so what these rules may misread:
+//  - a copy in an order of its own, alone, reads as it came, even if its
+//    packets came from two;
 //  - byte-identical copies short of packets that do not nest (one short of
 //    packet 3, another of packet 5): they read as a whole kit and one short
 //    of both;
@@ -52,10 +62,10 @@
 //    followed by a short one: "A whole as 1..19, 0, then B short of packet
 //    0" reads as A short of packet 0, then a whole kit of A's packet 0 and
 //    B's others. Such a number is never loaded unasked.
-// Every kit loaded is thus one copy's packets (and blank ones), or one whole
-// copy of another reading of the same bytes as copies one after another,
-// each in ascending order (or one copy alone in any order), no more copies
-// than came.
+// Every kit loaded unasked is thus one whole copy, or one whole copy of
+// another reading of the same bytes of no more copies than came; every kit
+// loaded after Ignore, one copy's packets (and blank ones) in every reading
+// weighed.
 
 // A damaged packet (address read, data not) is a packet of its copy like any
 // other, marked damaged: the kit lacks it, and is asked about where it
@@ -210,7 +220,17 @@ private:
     };
 
     Placed add(int kitNumber, int packet, quint64 print, bool damaged);
+    // The steps of settle() for one kit number's packets (`seen`, in dump order).
     void settleNumber(int number, const std::vector<int>& seen);
+    bool sameBytes(const std::vector<int>& seen) const;
+    void readSameBytes(int number, const std::vector<int>& seen, int most);
+    void openPlaceholders(int number, int first, int copies);
+    void readRuns(int number, const std::vector<int>& seen, const std::vector<int>& starts,
+                  const std::vector<char>& sure);
+    void keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
+                                  const std::vector<int>& earliest, int firstKit);
+    void partKit(int kit, const std::vector<int>& seen, const std::vector<size_t>& xs,
+                 const std::vector<int>& together);
     // Opens a kit of `number`; its index.
     int open(int number, size_t begin);
     void join(int kit, int occurrence);

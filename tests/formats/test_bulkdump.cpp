@@ -3,6 +3,7 @@
 // read.
 
 #include "formats/BulkDumpReader.h"
+#include "formats/TdmReader.h"
 #include "formats/KitQuestion.h"
 #include "backup/Resources.h"
 #include "formats/ModuleSettings.h"
@@ -12,9 +13,13 @@
 #include "library/KitRowModel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
+#include "support/TextDumpBuilder.h"
+#include "midi/core/SysexAssembler.h"
 #include "RecordingKit.h"
 
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -684,6 +689,109 @@ TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
                 ASSERT_EQ(prompts.shown.size(), 1);
                 EXPECT_TRUE(prompts.shown[0].startsWith(QLatin1String("Mixed Kit (kit# 1 "))) << prompts.shown[0].toStdString();
                 EXPECT_EQ(list.rowCount(), 0);
+            }
+        }
+    }
+}
+
+// Copy C of kit 1 with a stray packet or two of copy A taken in turn inside
+// it (SysexBuilder::strayShapes), on every model whose kit travels as
+// packets, through File > Open's reader, a reception (the bytes in packets
+// of 100 through the assembler, then read) and the .tdm reader: answered
+// Ignore or Ignore All, no kit 1 loaded holds packets of both copies, and
+// C's packets, certain, load.
+TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
+{
+    const auto received = [](const QByteArray& bytes) {
+        SysexAssembler assembler;
+        QByteArray out;
+        for (qsizetype i = 0; i < bytes.size(); i += 100) {
+            for (const QByteArray& m : assembler.feed(bytes.mid(i, 100)).messages)
+                out += m;
+        }
+        return out + assembler.finish();
+    };
+    struct Road {
+        QString what;
+        int packets;
+        std::function<QByteArray(char copy, int packet)> sent;
+        std::function<void(const QByteArray&)> read;
+    };
+    QList<Road> roads;
+    for (const ModelKit& k : modelKits()) {
+        if (k.namePacket >= 0)
+            continue;   // a TD-3 kit is one packet
+        const QString module = QString::fromLatin1(k.module);
+        // Copy A differs from C in one byte of every packet.
+        const auto sent = [k](char copy, int p) {
+            QByteArray data = k.packets[p];
+            if (copy == 'A')
+                data[10] = static_cast<char>(data[10] ^ 1);
+            return message(k.modelId, k.a1, 0, p, data);
+        };
+        const int n = static_cast<int>(k.packets.size());
+        roads.append({module + " by File > Open", n, sent, [=, this](const QByteArray& b) { readRealKits(b, module); }});
+        roads.append({module + " by a reception", n, sent,
+                      [=, this](const QByteArray& b) { readRealKits(received(b), module); }});
+    }
+    roads.append({"TD-8 by the .tdm reader", Tdm::kPacketsPerKit,
+                  [](char copy, int p) {
+                      return TextDumpBuilder::line(1, p, TextDumpBuilder::block(p, copy == 'A' ? "Aa" : "Cc"), "\r\n");
+                  },
+                  [this](const QByteArray& b) { Tdm::loadTDM8("Pelorian test dump\r\n" + b, "TD-8", list, prompts); }});
+
+    // The blocks of every kit 1 loaded, by packet.
+    const auto kit1Blocks = [this] {
+        QList<QMap<qint64, QByteArray>> kits;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            if (list.cell(r, 2) != QLatin1String("1"))
+                continue;
+            QMap<qint64, QByteArray> blocks;
+            for (const SysexBlock& b : list.kitAt(r)->toSysexBlocks())
+                blocks.insert(b.part, b.data);
+            kits << blocks;
+        }
+        return kits;
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what.toStdString());
+        // Each copy whole, read alone on the same road.
+        const auto whole = [&](char copy) {
+            QByteArray bytes;
+            for (int p = 0; p < road.packets; ++p)
+                bytes += road.sent(copy, p);
+            answerEachWith(BulkDump::Skip, 1);
+            road.read(bytes);
+            const auto kits = kit1Blocks();
+            return kits.size() == 1 ? kits[0] : QMap<qint64, QByteArray>();
+        };
+        const QMap<qint64, QByteArray> c = whole('C'), a = whole('A');
+        ASSERT_EQ(c.size(), road.packets);
+        for (int p = 0; p < road.packets; ++p)
+            ASSERT_NE(c.value(p), a.value(p)) << "packet " << p;
+
+        for (const StrayShape& shape : strayShapes(road.packets)) {
+            SCOPED_TRACE(shape.what);
+            QByteArray bytes;
+            for (const auto& [copy, p] : shape.sent)
+                bytes += road.sent(copy, p);
+            for (const int answer : {BulkDump::Ignore, BulkDump::IgnoreAll}) {
+                SCOPED_TRACE(answerName(answer));
+                answerEachWith(answer, 5);
+                road.read(bytes);
+                ASSERT_FALSE(prompts.shown.isEmpty());
+                EXPECT_TRUE(prompts.shown[0].startsWith(QLatin1String("Mixed Kit (kit# 1 ")))
+                    << prompts.shown[0].toStdString();
+                const auto kits = kit1Blocks();
+                EXPECT_FALSE(kits.isEmpty());
+                for (const auto& kit : kits) {
+                    int ofC = 0, ofA = 0;
+                    for (auto b = kit.begin(); b != kit.end(); ++b) {
+                        ofC += b.value() == c.value(b.key()) ? 1 : 0;
+                        ofA += b.value() == a.value(b.key()) ? 1 : 0;
+                    }
+                    EXPECT_TRUE(ofC == 0 || ofA == 0) << ofC << " of C's packets beside " << ofA << " of A's";
+                }
             }
         }
     }

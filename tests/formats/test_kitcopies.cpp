@@ -14,25 +14,32 @@ namespace {
 // also a dump of other copies too, and every way copies come many times.
 TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
 {
+    // KIT_COPIES_SEEDS runs another number of seeds, for a longer run by hand.
+    const quint64 kSeeds = qEnvironmentVariableIsSet("KIT_COPIES_SEEDS")
+        ? qEnvironmentVariable("KIT_COPIES_SEEDS").toULongLong()
+        : 5000;
     std::map<KitCopies::Order, int> read;
-    int own = 0, other = 0, kits = 0, severalNumbers = 0;
-    for (quint64 seed = 1; seed <= 3000; ++seed) {
+    int own = 0, other = 0, kits = 0, severalNumbers = 0, inTurn = 0;
+    for (quint64 seed = 1; seed <= kSeeds; ++seed) {
         const KitCopies::Outcome o = KitCopies::check(KitCopies::choicesFromSeed(seed));
         ++(o.kept ? own : other);
         kits += o.kitsLoaded;
         severalNumbers += o.orders.size() > 1 ? 1 : 0;
+        inTurn += o.inTurn ? 1 : 0;
         for (KitCopies::Order order : o.orders)
             ++read[order];
         EXPECT_TRUE(o.fault.isEmpty()) << "seed " << seed << ": " << o.fault.toStdString() << "\n"
                                        << o.dump.toHex(' ').toStdString();
     }
-    // About 860 of the dumps admit only their own reading, the other 2,140
-    // another too (or none of copies one after another); 2,000 hold more
-    // than one kit number.
+    // Of 5,000 dumps about 620 admit only their own reading (copies taken in
+    // turn counted), the other 4,380 another too (or none of copies one
+    // after another); 3,300 hold more than one kit number, 1,700 copies
+    // taken in turn.
     EXPECT_GE(own, 600);
     EXPECT_GE(other, 1500);
     EXPECT_GE(severalNumbers, 1500);
     EXPECT_GT(kits, 15000);
+    EXPECT_GE(inTurn, 1200);
     for (int order = 0; order < KitCopies::kOrders; ++order)
         EXPECT_GE(read[KitCopies::Order(order)], 1000) << "order " << order;
 }

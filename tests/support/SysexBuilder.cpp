@@ -379,6 +379,29 @@ QList<int> kitsAskedAbout(const QStringList& questions)
     return kits;
 }
 
+QList<StrayShape> strayShapes(int packets)
+{
+    const int n = packets, h = packets / 2 - 1;
+    // C's packets first to last, then `strays` of A's after C's packet `after`.
+    const auto inside = [](int count, int after, const QList<int>& strays) {
+        QList<QPair<char, int>> sent;
+        for (int p = 0; p < count; ++p) {
+            sent.append({'C', p});
+            if (p == after) {
+                for (int s : strays)
+                    sent.append({'A', s});
+            }
+        }
+        return sent;
+    };
+    return {
+        {"a stray packet near the start", inside(n, 4, {1})},
+        {"a stray packet in the middle", inside(n, h, {3})},
+        {"a stray packet near the end", inside(n, n - 3, {n - 5})},
+        {"two stray packets", inside(n, h, {2, 3})},
+    };
+}
+
 QList<DamagedDump> damagedDumps()
 {
     const QByteArray td20 = bytes({0x00, 0x7A});

@@ -147,6 +147,16 @@ struct DamagedDump {
     const QList<LoadedKit>& loaded(int answer, bool received = false) const;
 };
 QList<DamagedDump> damagedDumps();
+// A copy C of a kit with a stray packet or two of another copy A taken in turn
+// inside it (C's packets 0-4, A's packet 1, C's packets 5-19), for a kit of
+// `packets` packets, in the shapes every road is tried with: a stray packet
+// near the start, in the middle, near the end, and two stray packets. Each as the copy ('A' or 'C') and
+// the packet of every message, in dump order.
+struct StrayShape {
+    const char* what;
+    QList<QPair<char, int>> sent;
+};
+QList<StrayShape> strayShapes(int packets);
 // The texts a read of the row's bytes shows, in order: the questions asked as
 // packets come, the gathered warnings, then the questions about kits short
 // of packets or mixed. Answered Skip All or Ignore All, only the first
