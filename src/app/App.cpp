@@ -125,8 +125,9 @@ bool App::_MIDISendSysex_Action()
     }
     QByteArray bytes = f.readAll();
     f.close();
-    // A backup is sent through the source list: source kits changed in an
-    // editor go only once the user agrees, and Cancel sends nothing.
+    // A backup is sent through the source list: source kits changed since
+    // they were loaded go only once the user agrees, and Cancel sends
+    // nothing.
     const bool backup = info.fileName().right(4).toLower() == QLatin1String(".td0");
     if (backup && !w.askToDropEditedSourceKits(QStringLiteral("send ") + info.fileName(), QStringLiteral("Send Anyway")))
         return false;

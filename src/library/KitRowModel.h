@@ -59,8 +59,8 @@ public:
     void markUnchanged();
     bool changedSinceMarked() const;
 
-    // Kits a kit editor changed and put into this list: their changes are
-    // in no file. The note stays with the kit object, so a kit that leaves
+    // Kits changed since they came into this list (by a kit editor's OK or
+    // a command that changes a kit in place): their changes are in no file. The note stays with the kit object, so a kit that leaves
     // the list (deleted, or replaced by a load) no longer counts.
     void noteEditedKit(const DrumKitPtr& kit);
     bool isEditedKit(const DrumKitPtr& kit) const;

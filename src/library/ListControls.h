@@ -114,6 +114,11 @@ private:
     static void refresh(KitRowModel& list, int row);
     // Makes `row` the one selected row (the list's selected index).
     static void selectOnly(KitRowModel& list, int row);
+    // Runs `change` on pad `pad` of the kit of `kitRow`; a kit whose pad
+    // record it changed is noted in the list as an edited kit
+    // (KitRowModel::noteEditedKit), as an editor's OK notes it.
+    static void changePad(KitRowModel& list, int kitRow, qint64 pad,
+                          const std::function<void(drumKit&, qint64)>& change);
     bool pasteSetup(int row);
     bool confirmDeleteSelection();
 };

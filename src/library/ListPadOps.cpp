@@ -1,7 +1,10 @@
 // The pad instrument operations: swap head and rim, change the ride bell,
 // paste one layer of the instrument clipboard, and paste it into the same
 // pad of every kit. Each changes the kit in place and shows it by rebuilding
-// the kit row's pad rows, then selects the pad row again.
+// the kit row's pad rows, then selects the pad row again. The two the source
+// list offers (swap and ride bell) leave a kit there that no file holds: like
+// a kit changed in an editor, it counts as edited, so that nothing drops it
+// from the source list unasked.
 
 #include "library/ListControls.h"
 
@@ -22,6 +25,16 @@ int padParent(const KitRowModel& list, int r)
 
 } // namespace
 
+void ListControls::changePad(KitRowModel& list, int kitRow, qint64 pad,
+                             const std::function<void(drumKit&, qint64)>& change)
+{
+    const DrumKitPtr kit = list.kitAt(kitRow);
+    const QByteArray before = kit->getInstrument(pad);
+    change(*kit, pad);
+    if (kit->getInstrument(pad) != before)
+        list.noteEditedKit(kit);
+}
+
 bool ListControls::swapHeadRim(Which w)
 {
     KitRowModel& l = list(w);
@@ -29,7 +42,7 @@ bool ListControls::swapHeadRim(Which w)
     const int k = padParent(l, r);
     if (k == -1)
         return false;
-    l.kitAt(k)->swapHeadAndRim(r - k);
+    changePad(l, k, r - k, [](drumKit& kit, qint64 pad) { kit.swapHeadAndRim(pad); });
     refresh(l, k);
     selectOnly(l, r);
     return true;
@@ -60,7 +73,7 @@ void ListControls::changeRideBell(Which w)
     const int k = padParent(l, r);
     if (k == -1)
         return;
-    l.kitAt(k)->changeRideBell(r - k);
+    changePad(l, k, r - k, [](drumKit& kit, qint64 pad) { kit.changeRideBell(pad); });
     refresh(l, k);
     selectOnly(l, r);
 }

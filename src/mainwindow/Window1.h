@@ -185,14 +185,14 @@ public:
     bool askToSaveNewLibrary(const QString& beforeWhat);
     // The question asked before the source list is emptied or replaced (a
     // close, a file opened, a change of module, a reception loaded) while
-    // kits of it carry changes made in an editor: those changes are in no
-    // file. It names the kits and ends "Do you want to <toDo> anyway?";
+    // kits of it carry changes (made in an editor or by a command that
+    // changes a kit in place): those changes are in no file. It names the kits and ends "Do you want to <toDo> anyway?";
     // the buttons are "Cancel" and `confirm`. `over`: the prompts of the
     // window the road runs in (null: this window's). True when the road
     // may go on (also when no kit was edited: nothing is asked).
     bool askToDropEditedSourceKits(const QString& toDo, const QString& confirm, UserPrompts* over = nullptr);
-    // "In the source list, kit# 3 "Rock" was changed in an editor and is
-    // not in any file." naming up to ten kits; empty with none edited.
+    // "In the source list, kit# 3 "Rock" was changed and is not in any
+    // file." naming up to ten kits; empty with none edited.
     QString editedSourceKitsText() const;
     void Event_DropObject(const QString& file);
     // Reads the preferences; returns the index of the module entry to select.

@@ -176,8 +176,8 @@ QString Window1::editedSourceKitsText() const
             text = named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + text;
     }
     return QStringLiteral("In the source list, ") + text
-        + (kits == 1 ? QStringLiteral(" was changed in an editor and is not in any file.")
-                     : QStringLiteral(" were changed in an editor and are not in any file."));
+        + (kits == 1 ? QStringLiteral(" was changed and is not in any file.")
+                     : QStringLiteral(" were changed and are not in any file."));
 }
 
 bool Window1::askToDropEditedSourceKits(const QString& toDo, const QString& confirm, UserPrompts* over)

@@ -144,10 +144,11 @@ void Window1::loadFile(const QString& file)
         return;
     }
 
-    // Kits changed in an editor are in no file: the read replaces them only
-    // once the user agrees, and Cancel leaves the window as it was. Asked
-    // once a file was chosen and found readable, so that no question comes
-    // for an Open dialog cancelled or a file that cannot be read.
+    // Source kits changed since they were loaded are in no file: the read
+    // replaces them only once the user agrees, and Cancel leaves the window
+    // as it was. Asked once a file was chosen and found readable, so that
+    // no question comes for an Open dialog cancelled or a file that cannot
+    // be read.
     if (!askToDropEditedSourceKits(QStringLiteral("open ") + shownName, QStringLiteral("Open Anyway"))) {
         workDirectory = lastFolder;
         return;

@@ -51,8 +51,8 @@ void Window1::ModuleSelection_Change()
     }
     const QString model = ModuleSelection->currentText();
     const int index = ModuleSelection->currentIndex();
-    // A change of model empties both lists: source kits changed in an
-    // editor are asked about, then what the new library holds is offered
+    // A change of model empties both lists: source kits changed since they
+    // were loaded are asked about, then what the new library holds is offered
     // for saving, and a cancel keeps the model, the pop-up and both lists
     // as they were. The entry already in effect empties nothing and asks
     // nothing.

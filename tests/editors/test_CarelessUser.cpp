@@ -881,9 +881,8 @@ TEST(ClosingWithEditedSourceKits, AsksUnlessNothingIsLost)
         ASSERT_EQ(s.prompts.shown.size(), 1);
         EXPECT_EQ(s.prompts.shown[0],
                   QStringLiteral("In the source list, ") + QLatin1String(c.kit)
-                      + QStringLiteral(" was changed in an editor and is not in any file.  Do you want to close "
-                                       "anyway?\n\nTo keep the changes, copy the kits to the New Library and save "
-                                       "it."));
+                      + QStringLiteral(" was changed and is not in any file.  Do you want to close anyway?\n\nTo "
+                                       "keep the changes, copy the kits to the New Library and save it."));
         EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Cancel"), QStringLiteral("Close Anyway")}));
         EXPECT_EQ(s.prompts.looks[0], PromptLook::caution());
     }

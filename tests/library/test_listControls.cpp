@@ -639,11 +639,17 @@ TEST_F(ListControlsTest, RideBellChangesTheTD8RidePadAndNothingElse)
     EXPECT_FALSE(oldList.isExpanded(0));
     EXPECT_EQ(oldList.rowCount(), 1);
     oldList.setExpanded(0, true);
+    select(oldList, {9});           // no ride: nothing changes, and the kit is in its file still
+    lc.changeRideBell(W::Source);
+    EXPECT_EQ(kit->toBinary(), before);
+    EXPECT_EQ(oldList.editedKitCount(), 0);
     select(oldList, {10});
     lc.changeRideBell(W::Source);
     EXPECT_NE(kit->getInstrument(10), ride);
     EXPECT_EQ(kit->getInstrument(9), gen1test::fullKit(QStringLiteral("TD-8"))->getInstrument(9));
     EXPECT_EQ(selectedRows(oldList), QList<int>({10}));
+    // Changed in place, the kit is in no file: it counts as edited.
+    EXPECT_EQ(oldList.editedKitCount(), 1);
 }
 
 // Every kit class: the operations reach the selected pad (or trigger zone)

@@ -4,79 +4,32 @@
 // module's choice, a reception's data), the other answer goes on as before,
 // and with no edited kit nothing is asked.
 
-#include "ReadingFixture.h"
+#include "SourceListRoads.h"
 
-#include "app/WindowMidiHost.h"
-#include "editors/EditingCycle.h"
-#include "midi/LoopbackMidi.h"
-#include "midi/MidiDialogs.h"
-#include "midi/ReceiveDialog.h"
-#include "support/BackupBuilders.h"
-#include "support/SysexBuilder.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QDropEvent>
-#include <QGroupBox>
-#include <QMimeData>
-#include <QPushButton>
-#include <QUrl>
 #include <gtest/gtest.h>
-#include <functional>
-
-using namespace SysexBuilder;
 
 namespace {
 
-const QByteArray kTD20 = bytes({0x00, 0x7A});
-const QString kExplanation = QStringLiteral("\n\nTo keep the changes, copy the kits to the New Library and save it.");
+using Picture = SourcePicture;
+using Road = SourceRoad;
 
-QByteArray td20Dump(const QList<QByteArray>& names)
-{
-    QByteArray dump;
-    for (int k = 0; k < names.size(); ++k)
-        dump += gen2Kit(kTD20, k, gen2Image(names[k], 2188));
-    return dump;
-}
+QList<Road> roads() { return sourceRoads(); }
 
-// What Cancel must leave as it was.
-struct Picture {
-    QList<QStringList> cells;
-    QList<QByteArray> kits;   // each row's kit, everything it holds
-    QString caption;
-    QString module;
-    qint64 moduleEntry = -1;
-    QString sourceType;
-    int editedKits = 0;
-    bool operator==(const Picture&) const = default;
-};
-
-struct Shell : ReadingShell<> {
-    LoopbackMidi midi;
-    WindowMidiHost host{app, w};
-    MidiDialogs dialogs{midi, prompts, host};
-    // What the receive dialog showed after the Save pressed in it.
-    bool receiveClosed = false;
-    bool receiveSaveEnabled = false;
-    QByteArray receiveKept;
-    bool closed = false;
-    bool sendOffered = false;   // the send dialog was opened
-
-    explicit Shell(int kits = 3) : ReadingShell<>(QStringLiteral("TD-20"))
+// A source list of three TD-20 kits or more, "Studio", "Arena", "Brushes",
+// "Kit4"...
+struct Shell : SourceListShell {
+    explicit Shell(int kits = 3)
+        : SourceListShell(QStringLiteral("TD-20"), QStringLiteral("kits.syx"), dump(kits), td20Dump({"Other"}))
     {
-        midi.sourceNames = {QStringLiteral("TD-20 Out")};
-        w.setDialogs(&dialogs);
-        // Opened as the program opens it (drops taken, documents loaded at
-        // once); its open selects the remembered model: the TD-20 again.
-        w.Event_Open();
-        select(QStringLiteral("TD-20"));
+    }
+
+    static QByteArray dump(int kits)
+    {
         QList<QByteArray> names{"Studio", "Arena", "Brushes"};
         for (int k = 3; k < kits; ++k)
             names << "Kit" + QByteArray::number(k + 1);
-        w.loadFile(write(QStringLiteral("kits.syx"), td20Dump(names)));
+        return td20Dump(names);
     }
-
-    KitRowModel& source() { return w.OldKitList->rows(); }
 
     // Renames the kits of these rows in the kit editor, OK pressed.
     void edit(const QList<int>& rows)
@@ -92,117 +45,7 @@ struct Shell : ReadingShell<> {
         cycle.commit(source().cell(0, 2));
         ASSERT_EQ(source().editedKitCount(), rows.size());
     }
-
-    Picture picture()
-    {
-        Picture p;
-        for (int r = 0; r < source().rowCount(); ++r) {
-            p.cells << QStringList{source().cell(r, 0), source().cell(r, 1), source().cell(r, 2)};
-            p.kits << (source().kitAt(r) ? EditingCycle::kitState(*source().kitAt(r)) : QByteArray());
-        }
-        p.caption = w.OldLib->title();
-        p.module = w.ModuleSelection->currentText();
-        p.moduleEntry = w.previousModuleSelection;
-        p.sourceType = w.sourceType;
-        p.editedKits = source().editedKitCount();
-        return p;
-    }
-
-    bool preferencesWritten() const
-    {
-        return !QDir(prefsDir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
-    }
 };
-
-void PrintTo(const Picture& p, std::ostream* os)
-{
-    *os << p.caption.toStdString() << " / " << p.module.toStdString() << " / ";
-    for (const QStringList& c : p.cells)
-        *os << c.join(QLatin1Char('|')).toStdString() << "; ";
-}
-
-// A road that may empty or replace the source list: how the user takes it,
-// the end of its question, its confirming button, whether it went on.
-struct Road {
-    const char* name;
-    QString toDo;
-    QString confirm;
-    std::function<void(Shell&)> take;
-    std::function<bool(Shell&)> wentOn;
-};
-
-QList<Road> roads()
-{
-    const QByteArray other = td20Dump({"Other"});
-    const auto otherFile = [other](Shell& s) { return s.write(QStringLiteral("other.syx"), other); };
-    const auto loadedOther = [](Shell& s) { return s.w.OldLib->title() == QLatin1String("1 Kit: other.syx"); };
-    return {
-        {"File > Open", QStringLiteral("open other.syx"), QStringLiteral("Open Anyway"),
-         [otherFile](Shell& s) {
-             s.prompts.openAnswers.enqueue(otherFile(s));
-             s.w.chooseMenuItem(QStringLiteral("FileOpen"));
-         },
-         loadedOther},
-        {"the toolbar's Open, File From Computer", QStringLiteral("open other.syx"), QStringLiteral("Open Anyway"),
-         [otherFile](Shell& s) {
-             s.prompts.openAnswers.enqueue(otherFile(s));
-             s.w.bvlOpenFile_Action(0);
-         },
-         loadedOther},
-        {"a file opened from the desktop", QStringLiteral("open other.syx"), QStringLiteral("Open Anyway"),
-         [otherFile](Shell& s) { s.app.Event_OpenDocument(otherFile(s)); }, loadedOther},
-        {"a file dropped on the window", QStringLiteral("open other.syx"), QStringLiteral("Open Anyway"),
-         [otherFile](Shell& s) {
-             QMimeData mime;
-             mime.setUrls({QUrl::fromLocalFile(otherFile(s))});
-             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(&s.w, &enter);
-             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(&s.w, &drop);
-         },
-         loadedOther},
-        {"the module pop-up", QStringLiteral("change the module to TD-12"), QStringLiteral("Change Anyway"),
-         [](Shell& s) {
-             const int entry = s.w.ModuleSelection->findText(QStringLiteral("TD-12"));
-             s.w.ModuleSelection->setCurrentIndex(entry);
-             emit s.w.ModuleSelection->activated(entry);
-         },
-         [](Shell& s) {
-             return s.source().rowCount() == 0 && s.w.sourceType == QLatin1String("TD-12")
-                 && s.w.ModuleSelection->currentText() == QLatin1String("TD-12");
-         }},
-        {"Open > MIDI From Module, Save", QStringLiteral("replace them with the received kits"),
-         QStringLiteral("Replace Anyway"),
-         [other](Shell& s) {
-             s.dialogs.runModal = [&s, other](QDialog& dlg) {
-                 auto& r = static_cast<ReceiveDialog&>(dlg);
-                 r.StartButton->click();
-                 s.midi.inject(other);
-                 r.StopButton->click();
-                 r.SaveButton->click();
-                 s.receiveClosed = r.hasClosed();
-                 s.receiveSaveEnabled = r.SaveButton->isEnabled();
-                 s.receiveKept = r.sysexStream;
-             };
-             s.w.bvlOpenFile_Action(1);
-         },
-         [](Shell& s) {
-             return s.receiveClosed && s.source().rowCount() == 1
-                 && s.source().cell(0, 0).trimmed() == QLatin1String("Other");
-         }},
-        {"MIDI > Send Sysex File of a backup", QStringLiteral("send stage.td0"), QStringLiteral("Send Anyway"),
-         [](Shell& s) {
-             s.prompts.openAnswers.enqueue(s.write(QStringLiteral("stage.td0"), BackupBuilders::td20()));
-             s.dialogs.runModal = [&s](QDialog&) { s.sendOffered = true; };
-             s.app._MIDISendSysex_Action();
-         },
-         [](Shell& s) {
-             return s.sendOffered && s.w.OldLib->title().endsWith(QLatin1String(" Kits: Stage Set"));
-         }},
-        {"closing the window", QStringLiteral("close"), QStringLiteral("Close Anyway"),
-         [](Shell& s) { s.closed = s.w.Event_Close(); }, [](Shell& s) { return s.closed; }},
-    };
-}
 
 } // namespace
 
@@ -217,26 +60,8 @@ TEST(EditedKitsAsked, CancelOnEveryRoadKeepsTheWindowAsItWas)
             SCOPED_TRACE(std::string(road.name) + (answer == 0 ? ", Cancel" : ", dismissed"));
             Shell s;
             s.edit({1});
-            const Picture before = s.picture();
-            ASSERT_EQ(before.cells.value(1).value(0).trimmed(), QStringLiteral("Edited2"));
-            s.prompts.shown.clear();
-            s.prompts.answers.enqueue(answer);
-            road.take(s);
-            EXPECT_EQ(s.prompts.shown.value(0),
-                      QStringLiteral("In the source list, kit# 2 \"Edited2\" was changed in an editor and is not in "
-                                     "any file.  Do you want to ")
-                          + road.toDo + QStringLiteral(" anyway?") + kExplanation);
-            EXPECT_EQ(s.prompts.askedButtons.value(0), (QStringList{QStringLiteral("Cancel"), road.confirm}));
-            EXPECT_EQ(s.prompts.looks.value(0), PromptLook::caution());
-            EXPECT_EQ(s.prompts.shown.size(), 1) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
-            EXPECT_EQ(s.picture(), before);
-            EXPECT_FALSE(road.wentOn(s));
-            EXPECT_FALSE(s.preferencesWritten());
-            if (road.confirm == QLatin1String("Replace Anyway")) {
-                EXPECT_FALSE(s.receiveClosed);
-                EXPECT_TRUE(s.receiveSaveEnabled);
-                EXPECT_EQ(s.receiveKept, td20Dump({"Other"}));
-            }
+            ASSERT_EQ(s.source().cell(1, 0).trimmed(), QStringLiteral("Edited2"));
+            expectRoadCancelled(s, road, answer, QStringLiteral("kit# 2 \"Edited2\""));
         }
     }
 }
@@ -265,7 +90,7 @@ TEST(EditedKitsAsked, ConfirmedOrNothingEditedTheRoadGoesOn)
                 EXPECT_EQ(s.prompts.askedButtons.value(0).value(1), road.confirm);
             }
             for (const QString& text : s.prompts.shown.mid(edited ? 1 : 0))
-                EXPECT_FALSE(text.contains(QLatin1String("changed in an editor"))) << qPrintable(text);
+                EXPECT_FALSE(text.contains(QLatin1String("not in any file"))) << qPrintable(text);
         }
     }
 }
@@ -294,15 +119,15 @@ TEST(EditedKitsAsked, TheQuestionNamesTheKits)
     };
     const Case cases[] = {
         {"two", 3, {0, 2},
-         QStringLiteral("kit# 1 \"Edited1\" and kit# 3 \"Edited3\" were changed in an editor and are not")},
+         QStringLiteral("kit# 1 \"Edited1\" and kit# 3 \"Edited3\" were changed and are not")},
         {"ten", 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 11},
          QStringLiteral("kit# 1 \"Edited1\", kit# 2 \"Edited2\", kit# 3 \"Edited3\", kit# 4 \"Edited4\", kit# 5 "
                         "\"Edited5\", kit# 6 \"Edited6\", kit# 7 \"Edited7\", kit# 8 \"Edited8\", kit# 9 "
-                        "\"Edited9\" and kit# 12 \"Edited12\" were changed in an editor and are not")},
+                        "\"Edited9\" and kit# 12 \"Edited12\" were changed and are not")},
         {"twelve", 13, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12},
          QStringLiteral("kit# 1 \"Edited1\", kit# 2 \"Edited2\", kit# 3 \"Edited3\", kit# 4 \"Edited4\", kit# 5 "
                         "\"Edited5\", kit# 6 \"Edited6\", kit# 7 \"Edited7\", kit# 8 \"Edited8\", kit# 9 "
-                        "\"Edited9\", kit# 10 \"Edited10\" and 2 more were changed in an editor and are not")},
+                        "\"Edited9\", kit# 10 \"Edited10\" and 2 more were changed and are not")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,7 +139,7 @@ TEST(EditedKitsAsked, TheQuestionNamesTheKits)
         ASSERT_EQ(s.prompts.shown.size(), 1);
         EXPECT_EQ(s.prompts.shown[0], QStringLiteral("In the source list, ") + c.named
                                           + QStringLiteral(" in any file.  Do you want to close anyway?")
-                                          + kExplanation);
+                                          + kKeepAdvice);
         EXPECT_EQ(s.source().editedKitCount(), c.editedRows.size());
     }
 }
@@ -388,7 +213,7 @@ TEST(EditedKitsAsked, AKitSavedInTheNewLibraryIsNoLongerAskedAbout)
         s.prompts.openAnswers.enqueue(s.write(QStringLiteral("other.syx"), td20Dump({"Other"})));
         s.w.chooseMenuItem(QStringLiteral("FileOpen"));
         const bool asked = !s.prompts.shown.isEmpty()
-            && s.prompts.shown.value(0).contains(QLatin1String("changed in an editor"));
+            && s.prompts.shown.value(0).contains(QLatin1String("not in any file"));
         EXPECT_EQ(asked, c.asked) << qPrintable(s.prompts.shown.join(QLatin1Char('|')));
     }
 }
