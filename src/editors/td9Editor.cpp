@@ -179,34 +179,49 @@ void td9Editor::createFrame()
     connect(editKitSubtitle, &QLineEdit::textChanged, this, &td9Editor::editKitSubtitle_TextChange);
 }
 
-void td9Editor::createControlRoom(QWidget* page)
-{
-    // Positions as laid out in window coordinates, moved onto the page.
-    auto place = [page](QWidget* w, const char* name, int x, int y, int width, int height) {
-        w->setParent(page);
+namespace {
+
+// Builds the Control Room's controls on its page, at positions laid out in
+// window coordinates, moved onto the page.
+class ControlRoomBuilder {
+public:
+    ControlRoomBuilder(QWidget* page, QObject* owner, TD9Columns::KitOnShow kitOnShow,
+                       std::vector<ChoiceControl*>& choices, std::vector<NumberControl*>& levels)
+        : m_page(page), m_owner(owner), m_kitOnShow(std::move(kitOnShow)), m_choices(choices), m_levels(levels)
+    {
+    }
+
+    void place(QWidget* w, const char* name, int x, int y, int width, int height) const
+    {
+        w->setParent(m_page);
         w->setObjectName(QLatin1String(name));
         w->setProperty(kWindowPlace, QPoint(x, y));
-        const QPoint origin = page->mapTo(page->window(), QPoint());
+        const QPoint origin = m_page->mapTo(m_page->window(), QPoint());
         w->setGeometry(x - origin.x(), y - origin.y(), width, height);
-    };
-    auto label = [&place](const char* name, const char* text, int x, int y, int width) {
+    }
+
+    QLabel* label(const char* name, const char* text, int x, int y, int width) const
+    {
         auto* l = new QLabel(QLatin1String(text));
         place(l, name, x, y, width, 20);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
-    };
-    const TD9Columns::KitOnShow kitOnShow = [this] { return kit(); };
-    auto popup = [&](PopupComboBox*& box, const char* name, int x, int y, int width, TD9Columns::Choice which) {
+    }
+
+    void popup(PopupComboBox*& box, const char* name, int x, int y, int width, TD9Columns::Choice which)
+    {
         box = new PopupComboBox;
         place(box, name, x, y, width, 20);
-        auto* control = new ChoiceControl(box, TD9Columns::choice(which, kitOnShow), this);
+        auto* control = new ChoiceControl(box, TD9Columns::choice(which, m_kitOnShow), m_owner);
         // Before a kit is shown each pop-up shows its first item.
         const QSignalBlocker block(box);
         box->setCurrentIndex(0);
         m_choices.push_back(control);
-    };
-    auto levelField = [&](QLineEdit*& field, StepArrows*& arrows, const char* name, const char* arrowsName, int x,
-                          int y, int width, bool typed, TD9Columns::Level which) {
+    }
+
+    void levelField(QLineEdit*& field, StepArrows*& arrows, const char* name, const char* arrowsName, int x, int y,
+                    int width, bool typed, TD9Columns::Level which)
+    {
         field = new QLineEdit;
         place(field, name, x, y, width, 20);
         field->setMaxLength(3);
@@ -217,68 +232,104 @@ void td9Editor::createControlRoom(QWidget* page)
             field->setReadOnly(true);
         arrows = new StepArrows;
         place(arrows, arrowsName, x + width + (typed ? 7 : 7), y - 2, 13, 23);
-        m_levels.push_back(new NumberControl(field, arrows, TD9Columns::level(which, kitOnShow), this));
-    };
-    using TD9Columns::Choice;
-    using TD9Columns::Level;
+        m_levels.push_back(new NumberControl(field, arrows, TD9Columns::level(which, m_kitOnShow), m_owner));
+    }
 
-    // Left column.
-    StaticTextTop = label("StaticTextTop", "Room:", 0, 70, 82);
-    popup(PopupRoomType, "PopupRoomType", 84, 70, 130, Choice::RoomType);
-    label("StaticText4", "Size:", 0, 97, 82);
-    popup(PopupRoomSize, "PopupRoomSize", 84, 97, 130, Choice::RoomSize);
-    label("StaticText5", "Wall:", 0, 124, 82);
-    popup(PopupWallType, "PopupWallType", 84, 124, 130, Choice::WallType);
-    label("StaticText6", "Mic Position:", 0, 151, 82);
-    popup(PopupMicPosition, "PopupMicPosition", 84, 151, 130, Choice::MicPosition);
-    label("StaticText7", "Room Shape:", 0, 178, 82);
-    levelField(editRoomShape, UpDownRoomShape, "editRoomShape", "UpDownRoomShape", 84, 178, 110, true,
-               Level::RoomShape);
-    label("StaticText8", "Studio Level:", 0, 205, 82);
-    levelField(editStudioLevel, UpDownStudioLevel, "editStudioLevel", "UpDownStudioLevel", 84, 205, 110, true,
-               Level::StudioLevel);
-    label("StaticText13", "Kit Volume:", 0, 232, 82);
-    levelField(editMasterVolume, UpDownMasterVol, "editMasterVolume", "UpDownMasterVol", 84, 232, 110, true,
-               Level::MasterVolume);
-    label("StaticText12", "HH Pedal Vol:", 0, 259, 82);
-    levelField(editHHPedalVol, UpDownHHPedal, "editHHPedalVol", "UpDownHHPedal", 84, 259, 110, true,
-               Level::HHPedalVolume);
+    // The EQ switch: a pair of radio buttons, "EQ Off" checked until a kit is shown.
+    void eqSwitch(QRadioButton* (&radios)[2])
+    {
+        radios[0] = new QRadioButton(QStringLiteral("EQ Off"));
+        place(radios[0], "radioEQ0", 615, 70, 80, 20);
+        radios[1] = new QRadioButton(QStringLiteral("EQ On"));
+        place(radios[1], "radioEQ1", 708, 70, 80, 20);
+        radios[0]->setChecked(true);
+        m_choices.push_back(new ChoiceControl(radios[0], radios[1],
+                                              TD9Columns::choice(TD9Columns::Choice::EQSwitch, m_kitOnShow), m_owner));
+    }
 
-    // Right column.
-    radioEQ[0] = new QRadioButton(QStringLiteral("EQ Off"));
-    place(radioEQ[0], "radioEQ0", 615, 70, 80, 20);
-    radioEQ[1] = new QRadioButton(QStringLiteral("EQ On"));
-    place(radioEQ[1], "radioEQ1", 708, 70, 80, 20);
-    radioEQ[0]->setChecked(true);
-    m_choices.push_back(new ChoiceControl(radioEQ[0], radioEQ[1], TD9Columns::choice(Choice::EQSwitch, kitOnShow),
-                                          this));
-    label("StaticText16", "EQ Lo Freq:", 609, 95, 78);
-    popup(PopupEQLoFreq, "PopupEQLoFreq", 693, 95, 99, Choice::EQLoFreq);
-    label("StaticText14", "EQ Lo Gain:", 609, 120, 78);
-    levelField(editEQLoGain, UpDownEQLoGain, "editEQLoGain", "UpDownEQLoGain", 693, 120, 79, false, Level::EQLoGain);
-    label("StaticText15", "EQ Hi Freq:", 609, 145, 78);
-    popup(PopupEQHiFreq, "PopupEQHiFreq", 693, 145, 99, Choice::EQHiFreq);
-    label("StaticText9", "EQ Hi Gain:", 609, 170, 78);
-    levelField(editEQHiGain, UpDownEQHiGain, "editEQHiGain", "UpDownEQHiGain", 693, 170, 79, false, Level::EQHiGain);
-    label("StaticText10", "X-Stick:", 609, 205, 78);
-    popup(PopupXStickSwitch, "PopupXStickSwitch", 693, 205, 99, Choice::XStickSwitch);
-    label("StaticText17", "XStick Vol:", 609, 232, 78);
-    levelField(editXStickVol, UpDownXStickVol, "editXStickVol", "UpDownXStickVol", 693, 232, 79, false,
-               Level::XStickVol);
-    StaticTextBottom = label("StaticTextBottom", "XStk Thresh:", 609, 259, 78);
-    levelField(editXStickThresh, UpDownXStickThresh, "editXStickThresh", "UpDownXStickThresh", 693, 259, 79, false,
-               Level::XStickThresh);
+private:
+    QWidget* m_page;
+    QObject* m_owner;
+    const TD9Columns::KitOnShow m_kitOnShow;
+    std::vector<ChoiceControl*>& m_choices;
+    std::vector<NumberControl*>& m_levels;
+};
 
-    // The page's focus order, after its grid: the controls' stored tab
-    // indexes, ascending (the EQ pair is one stop, "EQ On" first).
-    QWidget* previous = editVolumes;
+using TD9Columns::Choice;
+using TD9Columns::Level;
+
+// The left column: the room and the levels.
+void createRoomColumn(td9Editor& e, ControlRoomBuilder& room)
+{
+    e.StaticTextTop = room.label("StaticTextTop", "Room:", 0, 70, 82);
+    room.popup(e.PopupRoomType, "PopupRoomType", 84, 70, 130, Choice::RoomType);
+    room.label("StaticText4", "Size:", 0, 97, 82);
+    room.popup(e.PopupRoomSize, "PopupRoomSize", 84, 97, 130, Choice::RoomSize);
+    room.label("StaticText5", "Wall:", 0, 124, 82);
+    room.popup(e.PopupWallType, "PopupWallType", 84, 124, 130, Choice::WallType);
+    room.label("StaticText6", "Mic Position:", 0, 151, 82);
+    room.popup(e.PopupMicPosition, "PopupMicPosition", 84, 151, 130, Choice::MicPosition);
+    room.label("StaticText7", "Room Shape:", 0, 178, 82);
+    room.levelField(e.editRoomShape, e.UpDownRoomShape, "editRoomShape", "UpDownRoomShape", 84, 178, 110, true,
+                    Level::RoomShape);
+    room.label("StaticText8", "Studio Level:", 0, 205, 82);
+    room.levelField(e.editStudioLevel, e.UpDownStudioLevel, "editStudioLevel", "UpDownStudioLevel", 84, 205, 110,
+                    true, Level::StudioLevel);
+    room.label("StaticText13", "Kit Volume:", 0, 232, 82);
+    room.levelField(e.editMasterVolume, e.UpDownMasterVol, "editMasterVolume", "UpDownMasterVol", 84, 232, 110, true,
+                    Level::MasterVolume);
+    room.label("StaticText12", "HH Pedal Vol:", 0, 259, 82);
+    room.levelField(e.editHHPedalVol, e.UpDownHHPedal, "editHHPedalVol", "UpDownHHPedal", 84, 259, 110, true,
+                    Level::HHPedalVolume);
+}
+
+// The right column: the EQ and the cross-stick.
+void createEQColumn(td9Editor& e, ControlRoomBuilder& room)
+{
+    room.eqSwitch(e.radioEQ);
+    room.label("StaticText16", "EQ Lo Freq:", 609, 95, 78);
+    room.popup(e.PopupEQLoFreq, "PopupEQLoFreq", 693, 95, 99, Choice::EQLoFreq);
+    room.label("StaticText14", "EQ Lo Gain:", 609, 120, 78);
+    room.levelField(e.editEQLoGain, e.UpDownEQLoGain, "editEQLoGain", "UpDownEQLoGain", 693, 120, 79, false,
+                    Level::EQLoGain);
+    room.label("StaticText15", "EQ Hi Freq:", 609, 145, 78);
+    room.popup(e.PopupEQHiFreq, "PopupEQHiFreq", 693, 145, 99, Choice::EQHiFreq);
+    room.label("StaticText9", "EQ Hi Gain:", 609, 170, 78);
+    room.levelField(e.editEQHiGain, e.UpDownEQHiGain, "editEQHiGain", "UpDownEQHiGain", 693, 170, 79, false,
+                    Level::EQHiGain);
+    room.label("StaticText10", "X-Stick:", 609, 205, 78);
+    room.popup(e.PopupXStickSwitch, "PopupXStickSwitch", 693, 205, 99, Choice::XStickSwitch);
+    room.label("StaticText17", "XStick Vol:", 609, 232, 78);
+    room.levelField(e.editXStickVol, e.UpDownXStickVol, "editXStickVol", "UpDownXStickVol", 693, 232, 79, false,
+                    Level::XStickVol);
+    e.StaticTextBottom = room.label("StaticTextBottom", "XStk Thresh:", 609, 259, 78);
+    room.levelField(e.editXStickThresh, e.UpDownXStickThresh, "editXStickThresh", "UpDownXStickThresh", 693, 259, 79,
+                    false, Level::XStickThresh);
+}
+
+// The page's focus order, after its grid: the controls' stored tab
+// indexes, ascending (the EQ pair is one stop, "EQ On" first).
+void setControlRoomTabOrder(td9Editor& e)
+{
+    QWidget* previous = e.editVolumes;
     for (QWidget* next : std::initializer_list<QWidget*>{
-             PopupRoomType, editRoomShape, PopupXStickSwitch, PopupRoomSize, PopupWallType, PopupMicPosition,
-             editStudioLevel, editHHPedalVol, editEQLoGain, editMasterVolume, editEQHiGain, PopupEQHiFreq,
-             PopupEQLoFreq, radioEQ[1], radioEQ[0], editXStickVol, editXStickThresh}) {
-        setTabOrder(previous, next);
+             e.PopupRoomType, e.editRoomShape, e.PopupXStickSwitch, e.PopupRoomSize, e.PopupWallType,
+             e.PopupMicPosition, e.editStudioLevel, e.editHHPedalVol, e.editEQLoGain, e.editMasterVolume,
+             e.editEQHiGain, e.PopupEQHiFreq, e.PopupEQLoFreq, e.radioEQ[1], e.radioEQ[0], e.editXStickVol,
+             e.editXStickThresh}) {
+        QWidget::setTabOrder(previous, next);
         previous = next;
     }
+}
+
+} // namespace
+
+void td9Editor::createControlRoom(QWidget* page)
+{
+    ControlRoomBuilder room(page, this, [this] { return kit(); }, m_choices, m_levels);
+    createRoomColumn(*this, room);
+    createEQColumn(*this, room);
+    setControlRoomTabOrder(*this);
 }
 
 int td9Editor::controlRoomSpan() const

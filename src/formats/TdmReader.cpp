@@ -76,125 +76,151 @@ bool parseLine(const QByteArray& line, qint64& recordNumber, QByteArray& bytes)
     return true;
 }
 
-bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list,
-              UserPrompts& prompts, const Hooks& hooks)
-{
-    if (destType.compare(QLatin1String("TD-8"), Qt::CaseInsensitive) != 0) {
-        prompts.showMessage(refusalMessage(destType));
-        return false;
-    }
+namespace {
 
-    const QString module = QStringLiteral("TD-8");
-    const KitPackets::Layout layout(module);
-    KitPackets::Tracker packets(layout.size());
-    // Each record's bytes, by the order it came (empty for one not taken as
-    // sound): its kit is known once every record has come.
-    struct Record {
-        int packet;
-        QByteArray bytes;     // empty: not taken
-        bool tooLong = false;
-    };
+// Each record's bytes, by the order it came (empty for one not taken as
+// sound): its kit is known once every record has come.
+struct Record {
+    int packet;
+    QByteArray bytes;     // empty: not taken
+    bool tooLong = false;
+};
+
+// The file's records and the kits they make.
+struct TdmRead {
+    TdmRead() : module(QStringLiteral("TD-8")), layout(module), packets(layout.size()) {}
+
+    const QString module;
+    const KitPackets::Layout layout;
+    KitPackets::Tracker packets;
     std::vector<Record> records;
     bool tooMany = false;
+};
 
-    auto handle = [&](const QByteArray& line) {
-        qint64 n = 0;
-        QByteArray bytes;
-        if (!parseLine(line, n, bytes) || n < kFirstRecord || n > kLastRecord)
-            return;
-        const int kit = static_cast<int>((n - kFirstRecord) / kPacketsPerKit);
-        const int packet = static_cast<int>((n - kFirstRecord) % kPacketsPerKit);
-        // A record shorter or longer than its block would leave a hole in
-        // the kit or shift what follows: it counts as not there.
-        const bool sound = layout.fits(packet, bytes.size() - 1);
-        const KitPackets::Placed placed = sound ? packets.place(kit, packet, qHash(bytes, size_t(0x5EED)))
-                                                : packets.placeDamaged(kit, packet);
-        // Every kit met counts, also one that will be skipped: a file of
-        // many tiny kits would cost far more memory than its size.
-        if (placed.more && packets.kitsAtLeast() > FileBounds::kMaxKitsPerRead) {
-            tooMany = true;
-            return;
-        }
-        records.push_back({packet, sound ? bytes : QByteArray(), !sound && layout.tooLong(packet, bytes.size() - 1)});
-    };
+// One line: its record placed among the copies of its kit number. A line
+// that is no record of a kit changes nothing.
+void takeRecord(const QByteArray& line, TdmRead& read)
+{
+    qint64 n = 0;
+    QByteArray bytes;
+    if (!parseLine(line, n, bytes) || n < kFirstRecord || n > kLastRecord)
+        return;
+    const int kit = static_cast<int>((n - kFirstRecord) / kPacketsPerKit);
+    const int packet = static_cast<int>((n - kFirstRecord) % kPacketsPerKit);
+    // A record shorter or longer than its block would leave a hole in
+    // the kit or shift what follows: it counts as not there.
+    const bool sound = read.layout.fits(packet, bytes.size() - 1);
+    const KitPackets::Placed placed = sound ? read.packets.place(kit, packet, qHash(bytes, size_t(0x5EED)))
+                                            : read.packets.placeDamaged(kit, packet);
+    // Every kit met counts, also one that will be skipped: a file of
+    // many tiny kits would cost far more memory than its size.
+    if (placed.more && read.packets.kitsAtLeast() > FileBounds::kMaxKitsPerRead) {
+        read.tooMany = true;
+        return;
+    }
+    read.records.push_back(
+        {packet, sound ? bytes : QByteArray(), !sound && read.layout.tooLong(packet, bytes.size() - 1)});
+}
 
+// Every record of the file, sorted into kits; false when the file holds
+// more kits than one read may add.
+bool readRecords(const QByteArray& file, TdmRead& read)
+{
     // Lines end at LF or the end of the file; CRs are dropped wherever they stand.
     QByteArray line;
     for (char c : file) {
         if (c == '\r')
             continue;
         if (c == '\n') {
-            handle(line);
+            takeRecord(line, read);
             line.clear();
-            if (tooMany)
+            if (read.tooMany)
                 break;
             continue;
         }
         line.append(c);
     }
-    if (!line.isEmpty() && !tooMany)
-        handle(line);
-    if (!tooMany) {
-        packets.settle();
-        tooMany = packets.kitCount() > FileBounds::kMaxKitsPerRead;
+    if (!line.isEmpty() && !read.tooMany)
+        takeRecord(line, read);
+    if (!read.tooMany) {
+        read.packets.settle();
+        read.tooMany = read.packets.kitCount() > FileBounds::kMaxKitsPerRead;
     }
-    if (tooMany) {
-        // Past the bound nothing of the file stays.
-        prompts.showMessage(FileBounds::tooManyKitsMessage());
-        if (hooks.refused)
-            hooks.refused();
-        return false;
-    }
+    return !read.tooMany;
+}
 
-    // Each kit's records, in record order.
-    // A record too long is named so, not as missing (a short one leaves
-    // its block as good as missing).
-    std::vector<std::array<int, kPacketsPerKit>> recordOf(size_t(packets.kitCount()));
-    std::vector<KitPackets::PacketSet> tooLong(recordOf.size());
-    for (auto& r : recordOf)
+// Each kit's records, in record order.
+// A record too long is named so, not as missing (a short one leaves
+// its block as good as missing).
+struct KitRecords {
+    std::vector<std::array<int, kPacketsPerKit>> recordOf;
+    std::vector<KitPackets::PacketSet> tooLong;
+};
+
+KitRecords recordsOfEachKit(const TdmRead& read)
+{
+    KitRecords kits;
+    kits.recordOf.resize(size_t(read.packets.kitCount()));
+    kits.tooLong.resize(kits.recordOf.size());
+    for (auto& r : kits.recordOf)
         r.fill(-1);
-    for (size_t o = 0; o < records.size(); ++o) {
-        const int k = packets.kitOf(static_cast<int>(o));
+    for (size_t o = 0; o < read.records.size(); ++o) {
+        const int k = read.packets.kitOf(static_cast<int>(o));
         if (k < 0)
             continue;
-        const Record& r = records[o];
+        const Record& r = read.records[o];
         if (!r.bytes.isEmpty())
-            recordOf[size_t(k)][size_t(r.packet)] = static_cast<int>(o);
+            kits.recordOf[size_t(k)][size_t(r.packet)] = static_cast<int>(o);
         else if (r.tooLong)
-            tooLong[size_t(k)].set(size_t(r.packet));
+            kits.tooLong[size_t(k)].set(size_t(r.packet));
     }
-    const auto makeKit = [&] { return hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(module); };
-    const auto build = [&](int k) {
-        const DrumKitPtr kit = makeKit();
-        if (kit) {
-            for (int o : recordOf[size_t(k)]) {
-                if (o >= 0)
-                    kit->addSysex(records[size_t(o)].packet, records[size_t(o)].bytes);
-            }
-        }
-        return kit;
-    };
-    // The name each copy of a mixed number came with, from its common block.
-    const auto copyNames = [&](int number) {
-        QStringList names;
-        for (const Record& r : records) {
-            if (r.packet != 0 || r.bytes.isEmpty())
-                continue;
-            const qsizetype o = &r - records.data();
-            if (packets.kitNumberOf(int(o)) != number)
-                continue;
-            if (const DrumKitPtr kit = makeKit()) {
-                kit->addSysex(0, r.bytes);
-                names << kit->getName();
-            }
-        }
-        return names;
-    };
+    return kits;
+}
 
-    // Every kit met, in the order each began: whole, or asked about by
-    // number. What an ignored kit lacks comes from the blank kit, never
-    // from another kit of the file. A number whose copies the bytes cannot
-    // tell apart is asked about once for all its kits (KitPackets).
+DrumKitPtr makeKit(const TdmRead& read, const Hooks& hooks)
+{
+    return hooks.makeKit ? hooks.makeKit() : drumUtilities::newDrumKit(read.module);
+}
+
+// Kit k made of its own records.
+DrumKitPtr buildKit(int k, const TdmRead& read, const KitRecords& kits, const Hooks& hooks)
+{
+    const DrumKitPtr kit = makeKit(read, hooks);
+    if (kit) {
+        for (int o : kits.recordOf[size_t(k)]) {
+            if (o >= 0)
+                kit->addSysex(read.records[size_t(o)].packet, read.records[size_t(o)].bytes);
+        }
+    }
+    return kit;
+}
+
+// The name each copy of a mixed number came with, from its common block.
+QStringList copyNames(int number, const TdmRead& read, const Hooks& hooks)
+{
+    QStringList names;
+    for (const Record& r : read.records) {
+        if (r.packet != 0 || r.bytes.isEmpty())
+            continue;
+        const qsizetype o = &r - read.records.data();
+        if (read.packets.kitNumberOf(int(o)) != number)
+            continue;
+        if (const DrumKitPtr kit = makeKit(read, hooks)) {
+            kit->addSysex(0, r.bytes);
+            names << kit->getName();
+        }
+    }
+    return names;
+}
+
+// Every kit met, in the order each began: whole, or asked about by
+// number. What an ignored kit lacks comes from the blank kit, never
+// from another kit of the file. A number whose copies the bytes cannot
+// tell apart is asked about once for all its kits (KitPackets).
+bool buildAndAskAboutKits(const TdmRead& read, KitRowModel& list, UserPrompts& prompts, const Hooks& hooks)
+{
+    const KitPackets::Tracker& packets = read.packets;
+    const KitRecords kits = recordsOfEachKit(read);
     BulkDump::KitQuestion answer(prompts);
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
@@ -208,27 +234,27 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         const bool mixed = packets.mixed(k);
         if ((lacking.any() || mixed) && !blankLooked) {
             blankLooked = true;
-            const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(module);
+            const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(read.module);
             if (blank)
                 blankBlocks = blank->toSysexBlocks();
         }
         if (mixed) {
             int& a = mixedAnswers[size_t(number - 1)];
             if (a == kNotAsked)
-                a = answer(BulkDump::kitMixedMessage(number, copyNames(number - 1)),
+                a = answer(BulkDump::kitMixedMessage(number, copyNames(number - 1, read, hooks)),
                            BulkDump::kitMixedExplanation(!blankBlocks.isEmpty()));
             if (a == BulkDump::Skip || !packets.loadsOnIgnore(k)) {
                 leftOut = true;
                 continue;
             }
         }
-        const DrumKitPtr kit = build(k);
+        const DrumKitPtr kit = buildKit(k, read, kits, hooks);
         if (!kit)
             continue;
         if (lacking.any()) {
             if (!mixed) {
                 const QString name = packets.holds(k, 0) ? kit->getName() : QString();
-                if (answer(BulkDump::kitMissingMessage(number, name, lacking, {}, tooLong[size_t(k)]),
+                if (answer(BulkDump::kitMissingMessage(number, name, lacking, {}, kits.tooLong[size_t(k)]),
                            BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
                     == BulkDump::Skip) {
                     leftOut = true;
@@ -248,6 +274,26 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
     if (!added && leftOut && hooks.everyKitLeftOut)
         hooks.everyKitLeftOut();
     return added;
+}
+
+} // namespace
+
+bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list,
+              UserPrompts& prompts, const Hooks& hooks)
+{
+    if (destType.compare(QLatin1String("TD-8"), Qt::CaseInsensitive) != 0) {
+        prompts.showMessage(refusalMessage(destType));
+        return false;
+    }
+    TdmRead read;
+    if (!readRecords(file, read)) {
+        // Past the bound nothing of the file stays.
+        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        if (hooks.refused)
+            hooks.refused();
+        return false;
+    }
+    return buildAndAskAboutKits(read, list, prompts, hooks);
 }
 
 } // namespace Tdm

@@ -64,6 +64,20 @@ QFrame* separator(QWidget* parent, const QString& name, bool vertical)
     return f;
 }
 
+// The design's 12-point system font, in the design's pixels, on every
+// control of the window.
+void setDesignFont(QWidget* c, QLabel* lblKitNumber)
+{
+    QFont font = c->font();
+    font.setPixelSize(12);
+    for (QWidget* w : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->setFont(font);
+    // The label's 60 pixels hold its caption only a size smaller here.
+    QFont small = font;
+    small.setPixelSize(11);
+    lblKitNumber->setFont(small);
+}
+
 } // namespace
 
 Window1::Window1(ApplicationContext& app, UserPrompts& prompts, const QString& preferencesFolder, QWidget* parent)
@@ -143,11 +157,13 @@ void Window1::place(QWidget* w, int x, int y, int width, int height, bool left, 
     m_placements.append({w, QRect(x, y, width, height), left, top, right, bottom});
 }
 
-void Window1::CreateControls()
+// The Source Library group: its list and, above it, Select All, "Add >>"
+// and what it adds. Controls inside a group box are placed in window
+// coordinates, like the group box itself; they are created after it and so
+// stand above it.
+void Window1::createSourceGroup()
 {
     QWidget* c = m_content;
-    // Controls inside a group box are placed in window coordinates, like the
-    // group box itself; they are created after it and so stand above it.
     OldLib = new QGroupBox(QStringLiteral("Source Library"), c);
     OldLib->setObjectName(QStringLiteral("OldLib"));
     place(OldLib, 10, 47, 385, 483, true, true, false, true);
@@ -169,7 +185,13 @@ void Window1::CreateControls()
     bvlSelectAllNewKits1 =
         bevel(c, QStringLiteral("bvlSelectAllNewKits1"), QStringLiteral("Select All"), QString(), QString());
     place(bvlSelectAllNewKits1, 20, 71, 80, 22, true, true, false, false);
+}
 
+// The New Library group: its list and, above it, the selection buttons,
+// Delete and the first kit number.
+void Window1::createNewLibraryGroup()
+{
+    QWidget* c = m_content;
     NewLib = new QGroupBox(QStringLiteral("New Library"), c);
     NewLib->setObjectName(QStringLiteral("NewLib"));
     place(NewLib, 405, 47, 385, 483, false, true, true, true);
@@ -201,7 +223,12 @@ void Window1::CreateControls()
     kitNumber->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), kitNumber));
     place(kitNumber, 735, 71, 45, 22, false, true, true, false);
+}
 
+// The toolbar above both groups, with its separators.
+void Window1::createToolbar()
+{
+    QWidget* c = m_content;
     bvlOpenFile = bevel(c, QStringLiteral("bvlOpenFile"), QStringLiteral("Open"), QString(),
                         QStringLiteral("open_document_24.gif"));
     place(bvlOpenFile, 10, 5, 84, 32, false, false, false, false);
@@ -249,16 +276,14 @@ void Window1::CreateControls()
     bvlSwapRim = bevel(c, QStringLiteral("bvlSwapRim"), QStringLiteral("Swap"), QString(),
                        QStringLiteral("swap_rim_24.bmp"));
     place(bvlSwapRim, 485, 5, 84, 32, false, false, false, false);
+}
 
-    // The design's 12-point system font, in the design's pixels.
-    QFont font = c->font();
-    font.setPixelSize(12);
-    for (QWidget* w : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        w->setFont(font);
-    // The label's 60 pixels hold its caption only a size smaller here.
-    QFont small = font;
-    small.setPixelSize(11);
-    lblKitNumber->setFont(small);
+void Window1::CreateControls()
+{
+    createSourceGroup();
+    createNewLibraryGroup();
+    createToolbar();
+    setDesignFont(m_content, lblKitNumber);
 
     // Tab follows the window as it reads: the toolbar from left to right,
     // then each group, its row of buttons before its list ("Add >>" with its

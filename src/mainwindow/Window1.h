@@ -378,6 +378,10 @@ private:
     QVector<Placement> m_placements;
 
     void CreateControls();
+    // The steps of CreateControls, in the order the controls are created.
+    void createSourceGroup();
+    void createNewLibraryGroup();
+    void createToolbar();
     void place(QWidget* w, int x, int y, int width, int height, bool left, bool top, bool right, bool bottom);
     void layoutControls();
     void wireControls();

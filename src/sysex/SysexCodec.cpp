@@ -234,20 +234,20 @@ int nextByte(const QByteArray& stream, qsizetype& pos)
     return -1;
 }
 
-} // namespace
-
-std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
+// Finds the next message's start: its status byte, Roland's maker ID and a
+// device ID that may be a module's. Until the device ID is accepted the
+// bytes may be anyone's: what does not fit is dropped without a word, and a
+// status byte begins anew. False at the end of the stream.
+bool findStart(const QByteArray& stream, qsizetype& pos, Message& m)
 {
     while (pos < stream.size()) {
         const qsizetype start = pos;
         const quint8 status = at(stream, pos++);
         if (status != kStatus && status != kExtensionStatus)
             continue;
-        // Until the device ID is accepted the bytes may be anyone's: what does
-        // not fit is dropped without a word, and a status byte begins anew.
         const int maker = nextByte(stream, pos);
         if (maker < 0)
-            return std::nullopt;
+            return false;
         if (maker >= kFirstStatus) {
             --pos;
             continue;
@@ -256,114 +256,162 @@ std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
             continue;
         const int device = nextByte(stream, pos);
         if (device < 0)
-            return std::nullopt;
+            return false;
         if (device >= kFirstStatus) {
             --pos;
             continue;
         }
         if (device >= kDeviceIdLimit)
             continue;
-
-        Message m;
         m.status = status;
         m.device = static_cast<quint8>(device);
         m.start = start;
-        // A byte of the message proper: false when the message ends there.
-        // The status byte that breaks it is left for the next message.
-        const auto take = [&](quint8& into) {
-            const int b = nextByte(stream, pos);
-            if (b < 0) {
-                m.damage = Damage::Cut;
-                return false;
-            }
-            if (b >= kFirstStatus) {
-                m.damage = Damage::Broken;
-                --pos;
-                return false;
-            }
-            into = static_cast<quint8>(b);
-            return true;
-        };
-        const auto finish = [&] {
-            m.end = pos;
-            return std::optional<Message>(std::move(m));
-        };
-
-        // The model ID is a view of its bytes where they stand together (no
-        // real-time byte among them); otherwise a copy of the bytes read.
-        char model[3];
-        qsizetype modelLength = 0;
-        const qsizetype modelAt = pos;
-        quint8 b = 0;
-        const auto modelId = [&] {
-            return pos - modelAt == modelLength ? viewOf(stream, modelAt, modelLength)
-                                                : QByteArray(model, modelLength);
-        };
-        const auto finishModel = [&] {
-            if (modelLength > 0)
-                m.modelId = modelId();
-            return finish();
-        };
-        for (int i = 0; i < 2; ++i) {
-            if (!take(b))
-                return finishModel();
-            model[modelLength++] = static_cast<char>(b);
-        }
-        if (model[0] == 0 && model[1] == 0) {
-            if (!take(b))
-                return finishModel();
-            model[modelLength++] = static_cast<char>(b);
-        }
-        m.modelId = modelId();
-        m.modelIdWhole = true;
-        if (!take(m.command) || m.command != kDT1)
-            return finish();
-        for (quint8& a : m.address) {
-            if (!take(a))
-                return finish();
-        }
-        m.addressWhole = true;
-        // Data up to the closing F7h, taken a run of data bytes at a time: a
-        // message without real-time bytes in it is a view of the stream's
-        // bytes and costs no copy; a later run makes it a copy that grows. A
-        // message needs at least one data byte: an F7h straight after the
-        // address breaks it like any other status byte there.
-        const char* const bytes = stream.constData();
-        const qsizetype size = stream.size();
-        for (;;) {
-            qsizetype run = pos;
-            // Eight data bytes at a time while no byte has bit 7 set.
-            for (quint64 w; size - run >= 8; run += 8) {
-                std::memcpy(&w, bytes + run, 8);
-                if (w & 0x8080808080808080ull)
-                    break;
-            }
-            while (run < size && static_cast<quint8>(bytes[run]) < kFirstStatus)
-                ++run;
-            if (run > pos) {
-                if (m.data.isEmpty())
-                    m.data = viewOf(stream, pos, run - pos);
-                else
-                    m.data.append(bytes + pos, run - pos);
-            }
-            pos = run;
-            if (pos == size) {
-                m.damage = Damage::Cut;
-                return finish();
-            }
-            const quint8 c = static_cast<quint8>(bytes[pos++]);
-            if (c >= kFirstRealTime)
-                continue;
-            if (c == kEnd && !m.data.isEmpty()) {
-                m.closed = true;
-                return finish();
-            }
-            m.damage = Damage::Broken;
-            --pos;
-            return finish();
-        }
+        return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+// The rest of a message whose start was accepted, read from `pos` on. A
+// step that answers false ends the message: it was cut or broken there (its
+// damage says which), or it is no DT1 message.
+class MessageBody {
+public:
+    MessageBody(const QByteArray& stream, qsizetype& pos, Message& m) : m_stream(stream), m_pos(pos), m_message(m) {}
+
+    bool readModelId();
+    bool readCommandAndAddress();
+    void readData();
+
+private:
+    // A byte of the message proper: false when the message ends there.
+    // The status byte that breaks it is left for the next message.
+    bool take(quint8& into)
+    {
+        const int b = nextByte(m_stream, m_pos);
+        if (b < 0) {
+            m_message.damage = Damage::Cut;
+            return false;
+        }
+        if (b >= kFirstStatus) {
+            m_message.damage = Damage::Broken;
+            --m_pos;
+            return false;
+        }
+        into = static_cast<quint8>(b);
+        return true;
+    }
+
+    const QByteArray& m_stream;
+    qsizetype& m_pos;
+    Message& m_message;
+};
+
+bool MessageBody::readModelId()
+{
+    // The model ID is a view of its bytes where they stand together (no
+    // real-time byte among them); otherwise a copy of the bytes read.
+    char model[3];
+    qsizetype modelLength = 0;
+    const qsizetype modelAt = m_pos;
+    quint8 b = 0;
+    const auto modelId = [&] {
+        return m_pos - modelAt == modelLength ? viewOf(m_stream, modelAt, modelLength)
+                                              : QByteArray(model, modelLength);
+    };
+    const auto keepModelSoFar = [&] {
+        if (modelLength > 0)
+            m_message.modelId = modelId();
+        return false;
+    };
+    for (int i = 0; i < 2; ++i) {
+        if (!take(b))
+            return keepModelSoFar();
+        model[modelLength++] = static_cast<char>(b);
+    }
+    if (model[0] == 0 && model[1] == 0) {
+        if (!take(b))
+            return keepModelSoFar();
+        model[modelLength++] = static_cast<char>(b);
+    }
+    m_message.modelId = modelId();
+    m_message.modelIdWhole = true;
+    return true;
+}
+
+bool MessageBody::readCommandAndAddress()
+{
+    if (!take(m_message.command) || m_message.command != kDT1)
+        return false;
+    for (quint8& a : m_message.address) {
+        if (!take(a))
+            return false;
+    }
+    m_message.addressWhole = true;
+    return true;
+}
+
+// Where the run of data bytes (bit 7 clear) from `from` ends.
+qsizetype endOfDataRun(const char* bytes, qsizetype from, qsizetype size)
+{
+    qsizetype run = from;
+    // Eight data bytes at a time while no byte has bit 7 set.
+    for (quint64 w; size - run >= 8; run += 8) {
+        std::memcpy(&w, bytes + run, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
+    while (run < size && static_cast<quint8>(bytes[run]) < kFirstStatus)
+        ++run;
+    return run;
+}
+
+void MessageBody::readData()
+{
+    // Data up to the closing F7h, taken a run of data bytes at a time: a
+    // message without real-time bytes in it is a view of the stream's
+    // bytes and costs no copy; a later run makes it a copy that grows. A
+    // message needs at least one data byte: an F7h straight after the
+    // address breaks it like any other status byte there.
+    const char* const bytes = m_stream.constData();
+    const qsizetype size = m_stream.size();
+    for (;;) {
+        const qsizetype run = endOfDataRun(bytes, m_pos, size);
+        if (run > m_pos) {
+            if (m_message.data.isEmpty())
+                m_message.data = viewOf(m_stream, m_pos, run - m_pos);
+            else
+                m_message.data.append(bytes + m_pos, run - m_pos);
+        }
+        m_pos = run;
+        if (m_pos == size) {
+            m_message.damage = Damage::Cut;
+            return;
+        }
+        const quint8 c = static_cast<quint8>(bytes[m_pos++]);
+        if (c >= kFirstRealTime)
+            continue;
+        if (c == kEnd && !m_message.data.isEmpty()) {
+            m_message.closed = true;
+            return;
+        }
+        m_message.damage = Damage::Broken;
+        --m_pos;
+        return;
+    }
+}
+
+} // namespace
+
+std::optional<Message> nextMessage(const QByteArray& stream, qsizetype& pos)
+{
+    Message m;
+    if (!findStart(stream, pos, m))
+        return std::nullopt;
+    MessageBody body(stream, pos, m);
+    if (body.readModelId() && body.readCommandAndAddress())
+        body.readData();
+    m.end = pos;
+    return std::optional<Message>(std::move(m));
 }
 
 std::optional<Message> parseMessage(const QByteArray& bytes)
