@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 
 namespace KitPackets {
@@ -332,14 +333,15 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
     }
 }
 
-// Where the bound between two copies is open (some packets could close the
-// one or open the other), the packets at it may as well be a copy of their
+// The packets at a bound between two copies may as well be a copy of their
 // own taken in turn between the other copy's packets, as few copies in all:
 // "C's packets 0-4, A's packet 1, C's packets 5-19" is C whole with A's
 // packet 1 among its packets as much as C's 0-4 and a copy of A's 1 and C's
-// 5-19. Whatever such a reading parts is parted, and a packet left alone by
-// the parting goes to no kit. A bound that is sure stays as copies one after
-// another, as a module sends them, read it.
+// 5-19. Any number of packets may be where the bound is open (some packets
+// could close the one copy or open the other), a packet or two where it is
+// sure. Whatever such a reading parts is parted, unless it only swaps
+// byte-identical packets, and a packet left alone by the parting goes to no
+// kit.
 void Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                        const std::vector<int>& earliest, int firstKit)
 {
@@ -349,24 +351,36 @@ void Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
             members[size_t(kit - firstKit)].push_back(x);
     }
     const auto packet = [&](size_t x) { return int(m_seen[size_t(seen[x])].packet); };
+    // The same packets with the same bytes: a reading that swaps them
+    // changes no kit.
+    const auto alike = [&](std::vector<size_t> one, std::vector<size_t> other) {
+        const auto key = [&](size_t x) { return std::pair(m_seen[size_t(seen[x])].packet, m_seen[size_t(seen[x])].print); };
+        const auto byKey = [&](size_t l, size_t r) { return key(l) < key(r); };
+        std::sort(one.begin(), one.end(), byKey);
+        std::sort(other.begin(), other.end(), byKey);
+        return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                          [&](size_t l, size_t r) { return key(l) == key(r); });
+    };
     // Per kit, where its packets part: the index of the first packet of each
     // part after the first.
     std::vector<std::vector<size_t>> cuts(members.size());
     for (size_t t = 0; t + 1 < members.size(); ++t) {
         const std::vector<size_t>& a = members[t];
         const std::vector<size_t>& b = members[t + 1];
-        if (latest[t] == earliest[t] || a.empty() || b.empty())
+        if (a.empty() || b.empty())
             continue;
+        const size_t most = latest[t] != earliest[t] ? SIZE_MAX : 2;
         // b's first j packets, ascending, a copy of their own, a going on
         // with the rest of b.
-        for (size_t j = 1; j < b.size() && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
-            if (packet(a.back()) < packet(b[j]))
+        for (size_t j = 1; j < b.size() && j <= most && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
+            if (packet(a.back()) < packet(b[j]) && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)}))
                 cuts[t + 1].push_back(j);
         }
         // a's last j packets, ascending, a copy of their own, the rest of a
         // going on with b.
-        for (size_t j = 1; j < a.size() && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
-            if (packet(a[a.size() - j - 1]) < packet(b.front()))
+        for (size_t j = 1; j < a.size() && j <= most && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1]));
+             ++j) {
+            if (packet(a[a.size() - j - 1]) < packet(b.front()) && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()}))
                 cuts[t].push_back(a.size() - j);
         }
     }

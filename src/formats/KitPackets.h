@@ -32,22 +32,23 @@
 // that number; Ignore keeps each copy with only the packets that surely are
 // its own, the rest from the blank kit. The readings weighed are those of the
 // fewest copies: copies one after another, in any order or each in a module's
-// ascending order, and, where those leave the bound between two copies open,
-// copies taken in turn: the packets at that bound, in ascending order, may be
-// a copy of their own taken in turn between the other copy's packets (copy C's
-// packets 0-4, A's packet 1, then C's packets 5-19). A packet that lies with
-// other packets in one reading but apart from them in another reading of as
-// few copies is left out; so is the number, if nothing certain is left. Copies
-// shuffled packet by packet or sent out of ascending order beside another copy
-// (the same packet numbers in the same places could be copies taken in turn)
-// are left out whole. The one exception: after Ignore, a copy sent as packets
-// 1-19 then 0, followed by a copy short of packet 0, is read as a module would
-// send it (the first copy short of packet 0, the second whole). Some dumps
-// cannot be told from others at all: packets 0-9 of one copy followed by
-// packets 10-19 of another read as one whole kit, and copies one after another
-// whose bounds are sure are read so even where copies taken in turn would part
-// them (copy C's packets 0-4, A's packet 4, then C's packets 5-19 read as a
-// copy short of packets 5-19 and one short of packets 0-3).
+// ascending order, and copies taken in turn: the packets at a bound between
+// two copies (any number where those readings leave the bound open, a packet
+// or two where it is sure), in ascending order, may be a copy of their own
+// taken in turn between the other copy's packets (copy C's packets 0-4, A's
+// packet 1, then C's packets 5-19). A packet that lies with other packets in
+// one reading but apart from them in another reading of as few copies is left
+// out; so is the number, if nothing certain is left. Copies shuffled packet by
+// packet or sent out of ascending order beside another copy (the same packet
+// numbers in the same places could be copies taken in turn) are left out
+// whole. The one exception: after Ignore, a copy sent as packets 1-19 then 0,
+// followed by a copy short of packet 0, is read as a module would send it (the
+// first copy short of packet 0, the second whole). Some dumps cannot be told
+// from others at all: packets 0-9 of one copy followed by packets 10-19 of
+// another read as one whole kit, and copies one after another whose bounds are
+// all sure are read so even where copies taken in turn would part them (copy
+// C's packets 0-4, A's packet 4, then C's packets 5-19 read as a copy short of
+// packets 5-19 and one short of packets 0-3).
 //
 // Ignore thus keeps, of a mixed number, each copy's packets that lie in one
 // copy of every reading weighed (a module's order alone decides the one
