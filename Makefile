@@ -21,13 +21,14 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-BENCHES = pelorian_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench
+BENCHES = pelorian_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench pelorian_undo_bench
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES)
 	$(BUILD)/bin/pelorian_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_midi_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_editor_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_undo_bench
 
 # The fuzz targets (clang, ASan + UBSan) in their own build folder; each runs
 # FUZZ_SECONDS from seed corpora the tests' byte builders write.

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class ShellDialogs;
 class UserPrompts;
@@ -19,4 +20,7 @@ struct EditorContext {
     QString firstKitNumberText;  // the text of "First Kit #:", read at OK
     UserPrompts* prompts = nullptr;   // not owned; never null while an editor is open
     ShellDialogs* dialogs = nullptr;  // not owned; the send dialog; null sends nothing
+    // Runs `ok` (which writes the kits back into the list) so that the whole
+    // write is one change to take back; empty: `ok` runs as it is.
+    std::function<void(const std::function<void()>& ok)> okAsOneStep;
 };

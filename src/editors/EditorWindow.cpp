@@ -51,7 +51,11 @@ void EditorWindow::reject()
 
 void EditorWindow::okAndClose()
 {
-    m_nav.ok(m_context.firstKitNumberText);
+    const auto ok = [this] { m_nav.ok(m_context.firstKitNumberText); };
+    if (m_context.okAsOneStep)
+        m_context.okAsOneStep(ok);
+    else
+        ok();
     accept();
 }
 

@@ -257,7 +257,7 @@ bool KitListOps::confirmDelete(UserPrompts& prompts, const KitRowModel& newList,
         }
         question = QStringLiteral("Delete ") + what.join(QStringLiteral(" and ")) + QLatin1Char('?');
     }
-    return prompts.ask(question + QStringLiteral("  This cannot be undone."),
+    return prompts.ask(question + QStringLiteral("  Edit > Undo takes it back."),
                        {QStringLiteral("Cancel"), QStringLiteral("Delete")})
         == 1;
 }
@@ -267,7 +267,7 @@ bool KitListOps::confirmReplaceKit(UserPrompts& prompts, const KitRowModel& newL
 {
     return prompts.ask(QStringLiteral("Replace kit ") + newList.cell(kitRow, 2) + QStringLiteral(" (")
                            + newList.cell(kitRow, 0).trimmed() + QStringLiteral(") with the copied kit ")
-                           + pasted.getName().trimmed() + QStringLiteral("?  This cannot be undone."),
+                           + pasted.getName().trimmed() + QStringLiteral("?  Edit > Undo takes it back."),
                        {QStringLiteral("Cancel"), QStringLiteral("Replace")})
         == 1;
 }

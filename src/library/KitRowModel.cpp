@@ -1,12 +1,9 @@
 #include "library/KitRowModel.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
 
 KitRowModel::KitRowModel(int columns, QObject* parent)
     : QObject(parent), m_columns(columns > 0 ? columns : 1)
 {
-    markUnchanged();
 }
 
 KitRow KitRowModel::blankRow(const QStringList& cells, bool folder, int depth) const
@@ -40,6 +37,7 @@ int KitRowModel::insertRow(int at, KitRow row)
     if (row.tags.size() < m_columns)
         row.tags.resize(m_columns);
     emit rowsAboutToBeInserted(at, 1);
+    topLevelChanged(row.depth);
     m_rows.insert(at, std::move(row));
     emit rowsInserted(at, 1);
     return at;
@@ -50,6 +48,7 @@ void KitRowModel::removeRow(int row)
     if (!isValidRow(row))
         return;
     emit rowsAboutToBeRemoved(row, 1);
+    topLevelChanged(m_rows[row].depth);
     m_rows.removeAt(row);
     emit rowsRemoved(row, 1);
 }
@@ -59,6 +58,7 @@ KitRow KitRowModel::takeRow(int row)
     if (!isValidRow(row))
         return KitRow();
     emit rowsAboutToBeRemoved(row, 1);
+    topLevelChanged(m_rows[row].depth);
     KitRow r = m_rows.takeAt(row);
     emit rowsRemoved(row, 1);
     return r;
@@ -68,32 +68,23 @@ void KitRowModel::clear()
 {
     emit modelAboutToBeReset();
     m_rows.clear();
+    ++m_revision;
     emit modelReset();
 }
 
-QByteArray KitRowModel::contentDigest() const
+void KitRowModel::resetRows(QVector<KitRow> rows)
 {
-    // Pad rows only show their kit, which is hashed whole.
-    QByteArray content;
-    QDataStream out(&content, QIODevice::WriteOnly);
-    for (const KitRow& r : m_rows) {
-        if (r.depth != 0)
-            continue;
-        out << r.cells;
-        for (const CellTag& t : r.tags) {
-            out << quintptr(t.setup.get()) << t.value.toString();
-            if (const DrumKitPtr& k = t.kit)
-                out << k->name << k->comment << k->kitCommon << k->kitInstrument << k->toBinary();
-            else
-                out << QByteArray();
-        }
+    for (KitRow& r : rows) {
+        while (r.cells.size() < m_columns)
+            r.cells.append(QString());
+        if (r.tags.size() < m_columns)
+            r.tags.resize(m_columns);
     }
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+    emit modelAboutToBeReset();
+    m_rows = std::move(rows);
+    ++m_revision;
+    emit modelReset();
 }
-
-void KitRowModel::markUnchanged() { m_unchangedDigest = contentDigest(); }
-
-bool KitRowModel::changedSinceMarked() const { return contentDigest() != m_unchangedDigest; }
 
 void KitRowModel::noteEditedKit(const DrumKitPtr& kit)
 {
@@ -132,6 +123,7 @@ void KitRowModel::setCell(int row, int column, const QString& text)
     if (!isValidRow(row) || column < 0 || column >= m_columns)
         return;
     m_rows[row].cells[column] = text;
+    topLevelChanged(m_rows[row].depth);
     emit rowChanged(row);
 }
 
@@ -147,6 +139,7 @@ void KitRowModel::setCellTag(int row, int column, const CellTag& tag)
     if (!isValidRow(row) || column < 0 || column >= m_columns)
         return;
     m_rows[row].tags[column] = tag;
+    topLevelChanged(m_rows[row].depth);
     emit rowChanged(row);
 }
 

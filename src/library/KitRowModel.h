@@ -50,14 +50,17 @@ public:
     void removeRow(int row);
     void clear();
 
-    // Whether the list changed since markUnchanged() (or since it was made):
-    // its top-level rows' texts and order, the bytes,
-    // names and comments of their kits, and which setup the setup row holds.
-    // The contents are compared, not the calls that changed them, so every
-    // way a kit changes counts (an edit in place included), expanding and
-    // selecting do not, and a change undone is no change.
-    void markUnchanged();
-    bool changedSinceMarked() const;
+    // A number that changes with every change of the top-level rows: one
+    // inserted, removed or moved, a text or tag of one set, the list cleared
+    // or replaced. Selecting and expanding leave it as it is. Whoever keeps
+    // a picture of the list tells by it, without reading a kit, that
+    // something put rows in or took them out behind its back.
+    quint64 revision() const { return m_revision; }
+
+    // Every row as it stands, and all of them replaced at once (a view
+    // shows them anew, selection included).
+    const QVector<KitRow>& allRows() const { return m_rows; }
+    void resetRows(QVector<KitRow> rows);
 
     // Kits changed since they came into this list (by a kit editor's OK or
     // a command that changes a kit in place): their changes are in no file. The note stays with the kit object, so a kit that leaves
@@ -116,9 +119,9 @@ private:
     int m_columns;
     QVector<KitRow> m_rows;
     std::function<void(KitRowModel&, int)> m_expandHandler;
-    QByteArray m_unchangedDigest;
+    quint64 m_revision = 0;
     QVector<std::weak_ptr<drumKit>> m_editedKits;
 
     KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
-    QByteArray contentDigest() const;
+    void topLevelChanged(int depth) { m_revision += depth == 0 ? 1 : 0; }
 };

@@ -11,6 +11,7 @@
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"
+#include "mainwindow/UndoHistory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -103,6 +104,7 @@ Window1::Window1(ApplicationContext& app, UserPrompts& prompts, const QString& p
     wireControls();
     wireListOps();
     AddMenuHandlers();
+    wireHistory();
 
     connect(menu, &Menu::updateNeeded, this, &Window1::updateMenuEnabling);
     connect(menu, &Menu::itemChosen, this, &Window1::chooseMenuItem);

@@ -44,6 +44,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class UndoHistory;
 
 // What the main window's enabling rules look at.
 struct MainWindowMenuInputs {
@@ -53,9 +54,11 @@ struct MainWindowMenuInputs {
     int sourceKitRows = 0;
     QString destType;
     bool sendMidiEnabled = false;
+    bool canUndo = false;
+    bool canRedo = false;
 };
-// The main window's enabling rules: sets FileSave, FileSaveIndividualKits and
-// the four MIDI items; leaves every other item as it is.
+// The main window's enabling rules: sets FileSave, FileSaveIndividualKits,
+// Undo, Redo and the four MIDI items; leaves every other item as it is.
 void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state);
 
 class Window1 : public QMainWindow, public MenuCommandTarget, public KitEditorLauncher {
@@ -235,6 +238,27 @@ public:
     // The folder a file dialog starts in for `workDirectory`.
     static QString startFolder(const QString& workDirectory);
 
+    // --- undo and redo (Window1Undo.cpp) ----------------------------------------
+    // Runs a command that may change either kit list as one step of the
+    // history, named as the Edit menu shows it ("Swap Head/Rim"); returns
+    // what the command returns. Commands run by one that is running are
+    // part of its step.
+    bool asStep(const QString& name, const std::function<bool()>& command);
+    // Edit > Undo and Edit > Redo; false when there was nothing to do.
+    bool undoStep();
+    bool redoStep();
+    UndoHistory& history() { return *m_history; }
+    // Whether the New Library differs from what was last saved of it (or
+    // from the empty library a model starts with).
+    bool newLibraryChanged() const;
+    // The New Library was written to `file` as it stands (a file that does
+    // not keep the library, a listing say, is no saved point).
+    void newLibrarySaved(const QString& file);
+    // The file the New Library was last saved to; empty when none.
+    QString savedFile() const { return m_savedFile; }
+    // The window's title and the Undo and Redo captions, from the history.
+    void showHistory();
+
     // --- library file reading (Window1Reading.cpp) ----------------------------
     virtual void loadFile(const QString& file);
     virtual void OpenFromFile();
@@ -406,6 +430,13 @@ private:
     QElapsedTimer m_repaintClock;  // since the read last let the window repaint
     // Connects the list operations to the two lists (after wireControls).
     void wireListOps();
+    // Makes every command that changes a list a step of the history (after
+    // wireListOps).
+    void wireHistory();
+    std::unique_ptr<UndoHistory> m_history;
+    QString m_savedFile;
+    // The caption and the title after an Undo or Redo that `moved`.
+    bool afterHistoryMove(bool moved);
     // Lets the window repaint during a long read without taking user input.
     void letEventsRun();
     // The window's last-worked-in list as the list operations see it.

@@ -7,6 +7,7 @@
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
 #include "library/RowFunctions.h"
+#include "mainwindow/UndoHistory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,8 @@ void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state)
         const bool singleKitModel = isModel(in.destType, "TD-17") || isModel(in.destType, "TD-50");
         state.set(QStringLiteral("FileSaveIndividualKits"), singleKitModel && in.newRow0HasSetup);
     }
+    state.set(QStringLiteral("EditUndo"), in.canUndo);
+    state.set(QStringLiteral("EditRedo"), in.canRedo);
     if (in.sendMidiEnabled) {
         state.set(QStringLiteral("MIDISendSysex"), true);
         state.set(QStringLiteral("MIDIGetSysex"), true);
@@ -65,6 +68,8 @@ void Window1::Event_EnableMenuItems(MenuState& state)
     in.sourceKitRows = Functions::folderCount(OldKitList->rows());
     in.destType = destType;
     in.sendMidiEnabled = bvlSendMidi->isEnabled();
+    in.canUndo = m_history->canUndo();
+    in.canRedo = m_history->canRedo();
     mainWindowMenuRules(in, state);
 }
 

@@ -115,6 +115,13 @@ bool Window1::openEditor(const QString& model, KitRowModel& list, int row)
     context.firstKitNumberText = firstKitText();
     context.prompts = &m_prompts;
     context.dialogs = m_dialogs;
+    // Every kit the OK writes back is one step.
+    context.okAsOneStep = [this](const std::function<void()>& ok) {
+        asStep(QStringLiteral("Edit Kits"), [&ok] {
+            ok();
+            return true;
+        });
+    };
     return KitEditors::openKitEditor(context, list, row, this);
 }
 
@@ -248,7 +255,8 @@ bool Window1::NewKitList_DragRow(int row)
 
 bool Window1::NewKitList_DragReorderRows(int newPosition, int parentRow)
 {
-    return listOps().newKitListDragReorderRows(newPosition, parentRow);
+    return asStep(QStringLiteral("Move"),
+                  [&] { return listOps().newKitListDragReorderRows(newPosition, parentRow); });
 }
 
 // --- copying and numbering --------------------------------------------------------------
@@ -257,7 +265,11 @@ void Window1::CopyButton_Action()
 {
     if (isBusy())
         return;
-    listOps().copyButtonAction(whatToCopy->currentIndex());
+    const int what = whatToCopy->currentIndex();
+    asStep(what >= 2 ? QStringLiteral("Blank Kit") : QStringLiteral("Add"), [&] {
+        listOps().copyButtonAction(what);
+        return true;
+    });
     // A cancelled pad-map dialog hands the focus back to the window.
     activateWindow();
 }
@@ -278,9 +290,12 @@ void Window1::kitNumber_TextChange()
     if (m_applyingKitNumber)
         return;
     m_applyingKitNumber = true;
-    const QString typed = kitNumber->text();
-    listOps().kitNumberTextChange(typed);
-    kitNumber->setModified(false);
+    asStep(QStringLiteral("Renumber"), [this] {
+        const QString typed = kitNumber->text();
+        listOps().kitNumberTextChange(typed);
+        kitNumber->setModified(false);
+        return true;
+    });
     m_applyingKitNumber = false;
     // Before a model is selected the list operations leave the caption alone.
     UpdateNewGroup();
@@ -288,11 +303,22 @@ void Window1::kitNumber_TextChange()
 
 // --- renaming and instruments ---------------------------------------------------------------
 
-void Window1::NewKitList_DoubleClick() { openCellEditor(listOps().newKitListDoubleClick()); }
+// A double-click on a pad row changes its instrument; on a kit row it only
+// opens the name for typing.
+void Window1::NewKitList_DoubleClick()
+{
+    asStep(QStringLiteral("Change Instrument"), [this] {
+        openCellEditor(listOps().newKitListDoubleClick());
+        return true;
+    });
+}
 
 void Window1::NewKitList_CellAction(int row, int column)
 {
-    listOps().newKitListCellAction(row, column, NewKitList->rows().cell(row, column));
+    asStep(QStringLiteral("Rename"), [&] {
+        listOps().newKitListCellAction(row, column, NewKitList->rows().cell(row, column));
+        return true;
+    });
 }
 
 void Window1::changeInstrument(KitListView* list)
@@ -323,7 +349,11 @@ void Window1::bvlDelete_Action(int menuValue)
     // A press reported without a row at the menu's value ends quietly.
     if (menuValue < 0 || menuValue >= rows.size())
         return;
-    listOps().bvlDeleteAction(rows[menuValue]->text(), deleteSelectionCaption(), deleteAllCaption());
+    const QString chosen = rows[menuValue]->text();
+    asStep(QString(chosen).remove(QLatin1Char('&')), [&] {
+        listOps().bvlDeleteAction(chosen, deleteSelectionCaption(), deleteAllCaption());
+        return true;
+    });
 }
 
 void Window1::bvlEditCosm_Action() { listOps().bvlEditAction(); }

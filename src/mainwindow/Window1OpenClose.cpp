@@ -105,7 +105,7 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     // Nothing to lose when the library is empty or as it was last saved or
     // opened. A save to a listing or an export leaves the kits in no file
     // that opens again: the question then comes again.
-    while (NewKitList->rows().rowCount() > 0 && NewKitList->rows().changedSinceMarked()) {
+    while (NewKitList->rows().rowCount() > 0 && newLibraryChanged()) {
         const int kits = Functions::folderCount(NewKitList->rows());
         const int answer = m_prompts.askWithExplanationAndLook(
             QStringLiteral("The New Library list contains ") + QString::number(kits)
@@ -127,10 +127,10 @@ namespace {
 
 // The kits of a New Library that is as it was last saved: those are in a
 // file. A library changed since (or never saved) holds none for sure.
-QList<QByteArray> savedKits(const KitRowModel& library)
+QList<QByteArray> savedKits(const KitRowModel& library, bool changedSinceSaved)
 {
     QList<QByteArray> kits;
-    if (library.changedSinceMarked())
+    if (changedSinceSaved)
         return kits;
     for (int r = 0; r < library.rowCount(); ++r) {
         if (library.depth(r) == 0 && library.isKitRow(r) && library.kitAt(r))
@@ -146,7 +146,7 @@ QString Window1::editedSourceKitsText() const
     const KitRowModel& rows = OldKitList->rows();
     // An edited kit copied into the New Library as it is, and saved there, is
     // what the question's own advice asks for: it is no longer at stake.
-    const QList<QByteArray> saved = savedKits(NewKitList->rows());
+    const QList<QByteArray> saved = savedKits(NewKitList->rows(), newLibraryChanged());
     // A box names a few kits; many more would not fit on the screen.
     constexpr int kNamed = 10;
     QStringList named;

@@ -11,6 +11,7 @@
 #include "kits/drumUtilities.h"
 #include "formats/ModuleSettings.h"
 #include "library/KitListOps.h"
+#include "mainwindow/UndoHistory.h"
 #include "widgets/TextRoom.h"
 #include "widgets/WindowPlacement.h"
 
@@ -116,6 +117,10 @@ void Window1::ModuleSelection_Change()
     if (index != previousModuleSelection) {
         clearNewKits();
         clearOldKits();
+        // Kits of another model are not put back: the history starts anew,
+        // with the empty library as its saved point.
+        m_history->reset();
+        m_savedFile.clear();
         previousModuleSelection = index;
         sourceType = model;
         destType = sourceType;
@@ -123,6 +128,7 @@ void Window1::ModuleSelection_Change()
         applyChangeOnlySettings(s.layerCaptions(), s.hasMidiTransfer);
     }
     UpdateNewGroup();
+    showHistory();
 }
 
 void Window1::fitListsToModel()
@@ -189,8 +195,6 @@ void Window1::initPasteMap(const QString& model)
 void Window1::clearNewKits()
 {
     NewKitList->rows().clear();
-    // An empty library has nothing to lose.
-    NewKitList->rows().markUnchanged();
     {
         // Setting the field from here is no edit of the user's.
         const QSignalBlocker block(kitNumber);
@@ -204,6 +208,7 @@ void Window1::clearNewKits()
 void Window1::clearOldKits(KitClips kitClips)
 {
     OldKitList->rows().clear();
+    m_history->sourceListReplaced();
     OldLib->setTitle(QStringLiteral("Source Library"));
     if (kitClips == KitClips::Empty) {
         instrClip.clear();

@@ -78,7 +78,7 @@ bool Window1::SaveToFile()
     if (!outcome.message.isEmpty())
         m_prompts.showMessage(outcome.message);
     if (outcome.written && outcome.keepsTheLibrary)
-        rows.markUnchanged();
+        newLibrarySaved(path);
     return outcome.written;
 }
 

@@ -148,8 +148,14 @@ bool KitListAdapter::setData(const QModelIndex& index, const QVariant& value, in
     if (role != Qt::EditRole || !index.isValid() || !m_rows->isValidRow(index.row()))
         return false;
     m_editRow = m_editColumn = -1;
-    m_rows->setCell(index.row(), index.column(), value.toString());
-    emit cellEdited(index.row(), index.column());
+    const auto edit = [&] {
+        m_rows->setCell(index.row(), index.column(), value.toString());
+        emit cellEdited(index.row(), index.column());
+    };
+    if (m_editScope)
+        m_editScope(edit);
+    else
+        edit();
     return true;
 }
 

@@ -28,6 +28,10 @@ public:
     // The one cell that editCell() opens, whatever setEditable says.
     void setEditingCell(int row, int column) { m_editRow = row; m_editColumn = column; }
     void setDraggable(bool on) { m_draggable = on; }
+    // Runs each in-place edit (the text stored, then cellEdited) through
+    // `scope`, which calls it: the whole edit is then one change to whoever
+    // keeps a history of the rows. Unset: the edit runs as it is.
+    void setEditScope(std::function<void(const std::function<void()>& edit)> scope) { m_editScope = std::move(scope); }
     // Whether the row model is between announcing a change of its rows and
     // reporting it done.
     bool changingRows() const { return m_changing > 0; }
@@ -40,6 +44,7 @@ private:
     KitRowModel* m_rows;
     int m_changing = 0;
     std::function<bool(int, int)> m_editable;
+    std::function<void(const std::function<void()>&)> m_editScope;
     int m_editRow = -1;
     int m_editColumn = -1;
     bool m_draggable = false;

@@ -42,6 +42,10 @@ const QVector<MenuItemDef>& menuTable()
         entry("UntitledMenu3", ""),
 
         entry("EditMenu", "&Edit"),
+        // Their captions name the step they take back or make again.
+        item("EditMenu", "EditUndo", "&Undo", "Cmd+Z", false),
+        item("EditMenu", "EditRedo", "Red&o", "Cmd+Shift+Z, Cmd+Y", false),
+        separator("EditMenu", "UntitledSeparator5"),
         item("EditMenu", "EditChangeInstrument", "Change Instrument", "Cmd+I", true),
         item("EditMenu", "EditRename", "Rename", "Cmd+N", true),
         separator("EditMenu", "UntitledSeparator4"),
@@ -96,6 +100,14 @@ QKeySequence shortcutFromText(const QString& text)
     return QKeySequence(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
 }
 
+QList<QKeySequence> shortcutsFromText(const QString& text)
+{
+    QList<QKeySequence> keys;
+    for (const QString& one : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        keys << shortcutFromText(one.trimmed());
+    return keys;
+}
+
 MenuState MenuState::fromAutoEnable()
 {
     MenuState s;
@@ -143,7 +155,7 @@ Menu::Menu(QWidget* parent) : QMenuBar(parent)
             a = m->addSeparator();
         } else {
             a = m->addAction(def.caption);
-            a->setShortcut(shortcutFromText(def.shortcut));
+            a->setShortcuts(shortcutsFromText(def.shortcut));
             if (def.kind == MenuItemDef::Quit)
                 a->setMenuRole(QAction::QuitRole);
             else if (def.kind == MenuItemDef::AppMenu)

@@ -17,7 +17,7 @@ struct MenuItemDef {
     QString menu;       // name of the top-level entry the item belongs to
     QString name;
     QString caption;    // with its "&" mnemonic marker
-    QString shortcut;   // "Cmd+O", "Cmd+Option+V"; empty for none
+    QString shortcut;   // "Cmd+O", "Cmd+Option+V", "Cmd+Shift+Z, Cmd+Y" (either); empty for none
     bool autoEnabled = true;
     Kind kind = Ordinary;
 };
@@ -27,6 +27,8 @@ struct MenuItemDef {
 const QVector<MenuItemDef>& menuTable();
 // "Cmd" is the Control key here and "Option" the Alt key.
 QKeySequence shortcutFromText(const QString& text);
+// Each of the comma-separated keys of an item.
+QList<QKeySequence> shortcutsFromText(const QString& text);
 
 // Enabled states by item name (letter case ignored).
 class MenuState {
@@ -47,6 +49,15 @@ public:
     using Handler = std::function<bool()>;
     void bind(const QString& name, Handler h) { m_handlers.insert(name.toLower(), std::move(h)); }
     bool binds(const QString& name) const { return m_handlers.contains(name.toLower()); }
+    // Runs the handler bound to `name` through `around` from now on (which
+    // calls it, or not); nothing when the name is not bound.
+    void wrap(const QString& name, std::function<bool(const Handler& inner)> around)
+    {
+        const auto it = m_handlers.find(name.toLower());
+        if (it == m_handlers.end())
+            return;
+        *it = [inner = *it, around = std::move(around)] { return around(inner); };
+    }
     bool run(const QString& name) const
     {
         const auto it = m_handlers.constFind(name.toLower());

@@ -106,7 +106,7 @@ TEST_F(ListControlsTest, APasteOverManyRowsAsksAndOneThatCannotLandSaysWhy)
     lc.hooks.showStatus = [&status](const QString& text) { status << text; };
     kitClip = td30Kit(QStringLiteral("Brass Metal"), 90);
     const QString question =
-        QStringLiteral("Replace kit 1 (Maple Rock) with the copied kit Brass Metal?  This cannot be undone.");
+        QStringLiteral("Replace kit 1 (Maple Rock) with the copied kit Brass Metal?  Edit > Undo takes it back.");
     for (const int answer : {0, -1, 1}) {   // Cancel, dismissed, Replace
         newList.clear();
         fillNew({"Maple Rock", "Jazz"});
@@ -439,7 +439,7 @@ TEST_F(ListControlsTest, TheDeleteQuestionNamesAFewKitsAndCountsTheRest)
     EXPECT_FALSE(KitListOps::confirmDelete(prompts, newList, false, {0, 1, 2, 3, 4, 5, 6}, true));
     EXPECT_EQ(prompts.shown,
               QStringList{"Delete kits 1 (K1), 2 (K2), 3 (K3), 4 (K4), 5 (K5) and 2 more with all their pads?  "
-                          "This cannot be undone."});
+                          "Edit > Undo takes it back."});
 }
 
 TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKitsForPads)
@@ -447,7 +447,7 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
     lc.hooks.confirmDelete = [this](bool setupRow, const QList<int>& kitRows, bool forPads) {
         return KitListOps::confirmDelete(prompts, newList, setupRow, kitRows, forPads);
     };
-    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
+    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  Edit > Undo takes it back.");
     struct Case {
         const char* what;
         bool setup;
@@ -458,12 +458,12 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
     const Case cases[] = {
         {"select all, setup row included", true, [this] { lc.selectAll(W::New); },
          QStringLiteral("Delete all 3 kits and the setup row (TD-30 Setup Info) of the New Library?  "
-                        "This cannot be undone."),
+                        "Edit > Undo takes it back."),
          {}},
         {"the setup row alone", true, [this] { select(newList, {0}); },
-         QStringLiteral("Delete the setup row (TD-30 Setup Info)?  This cannot be undone."), {"Jazz", "Rock", "Funk"}},
+         QStringLiteral("Delete the setup row (TD-30 Setup Info)?  Edit > Undo takes it back."), {"Jazz", "Rock", "Funk"}},
         {"the setup row and a kit row", true, [this] { select(newList, {0, 2}); },
-         QStringLiteral("Delete the setup row (TD-30 Setup Info) and kit 2 (Rock)?  This cannot be undone."),
+         QStringLiteral("Delete the setup row (TD-30 Setup Info) and kit 2 (Rock)?  Edit > Undo takes it back."),
          {"Jazz", "Funk"}},
         {"the setup row and a pad row", true,
          [this] {
@@ -471,7 +471,7 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
              select(newList, {0, 5});   // pad 2 of Funk
          },
          QStringLiteral("Delete the setup row (TD-30 Setup Info) and kit 3 (Funk) with all its pads?  "
-                        "This cannot be undone."),
+                        "Edit > Undo takes it back."),
          {"Jazz", "Rock"}},
         {"every kit, no setup row", false, [this] { select(newList, {0, 1, 2}); }, all3, {}},
         {"every kit, the setup row stays", true, [this] { select(newList, {1, 2, 3}); }, all3,
@@ -481,13 +481,13 @@ TEST_F(ListControlsTest, DeleteSelectionAsksBeforeItEmptiesTheLibraryOrTakesKits
              newList.setExpanded(1, true);
              select(newList, {3});   // pad 2 of Rock
          },
-         QStringLiteral("Delete kit 2 (Rock) with all its pads?  This cannot be undone."), {"Jazz", "Funk"}},
+         QStringLiteral("Delete kit 2 (Rock) with all its pads?  Edit > Undo takes it back."), {"Jazz", "Funk"}},
         {"a pad row and a kit row", false,
          [this] {
              newList.setExpanded(0, true);
              select(newList, {2, newList.rowCount() - 1});   // pad 2 of Jazz, Funk
          },
-         QStringLiteral("Delete kits 1 (Jazz) and 3 (Funk) with all their pads?  This cannot be undone."),
+         QStringLiteral("Delete kits 1 (Jazz) and 3 (Funk) with all their pads?  Edit > Undo takes it back."),
          {"Rock"}},
         {"every kit through pads asks once, as Delete All", false,
          [this] {
@@ -526,13 +526,13 @@ TEST(DeleteAllQuestion, AsksOnlyWhenKitsOrTheSetupRowWouldGo)
     struct Case { int kits; bool setup; int answer; bool goesAhead; const char* text; };
     const Case cases[] = {
         {0, false, -1, true, ""},
-        {1, false, 1, true, "Delete the kit of the New Library?  This cannot be undone."},
-        {3, false, 0, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
-        {3, false, -1, false, "Delete all 3 kits of the New Library?  This cannot be undone."},
-        {0, true, 0, false, "Delete the setup row (TD-30 Setup Info) of the New Library?  This cannot be undone."},
-        {0, true, 1, true, "Delete the setup row (TD-30 Setup Info) of the New Library?  This cannot be undone."},
+        {1, false, 1, true, "Delete the kit of the New Library?  Edit > Undo takes it back."},
+        {3, false, 0, false, "Delete all 3 kits of the New Library?  Edit > Undo takes it back."},
+        {3, false, -1, false, "Delete all 3 kits of the New Library?  Edit > Undo takes it back."},
+        {0, true, 0, false, "Delete the setup row (TD-30 Setup Info) of the New Library?  Edit > Undo takes it back."},
+        {0, true, 1, true, "Delete the setup row (TD-30 Setup Info) of the New Library?  Edit > Undo takes it back."},
         {2, true, 0, false,
-         "Delete all 2 kits and the setup row (TD-30 Setup Info) of the New Library?  This cannot be undone."},
+         "Delete all 2 kits and the setup row (TD-30 Setup Info) of the New Library?  Edit > Undo takes it back."},
     };
     for (const Case& c : cases) {
         KitRowModel rows;

@@ -39,7 +39,7 @@ public:
         ++saveCalls;
         // A save that happened leaves the library saved, as a real one does.
         if (saveResult)
-            NewKitList->rows().markUnchanged();
+            newLibrarySaved(QString());
         return saveResult;
     }
     QString loadTD0(const QByteArray& data) override

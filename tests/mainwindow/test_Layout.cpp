@@ -29,7 +29,9 @@ void resizeContent(Window1& w, int width, int height)
 TEST(WindowLayout, SettingsOfTheWindow)
 {
     Shell s;
-    EXPECT_EQ(s.w.windowTitle(), QStringLiteral("Pelorian"));
+    // "[*]": the mark of a library changed since saved, off at the start.
+    EXPECT_EQ(s.w.windowTitle(), QStringLiteral("Pelorian[*]"));
+    EXPECT_FALSE(s.w.isWindowModified());
     EXPECT_EQ(s.w.contentSize(), QSize(800, 540));
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("01"));
     EXPECT_EQ(s.w.ModuleSelection->currentText(), QStringLiteral("TD-50"));

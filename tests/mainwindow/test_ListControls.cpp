@@ -195,7 +195,7 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     // losing the whole kit; Delete All empties the list.
     s.key(s.dst, Qt::Key_L);
     EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
-              QStringLiteral("Delete kit 1 (K1) with all its pads?  This cannot be undone."));
+              QStringLiteral("Delete kit 1 (K1) with all its pads?  Edit > Undo takes it back."));
     EXPECT_EQ(rows.kitAt(0), k1);
     s.prompts.answers.enqueue(1);
     s.key(s.dst, Qt::Key_L);
@@ -204,7 +204,7 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     // Delete All asks first: a stray Ctrl+D answered with Cancel keeps the kits.
     s.key(s.dst, Qt::Key_D);
     EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
-              QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone."));
+              QStringLiteral("Delete all 3 kits of the New Library?  Edit > Undo takes it back."));
     EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));
     s.prompts.answers.enqueue(1);
     s.key(s.dst, Qt::Key_D);
@@ -298,7 +298,7 @@ TEST(ListControls, NameStillBeingTypedReachesItsKitBeforeTheSaveQuestion)
     ShownLists s;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
     KitRowModel& rows = s.fresh();
-    s.w.NewKitList->rows().markUnchanged();
+    s.w.newLibrarySaved(QString());
     QLineEdit* editor = startRenaming(s, 1, "Typed");
     ASSERT_NE(editor, nullptr) << "no cell editor open";
     s.prompts.answers.enqueue(2);  // Cancel
@@ -475,12 +475,12 @@ TEST(ListControls, ToolbarButtonsAct)
     s.prompts.answers.enqueue(1);
     s.w.DeleteButton->click();
     EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
-              QStringLiteral("Delete kit 2 (K3) with all its pads?  This cannot be undone."));
+              QStringLiteral("Delete kit 2 (K3) with all its pads?  Edit > Undo takes it back."));
     EXPECT_EQ(Functions::folderCount(rows), 3);
 
     // Select All, then Delete by the button, its menu or the shortcut: each
     // asks what Delete All asks, and a Cancel keeps every kit.
-    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  This cannot be undone.");
+    const QString all3 = QStringLiteral("Delete all 3 kits of the New Library?  Edit > Undo takes it back.");
     s.prompts.shown.clear();
     s.w.bvlSelectAllNewKits->click();
     ASSERT_EQ(rows.selectedCount(), 3);
@@ -664,7 +664,7 @@ TEST(ListControls, APasteOverASelectionOfManyAsksAndASetupRowFirstSaysWhy)
     const DrumKitPtr clip = s.w.kitClip;
     ASSERT_EQ(clip, s.src->rows().kitAt(4));
     const DrumKitPtr first = rows.kitAt(0);
-    const QString question = QStringLiteral("Replace kit 1 (K1) with the copied kit K5?  This cannot be undone.");
+    const QString question = QStringLiteral("Replace kit 1 (K1) with the copied kit K5?  Edit > Undo takes it back.");
 
     for (const int answer : {0, -1, 1}) {   // Cancel, the box dismissed, Replace
         SCOPED_TRACE(answer);
@@ -726,7 +726,7 @@ TEST(ListControls, DeletesThatTakeTheSetupRowNameItAndAsk)
     click(s.dst, 0);
     s.prompts.answers.enqueue(0);   // Cancel
     s.key(s.dst, Qt::Key_L);
-    EXPECT_EQ(s.prompts.shown, QStringList{"Delete the setup row (TD-20 Setup)?  This cannot be undone."});
+    EXPECT_EQ(s.prompts.shown, QStringList{"Delete the setup row (TD-20 Setup)?  Edit > Undo takes it back."});
     EXPECT_EQ(rows.cellTag(0, 1).setup, setup);
     EXPECT_EQ(Functions::folderCount(rows), 5);
 
@@ -738,8 +738,8 @@ TEST(ListControls, DeletesThatTakeTheSetupRowNameItAndAsk)
     s.key(s.dst, Qt::Key_L);
     ASSERT_EQ(rows.rowCount(), 1);
     ASSERT_EQ(rows.cellTag(0, 1).setup, setup);
-    const QString question = QStringLiteral("Delete the setup row (TD-20 Setup) of the New Library?  This cannot "
-                                            "be undone.");
+    const QString question = QStringLiteral("Delete the setup row (TD-20 Setup) of the New Library?  Edit > Undo "
+                                            "takes it back.");
     s.prompts.shown.clear();
     s.prompts.answers.enqueue(0);
     s.key(s.dst, Qt::Key_D);

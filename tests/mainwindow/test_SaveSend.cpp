@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "backup/BackupLayouts.h"
+#include "editors/COSMEditor.h"
 #include "editors/EditingCycle.h"
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <functional>
@@ -461,7 +463,6 @@ TEST(WindowSave, CloseQuestionSaveMustHappenForTheWindowToClose)
 
 TEST(WindowSave, CloseAsksOnlyWhenTheLibraryChangedSinceItWasSaved)
 {
-    using Which = ListControls::Which;
     const struct {
         const char* name;
         std::function<void(WriteShell&)> change;
@@ -483,10 +484,17 @@ TEST(WindowSave, CloseAsksOnlyWhenTheLibraryChangedSinceItWasSaved)
              KitListOps ops(s.source(), s.library(), s.prompts);   // shows the pad rows
              s.library().setExpanded(0, true);
              s.library().setSelected(2, true);
-             ASSERT_TRUE(s.w.listControls().swapHeadRim(Which::New));
+             ASSERT_TRUE(s.w.NewKitList->menuHandlers().run(QStringLiteral("EditSwapHeadandRim")));
          },
          true},
-        {"a collapsed kit changed in place", [](WriteShell& s) { s.library().kitAt(1)->swapHeadAndRim(2); }, true},
+        {"a collapsed kit changed in place by a command",
+         [](WriteShell& s) {
+             s.w.asStep(QStringLiteral("Swap"), [&s] {
+                 s.library().kitAt(1)->swapHeadAndRim(2);
+                 return true;
+             });
+         },
+         true},
         {"a kit deleted",
          [](WriteShell& s) {
              s.library().selectNone();
@@ -499,17 +507,19 @@ TEST(WindowSave, CloseAsksOnlyWhenTheLibraryChangedSinceItWasSaved)
         {"a kit copied in", [](WriteShell& s) { s.copy({0}); }, true},
         {"an editor's OK without an edit",
          [](WriteShell& s) {
-             EditingCycle cycle;
-             ASSERT_TRUE(cycle.open(s.library(), 0));
-             cycle.commit(QStringLiteral("1"));
+             s.w.editKits(s.w.NewKitList);
+             auto* editor = s.w.findChild<COSMEditor*>();
+             ASSERT_NE(editor, nullptr);
+             editor->closeEditor->click();
          },
          false},
         {"an editor's OK after a rename",
          [](WriteShell& s) {
-             EditingCycle cycle;
-             ASSERT_TRUE(cycle.open(s.library(), 0));
-             cycle.rename(QStringLiteral("Edited"));
-             cycle.commit(QStringLiteral("1"));
+             s.w.editKits(s.w.NewKitList);
+             auto* editor = s.w.findChild<COSMEditor*>();
+             ASSERT_NE(editor, nullptr);
+             editor->cycle().rename(QStringLiteral("Edited"));
+             editor->closeEditor->click();
          },
          true},
         {"all kits deleted, then one copied in",

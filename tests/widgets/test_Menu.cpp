@@ -39,6 +39,15 @@ TEST(MenuBar, ItemsByName)
         EXPECT_EQ(a->isEnabled(), c.enabled);
     }
     EXPECT_EQ(bar.item(QStringLiteral("NoSuchItem")), nullptr);
+    // Undo and Redo: off until there is a step; Redo on either of its keys.
+    const QAction* undo = bar.item(QStringLiteral("EditUndo"));
+    const QAction* redo = bar.item(QStringLiteral("EditRedo"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(redo->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(bar.item(QStringLiteral("FileQuit"))->menuRole(), QAction::QuitRole);
 }
 
@@ -54,10 +63,11 @@ TEST(MenuBar, EntriesAndOrder)
     QStringList edit;
     for (QAction* a : bar.item(QStringLiteral("EditMenu"))->menu()->actions())
         edit << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(edit.size(), 22);
-    EXPECT_EQ(edit.first(), QStringLiteral("EditChangeInstrument"));
-    EXPECT_EQ(edit[11], QStringLiteral("-"));
-    EXPECT_EQ(edit[12], QStringLiteral("EditSelectAll"));
+    EXPECT_EQ(edit.size(), 25);
+    EXPECT_EQ(edit.mid(0, 4), (QStringList{QStringLiteral("EditUndo"), QStringLiteral("EditRedo"),
+                                           QStringLiteral("-"), QStringLiteral("EditChangeInstrument")}));
+    EXPECT_EQ(edit[14], QStringLiteral("-"));
+    EXPECT_EQ(edit[15], QStringLiteral("EditSelectAll"));
 }
 
 TEST(MenuBar, ChosenItemIsReportedByName)
