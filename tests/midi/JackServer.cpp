@@ -69,7 +69,8 @@ bool JackServer::launch(QString* why)
     const QByteArray exe = jackd.toLocal8Bit();
     const QByteArray name = m_name.toLocal8Bit();
     const QByteArray log = m_log.toLocal8Bit();
-    const char* argv[] = {exe.constData(), "--name", name.constData(), "--no-realtime", "--sync",
+    const char* sync = m_sync ? "--sync" : "--no-realtime";   // the flag given twice is harmless
+    const char* argv[] = {exe.constData(), "--name", name.constData(), "--no-realtime", sync,
                           "-d", "dummy", "-r", "48000", "-p", "64", nullptr};
     const pid_t parent = getpid();
     const pid_t pid = fork();
