@@ -22,17 +22,36 @@ constinit std::atomic<JackServer::KeepLog> g_keepLog{nullptr};
 
 // Whether a JACK client can connect to the server named in the environment.
 // Asked by a separate process: a client opened in this one while the server
-// is still starting can hang inside libjack, holding its global lock.
+// is still starting can hang inside libjack, holding its global lock. (Made
+// with fork, not QProcess: ThreadSanitizer's runtime fails on the clone
+// QProcess uses.)
 bool clientCanConnect()
 {
-    QProcess probe;
-    probe.start(QStandardPaths::findExecutable(QStringLiteral("jack_lsp")), {});
-    if (!probe.waitForFinished(3000)) {
-        probe.kill();
-        probe.waitForFinished(1000);
+    const QByteArray lsp = QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid < 0)
         return false;
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execl(lsp.constData(), lsp.constData(), static_cast<char*>(nullptr));
+        _exit(127);
     }
-    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 3000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 }
 
