@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/QuitOnSignals.h"
 #include "app/ShellDialogsWithSplitter.h"
 #include "app/SystemMidi.h"
 #include "widgets/WidgetPrompts.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         app.Event_OpenDocument(args[i]);
+
+    // SIGTERM and SIGINT end the event loop; what follows closes the MIDI
+    // service as after Quit.
+    QuitOnSignals quitOnSignals([] { QCoreApplication::quit(); });
 
     // It places itself when shown, at the width its model gives it.
     window.show();

@@ -1,13 +1,13 @@
-// The JACK service's GUI-thread half: run on the GUI thread alone (the
-// close's worker thread excepted, which only deactivates and closes a
-// client). It may ask the server and wait for it, but never without a bound,
-// and never touches a port's buffer or the process callback's data: what
-// JACK's threads touch lives in JackRealtime, and is read here through its
-// atomics and ring buffers only.
+// The JACK service's GUI-thread half: run on the GUI thread alone. It never
+// calls into libjack where the call waits on the server (opening, closing,
+// registering, connecting, disconnecting): those go to the worker through
+// JackPorts, which waits for each a bounded time with the event loop
+// running. It never touches a port's buffer or what the process callback
+// holds: what JACK's threads touch lives in JackRealtime, and is read here
+// through its atomics; the output's ring is only written here.
 #include "midi/JackMidiService.h"
 
-#include "midi/JackClientName.h"
-
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
@@ -24,30 +24,12 @@
 namespace {
 constexpr size_t kHeader = JackRealtime::kHeader;
 constexpr size_t kPause = JackRealtime::kPause;
-// How long a port waits for the process callback to let go of it; a server
-// that runs no cycles in this time is not going to.
-constexpr int kCycleWaitMs = 250;
-// How long a client whose server went is left to its threads before it is
-// closed.
-constexpr qint64 kServerGoneGraceMs = 100;
-// How long a new connection may take to show to the client: a server on a
-// loaded machine can run late by far more than a cycle.
-constexpr int kConnectWaitMs = 2000;
+constexpr int kCycleWaitMs = JackPorts::kCycleWaitMs;
+constexpr int kConnectWaitMs = JackPorts::kConnectWaitMs;
 // How long a lost destination's notice may take to come.
 constexpr int kNoticeWaitMs = 50;
 
 void quiet(const char*) {}
-
-QString statusText(jack_status_t status)
-{
-    if (status & JackServerFailed)
-        return QStringLiteral("no JACK server is running");
-    if (status & JackVersionError)
-        return QStringLiteral("the JACK server speaks another protocol version");
-    if (status & JackShmFailure)
-        return QStringLiteral("no access to JACK's shared memory");
-    return QStringLiteral("the JACK server refused the client (status 0x%1)").arg(unsigned(status), 0, 16);
-}
 }
 
 JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
@@ -72,6 +54,8 @@ JackMidiService::JackMidiService(QObject* parent) : MidiService(parent)
 
 JackMidiService::~JackMidiService()
 {
+    // A close waits on no event loop: the program may be on its way out.
+    m_ports.closing();
     closeClient();
 }
 
@@ -86,40 +70,25 @@ int JackMidiService::ensureClient()
     if (m_client && !serverGone())
         return NoError;
     closeClient();
-    jack_status_t status = jack_status_t(0);
-    JackClientName::OwnClient own;
-    // A server that is there now and then refuses a client for a moment
-    // (seen right after another client came or went); one that is not there
-    // is not waited for.
-    // On a loaded machine the refusal can last some tenths of a second.
-    for (int attempt = 0; attempt < 10 && !own.client && own.why.isEmpty(); ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        own = JackClientName::open(clientName(), outputPortName(), inputPortName(), &status);
-        if (status & JackServerFailed)
-            break;
-    }
-    jack_client_t* client = own.client;
-    if (!client)
-        return fail(NoClient, own.why.isEmpty() ? statusText(status) : own.why);
-    // Everything is made before the client is kept, and given back when any
-    // step fails.
-    auto rt = std::make_shared<JackRealtime>(client, size_t(maxMessageBytes()));
-    if (!rt->ready() || !rt->install()) {
-        jack_client_close(client);
-        return fail(NoClient, QStringLiteral("the JACK client could not be set up"));
-    }
-    rt->attach(this, this);
-    m_client = client;
-    m_rt = std::move(rt);
-    // The ports made with the client are the first transfers' (see
-    // keepSpare).
-    m_spareOut = own.out;
-    m_spareIn = own.in;
-    if (jack_activate(client) != 0) {
-        closeClient();
-        return fail(NoClient, QStringLiteral("the JACK client could not be activated"));
-    }
+    auto opened = std::make_shared<JackServerWorker::Opened>();
+    const QString name = clientName();
+    const size_t max = size_t(maxMessageBytes());
+    // A client that opens after the wait was given up is closed at once.
+    const auto open = [opened, name, max] {
+        *opened = JackServerWorker::openClient(name, outputPortName(), inputPortName(), max);
+    };
+    const auto closeLate = [opened] {
+        if (opened->client)
+            JackServerWorker::closeClient(opened->client, opened->rt);
+    };
+    if (!m_ports.ask(open, closeLate))
+        return fail(NoAnswer, noAnswerText());
+    if (!opened->client)
+        return fail(NoClient, opened->error);
+    m_client = opened->client;
+    m_rt = opened->rt;
+    m_ports.use(m_client, m_rt, opened->out, opened->in);
+    m_rt->attach(this, this);
     m_error.clear();
     return NoError;
 }
@@ -134,30 +103,12 @@ void JackMidiService::closeClient()
     jack_client_t* client = std::exchange(m_client, nullptr);
     std::shared_ptr<JackRealtime> rt = std::move(m_rt);
     // The deactivation and the close wait on the server: on one stopped or
-    // hung they wait until it runs again. They run on a thread of their own,
-    // which holds what the client's callbacks touch until the close ends;
-    // the program waits for them a bounded time, and goes on without them.
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread([client, rt, done] {
-        if (!rt->serverGone.load()) {
-            jack_deactivate(client);
-        } else {
-            // The notice of the loss came from one of libjack's threads; the
-            // other may still be on its way out through its error path,
-            // which the close would cancel midway.
-            const qint64 since = JackRealtime::steadyMs() - rt->serverGoneAtMs.load();
-            if (since < kServerGoneGraceMs)
-                std::this_thread::sleep_for(std::chrono::milliseconds(kServerGoneGraceMs - since));
-        }
-        jack_client_close(client);
-        done->store(true);
-    }).detach();
-    const qint64 until = JackRealtime::steadyMs() + kCloseWaitMs;
-    while (!done->load() && JackRealtime::steadyMs() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m_spareOut = nullptr;
-    m_spareIn = nullptr;
-    m_unanswered.clear();
+    // hung they wait until it runs again. The worker runs them, holding what
+    // the client's callbacks touch until the close ends; the program waits
+    // for them a bounded time, and goes on without them.
+    m_ports.run([client, rt] { JackServerWorker::closeClient(client, rt); }, kCloseWaitMs);
+    m_ports.use(nullptr, nullptr);
+    m_out = nullptr;
     m_handedOver = 0;
     m_leftReported = 0;
     m_pausesOnTheWay.clear();
@@ -198,119 +149,6 @@ QStringList JackMidiService::sources()
     return portNames(JackPortIsOutput);
 }
 
-jack_port_t* JackMidiService::registerPort(const QString& name, unsigned long flags)
-{
-    // A port let go of earlier is taken again: see keepSpare.
-    jack_port_t*& spare = (flags & JackPortIsOutput) ? m_spareOut : m_spareIn;
-    if (jack_port_t* port = std::exchange(spare, nullptr))
-        return port;
-    return jack_port_register(m_client, name.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
-}
-
-template <typename Done> bool JackMidiService::waitFor(Done done, qint64 ms)
-{
-    // A program stopped while it waits does not find the wait over when it
-    // runs again: the server had no time to answer in its eyes.
-    QElapsedTimer clock;
-    clock.start();
-    RunningClock ran(kMaxRunGapMs);
-    ran.restart(0);
-    while (!done()) {
-        if (serverGone() || ran.read(clock.elapsed()) >= ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool JackMidiService::waitForCycles(unsigned n)
-{
-    // The cycle running now may have read the port before it was cleared;
-    // the one after it cannot have.
-    const unsigned start = m_rt->cycles.load();
-    return waitFor([&] { return m_rt->cycles.load() - start >= n; }, kCycleWaitMs);
-}
-
-bool JackMidiService::serverAnswers()
-{
-    // A server on a loaded machine may run a cycle late by far more than a
-    // period; one that runs none for this long is stopped or hung.
-    const unsigned start = m_rt->cycles.load();
-    if (!waitFor([&] { return m_rt->cycles.load() != start && !m_rt->staleOut.load(); }, kConnectWaitMs))
-        return false;
-    const QList<jack_port_t*> ports = std::exchange(m_unanswered, {});
-    for (jack_port_t* port : ports)
-        keepSpare(port);
-    return true;
-}
-
-bool JackMidiService::connectTo(jack_port_t* port, const QByteArray& other)
-{
-    const bool output = jack_port_flags(port) & JackPortIsOutput;
-    const char* ours = jack_port_name(port);
-    const int e = output ? jack_connect(m_client, ours, other.constData())
-                         : jack_connect(m_client, other.constData(), ours);
-    return e == 0 || e == EEXIST;
-}
-
-bool JackMidiService::waitUntilConnected(jack_port_t* port, const QByteArray& other)
-{
-    // Clients see a new connection from a later cycle on.
-    return waitFor([&] { return jack_port_connected_to(port, other.constData()) != 0; }, kConnectWaitMs);
-}
-
-QStringList JackMidiService::otherConnections(jack_port_t* port, const QByteArray& keep)
-{
-    QStringList others;
-    const char** names = jack_port_get_all_connections(m_client, port);
-    for (const char** n = names; n && *n; ++n)
-        if (keep != *n)
-            others << QString::fromUtf8(*n);
-    if (names)
-        jack_free(names);
-    return others;
-}
-
-void JackMidiService::disconnectFrom(jack_port_t* port, const QStringList& others)
-{
-    const bool output = jack_port_flags(port) & JackPortIsOutput;
-    const char* ours = jack_port_name(port);
-    for (const QString& other : others) {
-        const QByteArray name = other.toUtf8();
-        if (output)
-            jack_disconnect(m_client, ours, name.constData());
-        else
-            jack_disconnect(m_client, name.constData(), ours);
-    }
-}
-
-bool JackMidiService::connectedAlone(jack_port_t* port, const QByteArray& keep)
-{
-    // A port kept between transfers can be connected by anyone meanwhile
-    // (a patchbay connects new ports as they come): what the user chose is
-    // the one connection. A connection made again at once is tried again,
-    // a few times, before the transfer gives up on it.
-    for (int round = 0; round < 3; ++round) {
-        const QStringList others = otherConnections(port, keep);
-        if (others.isEmpty())
-            return true;
-        // As at a transfer's end: once JACK announces the removal, the graph
-        // every client's cycles read holds it, and no notice about it is
-        // still to come.
-        m_rt->retiredKeeps = !keep.isEmpty() && jack_port_connected_to(port, keep.constData()) ? 1 : 0;
-        m_rt->retired = port;
-        disconnectFrom(port, others);
-        waitFor([&] { return m_rt->retired.load() == nullptr; }, kCycleWaitMs);
-        m_rt->retired = nullptr;
-    }
-    const QStringList others = otherConnections(port, keep);
-    if (others.isEmpty())
-        return true;
-    m_error = QStringLiteral("The connection of %1 to %2 could not be removed")
-                  .arg(QString::fromUtf8(jack_port_name(port)), others.join(QStringLiteral(", ")));
-    return false;
-}
-
 int JackMidiService::openOutput(const QString& name, int occurrence)
 {
     if (const int e = ensureClient())
@@ -321,19 +159,23 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     reportOutput();
     if (closed != NoError)
         return closed;
-    if (!serverAnswers())
-        return fail(NoClient, QStringLiteral("The JACK server does not answer"));
+    if (!m_ports.serverAnswers())
+        return fail(NoAnswer, noAnswerText());
+    // Departures are counted afresh from here: the output closed before is
+    // let go of, and nothing of it is counted any more.
+    m_handedOver = m_leftReported = m_rt->left.load();
     if (indexOf(destinations(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI destination named ") + name);
     const QByteArray full = name.toUtf8();
     if (size_t(full.size()) >= JackRealtime::kNameBytes)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     jack_port_t* dest = jack_port_by_name(m_client, full.constData());
-    jack_port_t* out = registerPort(outputPortName(), JackPortIsOutput);
+    jack_port_t* out = m_ports.registerPort(outputPortName(), JackPortIsOutput);
     if (!dest || !out) {
         if (out)
-            keepSpare(out);
-        return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
+            m_ports.keepSpare(out);
+        return !out && m_ports.noAnswer() ? fail(NoAnswer, noAnswerText())
+                                          : fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     }
     m_rt->destPort = dest;
     m_rt->destGone = false;
@@ -344,28 +186,38 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     // Until the connection shows, the check in each cycle would take it for
     // a lost one: a connection that never shows fails here rather than at
     // the first message.
-    if (!connectTo(out, full) || !waitUntilConnected(out, full)) {
+    if (!m_ports.connectTo(out, full) || !m_ports.waitUntilConnected(out, full)) {
+        const bool answered = !m_ports.noAnswer();
         m_rt->destPort = nullptr;
-        keepSpare(out);
-        return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
+        m_ports.keepSpare(out);
+        return answered ? fail(OpenFailed, QStringLiteral("Cannot connect to ") + name) : fail(NoAnswer, noAnswerText());
     }
+    // A server that does not wait for its clients (no --sync) runs a new
+    // connection in its graph a cycle or two after the client sees it: a
+    // message written before that is lost.
+    m_ports.waitForCycles(2);
     // Other connections go before the first message; one made again at once
     // (a patchbay) is the process callback's to keep out, cycle by cycle.
-    (void)connectedAlone(out, full);
+    if (!m_ports.connectedAlone(out, full) && m_ports.noAnswer()) {
+        m_rt->destPort = nullptr;
+        m_ports.keepWhenAnswered(out);
+        return fail(NoAnswer, noAnswerText());
+    }
     m_error.clear();
     m_outName = name;
     m_outNameBytes = full;
-    // The process callback does not look at the output yet: its message in
-    // hand, its pacing and its name are set before the port is published.
-    m_rt->forgetOutput();
+    // The process callback let go of the output before (serverAnswers): it
+    // starts afresh, and its destination's name is set before the port is
+    // published.
     std::memcpy(m_rt->destName, full.constData(), size_t(full.size()) + 1);
+    m_out = out;
     m_rt->outPort.store(out);
     return NoError;
 }
 
 int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
 {
-    jack_port_t* out = m_rt ? m_rt->outPort.load() : nullptr;
+    jack_port_t* out = m_out;
     if (!m_client || !out)
         return fail(NotOpen, QStringLiteral("No MIDI output is open"));
     if (serverGone())
@@ -411,6 +263,9 @@ void JackMidiService::restartStallClock()
 
 void JackMidiService::stallTick()
 {
+    // A call waiting for the server holds the state this looks at.
+    if (m_ports.waiting())
+        return;
     // A departure may be waiting in the event queue behind this tick.
     reportOutput();
     if (!m_rt || onTheWay() == 0 || m_rt->outFailed.load() || m_pausesOnTheWay.isEmpty()) {
@@ -428,19 +283,15 @@ void JackMidiService::stallTick()
     // the process callback, stopped with it, gets its cycles back only now.
     if (m_silence.read(m_monotonic.elapsed()) < m_pausesOnTheWay.first() + kStallMs)
         return;
-    m_stallTimer->stop();
-    m_rt->outFailed = true;
-    m_failureReported = true;
-    m_error = QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000);
-    emit outputFailed();
+    failOutput(QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000), true);
 }
 
 void JackMidiService::outputIntruded(bool tell)
 {
-    jack_port_t* out = m_rt->outPort.load();
+    jack_port_t* out = m_out;
     if (!out || m_rt->outFailed.load() || m_failureReported)
         return;
-    const QStringList others = otherConnections(out, m_outNameBytes);
+    const QStringList others = m_ports.otherConnections(out, m_outNameBytes);
     if (others.isEmpty())
         return;
     // A run of them goes on while they come back within kIntruderMs of the
@@ -459,7 +310,23 @@ void JackMidiService::outputIntruded(bool tell)
         endForIntruders(tell);
         return;
     }
-    disconnectFrom(out, others);
+    // A server that does not answer the disconnection ends the send: what
+    // was handed over waits on it.
+    if (!m_ports.disconnectFrom(out, others) && !m_failureReported && m_out) {
+        if (tell)
+            reportOutput();
+        failOutput(noAnswerText(), tell);
+    }
+}
+
+void JackMidiService::failOutput(const QString& why, bool tell)
+{
+    m_rt->outFailed = true;
+    m_failureReported = true;
+    m_stallTimer->stop();
+    m_error = why;
+    if (tell)
+        emit outputFailed();
 }
 
 void JackMidiService::endForIntruders(bool tell)
@@ -468,19 +335,16 @@ void JackMidiService::endForIntruders(bool tell)
         reportOutput();
     if (m_failureReported || !m_rt)
         return;
+    const QString why = otherConnectionText(outputPortName(), m_intruders.join(QStringLiteral(", ")), kIntruderMs / 1000);
     m_rt->outFailed = true;
-    m_failureReported = true;
-    m_stallTimer->stop();
-    m_error = otherConnectionText(outputPortName(), m_intruders.join(QStringLiteral(", ")), kIntruderMs / 1000);
-    if (jack_port_t* out = m_rt->outPort.load())
-        disconnectFrom(out, otherConnections(out, m_outNameBytes));
-    if (tell)
-        emit outputFailed();
+    if (jack_port_t* out = m_out)
+        m_ports.disconnectFrom(out, m_ports.otherConnections(out, m_outNameBytes));
+    failOutput(why, tell);
 }
 
 void JackMidiService::reportOutput()
 {
-    if (!m_rt)
+    if (!m_rt || !m_out)
         return;
     const quint64 left = m_rt->left.load();
     while (m_leftReported < left) {
@@ -490,7 +354,7 @@ void JackMidiService::reportOutput()
         restartStallClock();
         emit messageLeft();
     }
-    if (m_rt->outFailed.load() && !m_failureReported && m_rt->outPort.load()) {
+    if (m_rt->outFailed.load() && !m_failureReported) {
         m_failureReported = true;
         m_error = lostDestinationText();
         emit outputFailed();
@@ -507,14 +371,14 @@ QString JackMidiService::lostDestinationText()
         jack_port_t* now = jack_port_by_name(m_client, m_outNameBytes.constData());
         return m_rt->destGone.load() || !now || now != m_rt->destPort.load();
     };
-    if (gone() || waitFor(gone, kNoticeWaitMs))
+    if (gone() || m_ports.waitFor(gone, kNoticeWaitMs))
         return destinationGoneText(m_outName);
     return connectionRemovedText(m_outName);
 }
 
 int JackMidiService::closeOutput()
 {
-    if (!m_client || !m_rt->outPort.load()) {
+    if (!m_client || !m_out) {
         m_outName.clear();
         return NoError;
     }
@@ -523,8 +387,8 @@ int JackMidiService::closeOutput()
     // Another connection that comes meanwhile is removed here: the GUI
     // thread's queue, which would hear of it, waits.
     const qint64 bound = std::accumulate(m_pausesOnTheWay.begin(), m_pausesOnTheWay.end(), qint64(0)) + kStallMs;
-    jack_port_t* out = m_rt->outPort.load();
-    waitFor(
+    jack_port_t* out = m_out;
+    m_ports.waitFor(
         [&] {
             if (jack_port_connected(out) > 1)
                 outputIntruded(false);
@@ -533,16 +397,13 @@ int JackMidiService::closeOutput()
         bound);
     const quint64 stuck = onTheWay();
     int result = NoError;
-    if (stuck > 0 && m_intruding && m_rt->outFailed.load())
+    if (stuck > 0 && (m_intruding || m_error == noAnswerText()) && m_rt->outFailed.load())
         result = fail(SendFailed, m_error);
     else if (stuck > 0 && !m_failureReported)
         result = fail(SendFailed, QStringLiteral("%1 of the messages handed over to %2 did not leave")
                                       .arg(stuck)
                                       .arg(m_outName));
     retireOutput();
-    // The process callback no longer looks at these.
-    m_rt->forgetOutput();
-    m_handedOver = m_rt->left.load();
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
     m_rt->destPort = nullptr;
@@ -556,50 +417,23 @@ int JackMidiService::closeOutput()
 
 void JackMidiService::retireOutput()
 {
-    jack_port_t* port = m_rt->outPort.load();
+    jack_port_t* port = std::exchange(m_out, nullptr);
     if (!port)
         return;
-    // The callback clears the buffer once more and lets go of the port in
-    // that cycle; the buffer stays empty until the port is written again.
+    // The callback clears the buffer once more, drops what is left of the
+    // send and lets go of the port at its next cycle's start; the buffer
+    // stays empty until the port is written again. Until then the port, the
+    // ring and what the callback holds are the callback's.
     m_rt->letGoOutput = true;
-    const bool letGo = waitFor([&] { return m_rt->outPort.load() == nullptr; }, kCycleWaitMs);
+    if (m_ports.waitFor([&] { return m_rt->outPort.load() == nullptr; }, kCycleWaitMs)) {
+        m_ports.keepSpare(port);
+        return;
+    }
     // A server that runs no cycles (stopped, hung) would keep the GUI thread
     // waiting on the port's disconnection until it runs again: the port is
-    // disconnected once it answers, and its first cycle clears the buffer
-    // before the destination reads the last message in it once more.
-    const bool deferred = !letGo && !serverGone();
-    if (deferred) {
-        m_rt->staleOut = port;
-        m_unanswered.append(port);
-    }
-    m_rt->outPort = nullptr;
-    m_rt->letGoOutput = false;
-    if (!deferred)
-        keepSpare(port);
-}
-
-void JackMidiService::keepSpare(jack_port_t* port)
-{
-    // A server that is gone answers nothing; the client's close frees the
-    // port.
-    if (serverGone())
-        return;
-    // A port is never unregistered while its client lives: libjack walks
-    // the client's list of its own ports on its notification thread while
-    // it answers the server's latency notices, and a port unregistered
-    // meanwhile is freed under its feet (the program crashed so). It loses
-    // its connections instead and waits for the next opening in its
-    // direction; the client's close takes it away.
-    // Notices come in order: once JACK announces its connection gone, none
-    // about it is still to come and be taken for the next opening's.
-    if (jack_port_connected(port) > 0) {
-        m_rt->retiredKeeps = 0;
-        m_rt->retired = port;
-        jack_port_disconnect(m_client, port);
-        waitFor([&] { return m_rt->retired.load() == nullptr; }, kCycleWaitMs);
-        m_rt->retired = nullptr;
-    }
-    ((jack_port_flags(port) & JackPortIsOutput) ? m_spareOut : m_spareIn) = port;
+    // disconnected once it answers, after the callback let go of it.
+    if (!serverGone())
+        m_ports.keepWhenAnswered(port);
 }
 
 int JackMidiService::openInput(const QString& name, int occurrence)
@@ -607,16 +441,16 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     if (const int e = ensureClient())
         return e;
     closeInput();
-    if (!serverAnswers())
-        return fail(NoClient, QStringLiteral("The JACK server does not answer"));
+    if (!m_ports.serverAnswers())
+        return fail(NoAnswer, noAnswerText());
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
     const QByteArray full = name.toUtf8();
     if (size_t(full.size()) >= JackRealtime::kNameBytes)
         return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    jack_port_t* in = registerPort(inputPortName(), JackPortIsInput);
+    jack_port_t* in = m_ports.registerPort(inputPortName(), JackPortIsInput);
     if (!in)
-        return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
+        return m_ports.noAnswer() ? fail(NoAnswer, noAnswerText()) : fail(OpenFailed, QStringLiteral("Cannot open ") + name);
     ++m_rt->inOpening;
     m_rt->inLost = 0;
     m_rt->inIntruded = false;
@@ -630,21 +464,23 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     // patchbay) gets no notice of its making: it is watched from now on.
     if (m_rt->srcPort.load() && jack_port_connected_to(in, full.constData()))
         m_rt->srcWatched = true;
-    if (!connectTo(in, full)) {
+    if (!m_ports.connectTo(in, full)) {
+        const bool answered = !m_ports.noAnswer();
         m_rt->srcPort = nullptr;
         retireInput();
-        return fail(OpenFailed, QStringLiteral("Cannot connect to ") + name);
+        return answered ? fail(OpenFailed, QStringLiteral("Cannot connect to ") + name) : fail(NoAnswer, noAnswerText());
     }
     // The module may start its dump as soon as Start returns: the
     // connection carries events once it shows in the graph. The source is
     // watched from JACK's notice of the connection on, which may come later.
-    (void)waitUntilConnected(in, full);
-    waitFor([&] { return m_rt->srcWatched.load() || !m_rt->srcPort.load(); }, kConnectWaitMs);
+    (void)m_ports.waitUntilConnected(in, full);
+    m_ports.waitFor([&] { return m_rt->srcWatched.load() || !m_rt->srcPort.load(); }, kConnectWaitMs);
     // Nothing is gathered before the source is the input's one connection.
-    if (!connectedAlone(in, full)) {
-        const QString why = m_error;
+    if (!m_ports.connectedAlone(in, full)) {
+        const bool answered = !m_ports.noAnswer();
+        const QString why = m_ports.errorText();
         closeInput();
-        return fail(OpenFailed, why);
+        return answered ? fail(OpenFailed, why) : fail(NoAnswer, noAnswerText());
     }
     m_rt->inAlone = true;
     return NoError;
@@ -671,11 +507,11 @@ void JackMidiService::retireInput()
     if (!port)
         return;
     // As for the output: a server that runs no cycles is not asked now.
-    if (!waitForCycles(2) && !serverGone()) {
-        m_unanswered.append(port);
+    if (!m_ports.waitForCycles(2) && !serverGone()) {
+        m_ports.keepWhenAnswered(port);
         return;
     }
-    keepSpare(port);
+    m_ports.keepSpare(port);
 }
 
 void JackMidiService::takeInput()
@@ -704,8 +540,8 @@ void JackMidiService::inputIntruded()
         return;
     // The other connection goes at once; the reception ends with what came
     // before it, and its name.
-    const QStringList others = otherConnections(in, m_inNameBytes);
-    disconnectFrom(in, others);
+    const QStringList others = m_ports.otherConnections(in, m_inNameBytes);
+    (void)m_ports.disconnectFrom(in, others);
     takeInput();
     // A connection gone again before it could be listed still stopped the
     // reception: the box says so without a name.
@@ -719,12 +555,8 @@ void JackMidiService::serverWentAway()
     // Departures counted before the server went are told first.
     reportOutput();
     m_stallTimer->stop();
-    if (m_rt->outPort.load() && !m_failureReported) {
-        m_rt->outFailed = true;
-        m_failureReported = true;
-        m_error = QStringLiteral("The JACK server has stopped");
-        emit outputFailed();
-    }
+    if (m_out && !m_failureReported)
+        failOutput(QStringLiteral("The JACK server has stopped"), true);
     // The close that follows hands over what arrived before the server went.
     if (m_rt->inPort.load())
         emit serverLost();
@@ -735,6 +567,12 @@ void JackMidiService::notice(JackRealtime::Notice what, quint64 from)
     // A notice of a client closed since is over.
     if (!m_rt || from != m_rt->serial)
         return;
+    // A call waiting for the server holds the state the notice would change:
+    // it is taken once the call is over.
+    if (m_ports.waiting()) {
+        QTimer::singleShot(kStallTickMs, this, [this, what, from] { notice(what, from); });
+        return;
+    }
     m_rt->taken(what);
     switch (what) {
     case JackRealtime::Notice::Output:

@@ -5,10 +5,14 @@
 // and connections saved in a patchbay did not match.)
 //
 // This file is the half the GUI thread runs: the client, the ports, the
-// connections, and the reports to the dialogs. It may wait on the server,
-// but every wait is bounded (a server stopped or hung answers nothing), and
-// it touches the ports' buffers never: the process callback and JACK's
-// notices are the other half, JackRealtime, which holds all they touch.
+// connections, and the reports to the dialogs. It never calls into the
+// server itself: what waits on the server's answer (opening and closing the
+// client, registering ports, connecting, disconnecting) runs on the worker
+// (JackServerWorker, through JackPorts), and the GUI thread waits for it at
+// most 2 s with its event loop running, then says the server does not
+// answer. It touches the ports' buffers never: the process callback and
+// JACK's notices are the other half, JackRealtime, which holds all they
+// touch.
 //
 // Outgoing messages reach the process callback through a lock-free ring
 // buffer, each with the pause it needs after the previous one; incoming
@@ -17,9 +21,10 @@
 // Pacing is done there, on JACK's frame clock: a message is placed at the
 // frame its pause ends, counted from the frame the previous message began
 // at. A message has left once the cycle after the one it was written in
-// starts: the server runs with --sync, so by then every client, its
-// destination included, has read it. The GUI thread hears of each departure
-// and counts only those.
+// starts: by then every client, its destination included, has read it,
+// unless that cycle ran late and the server moved on without it; such a
+// message is written again. The GUI thread hears of each departure and
+// counts only those.
 //
 // A transfer's port carries the chosen connection alone, in every cycle: a
 // cycle in which the output has any other connection hands nothing over,
@@ -43,17 +48,21 @@
 // open output (outputFailed) and input (serverLost). The next call that
 // needs the client makes it again, or says there is no server.
 //
-// A client is closed on a thread of its own, waited for kCloseWaitMs at
-// most: a server that is stopped or hung keeps jack_deactivate and
+// A send that ends asks the process callback to let go of the output; the
+// callback drops what is left at its next cycle's start. Until it has, the
+// GUI thread leaves alone what the callback may be using.
+//
+// A client is closed on the worker, waited for kCloseWaitMs at most: a
+// server that is stopped or hung keeps jack_deactivate and
 // jack_client_close waiting until it runs again, and the program does not
-// wait with them (Quit would hang). The client and its JackRealtime are left
-// to that thread, which lets go of them if the close ever ends.
+// wait with them (Quit would hang).
 //
 // Only the server's silence is a stall: the bound counts time in which the
 // program itself ran (see RunningClock), so a program stopped for a while
 // (Ctrl+Z, a suspended machine) resumes its send where it was.
 
 #include "midi/JackRealtime.h"
+#include "midi/JackPorts.h"
 #include "midi/MidiService.h"
 #include "midi/core/RunningClock.h"
 
@@ -83,6 +92,7 @@ public:
     static constexpr int kIntruderMs = 2000;
     // How long a close waits for the client's deactivation and close.
     static constexpr int kCloseWaitMs = 1500;
+    static QString noAnswerText() { return QStringLiteral("The JACK server does not answer"); }
 
     explicit JackMidiService(QObject* parent = nullptr);
     ~JackMidiService() override;
@@ -105,19 +115,18 @@ public:
         if (m_rt)
             m_rt->holdCycles = hold;
     }
+    // What JACK's threads touch, for tests that stand for their faults.
+    std::shared_ptr<JackRealtime> realtime() const { return m_rt; }
 
 private:
     jack_client_t* m_client = nullptr;
     // What JACK's threads touch, for the client now open.
     std::shared_ptr<JackRealtime> m_rt;
 
-    // Ports let go of, disconnected, for the next opening in their
-    // direction.
-    jack_port_t* m_spareOut = nullptr;
-    jack_port_t* m_spareIn = nullptr;
-    // Ports let go of while the server ran no cycles, to disconnect once it
-    // answers again.
-    QList<jack_port_t*> m_unanswered;
+    // The open output, as the GUI thread sees it.
+    jack_port_t* m_out = nullptr;
+    // The ports, and every request to the server.
+    JackPorts m_ports;
 
     bool m_failureReported = false;
     // Departures reported on the GUI thread as messageLeft, one per message
@@ -147,29 +156,6 @@ private:
     void closeClient();
     bool serverGone() const { return m_rt && m_rt->serverGone.load(); }
     QStringList portNames(unsigned long flags);
-    jack_port_t* registerPort(const QString& name, unsigned long flags);
-    // Whether `n` cycles ran within kCycleWaitMs.
-    bool waitForCycles(unsigned n);
-    // Whether the server runs cycles: a request to one that does not
-    // (stopped, hung) waits until it runs again. Ports let go of while it
-    // ran none are disconnected now.
-    bool serverAnswers();
-    // Waits until `done` holds, the server is gone or `ms` have passed in
-    // which the program ran; whether `done` holds.
-    template <typename Done> bool waitFor(Done done, qint64 ms);
-    // Connects our `port` with the port named `other`; false when it cannot.
-    bool connectTo(jack_port_t* port, const QByteArray& other);
-    // Waits until the connection of `port` to `other` shows; false when it
-    // never does.
-    bool waitUntilConnected(jack_port_t* port, const QByteArray& other);
-    // The full names of the ports `port` is connected to, but `keep`.
-    QStringList otherConnections(jack_port_t* port, const QByteArray& keep);
-    // Removes the connections of our `port` to `others`, without waiting.
-    void disconnectFrom(jack_port_t* port, const QStringList& others);
-    // Removes every connection of `port` but the one to `keep` and waits
-    // until JACK has announced their removal; false, with the error text
-    // naming them, when some stay (made again at once).
-    bool connectedAlone(jack_port_t* port, const QByteArray& keep);
     quint64 onTheWay() const { return m_rt ? m_handedOver - m_rt->left.load() : 0; }
     // Emits messageLeft for each departure not yet reported, then
     // outputFailed for a failure not yet reported.
@@ -184,6 +170,8 @@ private:
     // through outputFailed).
     void outputIntruded(bool tell);
     void endForIntruders(bool tell);
+    // Ends the send with `why`, said through outputFailed with `tell`.
+    void failOutput(const QString& why, bool tell);
     // The input had another connection: it is removed and the reception
     // ends.
     void inputIntruded();
@@ -191,8 +179,6 @@ private:
     void serverWentAway();
     void retireOutput();
     void retireInput();
-    // Disconnects `port` and keeps it for the next opening.
-    void keepSpare(jack_port_t* port);
     // Emits what the input ring holds and the count of bytes it could not hold.
     void takeInput();
 

@@ -55,7 +55,8 @@ bool JackRealtime::install()
 {
     if (jack_set_process_callback(client, &JackRealtime::process, this) != 0
         || jack_set_port_registration_callback(client, &JackRealtime::portRegistration, this) != 0
-        || jack_set_port_connect_callback(client, &JackRealtime::portConnect, this) != 0)
+        || jack_set_port_connect_callback(client, &JackRealtime::portConnect, this) != 0
+        || jack_set_xrun_callback(client, &JackRealtime::xrun, this) != 0)
         return false;
     jack_on_shutdown(client, &JackRealtime::shutdown, this);
     return true;
@@ -70,14 +71,18 @@ void JackRealtime::attach(QObject* target, Sink* sink)
         p = false;
 }
 
-void JackRealtime::forgetOutput()
+void JackRealtime::dropOutput()
 {
+    // The ring's one reader: the GUI thread writes nothing more into it
+    // until the output is let go of.
     jack_ringbuffer_read_advance(m_outRing.get(), jack_ringbuffer_read_space(m_outRing.get()));
     m_pending.clear();
     m_pendingSent = 0;
     m_writing = false;
     m_writtenWhole = false;
+    m_writeAgain = false;
     m_havePrevious = false;
+    m_wholeWritten = 0;
 }
 
 void JackRealtime::post(Notice what, bool mayWait)
@@ -115,18 +120,38 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     auto* s = static_cast<JackRealtime*>(self);
     while (s->holdCycles.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (jack_port_t* stale = s->staleOut.load()) {
-        jack_midi_clear_buffer(jack_port_get_buffer(stale, frames));
-        s->staleOut.compare_exchange_strong(stale, nullptr);
-    }
-    s->writeOutput(frames);
+    // A cycle that starts more than one period after the one before follows
+    // cycles this client missed: it runs behind, and starts no message. A
+    // cycle during which the server started the next one ended late, and
+    // the server moved on without its data (a server that waits for its
+    // clients, --sync, starts no cycle before they are done): the message
+    // written in it may be lost. xruns JACK reports are counted; one alone
+    // says nothing of this client's cycles.
+    const jack_nframes_t first = jack_last_frame_time(s->client);
+    const bool missed = s->m_haveCycle && first - s->m_lastFirst != s->m_lastFrames;
+    s->m_haveCycle = true;
+    s->m_lastFirst = first;
+    s->m_lastFrames = frames;
+    if (missed)
+        s->cyclesMissed.fetch_add(1);
+    s->writeOutput(frames, missed, s->m_endedLate);
     s->readInput(frames);
     s->cycles.fetch_add(1);
     s->flush(false);
+    s->m_endedLate = jack_last_frame_time(s->client) != first;
+    if (s->m_endedLate)
+        s->cyclesLate.fetch_add(1);
     return 0;
 }
 
-void JackRealtime::writeOutput(jack_nframes_t frames)
+int JackRealtime::xrun(void* self)
+{
+    // On JACK's notification thread.
+    static_cast<JackRealtime*>(self)->xruns.fetch_add(1);
+    return 0;
+}
+
+void JackRealtime::writeOutput(jack_nframes_t frames, bool behind, bool dropped)
 {
     jack_port_t* out = outPort.load();
     if (!out)
@@ -135,21 +160,33 @@ void JackRealtime::writeOutput(jack_nframes_t frames)
     // Cleared in every cycle: a buffer left as it was would be read again.
     jack_midi_clear_buffer(buffer);
     if (m_writtenWhole) {
-        // Written in a cycle with the chosen connection alone, and every
-        // client has finished that cycle: the destination has it.
         m_writtenWhole = false;
-        left.fetch_add(1);
-        post(Notice::Output, false);
+        if (dropped) {
+            // The cycle it was written in may never have reached the
+            // destination: it goes again, after its pause, counted from
+            // where it began the first time. A kit message written twice
+            // writes the same bytes.
+            m_writeAgain = true;
+            writtenAgain.fetch_add(1);
+        } else {
+            // Written in a cycle with the chosen connection alone, and every
+            // client has finished that cycle: the destination has it.
+            left.fetch_add(1);
+            post(Notice::Output, false);
+        }
     }
     if (letGoOutput.load()) {
+        dropOutput();
         outPort.store(nullptr);
+        letGoOutput.store(false);
         return;
     }
     if (outFailed.load())
         return;
     jack_ringbuffer_t* ring = m_outRing.get();
-    const long long size = m_writing ? 0 : nextRecord(ring);
-    if (!m_writing && size < 0)
+    const bool starting = !m_writing;
+    const long long size = starting && !m_writeAgain ? nextRecord(ring) : 0;
+    if (size < 0)
         return;   // nothing on its way: nothing to check
     // A destination gone, or no longer connected, takes nothing more: the
     // send ends at once, whatever else is connected, and the GUI thread
@@ -162,12 +199,23 @@ void JackRealtime::writeOutput(jack_nframes_t frames)
     const bool alone = jack_port_connected(out) == 1;
     if (!alone)
         post(Notice::OutputIntruded, false);   // the GUI thread removes it
+    // A cycle that runs behind may be lost as well: the rest waits for one
+    // on time.
+    if (behind)
+        return;
     jack_nframes_t offset = 0;
-    if (!m_writing) {
-        char head[kHeader + kPause];
-        jack_ringbuffer_peek(ring, head, sizeof head);
-        jack_time_t pause = 0;
-        std::memcpy(&pause, head + kHeader, kPause);
+    if (starting) {
+        // A message written again waits, after its first copy, the pause
+        // the message after it waits (the one its length asks for), when
+        // that one is here already, else its own.
+        jack_time_t pause = m_pendingPause;
+        if (!m_writeAgain || nextRecord(ring) >= 0) {
+            char head[kHeader + kPause];
+            jack_ringbuffer_peek(ring, head, sizeof head);
+            std::memcpy(&pause, head + kHeader, kPause);
+            if (m_writeAgain)
+                pause = std::max(pause, m_pendingPause);
+        }
         const jack_nframes_t first = jack_last_frame_time(client);
         if (m_havePrevious) {
             // The message goes at the frame its pause ends, counted from the
@@ -181,9 +229,13 @@ void JackRealtime::writeOutput(jack_nframes_t frames)
         }
         if (!alone)
             return;
-        jack_ringbuffer_read_advance(ring, kHeader + kPause);
-        m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
-        jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
+        if (!m_writeAgain) {
+            jack_ringbuffer_read_advance(ring, kHeader + kPause);
+            m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
+            jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
+            m_pendingPause = pause;
+        }
+        m_writeAgain = false;
         m_pendingSent = 0;
         m_writing = true;
         m_havePrevious = true;
@@ -200,12 +252,29 @@ void JackRealtime::writeOutput(jack_nframes_t frames)
         const size_t chunk = std::min(jack_midi_max_event_size(buffer), m_pending.size() - m_pendingSent);
         jack_midi_data_t* at = chunk ? jack_midi_event_reserve(buffer, offset, chunk) : nullptr;
         if (!at)
-            return;
+            break;
         std::memcpy(at, m_pending.data() + m_pendingSent, chunk);
         m_pendingSent += chunk;
+        while (holdHandOver.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The send ended while this cycle wrote (the callback ran so late that
+    // the GUI thread gave up on it): nothing of the message goes out.
+    if (outFailed.load() || letGoOutput.load()) {
+        jack_midi_clear_buffer(buffer);
+        m_writing = false;
+        return;
+    }
+    if (m_pendingSent < m_pending.size())
+        return;
     m_writing = false;
     m_writtenWhole = true;
+    if (int(++m_wholeWritten) == lateAt.load()) {
+        // The test's late cycle: lost, and ended ten periods late.
+        jack_midi_clear_buffer(buffer);
+        const jack_nframes_t rate = jack_get_sample_rate(client);
+        std::this_thread::sleep_for(std::chrono::microseconds(quint64(frames) * 10000000 / (rate ? rate : 48000)));
+    }
 }
 
 void JackRealtime::readInput(jack_nframes_t frames)

@@ -90,11 +90,12 @@ public:
     std::atomic<jack_port_t*> outPort{nullptr};
     char destName[kNameBytes] = {};
     std::atomic<jack_port_t*> destPort{nullptr};
-    // The callback clears the output's buffer once more and lets go of it.
+    // Asks the callback to let go of the output: at its next cycle's start
+    // it clears the buffer once more, drops the message in hand and what
+    // waits in the ring, clears `outPort` and then this flag. Only the
+    // callback reads and retires what was handed over; until it has let go,
+    // the GUI thread leaves the port, the ring and `outPort` alone.
     std::atomic<bool> letGoOutput{false};
-    // An output let go of while the server ran no cycles: its buffer still
-    // holds what was written last, and the first cycle clears it.
-    std::atomic<jack_port_t*> staleOut{nullptr};
     // The input, the source's full name and port, the opening it belongs to.
     std::atomic<jack_port_t*> inPort{nullptr};
     char srcName[kNameBytes] = {};
@@ -105,6 +106,13 @@ public:
     std::atomic<bool> inAlone{false};
     // Holds each cycle at its start while true (a stopped program's stands).
     std::atomic<bool> holdCycles{false};
+    // For tests: holds the callback in the middle of a message's hand-over
+    // while true (a callback preempted on a loaded machine), and makes the
+    // cycle that writes the `lateAt`-th message (from 1) end late, with the
+    // message lost (as a server that does not wait for late clients loses
+    // it).
+    std::atomic<bool> holdHandOver{false};
+    std::atomic<int> lateAt{0};
     // The port losing connections, until JACK announces that it holds no
     // more than `retiredKeeps` (the chosen one, or none).
     std::atomic<jack_port_t*> retired{nullptr};
@@ -126,6 +134,13 @@ public:
     // Bytes that found no room in the input ring since the last drain.
     std::atomic<quint64> inLost{0};
     std::atomic<bool> serverGone{false};
+    // Messages written again because the cycle they were written in ended
+    // late; the cycles that did, those that started behind, and the xruns
+    // JACK reported.
+    std::atomic<quint64> writtenAgain{0};
+    std::atomic<quint64> cyclesLate{0};
+    std::atomic<quint64> cyclesMissed{0};
+    std::atomic<quint64> xruns{0};
     // When the server's loss was noticed, in ms on the steady clock.
     std::atomic<qint64> serverGoneAtMs{0};
 
@@ -137,11 +152,6 @@ public:
     // then its bytes), or -1 while there is none; the reader of either side
     // asks it.
     static long long nextRecord(jack_ringbuffer_t* ring);
-
-    // The process callback's message in hand is dropped, with what is
-    // waiting: called by the GUI thread once the callback let go of the
-    // output.
-    void forgetOutput();
 
     static qint64 steadyMs()
     {
@@ -169,12 +179,23 @@ private:
     std::atomic<bool> m_due[kNotices] = {};
     std::atomic<bool> m_posted[kNotices] = {};
 
-    // The process callback's message in hand and how much of it went out.
+    // The process callback's message in hand, its pause, and how much of
+    // it went out.
     std::vector<char> m_pending;
+    jack_time_t m_pendingPause = 0;
     size_t m_pendingSent = 0;
     bool m_writing = false;
-    // The message written whole in the previous cycle leaves in this one.
+    // The message written whole in the previous cycle leaves in this one,
+    // unless that cycle may have been dropped: it goes again.
     bool m_writtenWhole = false;
+    bool m_writeAgain = false;
+    unsigned m_wholeWritten = 0;
+    // Late or missed cycles: the first frame of the cycle before, and
+    // whether the server started another before it ended.
+    bool m_haveCycle = false;
+    jack_nframes_t m_lastFirst = 0;
+    jack_nframes_t m_lastFrames = 0;
+    bool m_endedLate = false;
     // The frame the previous message's first byte was placed at.
     bool m_havePrevious = false;
     jack_nframes_t m_previousFrame = 0;
@@ -185,11 +206,16 @@ private:
     void post(Notice what, bool mayWait);
     void flush(bool mayWait);
     void sourceLost();
-    void writeOutput(jack_nframes_t frames);
+    // Drops the message in hand and what waits in the ring.
+    void dropOutput();
+    // `behind`: this cycle started late (cycles were missed); `dropped`:
+    // the cycle before may have been lost.
+    void writeOutput(jack_nframes_t frames, bool behind, bool dropped);
     void readInput(jack_nframes_t frames);
 
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);
+    static int xrun(void* self);
     static void portRegistration(jack_port_id_t id, int registered, void* self);
     static void portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
 

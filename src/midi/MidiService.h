@@ -35,6 +35,7 @@ public:
         OpenFailed,        // the port could not be made or connected
         SendFailed,        // the service refused the message
         NotOpen,           // nothing is open to send to or close
+        NoAnswer,          // the MIDI server does not answer (stopped or hung)
     };
 
     explicit MidiService(QObject* parent = nullptr) : QObject(parent) {}

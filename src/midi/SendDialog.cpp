@@ -216,10 +216,13 @@ void SendDialog::initMIDI()
 {
     // A service that failed before is tried again at every opening; while
     // it fails the list stays empty and the dialog says why.
-    if (m_midi.ensureClient() != MidiService::NoError) {
+    if (const int e = m_midi.ensureClient()) {
         // The service's own reasons are long; the line names the problem and
         // the tooltip carries the reasons.
-        MidiSendStatusLabel->setText(QStringLiteral("No MIDI: no ALSA sequencer or JACK server found"));
+        SendButton->setEnabled(false);
+        MidiSendStatusLabel->setText(e == MidiService::NoAnswer
+                                         ? QStringLiteral("No MIDI: the JACK server does not answer")
+                                         : QStringLiteral("No MIDI: no ALSA sequencer or JACK server found"));
         MidiSendStatusLabel->setToolTip(m_midi.errorText());
         MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         MidiSendStatusLabel->setGeometry(10, 115, 340, 20);
@@ -237,7 +240,8 @@ void SendDialog::initMIDI()
         MidiSendStatusLabel->setGeometry(10, 115, 340, 20);
         MidiSendStatusLabel->show();
     }
-    SendButton->setEnabled(true);
+    // Nothing to send to: Send does nothing, and says so by being disabled.
+    SendButton->setEnabled(!names.isEmpty());
 }
 
 void SendDialog::showEvent(QShowEvent* e)
@@ -273,7 +277,7 @@ void SendDialog::setSysexStream(const QByteArray& bytes, const StreamKits& kits)
 
 bool SendDialog::sending() const
 {
-    return !SendButton->isEnabled();
+    return m_sending;
 }
 
 void SendDialog::interMessageDelay_ValueChanged()
@@ -348,6 +352,7 @@ void SendDialog::SendButton_Action()
     m_switchPending = false;
     m_ending = false;
     m_cause.clear();
+    m_sending = true;
     SendButton->setEnabled(false);
     if (!openSelectedOutput()) {
         abortTransmission(m_midi.errorText());
@@ -476,7 +481,9 @@ void SendDialog::Event_SysexMessageDone()
 
 void SendDialog::complete()
 {
-    // Nothing is on its way: the output closes without a wait.
+    // Nothing is on its way: the output closes without a wait. No tick
+    // comes meanwhile (a close may run the event loop while it waits).
+    xmitTimer->stop();
     if (!closeOutput()) {
         abortTransmission(m_midi.errorText(), true);
         return;
@@ -508,6 +515,7 @@ void SendDialog::abortTransmission(const QString& cause, bool nothingMoreLeaves)
 void SendDialog::endWithFailure()
 {
     m_ending = false;
+    xmitTimer->stop();
     closeOutput();
     m_prompts.showMessage(failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd));
     finish();
@@ -529,8 +537,9 @@ void SendDialog::finish()
     m_switchPending = false;
     xmitTimer->stop();
     closeOutput();
-    // Enabled before the close, so the close request is not refused.
-    SendButton->setEnabled(true);
+    // Back before the close, so the close request is not refused.
+    m_sending = false;
+    SendButton->setEnabled(MidiOutSelector->count() > 0);
     close();
 }
 
@@ -543,7 +552,8 @@ bool SendDialog::Event_CancelClose()
         m_holding = false;
         xmitTimer->stop();
         closeOutput();
-        SendButton->setEnabled(true);
+        m_sending = false;
+        SendButton->setEnabled(MidiOutSelector->count() > 0);
         return false;
     }
     if (sending()) {

@@ -127,6 +127,8 @@ private:
     qint64 m_sentEnd = 0;
     // Every message has left: "100% Complete" shows until the next tick.
     bool m_holding = false;
+    // From Send until the dialog is back at its choices.
+    bool m_sending = false;
     // Another destination was chosen while messages were on their way to
     // the one before; it is opened once they have left.
     bool m_switchPending = false;

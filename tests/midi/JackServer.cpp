@@ -23,17 +23,36 @@ constinit std::atomic<JackServer::KeepLog> g_keepLog{nullptr};
 
 // Whether a JACK client can connect to the server named in the environment.
 // Asked by a separate process: a client opened in this one while the server
-// is still starting can hang inside libjack, holding its global lock.
+// is still starting can hang inside libjack, holding its global lock. (Made
+// with fork, not QProcess: ThreadSanitizer's runtime fails on the clone
+// QProcess uses.)
 bool clientCanConnect()
 {
-    QProcess probe;
-    probe.start(QStandardPaths::findExecutable(QStringLiteral("jack_lsp")), {});
-    if (!probe.waitForFinished(3000)) {
-        probe.kill();
-        probe.waitForFinished(1000);
+    const QByteArray lsp = QStandardPaths::findExecutable(QStringLiteral("jack_lsp")).toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid < 0)
         return false;
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execl(lsp.constData(), lsp.constData(), static_cast<char*>(nullptr));
+        _exit(127);
     }
-    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > 3000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Whether PipeWire's session manager has connected to the PipeWire of the
@@ -142,11 +161,13 @@ bool JackServer::launchJackd(QString* why)
     // Clients of this process (RtMidi's included) connect to this server.
     qputenv("JACK_DEFAULT_SERVER", m_name.toLocal8Bit());
     qputenv("JACK_NO_START_SERVER", "1");
-    m_pid = spawn({QStandardPaths::findExecutable(QStringLiteral("jackd")), QStringLiteral("--name"), m_name,
-                   QStringLiteral("--no-realtime"), QStringLiteral("--sync"), QStringLiteral("-d"),
-                   QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
-                   QStringLiteral("64")},
-                  m_log);
+    QStringList args{QStandardPaths::findExecutable(QStringLiteral("jackd")), QStringLiteral("--name"), m_name,
+                     QStringLiteral("--no-realtime")};
+    if (m_sync)
+        args << QStringLiteral("--sync");
+    args << QStringLiteral("-d") << QStringLiteral("dummy") << QStringLiteral("-r") << QStringLiteral("48000")
+         << QStringLiteral("-p") << QStringLiteral("64");
+    m_pid = spawn(args, m_log);
     return awaitClients(why);
 }
 

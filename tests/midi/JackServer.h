@@ -1,8 +1,9 @@
 #pragma once
 // A JACK server of its own for one test process: the dummy driver with a
 // short period, under a server name no other process uses, started with
-// --sync (without it a busy client now and then loses a MIDI event). The
-// test process's JACK clients find it through JACK_DEFAULT_SERVER. Stopped
+// --sync unless a test asks otherwise (without it a busy client now and then
+// loses a MIDI event). The test process's JACK clients find it through
+// JACK_DEFAULT_SERVER. Stopped
 // by its process id; it also dies with the test process. Its log is kept
 // when the process's hook says so (the tests keep a failed test's log); the
 // class itself knows no test framework, so the benchmarks link it too.
@@ -24,6 +25,9 @@ public:
     JackServer& operator=(const JackServer&) = delete;
     ~JackServer() { stop(); }
 
+    // Without --sync (before start): the server moves on without a client
+    // that is late, as jackd does by default.
+    void setSync(bool sync) { m_sync = sync; }
     // Starts the server and waits (bounded) until a client can connect.
     // False with the reason in `why` when no server could start.
     bool start(QString* why);
@@ -58,6 +62,7 @@ private:
     QString m_managerLog;
     pid_t m_manager = -1;
     QString m_runtime;
+    bool m_sync = true;
 
     bool launch(QString* why);
     bool launchJackd(QString* why);

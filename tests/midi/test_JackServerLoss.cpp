@@ -26,6 +26,7 @@
 #include <iostream>
 #include <thread>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -114,8 +115,19 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
 // it in the background.)
 void stopThisProcessFor(int ms)
 {
-    const QString script = QStringLiteral("kill -STOP %1; sleep %2; kill -CONT %1").arg(getpid()).arg(ms / 1000.0);
-    ASSERT_TRUE(QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}));
+    // Forked, not through QProcess: ThreadSanitizer's runtime fails on the
+    // clone QProcess uses. The shell is reaped by init once this process
+    // has gone on.
+    const QByteArray script = QStringLiteral("kill -STOP %1; sleep %2; kill -CONT %1").arg(getpid()).arg(ms / 1000.0).toLocal8Bit();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (fork() == 0)
+            execl("/bin/sh", "sh", "-c", script.constData(), static_cast<char*>(nullptr));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
 }
 
 // Only the server's silence ends a send. The program stopped for 3 s

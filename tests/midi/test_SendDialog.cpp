@@ -172,9 +172,11 @@ TEST_F(SendFixture, NoDestinationsSendNothingAndSaySo)
     EXPECT_EQ(d->MidiOutSelector->count(), 0);
     EXPECT_TRUE(d->MidiSendStatusLabel->isVisible());
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("No MIDI destinations found"));
-    d->SendButton->click();
-    EXPECT_TRUE(d->SendButton->isEnabled());
+    // Send is disabled: there is nothing to send to.
+    EXPECT_FALSE(d->SendButton->isEnabled());
+    d->SendButton_Action();
     EXPECT_FALSE(d->xmitTimer->isActive());
+    EXPECT_EQ(midi.openOutputCalls, 0);
     d->CancelButton->click();
     EXPECT_TRUE(d->hasClosed());
     EXPECT_EQ(host.outDevice, QStringLiteral("(unset)"));

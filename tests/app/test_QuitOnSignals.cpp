@@ -1,0 +1,43 @@
+// SIGTERM and SIGINT reach the GUI thread as a call of its own, once per
+// signal burst, and the handlers go with the object.
+#include "app/QuitOnSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <csignal>
+
+namespace {
+
+bool waitFor(const int& count, int atLeast)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (count < atLeast && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return count >= atLeast;
+}
+
+TEST(QuitOnSignals, TermAndIntQuitThroughTheEventLoop)
+{
+    for (const int s : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(s);
+        int quits = 0;
+        {
+            QuitOnSignals q([&quits] { ++quits; });
+            ASSERT_TRUE(q.installed());
+            ASSERT_EQ(raise(s), 0);
+            // Not within the handler: only once the event loop runs.
+            EXPECT_EQ(quits, 0);
+            EXPECT_TRUE(waitFor(quits, 1));
+        }
+        // Gone with the object: the default action is back.
+        struct sigaction now = {};
+        sigaction(s, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+// The JACK server stopped (SIGSTOP) where the program would ask it
+// something, the process callback held in the middle of a hand-over, and a
+// cycle that ran late, over the real service on the test's own JACK server:
+// the window never waits on the server beyond its bound and says why, the
+// module gets nothing after the box, and a message a late cycle may have
+// lost still reaches the module before "100% Complete".
+#include "midi/JackFixtures.h"
+#include "midi/JackPatchbay.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+const QByteArray kOurOut = "Pelorian:Pelorian Output Port";
+
+// The longest time the GUI thread's event loop did not run, by a timer's
+// ticks.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    void restart()
+    {
+        m_last = m_clock.elapsed();
+        m_longest = 0;
+    }
+    // Up to now.
+    qint64 longestGap()
+    {
+        beat();
+        return m_longest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    void beat()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+};
+
+// Stops the server (SIGSTOP) and continues it when it goes out of scope,
+// or after `ms` at the latest, whatever the GUI thread does meanwhile.
+class ServerStop {
+public:
+    ServerStop(pid_t pid, int ms) : m_pid(pid)
+    {
+        kill(pid, SIGSTOP);
+        m_thread = std::thread([this, ms] {
+            QElapsedTimer clock;
+            clock.start();
+            while (!m_over && clock.elapsed() < ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            kill(m_pid, SIGCONT);
+        });
+    }
+    ~ServerStop() { resume(); }
+    void resume()
+    {
+        m_over = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    pid_t m_pid;
+    std::atomic<bool> m_over{false};
+    std::thread m_thread;
+};
+
+// The messages in `received`, a message written twice in a row (as a
+// message of a late cycle is) counted once.
+QList<QByteArray> messagesOnce(const QByteArray& received)
+{
+    QList<QByteArray> once;
+    for (qsizetype at = 0; at < received.size();) {
+        qsizetype end = received.indexOf(char(0xF7), at);
+        end = end < 0 ? received.size() : end + 1;
+        const QByteArray m = received.mid(at, end - at);
+        if (once.isEmpty() || once.last() != m)
+            once << m;
+        at = end;
+    }
+    return once;
+}
+
+QByteArray messagesOfLength(int count, int length)
+{
+    QByteArray data;
+    for (int i = 0; i < count; ++i)
+        data += sysexOfLength(length, i);
+    return data;
+}
+
+// A send of `data` to the module that runs to its end; the prompts keep
+// what it said.
+void sendWhole(JackMidiService& midi, FakeHost& host, WatchingPrompts& p, const QByteArray& data)
+{
+    SendDialog d(midi, p, host);
+    readyToSend(d, data);
+    ASSERT_TRUE(d.SendButton->isEnabled()) << d.MidiSendStatusLabel->text().toStdString();
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
+}
+
+struct JackUnanswered : JackFixture {
+    FakeHost host;
+};
+
+// The server stopped before the program first asks it anything: the send
+// dialog opens within 3 s, the window's event loop runs meanwhile, and the
+// dialog says the server does not answer, with Send disabled. Once the
+// server runs again, the next dialog sends whole without a restart.
+TEST_F(JackUnanswered, TheFirstDialogOnAStoppedServerOpensAndSaysWhy)
+{
+    Heartbeat beat;
+    WatchingPrompts p;
+    {
+        ServerStop stop(server.pid(), 8000);
+        QElapsedTimer clock;
+        clock.start();
+        beat.restart();
+        SendDialog d(*midi, p, host);
+        const qint64 took = clock.elapsed();
+        const qint64 gap = beat.longestGap();
+        std::cout << "[ MEASURED ] the dialog opened in " << took << " ms, the event loop stood still "
+                  << gap << " ms at most\n";
+        EXPECT_LT(took, 3000);
+        EXPECT_LT(gap, 500);
+        EXPECT_FALSE(d.MidiSendStatusLabel->isHidden());
+        EXPECT_TRUE(d.MidiSendStatusLabel->text().contains(QStringLiteral("does not answer")))
+            << d.MidiSendStatusLabel->text().toStdString();
+        EXPECT_FALSE(d.SendButton->isEnabled());
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    }
+    ASSERT_TRUE(module->runs());
+    const QByteArray data = messagesOfLength(5, 120);
+    sendWhole(*midi, host, p, data);
+    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return module->received() == data; }, 2000));
+}
+
+// A patchbay that connects another client to the output again and again,
+// and the server stopped while that connection is there, so the program's
+// next disconnection waits on the server: the box within 5 s, the event loop
+// never still for more than 1 s; once the server runs again, the next send
+// goes whole.
+TEST_F(JackUnanswered, AServerStoppedMidSendUnderAPatchbayEndsItWithABox)
+{
+    JackModule other;
+    JackPatchbay bay;
+    bay.keep(kOurOut, other.inName().toUtf8());
+    host.delay = 20;
+    const QByteArray data = messagesOfLength(60, 200);
+    WatchingPrompts p;
+    std::atomic<bool> boxShown{false};
+    p.onMessage = [&boxShown] { boxShown = true; };
+    Heartbeat beat;
+    std::unique_ptr<ServerStop> stop;
+    QElapsedTimer sinceStop;
+    {
+        SendDialog d(*midi, p, host);
+        d.setSysexStream(data);
+        d.MidiOutSelector->setCurrentIndex(d.MidiOutSelector->findText(module->inName()));
+        d.show();
+        d.SendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 3; }, 10000));
+        // Held in an event of the GUI thread's own until the patchbay has
+        // connected again and the process callback has seen it, the server
+        // is stopped: the notice waits in the queue.
+        std::atomic<bool> stopped{false};
+        QTimer::singleShot(0, [&] {
+            jack_port_t* ours = jack_port_by_name(other.client, kOurOut.constData());
+            QElapsedTimer clock;
+            clock.start();
+            while (ours && jack_port_connected(ours) < 2 && clock.elapsed() < 5000)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            stop = std::make_unique<ServerStop>(server.pid(), 12000);
+            sinceStop.start();
+            stopped = true;
+            beat.restart();
+        });
+        ASSERT_TRUE(waitUntil([&] { return stopped.load(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return boxShown.load(); }, 15000));
+        const qint64 toBox = sinceStop.elapsed();
+        const qint64 gap = beat.longestGap();
+        std::cout << "[ MEASURED ] the box " << toBox << " ms after the stop, the event loop stood still " << gap
+                  << " ms at most\n";
+        EXPECT_LT(toBox, 5000);
+        EXPECT_LT(gap, 1000);
+        ASSERT_EQ(p.shown.size(), 1);
+        EXPECT_TRUE(p.shown[0].startsWith(SendDialog::errorText())) << p.shown[0].toStdString();
+        EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
+    }
+    stop.reset();
+    ASSERT_TRUE(module->runs());
+    waitUntil([] { return false; }, 200);
+    const QByteArray before = module->received();
+    EXPECT_GE(wholeMessages(before, messagesOf(data)), 3);
+    EXPECT_EQ(other.received().size(), 0);
+    // The next send: the patchbay still connects, so the output is cleared
+    // of it first.
+    WatchingPrompts again;
+    const QByteArray next = messagesOfLength(3, 40);
+    sendWhole(*midi, host, again, next);
+    waitUntil([&] { return module->received().size() >= before.size() + next.size(); }, 2000);
+    if (again.shown.isEmpty())
+        EXPECT_EQ(module->received(), before + next);
+    else   // the patchbay kept connecting for the whole send: said so
+        EXPECT_TRUE(again.shown[0].contains(other.inName())) << again.shown[0].toStdString();
+}
+
+// The process callback held in the middle of a message's hand-over (a
+// callback preempted on a loaded machine) until the send ended with its
+// box: after the box the module gets nothing more, not the message in
+// hand, nor a byte of it.
+TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
+{
+    host.delay = 20;
+    const QByteArray data = messagesOfLength(30, 300);
+    WatchingPrompts p;
+    std::atomic<bool> boxShown{false};
+    p.onMessage = [&boxShown] { boxShown = true; };
+    SendDialog d(*midi, p, host);
+    readyToSend(d, data);
+    const std::shared_ptr<JackRealtime> rt = midi->realtime();
+    ASSERT_TRUE(rt);
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 3; }, 10000));
+    rt->holdHandOver = true;
+    const bool boxed = waitUntil([&] { return boxShown.load(); }, 10000);
+    const QByteArray atTheBox = module->received();
+    rt->holdHandOver = false;
+    ASSERT_TRUE(boxed);
+    ASSERT_TRUE(module->runs());
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(module->received().size(), atTheBox.size()) << "bytes reached the module after the box";
+    const int whole = wholeMessages(atTheBox, messagesOf(data));
+    EXPECT_GE(whole, 3) << "the module holds a message in part";
+    ASSERT_EQ(p.shown.size(), 1);
+    EXPECT_TRUE(p.shown[0].contains(QStringLiteral("\n%1 of 30 messages were sent.").arg(whole)))
+        << p.shown[0].toStdString();
+    // The service goes on: the next send is whole.
+    WatchingPrompts again;
+    const QByteArray next = messagesOfLength(2, 50);
+    sendWhole(*midi, host, again, next);
+    EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return module->received() == atTheBox + next; }, 2000));
+}
+
+// On a server that does not wait for late clients, a cycle that writes a
+// message and ends late (the test's hook loses that message, as such a
+// server may): the message is written again, and every message reaches the
+// module before "100% Complete" (the message missing after it is the
+// fault), for a late cycle early in the send, in the middle and at the last
+// message.
+struct JackLateCycle : JackUnanswered {
+    void SetUp() override
+    {
+        server.setSync(false);
+        JackUnanswered::SetUp();
+    }
+};
+
+TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
+{
+    host.delay = 10;
+    const QByteArray data = messagesOfLength(20, 150);
+    const QList<QByteArray> messages = messagesOf(data);
+    for (const int k : {2, 9, 20}) {
+        SCOPED_TRACE(k);
+        module = std::make_unique<JackModule>();
+        WatchingPrompts p;
+        SendDialog d(*midi, p, host);
+        readyToSend(d, data);
+        const std::shared_ptr<JackRealtime> rt = midi->realtime();
+        ASSERT_TRUE(rt);
+        const quint64 againBefore = rt->writtenAgain.load();
+        rt->lateAt = k;
+        bool complete = false;
+        d.SendButton->click();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                complete = complete || d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
+                return d.hasClosed();
+            },
+            20000));
+        rt->lateAt = 0;
+        waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
+        EXPECT_GE(rt->writtenAgain.load() - againBefore, 1u) << "the late cycle was not noticed";
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(complete);
+        // The message the late cycle lost is at the module, in its place.
+        // (Under heavy load a server without --sync loses now and then a
+        // message of a cycle this client ran on time; those are counted.)
+        const QList<QByteArray> got = messagesOnce(module->received());
+        const qsizetype at = got.indexOf(messages[k - 1]);
+        EXPECT_GE(at, 0) << "the message of the late cycle is missing, and the send said 100% Complete";
+        if (at >= 0 && k > 1 && at > 0) {
+            EXPECT_TRUE(got.indexOf(messages[k - 2]) < at) << "out of order";
+        }
+        qsizetype missing = 0;
+        for (const QByteArray& m : messages)
+            missing += got.contains(m) ? 0 : 1;
+        std::cout << "[ MEASURED ] late cycle at message " << k << ": " << rt->writtenAgain.load() - againBefore
+                  << " written again, " << missing << " other messages missing; cycles ended late "
+                  << rt->cyclesLate.load() << ", behind "
+                  << rt->cyclesMissed.load() << ", xruns " << rt->xruns.load() << "\n";
+    }
+}
+
+} // namespace
