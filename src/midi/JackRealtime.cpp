@@ -159,22 +159,7 @@ void JackRealtime::writeOutput(jack_nframes_t frames, bool behind, bool dropped)
     void* buffer = jack_port_get_buffer(out, frames);
     // Cleared in every cycle: a buffer left as it was would be read again.
     jack_midi_clear_buffer(buffer);
-    if (m_writtenWhole) {
-        m_writtenWhole = false;
-        if (dropped) {
-            // The cycle it was written in may never have reached the
-            // destination: it goes again, after its pause, counted from
-            // where it began the first time. A kit message written twice
-            // writes the same bytes.
-            m_writeAgain = true;
-            writtenAgain.fetch_add(1);
-        } else {
-            // Written in a cycle with the chosen connection alone, and every
-            // client has finished that cycle: the destination has it.
-            left.fetch_add(1);
-            post(Notice::Output, false);
-        }
-    }
+    settleLastWritten(dropped);
     if (letGoOutput.load()) {
         dropOutput();
         outPort.store(nullptr);
@@ -188,63 +173,105 @@ void JackRealtime::writeOutput(jack_nframes_t frames, bool behind, bool dropped)
     const long long size = starting && !m_writeAgain ? nextRecord(ring) : 0;
     if (size < 0)
         return;   // nothing on its way: nothing to check
-    // A destination gone, or no longer connected, takes nothing more: the
-    // send ends at once, whatever else is connected, and the GUI thread
-    // hears so. (A message cut between its parts has not left.)
-    if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
-        outFailed = true;
-        post(Notice::Output, false);
+    bool alone = false;
+    if (!destinationTakesMore(out, alone))
         return;
-    }
-    const bool alone = jack_port_connected(out) == 1;
-    if (!alone)
-        post(Notice::OutputIntruded, false);   // the GUI thread removes it
     // A cycle that runs behind may be lost as well: the rest waits for one
     // on time.
     if (behind)
         return;
     jack_nframes_t offset = 0;
     if (starting) {
-        // A message written again waits, after its first copy, the pause
-        // the message after it waits (the one its length asks for), when
-        // that one is here already, else its own.
-        jack_time_t pause = m_pendingPause;
-        if (!m_writeAgain || nextRecord(ring) >= 0) {
-            char head[kHeader + kPause];
-            jack_ringbuffer_peek(ring, head, sizeof head);
-            std::memcpy(&pause, head + kHeader, kPause);
-            if (m_writeAgain)
-                pause = std::max(pause, m_pendingPause);
-        }
-        const jack_nframes_t first = jack_last_frame_time(client);
-        if (m_havePrevious) {
-            // The message goes at the frame its pause ends, counted from the
-            // frame the previous one began at; one whose frame passed (it
-            // was handed over late, or a cycle withheld it) goes first thing.
-            const quint64 pauseFrames = (quint64(pause) * jack_get_sample_rate(client) + 999999) / 1000000;
-            const qint64 due = qint64(int32_t(m_previousFrame + jack_nframes_t(pauseFrames) - first));
-            if (due >= qint64(frames))
-                return;
-            offset = jack_nframes_t(std::max<qint64>(due, 0));
-        }
-        if (!alone)
+        if (!startMessage(ring, size, frames, alone, offset))
             return;
-        if (!m_writeAgain) {
-            jack_ringbuffer_read_advance(ring, kHeader + kPause);
-            m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
-            jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
-            m_pendingPause = pause;
-        }
-        m_writeAgain = false;
-        m_pendingSent = 0;
-        m_writing = true;
-        m_havePrevious = true;
-        m_previousFrame = first + offset;
     } else if (!alone) {
         // The rest of a message waits for a cycle with the chosen
         // connection alone.
         return;
     }
+    writePending(buffer, offset);
+    endCycleWrite(buffer, frames);
+}
+
+void JackRealtime::settleLastWritten(bool dropped)
+{
+    if (!m_writtenWhole)
+        return;
+    m_writtenWhole = false;
+    if (dropped) {
+        // The cycle it was written in may never have reached the
+        // destination: it goes again, after its pause, counted from
+        // where it began the first time. A kit message written twice
+        // writes the same bytes.
+        m_writeAgain = true;
+        writtenAgain.fetch_add(1);
+    } else {
+        // Written in a cycle with the chosen connection alone, and every
+        // client has finished that cycle: the destination has it.
+        left.fetch_add(1);
+        post(Notice::Output, false);
+    }
+}
+
+bool JackRealtime::destinationTakesMore(jack_port_t* out, bool& alone)
+{
+    // A destination gone, or no longer connected, takes nothing more: the
+    // send ends at once, whatever else is connected, and the GUI thread
+    // hears so. (A message cut between its parts has not left.)
+    if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
+        outFailed = true;
+        post(Notice::Output, false);
+        return false;
+    }
+    alone = jack_port_connected(out) == 1;
+    if (!alone)
+        post(Notice::OutputIntruded, false);   // the GUI thread removes it
+    return true;
+}
+
+bool JackRealtime::startMessage(jack_ringbuffer_t* ring, long long size, jack_nframes_t frames, bool alone,
+                                jack_nframes_t& offset)
+{
+    // A message written again waits, after its first copy, the pause
+    // the message after it waits (the one its length asks for), when
+    // that one is here already, else its own.
+    jack_time_t pause = m_pendingPause;
+    if (!m_writeAgain || nextRecord(ring) >= 0) {
+        char head[kHeader + kPause];
+        jack_ringbuffer_peek(ring, head, sizeof head);
+        std::memcpy(&pause, head + kHeader, kPause);
+        if (m_writeAgain)
+            pause = std::max(pause, m_pendingPause);
+    }
+    const jack_nframes_t first = jack_last_frame_time(client);
+    if (m_havePrevious) {
+        // The message goes at the frame its pause ends, counted from the
+        // frame the previous one began at; one whose frame passed (it
+        // was handed over late, or a cycle withheld it) goes first thing.
+        const quint64 pauseFrames = (quint64(pause) * jack_get_sample_rate(client) + 999999) / 1000000;
+        const qint64 due = qint64(int32_t(m_previousFrame + jack_nframes_t(pauseFrames) - first));
+        if (due >= qint64(frames))
+            return false;
+        offset = jack_nframes_t(std::max<qint64>(due, 0));
+    }
+    if (!alone)
+        return false;
+    if (!m_writeAgain) {
+        jack_ringbuffer_read_advance(ring, kHeader + kPause);
+        m_pending.resize(static_cast<size_t>(size) - kPause);   // within the reserved room
+        jack_ringbuffer_read(ring, m_pending.data(), m_pending.size());
+        m_pendingPause = pause;
+    }
+    m_writeAgain = false;
+    m_pendingSent = 0;
+    m_writing = true;
+    m_havePrevious = true;
+    m_previousFrame = first + offset;
+    return true;
+}
+
+void JackRealtime::writePending(void* buffer, jack_nframes_t offset)
+{
     // A message larger than what a cycle's buffer takes goes on in the next
     // events and cycles, with nothing between its parts; a receiver joins
     // the bytes.
@@ -258,6 +285,10 @@ void JackRealtime::writeOutput(jack_nframes_t frames, bool behind, bool dropped)
         while (holdHandOver.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void JackRealtime::endCycleWrite(void* buffer, jack_nframes_t frames)
+{
     // The send ended while this cycle wrote (the callback ran so late that
     // the GUI thread gave up on it): nothing of the message goes out.
     if (outFailed.load() || letGoOutput.load()) {

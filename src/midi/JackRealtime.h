@@ -211,6 +211,16 @@ private:
     // `behind`: this cycle started late (cycles were missed); `dropped`:
     // the cycle before may have been lost.
     void writeOutput(jack_nframes_t frames, bool behind, bool dropped);
+    // writeOutput's steps: count the message the last cycle wrote as left
+    // (or to be written again), check the destination, start the next
+    // message at its frame, write what the buffer takes, end the cycle's
+    // writing.
+    void settleLastWritten(bool dropped);
+    bool destinationTakesMore(jack_port_t* out, bool& alone);
+    bool startMessage(jack_ringbuffer_t* ring, long long size, jack_nframes_t frames, bool alone,
+                      jack_nframes_t& offset);
+    void writePending(void* buffer, jack_nframes_t offset);
+    void endCycleWrite(void* buffer, jack_nframes_t frames);
     void readInput(jack_nframes_t frames);
 
     static int process(jack_nframes_t frames, void* self);
