@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchMain.h"
+
 #include <chrono>
 #include <memory>
 
@@ -126,15 +128,5 @@ BENCHMARK(BM_OkRebuildsTheList)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        Bench b;
-        g_bench = &b;
-        benchmark::RunSpecifiedBenchmarks();
-        g_bench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, g_bench);
 }

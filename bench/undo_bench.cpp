@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchMain.h"
+
 #include <chrono>
 #include <memory>
 
@@ -182,16 +184,5 @@ BENCHMARK(BM_HistoryOf100Steps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    FileBounds::keepFreedMemoryForFiles();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        Bench b;
-        g_bench = &b;
-        benchmark::RunSpecifiedBenchmarks();
-        g_bench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, g_bench);
 }

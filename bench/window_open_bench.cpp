@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchMain.h"
+
 #include <chrono>
 #include <memory>
 
@@ -97,17 +99,5 @@ BENCHMARK_CAPTURE(BM_OpenLibraryIntoList, TD20EXP_bulk_dump_100_kits, true)->Use
 
 int main(int argc, char** argv)
 {
-    // As the program itself does at its start.
-    FileBounds::keepFreedMemoryForFiles();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
-        Bench b;
-        g_bench = &b;
-        benchmark::RunSpecifiedBenchmarks();
-        g_bench = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, g_bench);
 }

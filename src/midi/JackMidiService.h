@@ -86,7 +86,7 @@ public:
     // often; a look that comes more than kMaxRunGapMs after the one before
     // counts as kMaxRunGapMs: the program was not running in between.
     static constexpr int kStallTickMs = 50;
-    static constexpr int kMaxRunGapMs = 250;
+    static constexpr int kMaxRunGapMs = JackPorts::kMaxRunGapMs;
     // Another connection of the output that is seen again and again, with
     // never this long free of it, for this long ends the send.
     static constexpr int kIntruderMs = 2000;
