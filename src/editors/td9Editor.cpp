@@ -231,7 +231,7 @@ public:
         else
             field->setReadOnly(true);
         arrows = new StepArrows;
-        place(arrows, arrowsName, x + width + (typed ? 7 : 7), y - 2, 13, 23);
+        place(arrows, arrowsName, x + width + 7, y - 2, 13, 23);
         m_levels.push_back(new NumberControl(field, arrows, TD9Columns::level(which, m_kitOnShow), m_owner));
     }
 
