@@ -291,7 +291,7 @@ Outcome check(const QByteArray& bytes)
     std::vector<char> ownReading(static_cast<size_t>(numbers), 0);
     // Per number: its copies came one after another or as one copy with
     // strays of the others inside it, each ascending, as few as any reading
-    // needs: a kit of it ignored as mixed must keep to one copy as it came.
+    // needs: a kit of it loaded after Ignore must keep to one copy as it came.
     std::vector<char> tight(static_cast<size_t>(numbers), 0);
     for (int number = 0; number < numbers; ++number) {
         const Order order = orders[size_t(number)];
@@ -342,8 +342,7 @@ Outcome check(const QByteArray& bytes)
         std::vector<std::pair<int, int>> stream;
         std::vector<int> packetsOnly;
         const int first = static_cast<int>(copies.size());
-        // A stray beside the host's packet of its number, or a copy's strays in
-        // two places: the rule makes no promise for it.
+        // A copy's strays in two places: the rule makes no promise for it.
         bool strayBeyondTheRule = false;
         if (order == Order::Stray) {
             // Each other copy keeps a packet or two, in its order, at
@@ -371,10 +370,6 @@ Outcome check(const QByteArray& bytes)
                     if (p != these[c].sent.front() && place != before)
                         strayBeyondTheRule = true;
                     strays.push_back({place, {first + int(c), p}});
-                    // Beside the host's packet of its own number, the
-                    // copies' bound is sure: read as copies one after another.
-                    if ((place > 0 && host[place - 1].second == p) || (place < host.size() && host[place].second == p))
-                        strayBeyondTheRule = true;
                 }
             }
             std::stable_sort(strays.begin(), strays.end(),
@@ -521,7 +516,6 @@ Outcome check(const QByteArray& bytes)
                    {"Ignore All", BulkDump::IgnoreAll}};
     static const QRegularExpression kitNumber(QStringLiteral("kit# (\\d+)"));
     std::multiset<std::pair<int, QByteArray>> unasked;   // the kits Skip loaded: no question was about them
-    std::set<int> mixed;                                 // the numbers Skip was asked about as mixed
     for (const auto& a : answers) {
         Answering prompts(a.answer);
         KitRowModel list;
@@ -531,12 +525,6 @@ Outcome check(const QByteArray& bytes)
         for (const QString& q : prompts.asked) {
             if (const auto m = kitNumber.match(q); m.hasMatch())
                 named.insert(m.captured(1).toInt());
-        }
-        if (a.answer == BulkDump::Skip) {
-            for (const QString& q : prompts.asked) {
-                if (const auto m = kitNumber.match(q); m.hasMatch() && q.startsWith(QLatin1String("Mixed Kit")))
-                    mixed.insert(m.captured(1).toInt());
-            }
         }
         const bool ignored = a.answer == BulkDump::Ignore || a.answer == BulkDump::IgnoreAll;
         std::multiset<std::pair<int, QByteArray>> unaskedLeft = unasked;
@@ -559,8 +547,9 @@ Outcome check(const QByteArray& bytes)
                 unaskedLeft.erase(wasUnasked);
                 one = true;   // as Skip loaded it, and checked there
             } else {
-                const bool asTheyCame
-                    = number >= 1 && number <= numbers && tight[size_t(number - 1)] && mixed.count(number) > 0;
+                // Asked about as mixed or as short alike: a kit loaded
+                // after Ignore is parted as the copies came.
+                const bool asTheyCame = number >= 1 && number <= numbers && tight[size_t(number - 1)];
                 one = oneOf(number, got, true, asTheyCame ? asCame[size_t(number - 1)] : SIZE_MAX);
             }
             if (!one) {

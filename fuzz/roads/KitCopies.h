@@ -24,13 +24,14 @@
 //
 // After Ignore on a question naming its number (or Ignore All), a kit not
 // loaded unasked must be one copy's packets with the rest from the blank
-// kit. Where the number was asked about as mixed and its copies came one
-// after another, or as one copy with a stray packet or two of the others
-// inside it (each copy's in one place, none beside the host's packet of its
-// own number, where the copies' bound is sure), each in a module's order and as few as any reading
-// needs (the most times one packet came), it must be one copy's packets as
-// the copies came: the bytes are as well copies taken in turn, and a kit that joins a
-// packet to others in one such reading may join two copies in another.
+// kit. Where the number's copies came one after another, or as one copy
+// with a stray packet or two of the others inside it (each copy's in one
+// place, beside the host's packet of its own number or not), each in a
+// module's order and as few as any reading needs (the most times one packet
+// came), it must be one copy's packets as the copies came, whether the
+// question was about a mixed or a short kit: the bytes are as well copies
+// taken in turn, and a kit that joins a packet to others in one such reading
+// may join two copies in another.
 // Otherwise it may be one copy's packets of another reading too. Where a
 // number's bytes admit no reading but its own (copies in a module's order,
 // the only split into as many copies as the most times one packet came,

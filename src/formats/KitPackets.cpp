@@ -260,7 +260,13 @@ void Tracker::settleNumber(int number, const std::vector<int>& seen)
         openPlaceholders(number, seen.front(), m_copies[size_t(number)]);
         break;
     case Reading::Runs:
+        // Sure bounds still leave the packets beside a bound to a copy of
+        // their own taken in turn ("C 0-4, A 4, C 5-19" is C whole with A's
+        // packet 4 among its packets as much as two copies one after
+        // another): where that parts a kit, the number is asked about.
         readRuns(number, seen, runs.fewest.latest, {});
+        if (keepWhatCopiesInTurnJoin(seen, runs.fewest.latest, runs.fewest.earliest, firstKit))
+            m_reading[size_t(number)] = Reading::InTurn;
         break;
     case Reading::ByOrder:
         readRuns(number, seen, runs.ordered.latest, {});
@@ -342,7 +348,7 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
 // sure. Whatever such a reading parts is parted, unless it only swaps
 // byte-identical packets, and a packet left alone by the parting goes to no
 // kit.
-void Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
+bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                        const std::vector<int>& earliest, int firstKit)
 {
     std::vector<std::vector<size_t>> members(size_t(kitCount() - firstKit));
@@ -385,9 +391,11 @@ void Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         }
     }
     std::vector<int> together(seen.size(), 0);
+    bool parted = false;
     for (size_t t = 0; t < members.size(); ++t) {
         if (cuts[t].empty())
             continue;
+        parted = true;
         std::sort(cuts[t].begin(), cuts[t].end());
         const std::vector<size_t>& xs = members[t];
         for (size_t i = 0, part = 0; i < xs.size(); ++i) {
@@ -397,6 +405,7 @@ void Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         }
         partKit(firstKit + int(t), seen, xs, together);
     }
+    return parted;
 }
 
 // Kit `kit` (its packets `xs`) as the groups `together` makes of them: the

@@ -20,8 +20,9 @@
 //    with the fewest such copies is the only one (every packet lies in the
 //    same copy in every fewest reading), and its copies hold their packets
 //    in the order a module sends them (ascending; one copy alone may come in
-//    any order), it is taken: a whole copy loads unasked, a short one is
-//    asked about as short of its packets.
+//    any order), and no packet or two beside a bound could as well be a
+//    copy taken in turn, it is taken: a whole copy loads unasked, a short one
+//    is asked about as short of its packets.
 //  - Otherwise the rule reads (the README says the same):
 //
 // Where the bytes cannot tell the copies of a kit number apart (copies
@@ -43,12 +44,12 @@
 // numbers in the same places could be copies taken in turn) are left out
 // whole. The one exception: after Ignore, a copy sent as packets 1-19 then 0,
 // followed by a copy short of packet 0, is read as a module would send it (the
-// first copy short of packet 0, the second whole). Some dumps cannot be told
-// from others at all: packets 0-9 of one copy followed by packets 10-19 of
-// another read as one whole kit, and copies one after another whose bounds are
-// all sure are read so even where copies taken in turn would part them (copy
-// C's packets 0-4, A's packet 4, then C's packets 5-19 read as a copy short of
-// packets 5-19 and one short of packets 0-3).
+// first copy short of packet 0, the second whole). Copies one after another
+// whose bounds are all sure are asked about too where a packet or two beside a
+// bound could be a copy taken in turn: copy C's packets 0-4, A's packet 4, then
+// C's packets 5-19 load after Ignore as C's packets 0-2 and C's packets 6-19,
+// two kits. Some dumps cannot be told from others at all: packets 0-9 of one
+// copy followed by packets 10-19 of another read as one whole kit.
 //
 // Ignore thus keeps, of a mixed number, each copy's packets that lie in one
 // copy of every reading weighed (a module's order alone decides the one
@@ -202,6 +203,7 @@ private:
         SameBytes,    // byte-identical copies, whatever their order
         Runs,         // copies one after another: every packet's copy is sure
         ByOrder,      // sure only by the order a module sends (ascending): asked
+        InTurn,       // sure one after another, but a copy taken in turn parts them: asked
         Uncertain,    // packets either of two copies may claim: asked
         OutOfOrder,   // a copy out of a module's order beside another: asked, none loads
         Shuffled,     // more copies than came: copies shuffled together: asked, none loads
@@ -228,7 +230,8 @@ private:
     void openPlaceholders(int number, int first, int copies);
     void readRuns(int number, const std::vector<int>& seen, const std::vector<int>& starts,
                   const std::vector<char>& sure);
-    void keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
+    // Whether it parted any kit.
+    bool keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                   const std::vector<int>& earliest, int firstKit);
     void partKit(int kit, const std::vector<int>& seen, const std::vector<size_t>& xs,
                  const std::vector<int>& together);

@@ -62,9 +62,13 @@ TEST(KitPackets, WhereEachPacketGoes)
         {"a whole kit's first packet again begins a copy",
          {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 2, "c", 0}, {1, 0, "a", 1}, {1, 1, "b", 1}, {1, 2, "c", 1}},
          {{}, {}}},
-        {"a packet with other data begins a copy",
-         {{1, 0, "a", 0}, {1, 1, "b", 0}, {1, 1, "B", 1}, {1, 2, "c", 1}},
-         {{packets({2}), packets({2})}, {packets({0}), packets({0})}}},
+        // A packet with other data begins a copy, but either packet 1 may
+        // as well be a copy of its own taken in turn (a, B, c with b among
+        // them, or a, b, c with B): no packet lies with the same others in
+        // every reading, so nothing of the number loads.
+        {"a packet with other data at a sure bound",
+         {{1, 0, "a", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 2, "c", -1}},
+         {{all, all, true, false}, {all, all, true, false}}},
         // Copies in no order read the same as copies taken in turn (c, a,
         // B, then b, A, C as well as c, a, b, then B, A, C): asked about,
         // and no kit of them loads, as none could be sure of one copy.
@@ -84,9 +88,11 @@ TEST(KitPackets, WhereEachPacketGoes)
          {{1, 0, "a", 0}, {1, 1, "!", 0}, {1, 2, "c", 0}}, {{packets({1}), {}}}},
         {"a damaged first packet begins a kit", {{1, 0, "!", 0}, {1, 1, "b", 0}},
          {{packets({0, 2}), packets({2})}}},
+        // The damaged packet could be a copy taken in turn as much as the
+        // end of the first copy: the same as above.
         {"a damaged packet, then the same packet sound",
-         {{1, 0, "a", 0}, {1, 1, "!", 0}, {1, 1, "b", 1}, {1, 2, "c", 1}},
-         {{packets({1, 2}), packets({2})}, {packets({0}), packets({0})}}},
+         {{1, 0, "a", -1}, {1, 1, "!", -1}, {1, 1, "b", -1}, {1, 2, "c", -1}},
+         {{all, all, true, false}, {all, all, true, false}}},
         // Packets past the layout (extension packets) are taken, not needed.
         {"a packet past the layout", {{1, 0, "a", 0}, {1, 5, "e", 0}}, {{packets({1, 2}), packets({1, 2})}}},
         // Packet 0 could close the first copy or open the second: only the
@@ -207,6 +213,73 @@ TEST(KitPackets, AKitNumberIsMixedWhenTheBytesCannotTellItsCopiesApart)
             for (int p = 0; p < 20; ++p)
                 held += kits.holds(k, p) ? 1 : 0;
             EXPECT_EQ(sorter.packetsOf(k).size(), held);
+        }
+    }
+}
+
+// Copies one after another whose bound is sure, with a packet of one copy
+// beside the other's packet of its own number: a packet or two beside the
+// bound could be a copy taken in turn, so the number is asked about, and
+// what Ignore keeps of it is what lies together in every such reading. Kits
+// of 20 packets; each copy's packets are written as copy letter and number.
+TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, int>> sent;
+        std::vector<std::vector<int>> kits;   // the packets of each kit that loads on Ignore, of C's
+    };
+    const auto cs = [](int first, int last) {
+        std::vector<std::pair<char, int>> run;
+        for (int p = first; p <= last; ++p)
+            run.push_back({'C', p});
+        return run;
+    };
+    const auto join = [](std::vector<std::vector<std::pair<char, int>>> parts) {
+        std::vector<std::pair<char, int>> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto range = [](int first, int last) {
+        std::vector<int> r;
+        for (int p = first; p <= last; ++p)
+            r.push_back(p);
+        return r;
+    };
+    const Case cases[] = {
+        // C 3-4 could be a copy of their own as much as A 4 (or A 4 with
+        // C 5): only C 0-2 and C 6-19 lie together in every reading.
+        {"A's packet 4 after C's", join({cs(0, 4), {{'A', 4}}, cs(5, 19)}), {range(0, 2), range(6, 19)}},
+        {"A's packet 0 after C's", join({cs(0, 0), {{'A', 0}}, cs(1, 19)}), {{0}, range(2, 19)}},
+        // C 9 could join A 10 as a copy, C 10-11 be one of their own.
+        {"A's packet 10 before C's", join({cs(0, 9), {{'A', 10}}, cs(10, 19)}), {range(0, 8), range(12, 19)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitPackets::Tracker t(20);
+        std::vector<int> seen;
+        for (const auto& [copy, p] : c.sent)
+            seen.push_back(t.place(1, p, KitPackets::fingerprint(withData(QByteArray(1, copy) + char('0' + p)))).occurrence);
+        t.settle();
+        std::vector<std::vector<int>> loaded;
+        for (int k = 0; k < t.kitCount(); ++k) {
+            EXPECT_TRUE(t.mixed(k)) << "kit " << k;
+            if (!t.loadsOnIgnore(k))
+                continue;
+            std::vector<int> held;
+            for (int p = 0; p < 20; ++p) {
+                if (t.holds(k, p))
+                    held.push_back(p);
+            }
+            loaded.push_back(held);
+        }
+        EXPECT_EQ(loaded, c.kits);
+        // A's packet goes to no kit.
+        for (size_t i = 0; i < c.sent.size(); ++i) {
+            if (c.sent[i].first == 'A') {
+                EXPECT_EQ(t.kitOf(seen[i]), -1);
+            }
         }
     }
 }

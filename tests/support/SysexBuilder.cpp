@@ -399,6 +399,11 @@ QList<StrayShape> strayShapes(int packets)
         {"a stray packet in the middle", inside(n, h, {3})},
         {"a stray packet near the end", inside(n, n - 3, {n - 5})},
         {"two stray packets", inside(n, h, {2, 3})},
+        // Beside C's packet of its own number, the bound between the copies
+        // is sure; A's packet may still be taken in turn.
+        {"a stray packet after C's of its number", inside(n, 4, {4})},
+        {"a stray first packet after C's first", inside(n, 0, {0})},
+        {"a stray packet before C's of its number", inside(n, h - 1, {h})},
     };
 }
 
