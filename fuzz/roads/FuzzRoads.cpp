@@ -322,14 +322,18 @@ void bulkDumpSplit(const QByteArray& input)
 }
 
 // How many inputs the process ran, and how many of them held copies taken
-// in turn: printed as it exits, so that a run (or a replay of a corpus)
-// shows how often the generator reached them.
+// in turn or a stray beside its own number's packet: printed as it exits, so
+// that a run (or a replay of a corpus) shows how often the generator reached
+// them.
 struct InTurnCount {
-    long inputs = 0, inTurn = 0;
+    long inputs = 0, inTurn = 0, beside = 0;
     ~InTurnCount()
     {
         if (inputs > 0)
-            std::fprintf(stderr, "kit_copies: %ld of %ld inputs held copies taken in turn\n", inTurn, inputs);
+            std::fprintf(stderr,
+                         "kit_copies: %ld of %ld inputs held copies taken in turn, %ld a stray beside its number's "
+                         "packet\n",
+                         inTurn, inputs, beside);
     }
 };
 
@@ -339,6 +343,7 @@ void kitCopies(const QByteArray& input)
     const KitCopies::Outcome o = KitCopies::check(input);
     ++count.inputs;
     count.inTurn += o.inTurn ? 1 : 0;
+    count.beside += o.beside ? 1 : 0;
     if (!o.fault.isEmpty()) {
         std::fprintf(stderr, "kit copies joined: %s\n", qPrintable(o.fault));
         std::abort();

@@ -370,6 +370,8 @@ Outcome check(const QByteArray& bytes)
                     if (p != these[c].sent.front() && place != before)
                         strayBeyondTheRule = true;
                     strays.push_back({place, {first + int(c), p}});
+                    if ((place > 0 && host[place - 1].second == p) || (place < host.size() && host[place].second == p))
+                        out.beside = true;
                 }
             }
             std::stable_sort(strays.begin(), strays.end(),

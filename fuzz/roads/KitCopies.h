@@ -63,6 +63,7 @@ struct Outcome {
     QList<Order> orders;
     int kitsLoaded = 0;     // over the four reads
     bool inTurn = false;    // some number's copies came taken in turn, each ascending
+    bool beside = false;    // a stray came beside the host's packet of its own number
 };
 
 // Builds a dump from `choices` (read as a stream of choices; past its end

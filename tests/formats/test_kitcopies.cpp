@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -19,13 +20,14 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
         ? qEnvironmentVariable("KIT_COPIES_SEEDS").toULongLong()
         : 5000;
     std::map<KitCopies::Order, int> read;
-    int own = 0, other = 0, kits = 0, severalNumbers = 0, inTurn = 0;
+    int own = 0, other = 0, kits = 0, severalNumbers = 0, inTurn = 0, beside = 0;
     for (quint64 seed = 1; seed <= kSeeds; ++seed) {
         const KitCopies::Outcome o = KitCopies::check(KitCopies::choicesFromSeed(seed));
         ++(o.kept ? own : other);
         kits += o.kitsLoaded;
         severalNumbers += o.orders.size() > 1 ? 1 : 0;
         inTurn += o.inTurn ? 1 : 0;
+        beside += o.beside ? 1 : 0;
         for (KitCopies::Order order : o.orders)
             ++read[order];
         EXPECT_TRUE(o.fault.isEmpty()) << "seed " << seed << ": " << o.fault.toStdString() << "\n"
@@ -40,6 +42,10 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
     EXPECT_GE(severalNumbers, 1500);
     EXPECT_GT(kits, 15000);
     EXPECT_GE(inTurn, 1200);
+    EXPECT_GE(beside, 100);
+    std::printf("%llu dumps: %d admit only their own reading, %d another too; %d of several kit numbers, %d with "
+                "copies taken in turn, %d with a stray beside its number's packet; %d kits loaded\n",
+                static_cast<unsigned long long>(kSeeds), own, other, severalNumbers, inTurn, beside, kits);
     for (int order = 0; order < KitCopies::kOrders; ++order)
         EXPECT_GE(read[KitCopies::Order(order)], 1000) << "order " << order;
 }
