@@ -376,17 +376,26 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         if (a.empty() || b.empty())
             continue;
         const size_t most = latest[t] != earliest[t] ? SIZE_MAX : 2;
+        // What goes on with the other copy must hold a packet of the
+        // layout: a copy never goes on with nothing but packets past it
+        // (a TD-3 kit whole in its kit message, then its name, is not read
+        // as another copy's name taken in turn).
+        const auto holdsLayout = [&](auto first, auto last) {
+            return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
+        };
         // b's first j packets, ascending, a copy of their own, a going on
         // with the rest of b.
         for (size_t j = 1; j < b.size() && j <= most && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
-            if (packet(a.back()) < packet(b[j]) && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)}))
+            if (packet(a.back()) < packet(b[j]) && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)})
+                && holdsLayout(b.begin() + std::ptrdiff_t(j), b.end()))
                 cuts[t + 1].push_back(j);
         }
         // a's last j packets, ascending, a copy of their own, the rest of a
         // going on with b.
         for (size_t j = 1; j < a.size() && j <= most && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1]));
              ++j) {
-            if (packet(a[a.size() - j - 1]) < packet(b.front()) && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()}))
+            if (packet(a[a.size() - j - 1]) < packet(b.front()) && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()})
+                && holdsLayout(a.begin(), a.end() - std::ptrdiff_t(j)))
                 cuts[t].push_back(a.size() - j);
         }
     }

@@ -284,6 +284,32 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
     }
 }
 
+// A TD-3 kit is whole in its kit message (packet 0); this program writes its
+// name after it (packet 1). A module's dump followed by a file of this
+// program with the same kit numbers loads every kit unasked: the file's kit
+// is not read as a copy taken in turn between the module's kit and a name.
+TEST(KitPackets, ATD3KitAndItsNameAreNotReadAsAnotherCopyTakenInTurn)
+{
+    struct Step {
+        int packet;
+        const char* data;
+        int kit;
+    };
+    const Step steps[] = {{0, "module", 0}, {0, "file", 1}, {1, "name", 1}};
+    KitPackets::Tracker t(KitPackets::layoutSize(QStringLiteral("TD-3")));
+    std::vector<int> seen;
+    for (const Step& s : steps)
+        seen.push_back(t.place(4, s.packet, KitPackets::fingerprint(withData(s.data))).occurrence);
+    t.settle();
+    ASSERT_EQ(t.kitCount(), 2);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(t.kitOf(seen[i]), steps[i].kit) << "step " << i;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(t.whole(k)) << "kit " << k;
+        EXPECT_FALSE(t.mixed(k)) << "kit " << k;
+    }
+}
+
 TEST(KitPackets, TheChecksumIsNoPartOfWhatTellsPacketsApart)
 {
     Sysex::Message a = withData("data");
