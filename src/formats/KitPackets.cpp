@@ -345,9 +345,11 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
 // packet 1 among its packets as much as C's 0-4 and a copy of A's 1 and C's
 // 5-19. Any number of packets may be where the bound is open (some packets
 // could close the one copy or open the other), a packet or two where it is
-// sure. Whatever such a reading parts is parted, unless it only swaps
-// byte-identical packets, and a packet left alone by the parting goes to no
-// kit.
+// sure. So may the copy before a bound go on after the copies that follow
+// it, up to eight of them, each then a copy of its own (C's packets 13-15,
+// A's 15-16, B's 15, C's 16-18). Whatever such a reading parts is parted,
+// unless it only swaps byte-identical packets, and a packet left alone by the
+// parting goes to no kit.
 bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                        const std::vector<int>& earliest, int firstKit)
 {
@@ -370,33 +372,41 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
     // Per kit, where its packets part: the index of the first packet of each
     // part after the first.
     std::vector<std::vector<size_t>> cuts(members.size());
+    // Kit t going on with kit u, the kits between them copies of their own
+    // (strays of other copies between two parts of one): each as few
+    // copies as the reading taken. A bounded number of kits between keeps
+    // a dump of a great many copies of one number from taking forever.
+    constexpr size_t kMostBetween = 8;
     for (size_t t = 0; t + 1 < members.size(); ++t) {
-        const std::vector<size_t>& a = members[t];
-        const std::vector<size_t>& b = members[t + 1];
-        if (a.empty() || b.empty())
-            continue;
-        const size_t most = latest[t] != earliest[t] ? SIZE_MAX : 2;
-        // What goes on with the other copy must hold a packet of the
-        // layout: a copy never goes on with nothing but packets past it
-        // (a TD-3 kit whole in its kit message, then its name, is not read
-        // as another copy's name taken in turn).
-        const auto holdsLayout = [&](auto first, auto last) {
-            return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
-        };
-        // b's first j packets, ascending, a copy of their own, a going on
-        // with the rest of b.
-        for (size_t j = 1; j < b.size() && j <= most && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
-            if (packet(a.back()) < packet(b[j]) && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)})
-                && holdsLayout(b.begin() + std::ptrdiff_t(j), b.end()))
-                cuts[t + 1].push_back(j);
-        }
-        // a's last j packets, ascending, a copy of their own, the rest of a
-        // going on with b.
-        for (size_t j = 1; j < a.size() && j <= most && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1]));
-             ++j) {
-            if (packet(a[a.size() - j - 1]) < packet(b.front()) && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()})
-                && holdsLayout(a.begin(), a.end() - std::ptrdiff_t(j)))
-                cuts[t].push_back(a.size() - j);
+        for (size_t u = t + 1; u < members.size() && u <= t + 1 + kMostBetween; ++u) {
+            const std::vector<size_t>& a = members[t];
+            const std::vector<size_t>& b = members[u];
+            if (a.empty() || b.empty())
+                continue;
+            // Past copies between, a packet or two, as where the bound is sure.
+            const size_t most = u == t + 1 && latest[t] != earliest[t] ? SIZE_MAX : 2;
+            // What goes on with the other copy must hold a packet of the
+            // layout: a copy never goes on with nothing but packets past it
+            // (a TD-3 kit whole in its kit message, then its name, is not read
+            // as another copy's name taken in turn).
+            const auto holdsLayout = [&](auto first, auto last) {
+                return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
+            };
+            // b's first j packets, ascending, a copy of their own, a going on
+            // with the rest of b.
+            for (size_t j = 1; j < b.size() && j <= most && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
+                if (packet(a.back()) < packet(b[j]) && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)})
+                    && holdsLayout(b.begin() + std::ptrdiff_t(j), b.end()))
+                    cuts[u].push_back(j);
+            }
+            // a's last j packets, ascending, a copy of their own, the rest of a
+            // going on with b.
+            for (size_t j = 1;
+                 j < a.size() && j <= most && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
+                if (packet(a[a.size() - j - 1]) < packet(b.front()) && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()})
+                    && holdsLayout(a.begin(), a.end() - std::ptrdiff_t(j)))
+                    cuts[t].push_back(a.size() - j);
+            }
         }
     }
     std::vector<int> together(seen.size(), 0);
