@@ -37,7 +37,9 @@
 // two copies (any number where those readings leave the bound open, a packet
 // or two where it is sure), in ascending order, may be a copy of their own
 // taken in turn between the other copy's packets (copy C's packets 0-4, A's
-// packet 1, then C's packets 5-19). A packet that lies with other packets in
+// packet 1, then C's packets 5-19), and a copy may go on after up to eight
+// copies that follow it, a packet or two of each taken in turn (C's packets
+// 13-15, A's 15-16, B's 15, then C's 16-18). A packet that lies with other packets in
 // one reading but apart from them in another reading of as few copies is left
 // out; so is the number, if nothing certain is left. Copies shuffled packet by
 // packet or sent out of ascending order beside another copy (the same packet
