@@ -57,27 +57,29 @@ inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& me
     return -1;
 }
 
-// Picks the module's input as where `d` sends.
-inline void sendToModule(SendDialog& d)
+// Picks `m`'s input as where `d` sends, by its full name: a module that
+// went a moment ago may still be listed (a PipeWire tells its clients of a
+// port's going a little later), and another has the same short names.
+inline void sendToModule(SendDialog& d, const JackModule& m)
 {
-    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+    d.MidiOutSelector->setCurrentIndex(d.MidiOutSelector->findText(m.inName()));
 }
 
-// `d` holding `data`, aimed at the module's input and shown: ready for Send.
-inline void readyToSend(SendDialog& d, const QByteArray& data)
+// `d` holding `data`, aimed at `m`'s input and shown: ready for Send.
+inline void readyToSend(SendDialog& d, const QByteArray& data, const JackModule& m)
 {
     d.setSysexStream(data);
-    sendToModule(d);
+    sendToModule(d, m);
     d.show();
 }
 
-// Picks the module's output in `d` and starts receiving from it; false when
-// either fails. Then waits a moment, as a user starts the module's dump only
-// after pressing Start (a new JACK connection carries events from a later
-// cycle on).
-inline bool startFromModule(ReceiveDialog& d)
+// Picks `m`'s output in `d` (by its full name, as above) and starts
+// receiving from it; false when either fails. Then waits a moment, as a
+// user starts the module's dump only after pressing Start (a new JACK
+// connection carries events from a later cycle on).
+inline bool startFromModule(ReceiveDialog& d, const JackModule& m)
 {
-    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+    const int row = d.MidiInputSelector->findText(m.outName());
     if (row < 0)
         return false;
     d.MidiInputSelector->setCurrentIndex(row);

@@ -55,7 +55,7 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         h.delay = delay;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         PaintLog log(d.MidiSendStatusLabel);
         bool seen = false;
         QByteArray atCompleteSeen;
@@ -279,7 +279,7 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
         h.delay = 0;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         d.SendButton->click();
         // The first part of the long message is in.
         ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
