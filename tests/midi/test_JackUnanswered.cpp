@@ -220,7 +220,7 @@ TEST_F(JackUnanswered, AServerStoppedMidSendUnderAPatchbayEndsItWithABox)
     ASSERT_TRUE(module->runs());
     waitUntil([] { return false; }, 200);
     const QByteArray before = module->received();
-    EXPECT_GE(wholeMessages(before, messagesOf(data)), 3);
+    EXPECT_GE(wholeMessages(before, messagesOf(data), writtenAgain()), 3);
     EXPECT_EQ(other.received().size(), 0);
     // The next send: the patchbay still connects, so the output is cleared
     // of it first.
@@ -259,7 +259,7 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
     ASSERT_TRUE(module->runs());
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(module->received().size(), atTheBox.size()) << "bytes reached the module after the box";
-    const int whole = wholeMessages(atTheBox, messagesOf(data));
+    const int whole = wholeMessages(atTheBox, messagesOf(data), writtenAgain());
     EXPECT_GE(whole, 3) << "the module holds a message in part";
     ASSERT_EQ(p.shown.size(), 1);
     EXPECT_TRUE(p.shown[0].contains(QStringLiteral("\n%1 of 30 messages were sent.").arg(whole)))
