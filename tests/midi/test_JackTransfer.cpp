@@ -286,9 +286,8 @@ struct GuiStalls {
 // Every message arrives once, whole and in order; the completion comes only
 // once the last byte has arrived; no pause at the module (by frame time,
 // where it finds each message placed) is shorter than the formula less one
-// frame. With the module's own
-// cycles running late now and then, with the program's GUI thread stalling,
-// and with both.
+// frame. With the module's own cycles running late now and then, with the
+// program's GUI thread stalling, and with both.
 TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
 {
     struct Case {
@@ -304,8 +303,17 @@ TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         module = std::make_unique<JackModule>();
-        if (c.moduleStalls)
-            module->stallNowAndThen(101, 25);
+        // Some 25 ms late every 135 ms, many periods, where the server
+        // waits for a late client (jackd with --sync). A PipeWire moves on
+        // without it, as jackd does without --sync: what a client reads
+        // later than its period is lost to it, and no sender can see that;
+        // there the module is late by most of its (longer) period, as often.
+        if (c.moduleStalls) {
+            if (JackServer::onPipeWire())
+                module->stallNowAndThen(std::max(1, int(135 / module->periodMs())), int(module->periodMs() * 3 / 4));
+            else
+                module->stallNowAndThen(101, 25);
+        }
         FakeHost h;
         h.delay = delay;
         WatchingPrompts p;
