@@ -6,6 +6,7 @@
 // request goes to the server, and nothing is freed. The GUI thread's data
 // are never touched; notices reach it through its event queue.
 #include "midi/JackRealtime.h"
+#include "midi/JackEventRoom.h"
 
 #include <jack/midiport.h>
 
@@ -42,7 +43,7 @@ long long JackRealtime::nextRecord(jack_ringbuffer_t* ring)
 
 JackRealtime::JackRealtime(jack_client_t* c, size_t maxMessageBytes)
     : client(c), m_outRing(jack_ringbuffer_create(kOutRingBytes)), m_inRing(jack_ringbuffer_create(kInRingBytes)),
-      serial(++g_serial)
+      m_portBytes(jack_port_type_get_buffer_size(c, JACK_DEFAULT_MIDI_TYPE)), serial(++g_serial)
 {
     // The process callback takes a whole message at a time without
     // allocating.
@@ -275,11 +276,14 @@ void JackRealtime::writePending(void* buffer, jack_nframes_t offset)
     // A message larger than what a cycle's buffer takes goes on in the next
     // events and cycles, with nothing between its parts; a receiver joins
     // the bytes.
+    // Within what every server takes of a cycle (see JackEventRoom).
+    JackEventRoom room(m_portBytes);
     while (m_pendingSent < m_pending.size()) {
-        const size_t chunk = std::min(jack_midi_max_event_size(buffer), m_pending.size() - m_pendingSent);
+        const size_t chunk = std::min(room.next(buffer), m_pending.size() - m_pendingSent);
         jack_midi_data_t* at = chunk ? jack_midi_event_reserve(buffer, offset, chunk) : nullptr;
         if (!at)
             break;
+        room.wrote(chunk);
         std::memcpy(at, m_pending.data() + m_pendingSent, chunk);
         m_pendingSent += chunk;
         while (holdHandOver.load())

@@ -168,6 +168,8 @@ private:
 
     Ring m_outRing;
     Ring m_inRing;
+    // The size of a MIDI port's buffer.
+    const size_t m_portBytes;
 
     std::mutex m_sinkLock;
     QObject* m_target = nullptr;

@@ -44,40 +44,51 @@ inline QList<QByteArray> messagesOf(const QByteArray& data)
 }
 
 // How many of `messages` `received` holds, whole and in order; -1 when it
-// holds anything else (a message in part, one out of order).
-inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages)
+// holds anything else (a message in part, one out of order). Up to
+// `writtenAgain` times a message may follow itself: the program writes a
+// message again after a cycle that may have been lost (it ended late), and
+// a server that ran that cycle after all delivers the message twice (a
+// PipeWire, which never waits for a late client, on a loaded machine).
+inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& messages, quint64 writtenAgain = 0)
 {
-    QByteArray prefix;
-    for (int n = 0; n <= messages.size(); ++n) {
-        if (prefix == received)
-            return n;
-        if (n < messages.size())
-            prefix += messages[n];
+    qsizetype at = 0;
+    int n = 0;
+    while (at < received.size()) {
+        if (n < messages.size() && QByteArrayView(received).sliced(at).startsWith(messages[n])) {
+            at += messages[n++].size();
+        } else if (n > 0 && writtenAgain > 0 && QByteArrayView(received).sliced(at).startsWith(messages[n - 1])) {
+            at += messages[n - 1].size();
+            --writtenAgain;
+        } else {
+            return -1;
+        }
     }
-    return -1;
+    return n;
 }
 
-// Picks the module's input as where `d` sends.
-inline void sendToModule(SendDialog& d)
+// Picks `m`'s input as where `d` sends, by its full name: a module that
+// went a moment ago may still be listed (a PipeWire tells its clients of a
+// port's going a little later), and another has the same short names.
+inline void sendToModule(SendDialog& d, const JackModule& m)
 {
-    d.MidiOutSelector->setCurrentIndex(rowEndingWith(d.MidiOutSelector, QString::fromLatin1(JackModule::kIn)));
+    d.MidiOutSelector->setCurrentIndex(d.MidiOutSelector->findText(m.inName()));
 }
 
-// `d` holding `data`, aimed at the module's input and shown: ready for Send.
-inline void readyToSend(SendDialog& d, const QByteArray& data)
+// `d` holding `data`, aimed at `m`'s input and shown: ready for Send.
+inline void readyToSend(SendDialog& d, const QByteArray& data, const JackModule& m)
 {
     d.setSysexStream(data);
-    sendToModule(d);
+    sendToModule(d, m);
     d.show();
 }
 
-// Picks the module's output in `d` and starts receiving from it; false when
-// either fails. Then waits a moment, as a user starts the module's dump only
-// after pressing Start (a new JACK connection carries events from a later
-// cycle on).
-inline bool startFromModule(ReceiveDialog& d)
+// Picks `m`'s output in `d` (by its full name, as above) and starts
+// receiving from it; false when either fails. Then waits a moment, as a
+// user starts the module's dump only after pressing Start (a new JACK
+// connection carries events from a later cycle on).
+inline bool startFromModule(ReceiveDialog& d, const JackModule& m)
 {
-    const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
+    const int row = d.MidiInputSelector->findText(m.outName());
     if (row < 0)
         return false;
     d.MidiInputSelector->setCurrentIndex(row);
@@ -103,6 +114,13 @@ struct JackFixture : ::testing::Test {
         midi = std::make_unique<JackMidiService>();
         module = std::make_unique<JackModule>();
         wire();
+    }
+    // How many messages the program has written again so far (see
+    // wholeMessages).
+    quint64 writtenAgain() const
+    {
+        const std::shared_ptr<JackRealtime> rt = midi ? midi->realtime() : nullptr;
+        return rt ? rt->writtenAgain.load() : 0;
     }
     void TearDown() override
     {

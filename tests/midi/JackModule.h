@@ -6,6 +6,9 @@
 // connections (a patchbay). Its process callback can be made to stall now
 // and then, as a module's driver on a busy machine runs late.
 
+#include "midi/JackClientName.h"
+#include "midi/JackEventRoom.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -144,19 +147,30 @@ private:
     {
         // A server that has just started now and then refuses a client that
         // comes right after another has left; a moment later it takes it.
-        // A client opened again takes the name it had.
-        const jack_options_t options = m_name.empty() ? JackNoStartServer : jack_options_t(JackNoStartServer | JackUseExactName);
+        // The first opening takes a name no other client has, as the
+        // program's own client does (jackd renames a second module,
+        // PipeWire does not, and its ports' names would lead to the first
+        // one's); a client opened again takes the name it had.
         for (int attempt = 0; attempt < 40 && !client; ++attempt) {
-            client = jack_client_open(m_name.empty() ? kClient : m_name.c_str(), options, nullptr);
+            if (m_name.empty()) {
+                jack_status_t status{};
+                const JackClientName::OwnClient own = JackClientName::open(
+                    QString::fromLatin1(kClient), QString::fromLatin1(kOut), QString::fromLatin1(kIn), &status);
+                client = own.client;
+                m_in = own.in;
+                m_out = own.out;
+            } else {
+                client = jack_client_open(m_name.c_str(), jack_options_t(JackNoStartServer | JackUseExactName), nullptr);
+            }
             if (!client)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (!client)
             throw std::runtime_error("the test module cannot reach the JACK server");
         m_name = jack_get_client_name(client);
-        if (withIn)
+        if (withIn && !m_in.load())
             m_in = jack_port_register(client, kIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        if (withOut)
+        if (withOut && !m_out.load())
             m_out = jack_port_register(client, kOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         m_lost = false;
         jack_on_shutdown(client, &JackModule::lost, this);
@@ -228,12 +242,15 @@ private:
             m->m_out.store(nullptr);
             out = nullptr;
         }
+        // As much as the cycle takes, on either server (see JackEventRoom).
+        JackEventRoom room(jack_port_type_get_buffer_size(m->client, JACK_DEFAULT_MIDI_TYPE));
         while (out && !m->m_toSend.empty()) {
             QByteArray& next = m->m_toSend.front();
-            const size_t chunk = std::min(jack_midi_max_event_size(out), size_t(next.size()));
+            const size_t chunk = std::min(room.next(out), size_t(next.size()));
             jack_midi_data_t* at = chunk ? jack_midi_event_reserve(out, 0, chunk) : nullptr;
             if (!at)
                 break;
+            room.wrote(chunk);
             std::memcpy(at, next.constData(), chunk);
             next.remove(0, qsizetype(chunk));
             if (next.isEmpty())

@@ -53,7 +53,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     ReceiveDialog d(*midi, prompts, host);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    ASSERT_TRUE(startFromModule(d));
+    ASSERT_TRUE(startFromModule(d, *module));
     const int row = d.MidiInputSelector->currentIndex();
     module->send(sysexOfLength(100));
     module->send(sysexOfLength(50));
@@ -140,7 +140,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);
         d.show();
-        ASSERT_TRUE(startFromModule(d));
+        ASSERT_TRUE(startFromModule(d, *module));
         module->send(sysexOfLength(40));
         ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000));
         goAway(*module);
@@ -179,7 +179,7 @@ TEST_F(JackCareless, ASourceBouncedUnderItsNameIsReportedEveryTime)
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);
         d.show();
-        ASSERT_TRUE(startFromModule(d)) << "run " << run;
+        ASSERT_TRUE(startFromModule(d, *module)) << "run " << run;
         module->send(sysexOfLength(40));
         ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000)) << "run " << run;
         module->bounceOutput();
@@ -199,7 +199,7 @@ TEST_F(JackCareless, StopKeepsWhatArrivedBeforeIt)
 {
     ReceiveDialog d(*midi, prompts, host);
     d.show();
-    ASSERT_TRUE(startFromModule(d));
+    ASSERT_TRUE(startFromModule(d, *module));
     module->send(sysexOfLength(40));
     // The bytes reach the program's input in JACK's thread; its event loop
     // does not run before Stop.

@@ -60,6 +60,7 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         module = std::make_unique<JackModule>();
+        const quint64 againBefore = writtenAgain();
         JackModule other;
         std::unique_ptr<JackPatchbay> bay;
         if (c.patchbay) {
@@ -83,7 +84,7 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
         // it reads in the same cycles as the module.
         waitUntil([] { return false; }, 100);
         EXPECT_EQ(other.received().size(), 0);
-        const int whole = wholeMessages(module->received(), messages);
+        const int whole = wholeMessages(module->received(), messages, writtenAgain() - againBefore);
         ASSERT_GE(whole, 0) << "the module holds a message in part";
         if (bay) {
             EXPECT_GE(bay->connections(), 2) << "the patchbay never connected again";

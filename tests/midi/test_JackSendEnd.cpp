@@ -55,7 +55,7 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         h.delay = delay;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         PaintLog log(d.MidiSendStatusLabel);
         bool seen = false;
         QByteArray atCompleteSeen;
@@ -148,6 +148,7 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         SCOPED_TRACE(entry.cause + std::string(entry.otherConnected ? ", another client connected" : ""));
         module.reset();
         module = std::make_unique<JackModule>();
+        const quint64 againBefore = writtenAgain();
         std::unique_ptr<JackModule> other;
         std::unique_ptr<JackPatchbay> bay;
         if (entry.otherConnected) {
@@ -178,7 +179,7 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         };
         w.chooseMenuItem(QStringLiteral("MIDISendAll"));
         waitUntil([] { return false; }, 100);
-        const int received = wholeMessages(module->received(), messages);
+        const int received = wholeMessages(module->received(), messages, writtenAgain() - againBefore);
         ASSERT_GE(received, 0) << "the module holds a message in part";
         if (other) {
             EXPECT_EQ(other->received().size(), 0);
@@ -279,7 +280,7 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
         h.delay = 0;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         d.SendButton->click();
         // The first part of the long message is in.
         ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));

@@ -52,7 +52,7 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);
         d.show();
-        ASSERT_TRUE(startFromModule(d));
+        ASSERT_TRUE(startFromModule(d, *module));
         // 0.5 s of a dump, taken in by the window as it comes ...
         QByteArray sent;
         for (int i = 0; i < 10; ++i) {
@@ -162,7 +162,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         std::atomic<bool> boxShown{false};
         p.onMessage = [&boxShown] { boxShown = true; };
         SendDialog d(*midi, p, host);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         d.SendButton->click();
         ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 4; }, 10000));
         std::thread resume;
@@ -235,7 +235,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         WatchingPrompts again;
         SendDialog next(*midi, again, host);
         next.setSysexStream(data.left(600));
-        sendToModule(next);
+        sendToModule(next, *module);
         next.SendButton->click();
         EXPECT_TRUE(waitUntil([&] { return next.hasClosed(); }, 10000));
         EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
@@ -263,7 +263,7 @@ TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
         if (c.send) {
             WatchingPrompts p;
             SendDialog d(*midi, p, host);
-            readyToSend(d, sysexOfLength(200) + sysexOfLength(40));
+            readyToSend(d, sysexOfLength(200) + sysexOfLength(40), *module);
             d.SendButton->click();
             ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
             ASSERT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
@@ -297,7 +297,7 @@ TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
     WatchingPrompts p;
     SendDialog d(*midi, p, host);
     const QByteArray before = module->received();
-    readyToSend(d, sysexOfLength(30));
+    readyToSend(d, sysexOfLength(30), *module);
     d.SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
     EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();

@@ -146,7 +146,7 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
         dialogs->runModal = [&](QDialog& dlg) {
             auto& d = static_cast<SendDialog&>(dlg);
             d.show();
-            sendToModule(d);
+            sendToModule(d, *module);
             d.SendButton->click();
             waitUntil([&] { return d.pacer().messageCount() >= 3; }, 5000);
             sentBefore = d.pacer().messageCount();
@@ -184,14 +184,20 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
             return std::pair{jack_port_by_name(module->client, "Pelorian:Pelorian Output Port"),
                              jack_port_by_name(module->client, "Pelorian:Pelorian Input Port")};
         };
+        // As another client sees them: a PipeWire tells the other clients
+        // of a change in its graph a moment later (jackd at once), so each
+        // look waits for what it expects, 2 s at most.
         const auto expectConnected = [&](jack_port_t* out, jack_port_t* in) {
             if (out) {
-                EXPECT_TRUE(jack_port_connected_to(out, module->inName().toUtf8().constData()));
+                EXPECT_TRUE(waitUntil(
+                    [&] { return jack_port_connected_to(out, module->inName().toUtf8().constData()) != 0; }, 2000));
             }
             if (in) {
-                EXPECT_TRUE(jack_port_connected_to(in, moduleOut.toUtf8().constData()));
+                EXPECT_TRUE(
+                    waitUntil([&] { return jack_port_connected_to(in, moduleOut.toUtf8().constData()) != 0; }, 2000));
             }
         };
+        waitUntil([&] { return ourPorts().first && ourPorts().second; }, 2000);
         const auto [out, in] = ourPorts();
         EXPECT_TRUE(out) << "input first: " << inputFirst;
         EXPECT_TRUE(in) << "input first: " << inputFirst;
@@ -207,7 +213,8 @@ TEST_F(JackTransfer, BothPortsBelongToTheClientPelorian)
             EXPECT_EQ(ourPorts(), std::pair(out, in)) << "input first: " << inputFirst;
             for (jack_port_t* port : {out, in}) {
                 if (port) {
-                    EXPECT_EQ(jack_port_connected(port), 0) << "input first: " << inputFirst;
+                    EXPECT_TRUE(waitUntil([&] { return jack_port_connected(port) == 0; }, 2000))
+                        << "input first: " << inputFirst;
                 }
             }
             ASSERT_EQ(service.openOutput(module->inName()), MidiService::NoError) << service.errorText().toStdString();
@@ -247,7 +254,7 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     for (int n : {40, 200, 30, 256, 60, 120, 20, 80})
         data += sysexOfLength(n);
     SendDialog d(stalling, prompts, host);
-    readyToSend(d, data);
+    readyToSend(d, data, *module);
     d.SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return module->received().size() == data.size(); }, 2000));
@@ -279,9 +286,8 @@ struct GuiStalls {
 // Every message arrives once, whole and in order; the completion comes only
 // once the last byte has arrived; no pause at the module (by frame time,
 // where it finds each message placed) is shorter than the formula less one
-// frame. With the module's own
-// cycles running late now and then, with the program's GUI thread stalling,
-// and with both.
+// frame. With the module's own cycles running late now and then, with the
+// program's GUI thread stalling, and with both.
 TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
 {
     struct Case {
@@ -297,13 +303,22 @@ TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         module = std::make_unique<JackModule>();
-        if (c.moduleStalls)
-            module->stallNowAndThen(101, 25);
+        // Some 25 ms late every 135 ms, many periods, where the server
+        // waits for a late client (jackd with --sync). A PipeWire moves on
+        // without it, as jackd does without --sync: what a client reads
+        // later than its period is lost to it, and no sender can see that;
+        // there the module is late by most of its (longer) period, as often.
+        if (c.moduleStalls) {
+            if (JackServer::onPipeWire())
+                module->stallNowAndThen(std::max(1, int(135 / module->periodMs())), int(module->periodMs() * 3 / 4));
+            else
+                module->stallNowAndThen(101, 25);
+        }
         FakeHost h;
         h.delay = delay;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         std::unique_ptr<GuiStalls> stalls;
         if (c.guiStalls)
             stalls = std::make_unique<GuiStalls>(70, 40);
@@ -340,7 +355,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
     {
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, whole);
+        readyToSend(d, whole, *module);
         d.SendButton->click();
         // The dialog holds "100% Complete" for the long message's period
         // (23 s of line time); the close box ends it at once.
@@ -357,7 +372,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
     const qint64 limit = midi->maxMessageBytes();
     WatchingPrompts p;
     SendDialog d(*midi, p, h);
-    readyToSend(d, sysexOfLength(20) + sysexOfLength(int(limit) + 1));
+    readyToSend(d, sysexOfLength(20) + sysexOfLength(int(limit) + 1), *module);
     d.SendButton->click();
     EXPECT_EQ(p.shown, QStringList{SendDialog::tooLongText(limit + 1, limit)});
     waitUntil([] { return false; }, 200);
@@ -382,7 +397,7 @@ TEST_F(JackTransfer, EachMessageIsPlacedAtTheFrameItsPauseEnds)
         h.delay = delay;
         WatchingPrompts p;
         SendDialog d(*midi, p, h);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         GuiStalls stalls(70, 30);
         d.SendButton->click();
         ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));

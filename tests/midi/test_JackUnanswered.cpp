@@ -111,12 +111,12 @@ QByteArray messagesOfLength(int count, int length)
     return data;
 }
 
-// A send of `data` to the module that runs to its end; the prompts keep
+// A send of `data` to `module` that runs to its end; the prompts keep
 // what it said.
-void sendWhole(JackMidiService& midi, FakeHost& host, WatchingPrompts& p, const QByteArray& data)
+void sendWhole(JackMidiService& midi, FakeHost& host, WatchingPrompts& p, const QByteArray& data, const JackModule& module)
 {
     SendDialog d(midi, p, host);
-    readyToSend(d, data);
+    readyToSend(d, data, module);
     ASSERT_TRUE(d.SendButton->isEnabled()) << d.MidiSendStatusLabel->text().toStdString();
     d.SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
@@ -154,7 +154,7 @@ TEST_F(JackUnanswered, TheFirstDialogOnAStoppedServerOpensAndSaysWhy)
     }
     ASSERT_TRUE(module->runs());
     const QByteArray data = messagesOfLength(5, 120);
-    sendWhole(*midi, host, p, data);
+    sendWhole(*midi, host, p, data, *module);
     EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return module->received() == data; }, 2000));
 }
@@ -168,7 +168,6 @@ TEST_F(JackUnanswered, AServerStoppedMidSendUnderAPatchbayEndsItWithABox)
 {
     JackModule other;
     JackPatchbay bay;
-    bay.keep(kOurOut, other.inName().toUtf8());
     host.delay = 20;
     const QByteArray data = messagesOfLength(60, 200);
     WatchingPrompts p;
@@ -184,9 +183,14 @@ TEST_F(JackUnanswered, AServerStoppedMidSendUnderAPatchbayEndsItWithABox)
         d.show();
         d.SendButton->click();
         ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 3; }, 10000));
+        // The patchbay comes in mid-send: one that connects again within
+        // a cycle of each removal (on a PipeWire, whose cycles are long)
+        // leaves no cycle free from the start, and the send ends with the
+        // box naming it before a message leaves.
+        bay.keep(kOurOut, other.inName().toUtf8());
         // Held in an event of the GUI thread's own until the patchbay has
-        // connected again and the process callback has seen it, the server
-        // is stopped: the notice waits in the queue.
+        // connected and the process callback has seen it, the server is
+        // stopped: the notice waits in the queue.
         std::atomic<bool> stopped{false};
         QTimer::singleShot(0, [&] {
             jack_port_t* ours = jack_port_by_name(other.client, kOurOut.constData());
@@ -216,13 +220,13 @@ TEST_F(JackUnanswered, AServerStoppedMidSendUnderAPatchbayEndsItWithABox)
     ASSERT_TRUE(module->runs());
     waitUntil([] { return false; }, 200);
     const QByteArray before = module->received();
-    EXPECT_GE(wholeMessages(before, messagesOf(data)), 3);
+    EXPECT_GE(wholeMessages(before, messagesOf(data), writtenAgain()), 3);
     EXPECT_EQ(other.received().size(), 0);
     // The next send: the patchbay still connects, so the output is cleared
     // of it first.
     WatchingPrompts again;
     const QByteArray next = messagesOfLength(3, 40);
-    sendWhole(*midi, host, again, next);
+    sendWhole(*midi, host, again, next, *module);
     waitUntil([&] { return module->received().size() >= before.size() + next.size(); }, 2000);
     if (again.shown.isEmpty())
         EXPECT_EQ(module->received(), before + next);
@@ -242,7 +246,7 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
     std::atomic<bool> boxShown{false};
     p.onMessage = [&boxShown] { boxShown = true; };
     SendDialog d(*midi, p, host);
-    readyToSend(d, data);
+    readyToSend(d, data, *module);
     const std::shared_ptr<JackRealtime> rt = midi->realtime();
     ASSERT_TRUE(rt);
     d.SendButton->click();
@@ -255,7 +259,7 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
     ASSERT_TRUE(module->runs());
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(module->received().size(), atTheBox.size()) << "bytes reached the module after the box";
-    const int whole = wholeMessages(atTheBox, messagesOf(data));
+    const int whole = wholeMessages(atTheBox, messagesOf(data), writtenAgain());
     EXPECT_GE(whole, 3) << "the module holds a message in part";
     ASSERT_EQ(p.shown.size(), 1);
     EXPECT_TRUE(p.shown[0].contains(QStringLiteral("\n%1 of 30 messages were sent.").arg(whole)))
@@ -263,7 +267,7 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
     // The service goes on: the next send is whole.
     WatchingPrompts again;
     const QByteArray next = messagesOfLength(2, 50);
-    sendWhole(*midi, host, again, next);
+    sendWhole(*midi, host, again, next, *module);
     EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return module->received() == atTheBox + next; }, 2000));
 }
@@ -292,7 +296,7 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
         module = std::make_unique<JackModule>();
         WatchingPrompts p;
         SendDialog d(*midi, p, host);
-        readyToSend(d, data);
+        readyToSend(d, data, *module);
         const std::shared_ptr<JackRealtime> rt = midi->realtime();
         ASSERT_TRUE(rt);
         const quint64 againBefore = rt->writtenAgain.load();
