@@ -279,6 +279,13 @@ void JackMidiService::stallTick()
             endForIntruders(true);
         return;
     }
+    // A message whose frame has not come on the server's clock is not late,
+    // however slowly that clock runs: the bound counts from the last cycle
+    // that found it not yet due.
+    if (const quint64 waited = m_rt->waitedForFrame.load(); waited != m_waitedSeen) {
+        m_waitedSeen = waited;
+        m_silence.restart(m_monotonic.elapsed());
+    }
     // A tick that comes late after the program was stopped counts little:
     // the process callback, stopped with it, gets its cycles back only now.
     if (m_silence.read(m_monotonic.elapsed()) < m_pausesOnTheWay.first() + kStallMs)

@@ -140,6 +140,7 @@ private:
     QTimer* m_stallTimer = nullptr;
     QElapsedTimer m_monotonic;
     RunningClock m_silence{kMaxRunGapMs};
+    quint64 m_waitedSeen = 0;   // JackRealtime::waitedForFrame when last looked at
     // Other connections of the output: when they were first and last seen
     // in the present run of them, and their names.
     bool m_intruding = false;

@@ -251,8 +251,10 @@ bool JackRealtime::startMessage(jack_ringbuffer_t* ring, long long size, jack_nf
         // was handed over late, or a cycle withheld it) goes first thing.
         const quint64 pauseFrames = (quint64(pause) * jack_get_sample_rate(client) + 999999) / 1000000;
         const qint64 due = qint64(int32_t(m_previousFrame + jack_nframes_t(pauseFrames) - first));
-        if (due >= qint64(frames))
+        if (due >= qint64(frames)) {
+            waitedForFrame.fetch_add(1);
             return false;
+        }
         offset = jack_nframes_t(std::max<qint64>(due, 0));
     }
     if (!alone)

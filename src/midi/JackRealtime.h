@@ -141,6 +141,10 @@ public:
     std::atomic<quint64> cyclesLate{0};
     std::atomic<quint64> cyclesMissed{0};
     std::atomic<quint64> xruns{0};
+    // Cycles in which the next message waited for its frame: the server
+    // runs, and the message is not late, however far the server's clock
+    // falls behind the wall's (cycles run late one after the other).
+    std::atomic<quint64> waitedForFrame{0};
     // When the server's loss was noticed, in ms on the steady clock.
     std::atomic<qint64> serverGoneAtMs{0};
 

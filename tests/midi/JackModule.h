@@ -82,8 +82,11 @@ public:
     // Played from the next cycle on, one message after the other.
     void send(const QByteArray& message)
     {
+        // A copy of its own: the process callback takes it apart, and the
+        // reference count a shared one keeps lives in QtCore, out of
+        // ThreadSanitizer's sight.
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_toSend.push_back(message);
+        m_toSend.push_back(QByteArray(message.constData(), message.size()));
     }
 
     // Whether everything given to send() has been played.
@@ -229,9 +232,14 @@ private:
             const uint32_t n = jack_midi_get_event_count(buffer);
             for (uint32_t i = 0; i < n; ++i) {
                 jack_midi_event_t e;
-                if (jack_midi_event_get(&e, buffer, i) == 0)
-                    m->m_arrivals.push_back(
-                        {now, QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size)), first + e.time});
+                if (jack_midi_event_get(&e, buffer, i) != 0)
+                    continue;
+                // Copied here, not inside QtCore: the port's buffer is
+                // ordered by the server's cycle, which ThreadSanitizer cannot
+                // see, and its suppression names this function.
+                QByteArray bytes(qsizetype(e.size), Qt::Uninitialized);
+                std::memcpy(bytes.data(), e.buffer, e.size);
+                m->m_arrivals.push_back({now, bytes, first + e.time});
             }
         }
         jack_port_t* outPort = m->m_out.load();

@@ -304,4 +304,29 @@ TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
     EXPECT_TRUE(waitUntil([&] { return module->received() == before + sysexOfLength(30); }, 2000));
 }
 
+// A server whose every cycle runs late (a loaded machine: here the module's
+// client takes 12 ms of each 1.3 ms cycle, and a server with --sync waits
+// for it) keeps a clock that falls far behind the wall's: a pause of 435 ms
+// by that clock takes seconds. Such a server is slow, not silent: the send
+// completes, every message once, with no box.
+TEST_F(JackServerLoss, ASlowServerIsNoSilentOne)
+{
+    host.delay = 400;
+    const QByteArray data = sysexOfLength(100, 1) + sysexOfLength(100, 2);
+    module->stallNowAndThen(1, 12);
+    WatchingPrompts p;
+    SendDialog d(*midi, p, host);
+    readyToSend(d, data);
+    QElapsedTimer clock;
+    clock.start();
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
+    const qint64 took = clock.elapsed();
+    module->stallNowAndThen(0, 0);
+    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
+    EXPECT_EQ(module->received(), data);
+    std::cout << "[ MEASURED ] two messages 435 ms apart by the server's clock took " << took << " ms\n";
+}
+
 } // namespace

@@ -7,10 +7,63 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QSet>
+#include <QTemporaryFile>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// The second instance's process, its output kept in a file. Made with fork,
+// not QProcess: ThreadSanitizer's runtime fails on the clone QProcess uses.
+class Instance {
+public:
+    explicit Instance(const QList<QByteArray>& args)
+    {
+        m_log.open();
+        std::vector<char*> argv;
+        for (const QByteArray& a : args)
+            argv.push_back(const_cast<char*>(a.constData()));
+        argv.push_back(nullptr);
+        const int out = m_log.handle();
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Instance()
+    {
+        if (running()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+        }
+    }
+    bool started() const { return m_pid > 0; }
+    bool running()
+    {
+        if (m_pid > 0 && !m_ended && waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+            m_ended = true;
+        return m_pid > 0 && !m_ended;
+    }
+    int exitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    QString output()
+    {
+        QFile log(m_log.fileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
+    }
+
+private:
+    QTemporaryFile m_log;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = 0;
+};
 
 struct JackTwoInstances : JackFixture {};
 
@@ -61,17 +114,15 @@ TEST_F(JackTwoInstances, BothSendWholeToTheModule)
                 of << m;
         return of;
     };
-    QProcess other;
-    other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(QStringLiteral(PELORIAN_JACK_INSTANCE), {module->inName(), QStringLiteral("2"), QString::number(theirs.size())});
-    ASSERT_TRUE(other.waitForStarted(5000));
+    Instance other({PELORIAN_JACK_INSTANCE, module->inName().toLocal8Bit(), "2", QByteArray::number(theirs.size())});
+    ASSERT_TRUE(other.started());
     // Side by side: this one starts once the other's messages arrive (or it
     // has given up).
-    waitUntil([&] { return !ofInstance(2).isEmpty() || other.state() == QProcess::NotRunning; }, 15000);
+    waitUntil([&] { return !ofInstance(2).isEmpty() || !other.running(); }, 15000);
     QString why;
     const int left = sendEvery(*midi, module->inName(), ours, 20, 20000, &why);
-    ASSERT_TRUE(waitUntil([&] { return other.state() == QProcess::NotRunning; }, 30000));
-    const QString said = QString::fromLocal8Bit(other.readAll()).trimmed();
+    ASSERT_TRUE(waitUntil([&] { return !other.running(); }, 30000));
+    const QString said = other.output();
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(left, ours.size()) << why.toStdString();
     EXPECT_EQ(other.exitCode(), 0) << said.toStdString();

@@ -316,7 +316,8 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
         EXPECT_TRUE(complete);
         // The message the late cycle lost is at the module, in its place.
         // (Under heavy load a server without --sync loses now and then a
-        // message of a cycle this client ran on time; those are counted.)
+        // message of a cycle this client ran on time, when the module's
+        // client missed that cycle; those are counted, not failed.)
         const QList<QByteArray> got = messagesOnce(module->received());
         const qsizetype at = got.indexOf(messages[k - 1]);
         EXPECT_GE(at, 0) << "the message of the late cycle is missing, and the send said 100% Complete";
