@@ -316,7 +316,7 @@ TEST_F(JackServerLoss, ASlowServerIsNoSilentOne)
     module->stallNowAndThen(1, 12);
     WatchingPrompts p;
     SendDialog d(*midi, p, host);
-    readyToSend(d, data);
+    readyToSend(d, data, *module);
     QElapsedTimer clock;
     clock.start();
     d.SendButton->click();
