@@ -51,7 +51,11 @@
 // bound could be a copy taken in turn: copy C's packets 0-4, A's packet 4, then
 // C's packets 5-19 load after Ignore as C's packets 0-2 and C's packets 6-19,
 // two kits. Some dumps cannot be told from others at all: packets 0-9 of one
-// copy followed by packets 10-19 of another read as one whole kit.
+// copy followed by packets 10-19 of another read as one whole kit. And three
+// or more packets taken in turn at a sure bound are not weighed, so as not to
+// ask about a copy cut short followed by a whole one: copy C's packets 0-9,
+// A's packets 10-12, then C's packets 10-19 load after Ignore as C's 0-9 with
+// A's 10-12, and C's 10-19.
 //
 // Ignore thus keeps, of a mixed number, each copy's packets that lie in one
 // copy of every reading weighed (a module's order alone decides the one
