@@ -377,6 +377,13 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
     // copies as the reading taken. A bounded number of kits between keeps
     // a dump of a great many copies of one number from taking forever.
     constexpr size_t kMostBetween = 8;
+    // What goes on with the other copy must hold a packet of the layout: a
+    // copy never goes on with nothing but packets past it (a TD-3 kit whole
+    // in its kit message, then its name, is not read as another copy's name
+    // taken in turn).
+    const auto holdsLayout = [&](auto first, auto last) {
+        return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
+    };
     for (size_t t = 0; t + 1 < members.size(); ++t) {
         for (size_t u = t + 1; u < members.size() && u <= t + 1 + kMostBetween; ++u) {
             const std::vector<size_t>& a = members[t];
@@ -385,13 +392,6 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
                 continue;
             // Past copies between, a packet or two, as where the bound is sure.
             const size_t most = u == t + 1 && latest[t] != earliest[t] ? SIZE_MAX : 2;
-            // What goes on with the other copy must hold a packet of the
-            // layout: a copy never goes on with nothing but packets past it
-            // (a TD-3 kit whole in its kit message, then its name, is not read
-            // as another copy's name taken in turn).
-            const auto holdsLayout = [&](auto first, auto last) {
-                return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
-            };
             // b's first j packets, ascending, a copy of their own, a going on
             // with the rest of b.
             for (size_t j = 1; j < b.size() && j <= most && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {

@@ -21,6 +21,23 @@ namespace {
 std::atomic<int> g_serial{0};
 constinit std::atomic<JackServer::KeepLog> g_keepLog{nullptr};
 
+// Waits until the child `pid` has exited, `ms` at most; then it is killed.
+// Whether it exited by itself (`status` as waitpid gives it).
+bool waitForExit(pid_t pid, int ms, int& status)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > ms) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 // Whether a JACK client can connect to the server named in the environment.
 // Asked by a separate process: a client opened in this one while the server
 // is still starting can hang inside libjack, holding its global lock. (Made
@@ -41,18 +58,8 @@ bool clientCanConnect()
         execl(lsp.constData(), lsp.constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    QElapsedTimer clock;
-    clock.start();
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (clock.elapsed() > 3000) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return false;
-        }
-        QThread::msleep(10);
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return waitForExit(pid, 3000, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Whether PipeWire's session manager has connected to the PipeWire of the
@@ -104,17 +111,8 @@ void endProcess(pid_t& pid, int signal)
     if (pid <= 0)
         return;
     kill(pid, signal);
-    QElapsedTimer clock;
-    clock.start();
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (clock.elapsed() > 5000) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        QThread::msleep(1);
-    }
+    waitForExit(pid, 5000, status);
     pid = -1;
 }
 }
