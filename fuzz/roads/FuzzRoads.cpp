@@ -322,18 +322,19 @@ void bulkDumpSplit(const QByteArray& input)
 }
 
 // How many inputs the process ran, and how many of them held copies taken
-// in turn or a stray beside its own number's packet: printed as it exits, so
+// in turn, a stray beside its own number's packet or a stray of three or more
+// packets (and how many of those the rule weighs): printed as it exits, so
 // that a run (or a replay of a corpus) shows how often the generator reached
 // them.
 struct InTurnCount {
-    long inputs = 0, inTurn = 0, beside = 0;
+    long inputs = 0, inTurn = 0, beside = 0, longStray = 0, longWeighed = 0;
     ~InTurnCount()
     {
         if (inputs > 0)
             std::fprintf(stderr,
                          "kit_copies: %ld of %ld inputs held copies taken in turn, %ld a stray beside its number's "
-                         "packet\n",
-                         inTurn, inputs, beside);
+                         "packet, %ld a stray of three or more packets (%ld weighed as taken in turn)\n",
+                         inTurn, inputs, beside, longStray, longWeighed);
     }
 };
 
@@ -344,6 +345,8 @@ void kitCopies(const QByteArray& input)
     ++count.inputs;
     count.inTurn += o.inTurn ? 1 : 0;
     count.beside += o.beside ? 1 : 0;
+    count.longStray += o.longStray ? 1 : 0;
+    count.longWeighed += o.longStrayWeighed ? 1 : 0;
     if (!o.fault.isEmpty()) {
         std::fprintf(stderr, "kit copies joined: %s\n", qPrintable(o.fault));
         std::abort();

@@ -281,7 +281,9 @@ Outcome check(const QByteArray& bytes)
     std::vector<std::vector<Shape>> shapes(static_cast<size_t>(numbers));
     for (int number = 0; number < numbers; ++number) {
         for (int c = 0; c < counts[size_t(number)]; ++c) {
-            const int shape = choose.next(4);
+            // A stray's host is more often whole: a long stray inside a
+            // whole host is the shape only copies taken in turn read right.
+            const int shape = choose.next(orders[size_t(number)] == Order::Stray && c == 0 ? 8 : 4);
             shapes[size_t(number)].push_back(shape == 3 ? Shape::Cut : shape == 2 ? Shape::Holes : Shape::Whole);
         }
     }
@@ -344,13 +346,14 @@ Outcome check(const QByteArray& bytes)
         const int first = static_cast<int>(copies.size());
         // A copy's strays in two places: the rule makes no promise for it.
         bool strayBeyondTheRule = false;
+        bool longStray = false;
         if (order == Order::Stray) {
-            // Each other copy keeps a packet or two, in its order, at
+            // Each other copy keeps one to four packets, in its order, at
             // places inside the first one.
             for (size_t c = 0; c < these.size(); ++c) {
                 std::vector<int>& sent = these[c].sent;
                 if (c > 0 && sent.size() > 2) {
-                    const size_t keep = 1 + size_t(choose.next(2));
+                    const size_t keep = std::min(sent.size(), 1 + size_t(choose.next(4)));
                     const size_t from = size_t(choose.next(int(sent.size() - keep) + 1));
                     sent = std::vector<int>(sent.begin() + std::ptrdiff_t(from),
                                             sent.begin() + std::ptrdiff_t(from + keep));
@@ -361,10 +364,13 @@ Outcome check(const QByteArray& bytes)
                 host.push_back({first, p});
             std::vector<std::pair<size_t, std::pair<int, int>>> strays;   // (place in the host, packet)
             for (size_t c = 1; c < these.size(); ++c) {
+                // Half the copies keep their strays in one place.
+                const bool onePlace = choose.next(2) == 0;
                 size_t place = 0;
                 for (int p : these[c].sent) {
                     const size_t before = place;
-                    place += size_t(choose.next(int(host.size() - place) + 1));
+                    if (!onePlace || p == these[c].sent.front())
+                        place += size_t(choose.next(int(host.size() - place) + 1));
                     // A copy's strays in more than one place: a copy taken
                     // in turn more than once.
                     if (p != these[c].sent.front() && place != before)
@@ -372,6 +378,25 @@ Outcome check(const QByteArray& bytes)
                     strays.push_back({place, {first + int(c), p}});
                     if ((place > 0 && host[place - 1].second == p) || (place < host.size() && host[place].second == p))
                         out.beside = true;
+                }
+                // Three or more packets in one place are weighed as a copy
+                // taken in turn only where that makes a whole copy that the
+                // copies one after another do not: a whole host, this copy
+                // its only stray, and the host's packets before it and its
+                // own no whole copy. Otherwise the bytes read as well as a
+                // whole copy and one cut short, or as two cut short.
+                const std::vector<int>& block = these[c].sent;
+                if (block.size() >= 3) {
+                    longStray = true;
+                    const bool hostWhole = static_cast<int>(host.size()) == kPackets;
+                    std::array<bool, kPackets> with{};
+                    for (size_t h = 0; h < place; ++h)
+                        with[size_t(host[h].second)] = true;
+                    for (int p : block)
+                        with[size_t(p)] = true;
+                    const bool joinsWhole = std::all_of(with.begin(), with.end(), [](bool b) { return b; });
+                    if (!hostWhole || these.size() > 2 || joinsWhole)
+                        strayBeyondTheRule = true;
                 }
             }
             std::stable_sort(strays.begin(), strays.end(),
@@ -417,6 +442,8 @@ Outcome check(const QByteArray& bytes)
             most = std::max(most, ++times[size_t(p)]);
         tight[size_t(number)] = (order == Order::ModuleOrder || (order == Order::Stray && !strayBeyondTheRule))
             && most == static_cast<int>(these.size());
+        out.longStray = out.longStray || longStray;
+        out.longStrayWeighed = out.longStrayWeighed || (longStray && tight[size_t(number)]);
         copies.insert(copies.end(), these.begin(), these.end());
         streams.push_back(stream);
     }

@@ -7,8 +7,8 @@
 // how its copies came and how many (one to three): one after another in a
 // module's order, one after another each in an order of its own,
 // byte-identical in any order, shuffled together, taken in turn each in a
-// module's order, or a copy with a stray packet or two of each other copy
-// inside it. Then what each copy lacks (nothing, a few packets, or all but a
+// module's order, or a copy with strays of each other copy inside it (one to
+// four packets, in one place or in several). Then what each copy lacks (nothing, a few packets, or all but a
 // run of them), the orders, and how the numbers' packets mix. Every dump
 // built is read four times (every question answered Skip, Ignore, Skip All,
 // Ignore All).
@@ -25,13 +25,15 @@
 // After Ignore on a question naming its number (or Ignore All), a kit not
 // loaded unasked must be one copy's packets with the rest from the blank
 // kit. Where the number's copies came one after another, or as one copy
-// with a stray packet or two of the others inside it (each copy's in one
-// place, beside the host's packet of its own number or not), each in a
-// module's order and as few as any reading needs (the most times one packet
-// came), it must be one copy's packets as the copies came, whether the
-// question was about a mixed or a short kit: the bytes are as well copies
-// taken in turn, and a kit that joins a packet to others in one such reading
-// may join two copies in another.
+// with strays of the others inside it (each copy's in one place, beside the
+// host's packet of its own number or not; a stray of three or more packets
+// only inside a whole host with no other stray, where the host's packets
+// before it and its own make no whole copy), each in a module's order and as
+// few as any reading needs (the most times one packet came), it must be one
+// copy's packets as the copies came, whether the question was about a mixed
+// or a short kit: the bytes are as well copies taken in turn, and a kit that
+// joins a packet to others in one such reading may join two copies in
+// another.
 // Otherwise it may be one copy's packets of another reading too. Where a
 // number's bytes admit no reading but its own (copies in a module's order,
 // the only split into as many copies as the most times one packet came,
@@ -51,7 +53,7 @@ enum class Order {
     SameBytes,     // byte-identical copies, each in an order of its own
     Shuffled,      // packets of the copies taken in turn at random
     InTurn,        // packets of the copies taken in turn at random, each copy ascending
-    Stray,         // the first copy ascending, a packet or two of each other one inside it
+    Stray,         // the first copy ascending, one to four packets of each other one inside it
 };
 constexpr int kOrders = 6;
 
@@ -64,6 +66,8 @@ struct Outcome {
     int kitsLoaded = 0;     // over the four reads
     bool inTurn = false;    // some number's copies came taken in turn, each ascending
     bool beside = false;    // a stray came beside the host's packet of its own number
+    bool longStray = false;         // a stray copy of three or more packets in one place
+    bool longStrayWeighed = false;  // one the rule weighs as a copy taken in turn (its number checked as it came)
 };
 
 // Builds a dump from `choices` (read as a stream of choices; past its end

@@ -232,6 +232,56 @@ struct Runs {
     bool allSure = true;
 };
 
+// Whether a reading in which a block of one copy's packets is a copy of its
+// own taken in turn makes more whole copies than the two copies `a` and `b`
+// (their packets' indices, each copy's in dump order) as they were read. A
+// copy whole in the layout and one cut short read as well one after another
+// ("whole, then the last packets again": a reception begun in the middle of
+// a kit) as with a block taken in turn; only a reading that makes a whole
+// copy where none was tells a block taken in turn from a copy cut short.
+class Wholes {
+public:
+    template <typename SoundPacket>
+    Wholes(const std::vector<size_t>& a, const std::vector<size_t>& b, SoundPacket soundPacket, const PacketSet& layout)
+        : m_layout(layout), m_a(prefixes(a, soundPacket)), m_b(prefixes(b, soundPacket)),
+          m_asRead(int(whole(m_a.back())) + int(whole(m_b.back())))
+    {
+    }
+    // b's first j packets a copy of their own, a going on with the rest of b.
+    bool moreTakingFromB(size_t j) const
+    {
+        return int(whole(m_a.back() | (m_b.back() & ~m_b[j]))) + int(whole(m_b[j])) > m_asRead;
+    }
+    // a's last j packets a copy of their own, the rest of a going on with b.
+    bool moreTakingFromA(size_t j) const
+    {
+        const size_t keep = m_a.size() - 1 - j;
+        const PacketSet block = m_a.back() & ~m_a[keep];
+        return int(whole(m_a[keep] | m_b.back())) + int(whole(block)) > m_asRead;
+    }
+
+private:
+    // The sound packets of the first k arrivals, for every k (a copy holds a
+    // packet number at most once, so what is not among the first k is among
+    // the rest).
+    template <typename SoundPacket>
+    static std::vector<PacketSet> prefixes(const std::vector<size_t>& xs, SoundPacket soundPacket)
+    {
+        std::vector<PacketSet> sets(1);
+        for (size_t x : xs) {
+            sets.push_back(sets.back());
+            if (const int p = soundPacket(x); p >= 0)
+                sets.back().set(size_t(p));
+        }
+        return sets;
+    }
+    bool whole(const PacketSet& s) const { return (m_layout & ~s).none(); }
+
+    PacketSet m_layout;
+    std::vector<PacketSet> m_a, m_b;   // per count of first arrivals, their sound packets
+    int m_asRead;
+};
+
 } // namespace
 
 void Tracker::settleNumber(int number, const std::vector<int>& seen)
@@ -339,17 +389,17 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
     }
 }
 
-// The packets at a bound between two copies may as well be a copy of their
-// own taken in turn between the other copy's packets, as few copies in all:
-// "C's packets 0-4, A's packet 1, C's packets 5-19" is C whole with A's
-// packet 1 among its packets as much as C's 0-4 and a copy of A's 1 and C's
-// 5-19. Any number of packets may be where the bound is open (some packets
-// could close the one copy or open the other), a packet or two where it is
-// sure. So may the copy before a bound go on after the copies that follow
-// it, up to eight of them, each then a copy of its own (C's packets 13-15,
-// A's 15-16, B's 15, C's 16-18). Whatever such a reading parts is parted,
-// unless it only swaps byte-identical packets, and a packet left alone by the
-// parting goes to no kit.
+// The packets at a bound between two copies may as well be a copy of their own
+// taken in turn between the other copy's packets, as few copies in all: "C's
+// packets 0-4, A's packet 1, C's packets 5-19" is C whole with A's packet 1
+// among its packets as much as C's 0-4 and a copy of A's 1 and C's 5-19. Any
+// number of packets may be where the bound is open (some packets could close
+// the one copy or open the other), a packet or two where it is sure, or more
+// where that makes more whole copies (see Wholes). So may the copy before a
+// bound go on after the copies that follow it, up to eight of them, each then
+// a copy of its own (C's packets 13-15, A's 15-16, B's 15, C's 16-18).
+// Whatever such a reading parts is parted, unless it only swaps byte-identical
+// packets, and a packet left alone by the parting goes to no kit.
 bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                        const std::vector<int>& earliest, int firstKit)
 {
@@ -384,26 +434,34 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
     const auto holdsLayout = [&](auto first, auto last) {
         return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
     };
+    // The packet a sound arrival brings, or -1 for a damaged one.
+    const auto soundPacket = [&](size_t x) {
+        const Seen& s = m_seen[size_t(seen[x])];
+        return s.damaged ? -1 : int(s.packet);
+    };
     for (size_t t = 0; t + 1 < members.size(); ++t) {
         for (size_t u = t + 1; u < members.size() && u <= t + 1 + kMostBetween; ++u) {
             const std::vector<size_t>& a = members[t];
             const std::vector<size_t>& b = members[u];
             if (a.empty() || b.empty())
                 continue;
-            // Past copies between, a packet or two, as where the bound is sure.
+            // Past copies between, a packet or two, as where the bound is
+            // sure; more only where that reading makes more whole copies.
             const size_t most = u == t + 1 && latest[t] != earliest[t] ? SIZE_MAX : 2;
+            const Wholes whole(a, b, soundPacket, m_layout);
             // b's first j packets, ascending, a copy of their own, a going on
             // with the rest of b.
-            for (size_t j = 1; j < b.size() && j <= most && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
-                if (packet(a.back()) < packet(b[j]) && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)})
+            for (size_t j = 1; j < b.size() && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
+                if (packet(a.back()) < packet(b[j]) && (j <= most || whole.moreTakingFromB(j))
+                    && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)})
                     && holdsLayout(b.begin() + std::ptrdiff_t(j), b.end()))
                     cuts[u].push_back(j);
             }
             // a's last j packets, ascending, a copy of their own, the rest of a
             // going on with b.
-            for (size_t j = 1;
-                 j < a.size() && j <= most && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
-                if (packet(a[a.size() - j - 1]) < packet(b.front()) && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()})
+            for (size_t j = 1; j < a.size() && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
+                if (packet(a[a.size() - j - 1]) < packet(b.front()) && (j <= most || whole.moreTakingFromA(j))
+                    && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()})
                     && holdsLayout(a.begin(), a.end() - std::ptrdiff_t(j)))
                     cuts[t].push_back(a.size() - j);
             }

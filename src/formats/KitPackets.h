@@ -20,9 +20,9 @@
 //    with the fewest such copies is the only one (every packet lies in the
 //    same copy in every fewest reading), and its copies hold their packets
 //    in the order a module sends them (ascending; one copy alone may come in
-//    any order), and no packet or two beside a bound could as well be a
-//    copy taken in turn, it is taken: a whole copy loads unasked, a short one
-//    is asked about as short of its packets.
+//    any order), and no packets beside a bound weighed as a copy taken in
+//    turn (below) part it, it is taken: a whole copy loads unasked, a short
+//    one is asked about as short of its packets.
 //  - Otherwise the rule reads (the README says the same):
 //
 // Where the bytes cannot tell the copies of a kit number apart (copies
@@ -34,28 +34,34 @@
 // its own, the rest from the blank kit. The readings weighed are those of the
 // fewest copies: copies one after another, in any order or each in a module's
 // ascending order, and copies taken in turn: the packets at a bound between
-// two copies (any number where those readings leave the bound open, a packet
-// or two where it is sure), in ascending order, may be a copy of their own
-// taken in turn between the other copy's packets (copy C's packets 0-4, A's
-// packet 1, then C's packets 5-19), and a copy may go on after up to eight
-// copies that follow it, a packet or two of each taken in turn (C's packets
-// 13-15, A's 15-16, B's 15, then C's 16-18). A packet that lies with other packets in
-// one reading but apart from them in another reading of as few copies is left
-// out; so is the number, if nothing certain is left. Copies shuffled packet by
-// packet or sent out of ascending order beside another copy (the same packet
-// numbers in the same places could be copies taken in turn) are left out
-// whole. The one exception: after Ignore, a copy sent as packets 1-19 then 0,
-// followed by a copy short of packet 0, is read as a module would send it (the
-// first copy short of packet 0, the second whole). Copies one after another
-// whose bounds are all sure are asked about too where a packet or two beside a
-// bound could be a copy taken in turn: copy C's packets 0-4, A's packet 4, then
-// C's packets 5-19 load after Ignore as C's packets 0-2 and C's packets 6-19,
-// two kits. Some dumps cannot be told from others at all: packets 0-9 of one
-// copy followed by packets 10-19 of another read as one whole kit. And three
-// or more packets taken in turn at a sure bound are not weighed, so as not to
-// ask about a copy cut short followed by a whole one: copy C's packets 0-9,
-// A's packets 10-12, then C's packets 10-19 load after Ignore as C's 0-9 with
-// A's 10-12, and C's 10-19.
+// two copies (any number where those readings leave the bound open; where it
+// is sure, a packet or two, or more where taking them in turn makes a whole
+// copy that the copies one after another do not), in ascending order, may be a
+// copy of their own taken in turn between the other copy's packets (copy C's
+// packets 0-4, A's packet 1, then C's packets 5-19), and a copy may go on
+// after up to eight copies that follow it, a packet or two of each taken in
+// turn (C's packets 13-15, A's 15-16, B's 15, then C's 16-18). A packet that
+// lies with other packets in one reading but apart from them in another
+// reading of as few copies is left out; so is the number, if nothing certain
+// is left. Copies shuffled packet by packet or sent out of ascending order
+// beside another copy (the same packet numbers in the same places could be
+// copies taken in turn) are left out whole. The one exception: after Ignore, a
+// copy sent as packets 1-19 then 0, followed by a copy short of packet 0, is
+// read as a module would send it (the first copy short of packet 0, the second
+// whole). Copies one after another whose bounds are all sure are asked about
+// too where a packet or two beside a bound could be a copy taken in turn: copy
+// C's packets 0-4, A's packet 4, then C's packets 5-19 load after Ignore as
+// C's packets 0-2 and C's packets 6-19, two kits. Some dumps cannot be told
+// from others at all: packets 0-9 of one copy followed by packets 10-19 of
+// another read as one whole kit. So three or more packets at a sure bound are
+// not weighed as a copy taken in turn where the copies one after another read
+// as well, with as many whole copies: copy C's packets 0-9, A's packets 10-12,
+// then C's packets 10-19 load after Ignore as four kits (C's 0-9, A's 10-12,
+// C's 10-12, C's 13-19), but C's packets 0-9, A's packets 10-19, then C's
+// packets 10-19 read as a whole copy followed by one begun at packet 10, as a
+// reception begun in the middle of a kit leaves them, and three or more
+// packets of another copy inside a copy that is not whole, or inside one that
+// holds packets of yet another copy too, may read as copies cut short.
 //
 // Ignore thus keeps, of a mixed number, each copy's packets that lie in one
 // copy of every reading weighed (a module's order alone decides the one

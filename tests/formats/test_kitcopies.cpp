@@ -20,7 +20,7 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
         ? qEnvironmentVariable("KIT_COPIES_SEEDS").toULongLong()
         : 5000;
     std::map<KitCopies::Order, int> read;
-    int own = 0, other = 0, kits = 0, severalNumbers = 0, inTurn = 0, beside = 0;
+    int own = 0, other = 0, kits = 0, severalNumbers = 0, inTurn = 0, beside = 0, longStray = 0, longWeighed = 0;
     for (quint64 seed = 1; seed <= kSeeds; ++seed) {
         const KitCopies::Outcome o = KitCopies::check(KitCopies::choicesFromSeed(seed));
         ++(o.kept ? own : other);
@@ -28,6 +28,8 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
         severalNumbers += o.orders.size() > 1 ? 1 : 0;
         inTurn += o.inTurn ? 1 : 0;
         beside += o.beside ? 1 : 0;
+        longStray += o.longStray ? 1 : 0;
+        longWeighed += o.longStrayWeighed ? 1 : 0;
         for (KitCopies::Order order : o.orders)
             ++read[order];
         EXPECT_TRUE(o.fault.isEmpty()) << "seed " << seed << ": " << o.fault.toStdString() << "\n"
@@ -36,16 +38,20 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
     // Of 5,000 dumps about 620 admit only their own reading (copies taken in
     // turn counted), the other 4,380 another too (or none of copies one
     // after another); 3,300 hold more than one kit number, 1,700 copies
-    // taken in turn.
+    // taken in turn, 580 a stray of three or more packets, 77 of them one
+    // that must part as it came.
     EXPECT_GE(own, 600);
     EXPECT_GE(other, 1500);
     EXPECT_GE(severalNumbers, 1500);
     EXPECT_GT(kits, 15000);
     EXPECT_GE(inTurn, 1200);
     EXPECT_GE(beside, 100);
+    EXPECT_GE(longWeighed, 40);
     std::printf("%llu dumps: %d admit only their own reading, %d another too; %d of several kit numbers, %d with "
-                "copies taken in turn, %d with a stray beside its number's packet; %d kits loaded\n",
-                static_cast<unsigned long long>(kSeeds), own, other, severalNumbers, inTurn, beside, kits);
+                "copies taken in turn, %d with a stray beside its number's packet, %d with a stray of three or more "
+                "packets (%d of them weighed as taken in turn); %d kits loaded\n",
+                static_cast<unsigned long long>(kSeeds), own, other, severalNumbers, inTurn, beside, longStray,
+                longWeighed, kits);
     for (int order = 0; order < KitCopies::kOrders; ++order)
         EXPECT_GE(read[KitCopies::Order(order)], 1000) << "order " << order;
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 using KitPackets::PacketSet;
@@ -222,72 +225,141 @@ TEST(KitPackets, AKitNumberIsMixedWhenTheBytesCannotTellItsCopiesApart)
 // bound could be a copy taken in turn, so the number is asked about, and
 // what Ignore keeps of it is what lies together in every such reading. Kits
 // of 20 packets; each copy's packets are written as copy letter and number.
+// Packets of kit number 1 of a 20-packet layout as they came: each the copy
+// it came from and its packet number; its data tell the copies apart.
+using Sent = std::vector<std::pair<char, int>>;
+
+Sent run(char copy, int first, int last)
+{
+    Sent sent;
+    for (int p = first; p <= last; ++p)
+        sent.push_back({copy, p});
+    return sent;
+}
+
+Sent joined(std::initializer_list<Sent> parts)
+{
+    Sent all;
+    for (const Sent& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> r;
+    for (int p = first; p <= last; ++p)
+        r.push_back(p);
+    return r;
+}
+
+// Places `sent` and settles: the tracker, and each packet's occurrence.
+std::vector<int> placeAll(KitPackets::Tracker& t, const Sent& sent)
+{
+    std::vector<int> seen;
+    for (const auto& [copy, p] : sent)
+        seen.push_back(t.place(1, p, KitPackets::fingerprint(withData(QByteArray(1, copy) + char('0' + p)))).occurrence);
+    t.settle();
+    return seen;
+}
+
+// The packets of each kit that loads on Ignore, in the order kits began.
+std::vector<std::vector<int>> loadedOnIgnore(const KitPackets::Tracker& t)
+{
+    std::vector<std::vector<int>> loaded;
+    for (int k = 0; k < t.kitCount(); ++k) {
+        if (!t.loadsOnIgnore(k))
+            continue;
+        std::vector<int> held;
+        for (int p = 0; p < 20; ++p) {
+            if (t.holds(k, p))
+                held.push_back(p);
+        }
+        loaded.push_back(held);
+    }
+    return loaded;
+}
+
 TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
 {
     struct Case {
         const char* what;
-        std::vector<std::pair<char, int>> sent;
-        std::vector<std::vector<int>> kits;   // the packets of each kit that loads on Ignore, of C's
-    };
-    const auto cs = [](int first, int last) {
-        std::vector<std::pair<char, int>> run;
-        for (int p = first; p <= last; ++p)
-            run.push_back({'C', p});
-        return run;
-    };
-    const auto join = [](std::vector<std::vector<std::pair<char, int>>> parts) {
-        std::vector<std::pair<char, int>> all;
-        for (const auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    };
-    const auto range = [](int first, int last) {
-        std::vector<int> r;
-        for (int p = first; p <= last; ++p)
-            r.push_back(p);
-        return r;
+        Sent sent;
+        std::vector<std::vector<int>> kits;   // the packets of each kit that loads on Ignore
     };
     const Case cases[] = {
         // C 3-4 could be a copy of their own as much as A 4 (or A 4 with
         // C 5): only C 0-2 and C 6-19 lie together in every reading.
-        {"A's packet 4 after C's", join({cs(0, 4), {{'A', 4}}, cs(5, 19)}), {range(0, 2), range(6, 19)}},
-        {"A's packet 0 after C's", join({cs(0, 0), {{'A', 0}}, cs(1, 19)}), {{0}, range(2, 19)}},
+        {"A's packet 4 after C's", joined({run('C', 0, 4), {{'A', 4}}, run('C', 5, 19)}), {range(0, 2), range(6, 19)}},
+        {"A's packet 0 after C's", joined({run('C', 0, 0), {{'A', 0}}, run('C', 1, 19)}), {{0}, range(2, 19)}},
         // C 9 could join A 10 as a copy, C 10-11 be one of their own.
-        {"A's packet 10 before C's", join({cs(0, 9), {{'A', 10}}, cs(10, 19)}), {range(0, 8), range(12, 19)}},
+        {"A's packet 10 before C's", joined({run('C', 0, 9), {{'A', 10}}, run('C', 10, 19)}), {range(0, 8), range(12, 19)}},
+        // Three packets are weighed where taking them in turn makes a whole
+        // copy that the reading one after another does not: C 0-9 with A
+        // 10-12 is no whole copy, C 0-9 with C 10-19 is, and so is C 0-9, A
+        // 10-12 with C 13-19. A's packets lie together in every reading.
+        {"A's packets 10-12 before C's", joined({run('C', 0, 9), run('A', 10, 12), run('C', 10, 19)}),
+         {range(0, 9), range(10, 12), range(10, 12), range(13, 19)}},
+        // Strays of two copies beside C's packet of their number: only C
+        // going on after both, each a copy taken in turn, parts B's 15 from
+        // C's 16.
+        {"A's 15-16 and B's 15 among C's", joined({run('C', 13, 15), run('A', 15, 16), {{'B', 15}}, run('C', 16, 18)}),
+         {{17, 18}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KitPackets::Tracker t(20);
-        std::vector<int> seen;
-        for (const auto& [copy, p] : c.sent)
-            seen.push_back(t.place(1, p, KitPackets::fingerprint(withData(QByteArray(1, copy) + char('0' + p)))).occurrence);
-        t.settle();
-        std::vector<std::vector<int>> loaded;
-        for (int k = 0; k < t.kitCount(); ++k) {
+        const std::vector<int> seen = placeAll(t, c.sent);
+        for (int k = 0; k < t.kitCount(); ++k)
             EXPECT_TRUE(t.mixed(k)) << "kit " << k;
-            if (!t.loadsOnIgnore(k))
-                continue;
-            std::vector<int> held;
-            for (int p = 0; p < 20; ++p) {
-                if (t.holds(k, p))
-                    held.push_back(p);
-            }
-            loaded.push_back(held);
-        }
-        EXPECT_EQ(loaded, c.kits);
-        // A's packet goes to no kit.
+        EXPECT_EQ(loadedOnIgnore(t), c.kits);
+        // A lone packet of A's goes to no kit; no kit holds packets of two copies.
+        const auto aPackets = std::count_if(c.sent.begin(), c.sent.end(), [](const auto& s) { return s.first == 'A'; });
+        std::map<int, std::set<char>> copiesOf;
         for (size_t i = 0; i < c.sent.size(); ++i) {
-            if (c.sent[i].first == 'A') {
+            if (t.kitOf(seen[i]) >= 0)
+                copiesOf[t.kitOf(seen[i])].insert(c.sent[i].first);
+            if (c.sent[i].first == 'A' && aPackets == 1) {
                 EXPECT_EQ(t.kitOf(seen[i]), -1);
             }
         }
+        for (const auto& [kit, copies] : copiesOf)
+            EXPECT_EQ(copies.size(), 1u) << "kit " << kit;
     }
 }
 
-// A TD-3 kit is whole in its kit message (packet 0); this program writes its
-// name after it (packet 1). A module's dump followed by a file of this
-// program with the same kit numbers loads every kit unasked: the file's kit
-// is not read as a copy taken in turn between the module's kit and a name.
+// What a module session leaves (a whole copy, then a reception begun in the
+// middle of the kit; a dump cut short, then a whole one) reads one copy after
+// another, as it came, though a block of three or more packets taken in turn
+// would read as well: such a reading makes no more whole copies.
+TEST(KitPackets, ACopyCutShortBesideAWholeOneReadsAsItCame)
+{
+    struct Case {
+        const char* what;
+        Sent sent;
+        std::vector<std::vector<int>> kits;
+        size_t firstKitPackets;   // how many packets, as they came, the first kit takes
+    };
+    const Case cases[] = {
+        {"whole, then its last packets again", joined({run('X', 0, 19), run('S', 15, 19)}), {range(0, 19), range(15, 19)}, 20},
+        {"cut short, then whole", joined({run('S', 0, 8), run('X', 0, 19)}), {range(0, 8), range(0, 19)}, 9},
+        // The same shape, made of C's packets 0-9 and A's 10-19 by hand:
+        // nothing in the bytes tells it from the first.
+        {"whole of two, then C's last packets",
+         joined({run('C', 0, 9), run('A', 10, 19), run('C', 10, 19)}), {range(0, 19), range(10, 19)}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitPackets::Tracker t(20);
+        const std::vector<int> seen = placeAll(t, c.sent);
+        for (int k = 0; k < t.kitCount(); ++k)
+            EXPECT_FALSE(t.mixed(k)) << "kit " << k;
+        EXPECT_EQ(loadedOnIgnore(t), c.kits);
+        for (size_t i = 0; i < c.sent.size(); ++i)
+            EXPECT_EQ(t.kitOf(seen[i]), i < c.firstKitPackets ? 0 : 1) << i;
+    }
+}
+
 TEST(KitPackets, ATD3KitAndItsNameAreNotReadAsAnotherCopyTakenInTurn)
 {
     struct Step {

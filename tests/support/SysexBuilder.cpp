@@ -404,6 +404,9 @@ QList<StrayShape> strayShapes(int packets)
         {"a stray packet after C's of its number", inside(n, 4, {4})},
         {"a stray first packet after C's first", inside(n, 0, {0})},
         {"a stray packet before C's of its number", inside(n, h - 1, {h})},
+        // Three of A's packets at a sure bound: taken in turn they leave C
+        // whole, one after another they make no whole copy.
+        {"three stray packets before C's of their numbers", inside(n, h, {h + 1, h + 2, h + 3})},
     };
 }
 
