@@ -105,11 +105,11 @@ QByteArray storedForm(const Sysex::Message& m)
 // The first thing found wrong with a kit of the dump.
 struct KitFault {
     enum Kind : quint8 { None, Checksum, Damaged };
-    Kind kind = None;
-    Sysex::Damage damage = Sysex::Damage::None;
-    quint8 packet = 0;
     qint64 location = 0;   // the checksum byte, or the damaged message's first byte
     int occurrence = -1;   // the packet's, for the kit it is sorted into
+    Kind kind = None;
+    quint8 packet = 0;
+    Sysex::Damage damage = Sysex::Damage::None;
 };
 
 // The kit messages of the dump, sorted by the kit their address names.
@@ -126,10 +126,10 @@ public:
         if (taken.kind != KitPackets::Sorter::Taken::Placed)
             return;
         if (!taken.sound || !m.checksumValid()) {
-            m_faults.push_back(taken.sound ? KitFault{KitFault::Checksum, m.damage, quint8(m.address[2]),
-                                                      m.checksumLocation(), taken.occurrence}
-                                           : KitFault{KitFault::Damaged, m.damage, quint8(m.address[2]), m.start,
-                                                      taken.occurrence});
+            m_faults.push_back(taken.sound ? KitFault{m.checksumLocation(), taken.occurrence, KitFault::Checksum,
+                                                      quint8(m.address[2]), m.damage}
+                                           : KitFault{m.start, taken.occurrence, KitFault::Damaged,
+                                                      quint8(m.address[2]), m.damage});
         }
     }
 
@@ -138,6 +138,9 @@ public:
     // warnings with why it was left out, each copy of a mixed number too.
     QByteArray wholeKits()
     {
+        // A dump of a million damaged tiny kits has as many faults: the room
+        // the list grew by is given back before the kits are sorted.
+        m_faults.shrink_to_fit();
         m_kits.finish();
         const KitPackets::Tracker& kits = m_kits.kits();
         // The first thing found wrong with each kit.

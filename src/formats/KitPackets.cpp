@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <numeric>
 
 namespace KitPackets {
 
@@ -142,7 +143,7 @@ Placed Tracker::placeDamaged(int kitNumber, int packet) { return add(kitNumber, 
 
 int Tracker::open(int number, size_t begin)
 {
-    m_kits.push_back(Kit{number, {}, {}, begin, true});
+    m_kits.push_back(Kit{{}, {}, begin, number, true});
     return kitCount() - 1;
 }
 
@@ -242,7 +243,7 @@ struct Runs {
 class Wholes {
 public:
     template <typename SoundPacket>
-    Wholes(const std::vector<size_t>& a, const std::vector<size_t>& b, SoundPacket soundPacket, const PacketSet& layout)
+    Wholes(Members a, Members b, SoundPacket soundPacket, const PacketSet& layout)
         : m_layout(layout), m_a(prefixes(a, soundPacket)), m_b(prefixes(b, soundPacket)),
           m_asRead(int(whole(m_a.back())) + int(whole(m_b.back())))
     {
@@ -265,7 +266,7 @@ private:
     // packet number at most once, so what is not among the first k is among
     // the rest).
     template <typename SoundPacket>
-    static std::vector<PacketSet> prefixes(const std::vector<size_t>& xs, SoundPacket soundPacket)
+    static std::vector<PacketSet> prefixes(Members xs, SoundPacket soundPacket)
     {
         std::vector<PacketSet> sets(1);
         for (size_t x : xs) {
@@ -403,15 +404,30 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
 bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                        const std::vector<int>& earliest, int firstKit)
 {
-    std::vector<std::vector<size_t>> members(size_t(kitCount() - firstKit));
+    // Each kit's packets (their indices in `seen`), one flat list by kit: a
+    // list of its own per kit would cost a hostile dump of a million tiny
+    // kits more than the kits themselves.
+    const size_t kits = size_t(kitCount() - firstKit);
+    std::vector<quint32> from(kits + 1, 0);
     for (size_t x = 0; x < seen.size(); ++x) {
         if (const int kit = m_kitOf[size_t(seen[x])]; kit >= firstKit)
-            members[size_t(kit - firstKit)].push_back(x);
+            ++from[size_t(kit - firstKit) + 1];
     }
+    std::partial_sum(from.begin(), from.end(), from.begin());
+    std::vector<quint32> flat(from.back());
+    {
+        std::vector<quint32> next(from.begin(), from.end() - 1);
+        for (size_t x = 0; x < seen.size(); ++x) {
+            if (const int kit = m_kitOf[size_t(seen[x])]; kit >= firstKit)
+                flat[next[size_t(kit - firstKit)]++] = quint32(x);
+        }
+    }
+    const auto members = [&](size_t t) { return Members(flat.data() + from[t], from[t + 1] - from[t]); };
     const auto packet = [&](size_t x) { return int(m_seen[size_t(seen[x])].packet); };
     // The same packets with the same bytes: a reading that swaps them
     // changes no kit.
-    const auto alike = [&](std::vector<size_t> one, std::vector<size_t> other) {
+    const auto alike = [&](Members oneSpan, Members otherSpan) {
+        std::vector<size_t> one(oneSpan.begin(), oneSpan.end()), other(otherSpan.begin(), otherSpan.end());
         const auto key = [&](size_t x) { return std::pair(m_seen[size_t(seen[x])].packet, m_seen[size_t(seen[x])].print); };
         const auto byKey = [&](size_t l, size_t r) { return key(l) < key(r); };
         std::sort(one.begin(), one.end(), byKey);
@@ -419,9 +435,9 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         return std::equal(one.begin(), one.end(), other.begin(), other.end(),
                           [&](size_t l, size_t r) { return key(l) == key(r); });
     };
-    // Per kit, where its packets part: the index of the first packet of each
-    // part after the first.
-    std::vector<std::vector<size_t>> cuts(members.size());
+    // Where kits part: (kit, the index among its packets of the first packet
+    // of a part after the first).
+    std::vector<std::pair<size_t, size_t>> cuts;
     // Kit t going on with kit u, the kits between them copies of their own
     // (strays of other copies between two parts of one): each as few
     // copies as the reading taken. A bounded number of kits between keeps
@@ -431,18 +447,17 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
     // copy never goes on with nothing but packets past it (a TD-3 kit whole
     // in its kit message, then its name, is not read as another copy's name
     // taken in turn).
-    const auto holdsLayout = [&](auto first, auto last) {
-        return std::any_of(first, last, [&](size_t x) { return m_layout.test(size_t(packet(x))); });
+    const auto holdsLayout = [&](Members part) {
+        return std::any_of(part.begin(), part.end(), [&](size_t x) { return m_layout.test(size_t(packet(x))); });
     };
     // The packet a sound arrival brings, or -1 for a damaged one.
     const auto soundPacket = [&](size_t x) {
         const Seen& s = m_seen[size_t(seen[x])];
         return s.damaged ? -1 : int(s.packet);
     };
-    for (size_t t = 0; t + 1 < members.size(); ++t) {
-        for (size_t u = t + 1; u < members.size() && u <= t + 1 + kMostBetween; ++u) {
-            const std::vector<size_t>& a = members[t];
-            const std::vector<size_t>& b = members[u];
+    for (size_t t = 0; t + 1 < kits; ++t) {
+        for (size_t u = t + 1; u < kits && u <= t + 1 + kMostBetween; ++u) {
+            const Members a = members(t), b = members(u);
             if (a.empty() || b.empty())
                 continue;
             // Past copies between, a packet or two, as where the bound is
@@ -453,42 +468,41 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
             // with the rest of b.
             for (size_t j = 1; j < b.size() && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
                 if (packet(a.back()) < packet(b[j]) && (j <= most || whole.moreTakingFromB(j))
-                    && !alike(a, {b.begin(), b.begin() + std::ptrdiff_t(j)})
-                    && holdsLayout(b.begin() + std::ptrdiff_t(j), b.end()))
-                    cuts[u].push_back(j);
+                    && !alike(a, b.first(j)) && holdsLayout(b.subspan(j)))
+                    cuts.push_back({u, j});
             }
             // a's last j packets, ascending, a copy of their own, the rest of a
             // going on with b.
             for (size_t j = 1; j < a.size() && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
                 if (packet(a[a.size() - j - 1]) < packet(b.front()) && (j <= most || whole.moreTakingFromA(j))
-                    && !alike(b, {a.end() - std::ptrdiff_t(j), a.end()})
-                    && holdsLayout(a.begin(), a.end() - std::ptrdiff_t(j)))
-                    cuts[t].push_back(a.size() - j);
+                    && !alike(b, a.last(j)) && holdsLayout(a.first(a.size() - j)))
+                    cuts.push_back({t, a.size() - j});
             }
         }
     }
+    if (cuts.empty())
+        return false;
+    std::sort(cuts.begin(), cuts.end());
     std::vector<int> together(seen.size(), 0);
-    bool parted = false;
-    for (size_t t = 0; t < members.size(); ++t) {
-        if (cuts[t].empty())
-            continue;
-        parted = true;
-        std::sort(cuts[t].begin(), cuts[t].end());
-        const std::vector<size_t>& xs = members[t];
+    for (size_t c = 0; c < cuts.size();) {
+        const size_t t = cuts[c].first;
+        const Members xs = members(t);
         for (size_t i = 0, part = 0; i < xs.size(); ++i) {
-            while (part < cuts[t].size() && cuts[t][part] <= i)
+            while (c + part < cuts.size() && cuts[c + part].first == t && cuts[c + part].second <= i)
                 ++part;
             together[xs[i]] = static_cast<int>(part);
         }
         partKit(firstKit + int(t), seen, xs, together);
+        while (c < cuts.size() && cuts[c].first == t)
+            ++c;
     }
-    return parted;
+    return true;
 }
 
 // Kit `kit` (its packets `xs`) as the groups `together` makes of them: the
 // first group of two or more packets stays in it, each other one opens a
 // kit of its own, and a lone packet goes to none.
-void Tracker::partKit(int kit, const std::vector<int>& seen, const std::vector<size_t>& xs,
+void Tracker::partKit(int kit, const std::vector<int>& seen, Members xs,
                       const std::vector<int>& together)
 {
     const int number = m_kits[size_t(kit)].number;
@@ -539,12 +553,19 @@ void Tracker::settle()
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return m_kits[size_t(a)].begin < m_kits[size_t(b)].begin; });
     std::vector<int> renumbered(m_kits.size());
-    std::deque<Kit> sorted;
-    for (size_t k = 0; k < order.size(); ++k) {
+    for (size_t k = 0; k < order.size(); ++k)
         renumbered[size_t(order[k])] = static_cast<int>(k);
-        sorted.push_back(m_kits[size_t(order[k])]);
+    // In place, cycle by cycle: a sorted copy of a hostile dump's million
+    // kits would double the largest thing a read holds.
+    for (size_t k = 0; k < order.size(); ++k) {
+        while (renumbered[k] != static_cast<int>(k)) {
+            const size_t to = size_t(renumbered[k]);
+            std::swap(m_kits[k], m_kits[to]);
+            std::swap(renumbered[k], renumbered[to]);
+        }
     }
-    m_kits.swap(sorted);
+    for (size_t k = 0; k < order.size(); ++k)
+        renumbered[size_t(order[k])] = static_cast<int>(k);
     for (int& kit : m_kitOf) {
         if (kit >= 0)
             kit = renumbered[size_t(kit)];
@@ -585,6 +606,10 @@ Sorter::Taken Sorter::take(const Sysex::Message& m, DumpWarnings& warnings)
 
 void Sorter::finish()
 {
+    // The room the list grew by is given back before the settling's own
+    // lists are made: on a hostile dump of a million tiny kits it is the
+    // largest of them.
+    m_packets.shrink_to_fit();
     m_tracker.settle();
     // Only the packets a kit holds: an uncertain one goes to none.
     std::erase_if(m_packets, [this](Packet& p) {

@@ -164,6 +164,10 @@ struct Placed {
     bool more = false;     // the fewest kits the data can hold grew by it
 };
 
+// A kit's packets while its number is sorted into copies: their indices
+// among the number's packets, in dump order.
+using Members = std::span<const quint32>;
+
 class Tracker {
 public:
     explicit Tracker(int layoutSize);
@@ -227,10 +231,10 @@ private:
         bool damaged = false;
     };
     struct Kit {
-        int number = 0;
         PacketSet held;
         PacketSet damaged;
         size_t begin = 0;   // its first packet's occurrence: kits follow the order they began
+        int number = 0;
         bool loads = true;
     };
 
@@ -245,7 +249,7 @@ private:
     // Whether it parted any kit.
     bool keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                   const std::vector<int>& earliest, int firstKit);
-    void partKit(int kit, const std::vector<int>& seen, const std::vector<size_t>& xs,
+    void partKit(int kit, const std::vector<int>& seen, Members xs,
                  const std::vector<int>& together);
     // Opens a kit of `number`; its index.
     int open(int number, size_t begin);

@@ -125,7 +125,7 @@ void forEachDataBlock(QByteArrayView rendering, Block&& block)
 // --- reading -------------------------------------------------------------------
 
 // How a message read from a dump came to its end.
-enum class Damage {
+enum class Damage : quint8 {
     None,    // closed by its F7h (or a command other than DT1 was read)
     Broken,  // another status byte stood where a data byte belongs
     Cut,     // the input ended before its F7h
