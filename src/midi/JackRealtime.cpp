@@ -319,8 +319,6 @@ void JackRealtime::readInput(jack_nframes_t frames)
     jack_port_t* in = inPort.load();
     if (!in || !inAlone.load())
         return;
-    void* buffer = jack_port_get_buffer(in, frames);
-    const uint32_t count = jack_midi_get_event_count(buffer);
     if (!inIntruded.load() && jack_port_connected(in) > (jack_port_connected_to(in, srcName) ? 1 : 0)) {
         // Another port is connected: this cycle's events are the chosen
         // source's and the other's, mixed, and none is gathered, from now on
@@ -329,8 +327,13 @@ void JackRealtime::readInput(jack_nframes_t frames)
         inIntruded = true;
         post(Notice::InputIntruded, false);
     }
+    // Nor is the port read: the GUI thread removes the other connection
+    // meanwhile, and PipeWire's libjack (0.3.65) can read a connection's
+    // memory after it was unmapped when its port is read in that cycle.
     if (inIntruded.load())
         return;
+    void* buffer = jack_port_get_buffer(in, frames);
+    const uint32_t count = jack_midi_get_event_count(buffer);
     bool wrote = false;
     for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;

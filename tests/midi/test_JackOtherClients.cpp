@@ -4,6 +4,7 @@
 // alone gets what is sent, only what the chosen source sends is gathered,
 // and what the dialogs report is what reached the module.
 #include "midi/JackFixtures.h"
+#include "midi/JackListener.h"
 #include "midi/JackMidiService.h"
 #include "midi/JackModule.h"
 #include "midi/JackPatchbay.h"
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <iostream>
 #include <string>
 
@@ -31,6 +35,34 @@ const QByteArray kOurIn = "Pelorian:Pelorian Input Port";
 struct JackOtherClients : JackFixture {
     FakeHost host;
 };
+
+// Reads of the program's input in the cycles after one in which another
+// port was connected to it. The program removes that connection; a read
+// meanwhile can crash the program on PipeWire 0.3.65, whose libjack then
+// reads the connection's memory after unmapping it.
+std::atomic<bool> g_countReads{false};
+std::atomic<bool> g_otherSeen{false};
+std::atomic<int> g_readsAfterOther{0};
+
+} // namespace
+
+// Every read of a port's buffer in the test process passes here (the
+// program is linked into it) on its way to libjack.
+extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames)
+{
+    using Read = void* (*)(jack_port_t*, jack_nframes_t);
+    static const Read libjack = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "jack_port_get_buffer"));
+    if (g_countReads.load() && (jack_port_flags(port) & JackPortIsInput)
+        && std::strcmp(jack_port_name(port), kOurIn.constData()) == 0) {
+        if (g_otherSeen.load())
+            ++g_readsAfterOther;
+        else if (jack_port_connected(port) > 1)
+            g_otherSeen = true;
+    }
+    return libjack(port, frames);
+}
+
+namespace {
 
 QByteArray td20Kits(int kits)
 {
@@ -61,7 +93,8 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
         SCOPED_TRACE(c.what);
         module = std::make_unique<JackModule>();
         const quint64 againBefore = writtenAgain();
-        JackModule other;
+        JackListener other(module->client);
+        ASSERT_TRUE(other.ready()) << "the other client did not start";
         std::unique_ptr<JackPatchbay> bay;
         if (c.patchbay) {
             bay = std::make_unique<JackPatchbay>();
@@ -77,7 +110,7 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
         d.SendButton->click();
         if (!c.patchbay) {
             ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= 10; }, 10000));
-            ASSERT_EQ(jack_connect(other.client, kOurOut.constData(), other.inName().toUtf8().constData()), 0);
+            ASSERT_EQ(jack_connect(module->client, kOurOut.constData(), other.inName().toUtf8().constData()), 0);
         }
         ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
         // Anything the other client was given would have reached it by now:
@@ -93,6 +126,7 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
                   << ", " << whole << " of " << messages.size() << " messages at the module, "
                   << other.received().size() << " bytes at the other client"
                   << (bay ? ", the patchbay connected " + std::to_string(bay->connections()) + " times" : "")
+                  << (other.restarts() ? ", the other client crashed " + std::to_string(other.restarts()) + " times" : "")
                   << "\n";
         if (p.shown.isEmpty()) {
             EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
@@ -111,14 +145,18 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
 
 // A reception while a patchbay connects another client's output to the
 // program's input, and that client plays its own SysEx meanwhile: none of
-// its bytes join the stream. The reception ends with a box naming the other
-// port and keeps, whole, what the module sent before.
+// its bytes join the stream, and the input is not read again while the
+// program removes the other connection. The reception ends with a box
+// naming the other port and keeps, whole, what the module sent before.
 TEST_F(JackOtherClients, AReceptionGathersNothingFromACycleWithAnotherConnection)
 {
     JackModule other;
     JackPatchbay bay;
     WatchingPrompts p;
     ReceiveDialog d(*midi, p, host);
+    g_readsAfterOther = 0;
+    g_otherSeen = false;
+    g_countReads = true;
     d.show();
     d.MidiInputSelector->setCurrentIndex(d.MidiInputSelector->findText(module->outName()));
     ASSERT_EQ(d.MidiInputSelector->currentText(), module->outName());
@@ -147,6 +185,8 @@ TEST_F(JackOtherClients, AReceptionGathersNothingFromACycleWithAnotherConnection
     EXPECT_FALSE(d.StopButton->isEnabled());
     EXPECT_TRUE(sent.startsWith(d.sysexStream));
     EXPECT_GE(d.sysexStream.size(), 8 * 100);
+    g_countReads = false;
+    EXPECT_EQ(g_readsAfterOther.load(), 0) << "the input was read while its other connection was being removed";
     p.answers << 1;
     d.close();
 }

@@ -1,6 +1,7 @@
 // Two instances of the program on one JACK server. jackd renames a second
 // client that asks for a name in use; PipeWire does not, and then a port's
 // full name leads to the other instance's port.
+#include "midi/ChildProcess.h"
 #include "midi/JackClientName.h"
 #include "midi/JackFixtures.h"
 #include "midi/JackInstance.h"
@@ -8,61 +9,36 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QFile>
 #include <QTemporaryFile>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
-// The second instance's process, its output kept in a file. Made with fork,
-// not QProcess: ThreadSanitizer's runtime fails on the clone QProcess uses.
+// The second instance's process, its output kept in a file.
 class Instance {
 public:
-    explicit Instance(const QList<QByteArray>& args)
-    {
-        m_log.open();
-        std::vector<char*> argv;
-        for (const QByteArray& a : args)
-            argv.push_back(const_cast<char*>(a.constData()));
-        argv.push_back(nullptr);
-        const int out = m_log.handle();
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Instance()
-    {
-        if (running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &m_status, 0);
-        }
-    }
-    bool started() const { return m_pid > 0; }
-    bool running()
-    {
-        if (m_pid > 0 && !m_ended && waitpid(m_pid, &m_status, WNOHANG) == m_pid)
-            m_ended = true;
-        return m_pid > 0 && !m_ended;
-    }
-    int exitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    explicit Instance(const QList<QByteArray>& args) : m_log(opened()), m_process(args, m_log->handle(), m_log->handle()) {}
+    bool started() const { return m_process.started(); }
+    bool running() { return m_process.running(); }
+    int exitCode() const { return m_process.exitCode(); }
     QString output()
     {
-        QFile log(m_log.fileName());
+        QFile log(m_log->fileName());
         return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
     }
 
 private:
-    QTemporaryFile m_log;
-    pid_t m_pid = -1;
-    bool m_ended = false;
-    int m_status = 0;
+    std::unique_ptr<QTemporaryFile> m_log;
+    ChildProcess m_process;
+
+    static std::unique_ptr<QTemporaryFile> opened()
+    {
+        auto log = std::make_unique<QTemporaryFile>();
+        log->open();
+        return log;
+    }
 };
 
 struct JackTwoInstances : JackFixture {};

@@ -4,6 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELORIAN_THREAD_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_THREAD__)
+#define PELORIAN_THREAD_SANITIZER 1
+#endif
 
 #include "backup/Resources.h"
 
@@ -13,6 +22,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+#ifdef PELORIAN_THREAD_SANITIZER
+    // QtGui splits a large fill (a progress bar's stripes) over Qt's global
+    // thread pool, whose lists and locks live in QtCore, out of
+    // ThreadSanitizer's sight: two pool threads taking turns at those lists
+    // look like a race. With one pool thread there are never two.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+#endif
     Resources::setFolder(QStringLiteral(PELORIAN_RESOURCES_DIR));
     return RUN_ALL_TESTS();
 }
