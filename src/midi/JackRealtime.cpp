@@ -10,8 +10,11 @@
 
 #include <jack/midiport.h>
 
-#include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,14 +46,19 @@ long long JackRealtime::nextRecord(jack_ringbuffer_t* ring)
 
 JackRealtime::JackRealtime(jack_client_t* c, size_t maxMessageBytes)
     : client(c), m_outRing(jack_ringbuffer_create(kOutRingBytes)), m_inRing(jack_ringbuffer_create(kInRingBytes)),
-      m_portBytes(jack_port_type_get_buffer_size(c, JACK_DEFAULT_MIDI_TYPE)), serial(++g_serial)
+      m_portBytes(jack_port_type_get_buffer_size(c, JACK_DEFAULT_MIDI_TYPE)),
+      m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), serial(++g_serial)
 {
     // The process callback takes a whole message at a time without
     // allocating.
     m_pending.reserve(maxMessageBytes);
 }
 
-JackRealtime::~JackRealtime() = default;
+JackRealtime::~JackRealtime()
+{
+    if (m_wake >= 0)
+        ::close(m_wake);
+}
 
 bool JackRealtime::install()
 {
@@ -60,16 +68,66 @@ bool JackRealtime::install()
         || jack_set_xrun_callback(client, &JackRealtime::xrun, this) != 0)
         return false;
     jack_on_shutdown(client, &JackRealtime::shutdown, this);
+    m_installed.store(true, std::memory_order_release);
     return true;
+}
+
+JackRealtime* JackRealtime::noticed(void* self)
+{
+    // JACK's notification thread began before this object: what orders its
+    // making before the notices is libjack's, out of ThreadSanitizer's sight
+    // (and the C++ model's). Reading the flag install() set, after
+    // everything was made and before the client was activated, orders it.
+    auto* s = static_cast<JackRealtime*>(self);
+    return s->m_installed.load(std::memory_order_acquire) ? s : nullptr;
 }
 
 void JackRealtime::attach(QObject* target, Sink* sink)
 {
-    std::lock_guard<std::mutex> lock(m_sinkLock);
-    m_target = target;
+    // The GUI thread alone makes, uses and deletes the notifier; JACK's
+    // threads only write to the descriptor it watches. A notice handed over
+    // may be what detaches: the notifier goes once its signal is over.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->disconnect();
+        m_notifier->deleteLater();
+        m_notifier.clear();
+    }
     m_sink = sink;
+    for (bool& h : m_handed)
+        h = false;
     for (std::atomic<bool>& p : m_posted)
         p = false;
+    if (!target || m_wake < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_wake, QSocketNotifier::Read, target);
+    QObject::connect(m_notifier.data(), &QSocketNotifier::activated, m_notifier.data(), [this] { deliver(); });
+    // What came due before, from the event loop like any other notice.
+    for (int k = 0; k < kNotices; ++k) {
+        if (m_due[k].load() && !m_posted[k].exchange(true))
+            wake();
+    }
+}
+
+void JackRealtime::deliver()
+{
+    quint64 woken = 0;
+    while (::read(m_wake, &woken, sizeof woken) > 0) {
+    }
+    // What is due first: a notice may close the client, and this object
+    // with it; those after it carry a serial the sink no longer heeds.
+    Sink* sink = m_sink;
+    const quint64 from = serial;
+    Notice due[kNotices];
+    int count = 0;
+    for (int k = 0; k < kNotices && sink; ++k) {
+        if (!m_due[k].load() || m_handed[k])
+            continue;
+        m_handed[k] = true;
+        due[count++] = Notice(k);
+    }
+    for (int i = 0; i < count; ++i)
+        sink->notice(due[i], from);
 }
 
 void JackRealtime::dropOutput()
@@ -86,34 +144,23 @@ void JackRealtime::dropOutput()
     m_wholeWritten = 0;
 }
 
-void JackRealtime::post(Notice what, bool mayWait)
+void JackRealtime::post(Notice what)
 {
+    // No lock and no allocation: the process callback may post. One write
+    // wakes the GUI thread until it takes the notice.
     m_due[int(what)] = true;
-    flush(mayWait);
+    if (!m_posted[int(what)].exchange(true))
+        wake();
 }
 
-void JackRealtime::flush(bool mayWait)
+void JackRealtime::wake()
 {
-    bool any = false;
-    for (int k = 0; k < kNotices; ++k)
-        any = any || (m_due[k].load() && !m_posted[k].load());
-    if (!any)
+    if (m_wake < 0)
         return;
-    std::unique_lock<std::mutex> lock(m_sinkLock, std::defer_lock);
-    if (mayWait)
-        lock.lock();
-    else if (!lock.try_lock())
-        return;
-    if (!m_sink)
-        return;
-    for (int k = 0; k < kNotices; ++k) {
-        if (!m_due[k].load() || m_posted[k].exchange(true))
-            continue;
-        Sink* sink = m_sink;
-        const Notice what = Notice(k);
-        const quint64 from = serial;
-        QMetaObject::invokeMethod(m_target, [sink, what, from] { sink->notice(what, from); }, Qt::QueuedConnection);
-    }
+    // A full counter (never, at one write per notice taken) loses nothing:
+    // the GUI thread is woken already.
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
 }
 
 int JackRealtime::process(jack_nframes_t frames, void* self)
@@ -138,7 +185,6 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     s->writeOutput(frames, missed, s->m_endedLate);
     s->readInput(frames);
     s->cycles.fetch_add(1);
-    s->flush(false);
     s->m_endedLate = jack_last_frame_time(s->client) != first;
     if (s->m_endedLate)
         s->cyclesLate.fetch_add(1);
@@ -148,7 +194,8 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
 int JackRealtime::xrun(void* self)
 {
     // On JACK's notification thread.
-    static_cast<JackRealtime*>(self)->xruns.fetch_add(1);
+    if (JackRealtime* s = noticed(self))
+        s->xruns.fetch_add(1);
     return 0;
 }
 
@@ -210,7 +257,7 @@ void JackRealtime::settleLastWritten(bool dropped)
         // Written in a cycle with the chosen connection alone, and every
         // client has finished that cycle: the destination has it.
         left.fetch_add(1);
-        post(Notice::Output, false);
+        post(Notice::Output);
     }
 }
 
@@ -221,12 +268,12 @@ bool JackRealtime::destinationTakesMore(jack_port_t* out, bool& alone)
     // hears so. (A message cut between its parts has not left.)
     if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
         outFailed = true;
-        post(Notice::Output, false);
+        post(Notice::Output);
         return false;
     }
     alone = jack_port_connected(out) == 1;
     if (!alone)
-        post(Notice::OutputIntruded, false);   // the GUI thread removes it
+        post(Notice::OutputIntruded);   // the GUI thread removes it
     return true;
 }
 
@@ -325,7 +372,7 @@ void JackRealtime::readInput(jack_nframes_t frames)
         // in this opening.
         intrudedOpening = inOpening.load();
         inIntruded = true;
-        post(Notice::InputIntruded, false);
+        post(Notice::InputIntruded);
     }
     // Nor is the port read: the GUI thread removes the other connection
     // meanwhile, and PipeWire's libjack (0.3.65) can read a connection's
@@ -346,7 +393,7 @@ void JackRealtime::readInput(jack_nframes_t frames)
             inLost.fetch_add(event.size);
     }
     if (wrote || inLost.load() > 0)
-        post(Notice::Input, false);
+        post(Notice::Input);
 }
 
 void JackRealtime::shutdown(void* self)
@@ -356,13 +403,13 @@ void JackRealtime::shutdown(void* self)
     if (s->serverGone.exchange(true))
         return;
     s->serverGoneAtMs = steadyMs();
-    s->post(Notice::ServerGone, true);
+    s->post(Notice::ServerGone);
 }
 
 void JackRealtime::portRegistration(jack_port_id_t id, int registered, void* self)
 {
-    auto* s = static_cast<JackRealtime*>(self);
-    if (registered)
+    JackRealtime* s = noticed(self);
+    if (!s || registered)
         return;
     jack_port_t* port = jack_port_by_id(s->client, id);
     jack_port_t* dest = s->destPort.load();
@@ -375,7 +422,9 @@ void JackRealtime::portRegistration(jack_port_id_t id, int registered, void* sel
 
 void JackRealtime::portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self)
 {
-    auto* s = static_cast<JackRealtime*>(self);
+    JackRealtime* s = noticed(self);
+    if (!s)
+        return;
     jack_port_t* pa = jack_port_by_id(s->client, a);
     jack_port_t* pb = jack_port_by_id(s->client, b);
     jack_port_t* retired = s->retired.load();
@@ -401,5 +450,5 @@ void JackRealtime::sourceLost()
     if (!srcWatched.exchange(false))
         return;
     lostOpening = inOpening.load();
-    post(Notice::SourceLost, true);
+    post(Notice::SourceLost);
 }

@@ -9,9 +9,9 @@
 //
 // The GUI thread (JackMidiService) hands messages over through a lock-free
 // ring buffer and reads the counts and flags here; what the GUI thread must
-// act on reaches it as a notice posted to its event queue, through a sink it
-// attaches and detaches under a lock. The process callback never waits for
-// that lock: a notice it cannot post now is posted in a later cycle.
+// act on reaches it as a notice: JACK's threads mark it due and write to a
+// descriptor (no lock, no allocation, nothing of Qt's), and a notifier the
+// GUI thread attached wakes it to hand what is due to its sink.
 //
 // In every cycle the output carries the chosen connection alone: a cycle in
 // which the output port has any other connection hands nothing over, and
@@ -25,12 +25,13 @@
 #include <jack/jack.h>
 #include <jack/ringbuffer.h>
 
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QtGlobal>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QObject;
@@ -78,8 +79,9 @@ public:
     // Installs the callbacks on the client (before it is activated); false
     // when JACK refuses one.
     bool install();
-    // Where notices go from now on; nullptr posts none. Returns once no
-    // callback posts to the sink that was there before.
+    // On the GUI thread: where notices go from now on (a notifier, child of
+    // `target`, wakes it); nullptr hands over none. Attach nullptr before
+    // letting go of this object: the notifier is the GUI thread's.
     void attach(QObject* target, Sink* sink);
 
     jack_client_t* const client;
@@ -175,15 +177,19 @@ private:
     // The size of a MIDI port's buffer.
     const size_t m_portBytes;
 
-    std::mutex m_sinkLock;
-    QObject* m_target = nullptr;
-    Sink* m_sink = nullptr;
+    // Wakes the GUI thread: JACK's threads write to it, a notifier the GUI
+    // thread attached watches it (-1 where none could be made).
+    const int m_wake;
+    QPointer<QSocketNotifier> m_notifier;
+    Sink* m_sink = nullptr;   // the GUI thread's alone
     static constexpr int kNotices = 6;
     // A notice of each kind is due (there is news of its kind), and one
-    // waits in the GUI thread's queue: no second one is posted until the
-    // GUI thread takes it and reads the news, which it reads whole.
+    // woke the GUI thread: no second wakes it until the GUI thread takes it
+    // and reads the news, which it reads whole. Handed: given to the sink,
+    // not yet taken (the GUI thread's alone).
     std::atomic<bool> m_due[kNotices] = {};
     std::atomic<bool> m_posted[kNotices] = {};
+    bool m_handed[kNotices] = {};
 
     // The process callback's message in hand, its pause, and how much of
     // it went out.
@@ -206,11 +212,11 @@ private:
     bool m_havePrevious = false;
     jack_nframes_t m_previousFrame = 0;
 
-    // Marks `what` due and posts what is due; `mayWait`: the notification
-    // thread may wait for the sink's lock, the process callback may not (it
-    // posts what is left in a later cycle).
-    void post(Notice what, bool mayWait);
-    void flush(bool mayWait);
+    // Marks `what` due and wakes the GUI thread, once until it is taken.
+    void post(Notice what);
+    void wake();
+    // On the GUI thread: hands each notice due to the sink.
+    void deliver();
     void sourceLost();
     // Drops the message in hand and what waits in the ring.
     void dropOutput();
@@ -232,6 +238,9 @@ private:
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);
     static int xrun(void* self);
+    // The object behind a notice, or null before install() finished.
+    static JackRealtime* noticed(void* self);
+    std::atomic<bool> m_installed{false};
     static void portRegistration(jack_port_id_t id, int registered, void* self);
     static void portConnect(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
 
@@ -242,6 +251,7 @@ public:
     {
         m_due[int(what)] = false;
         m_posted[int(what)] = false;
+        m_handed[int(what)] = false;
     }
     // Tells the notices of this client apart from those of a client closed
     // before.
