@@ -263,6 +263,15 @@ std::vector<int> placeAll(KitPackets::Tracker& t, const Sent& sent)
     return seen;
 }
 
+// placeAll, and every kit of the number asked about as mixed, or none.
+std::vector<int> placeAllAsked(KitPackets::Tracker& t, const Sent& sent, bool mixed)
+{
+    const std::vector<int> seen = placeAll(t, sent);
+    for (int k = 0; k < t.kitCount(); ++k)
+        EXPECT_EQ(t.mixed(k), mixed) << "kit " << k;
+    return seen;
+}
+
 // The packets of each kit that loads on Ignore, in the order kits began.
 std::vector<std::vector<int>> loadedOnIgnore(const KitPackets::Tracker& t)
 {
@@ -309,9 +318,7 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KitPackets::Tracker t(20);
-        const std::vector<int> seen = placeAll(t, c.sent);
-        for (int k = 0; k < t.kitCount(); ++k)
-            EXPECT_TRUE(t.mixed(k)) << "kit " << k;
+        const std::vector<int> seen = placeAllAsked(t, c.sent, true);
         EXPECT_EQ(loadedOnIgnore(t), c.kits);
         // A lone packet of A's goes to no kit; no kit holds packets of two copies.
         const auto aPackets = std::count_if(c.sent.begin(), c.sent.end(), [](const auto& s) { return s.first == 'A'; });
@@ -351,9 +358,7 @@ TEST(KitPackets, ACopyCutShortBesideAWholeOneReadsAsItCame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KitPackets::Tracker t(20);
-        const std::vector<int> seen = placeAll(t, c.sent);
-        for (int k = 0; k < t.kitCount(); ++k)
-            EXPECT_FALSE(t.mixed(k)) << "kit " << k;
+        const std::vector<int> seen = placeAllAsked(t, c.sent, false);
         EXPECT_EQ(loadedOnIgnore(t), c.kits);
         for (size_t i = 0; i < c.sent.size(); ++i)
             EXPECT_EQ(t.kitOf(seen[i]), i < c.firstKitPackets ? 0 : 1) << i;
