@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace KitPackets {
 
@@ -463,18 +464,25 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
             // Past copies between, a packet or two, as where the bound is
             // sure; more only where that reading makes more whole copies.
             const size_t most = u == t + 1 && latest[t] != earliest[t] ? SIZE_MAX : 2;
-            const Wholes whole(a, b, soundPacket, m_layout);
+            // Made only where a block past `most` is weighed: a dump of a
+            // million tiny copies never needs one.
+            std::optional<Wholes> wholes;
+            const auto whole = [&]() -> const Wholes& {
+                if (!wholes)
+                    wholes.emplace(a, b, soundPacket, m_layout);
+                return *wholes;
+            };
             // b's first j packets, ascending, a copy of their own, a going on
             // with the rest of b.
             for (size_t j = 1; j < b.size() && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
-                if (packet(a.back()) < packet(b[j]) && (j <= most || whole.moreTakingFromB(j))
+                if (packet(a.back()) < packet(b[j]) && (j <= most || whole().moreTakingFromB(j))
                     && !alike(a, b.first(j)) && holdsLayout(b.subspan(j)))
                     cuts.push_back({u, j});
             }
             // a's last j packets, ascending, a copy of their own, the rest of a
             // going on with b.
             for (size_t j = 1; j < a.size() && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
-                if (packet(a[a.size() - j - 1]) < packet(b.front()) && (j <= most || whole.moreTakingFromA(j))
+                if (packet(a[a.size() - j - 1]) < packet(b.front()) && (j <= most || whole().moreTakingFromA(j))
                     && !alike(b, a.last(j)) && holdsLayout(a.first(a.size() - j)))
                     cuts.push_back({t, a.size() - j});
             }
