@@ -98,7 +98,7 @@ void JackRealtime::attach(QObject* target, Sink* sink)
         h = false;
     for (std::atomic<bool>& p : m_posted)
         p = false;
-    if (!target || m_wake < 0)
+    if (!target)
         return;
     m_notifier = new QSocketNotifier(m_wake, QSocketNotifier::Read, target);
     QObject::connect(m_notifier.data(), &QSocketNotifier::activated, m_notifier.data(), [this] { deliver(); });
@@ -155,8 +155,6 @@ void JackRealtime::post(Notice what)
 
 void JackRealtime::wake()
 {
-    if (m_wake < 0)
-        return;
     // A full counter (never, at one write per notice taken) loses nothing:
     // the GUI thread is woken already.
     const quint64 one = 1;

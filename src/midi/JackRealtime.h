@@ -69,12 +69,13 @@ public:
     // JACK's longest full port name, with room to spare.
     static constexpr size_t kNameBytes = 512;
 
-    // ready() is false when the ring buffers could not be made.
+    // ready() is false when the ring buffers or the descriptor that wakes
+    // the GUI thread could not be made: no notice would ever come.
     JackRealtime(jack_client_t* client, size_t maxMessageBytes);
     ~JackRealtime();
     JackRealtime(const JackRealtime&) = delete;
     JackRealtime& operator=(const JackRealtime&) = delete;
-    bool ready() const { return m_outRing && m_inRing; }
+    bool ready() const { return m_outRing && m_inRing && m_wake >= 0; }
 
     // Installs the callbacks on the client (before it is activated); false
     // when JACK refuses one.
@@ -178,7 +179,7 @@ private:
     const size_t m_portBytes;
 
     // Wakes the GUI thread: JACK's threads write to it, a notifier the GUI
-    // thread attached watches it (-1 where none could be made).
+    // thread attached watches it (-1 where none could be made: not ready()).
     const int m_wake;
     QPointer<QSocketNotifier> m_notifier;
     Sink* m_sink = nullptr;   // the GUI thread's alone
