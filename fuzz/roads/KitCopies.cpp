@@ -381,10 +381,11 @@ Outcome check(const QByteArray& bytes)
                 }
                 // Three or more packets in one place are weighed as a copy
                 // taken in turn only where that makes a whole copy that the
-                // copies one after another do not: a whole host, this copy
-                // its only stray, and the host's packets before it and its
-                // own no whole copy. Otherwise the bytes read as well as a
-                // whole copy and one cut short, or as two cut short.
+                // copies one after another do not: a whole host (other
+                // copies' strays beside this one or not), and the host's
+                // packets before it and its own no whole copy. Otherwise the
+                // bytes read as well as a whole copy and one cut short, or as
+                // two cut short.
                 const std::vector<int>& block = these[c].sent;
                 if (block.size() >= 3) {
                     longStray = true;
@@ -395,7 +396,7 @@ Outcome check(const QByteArray& bytes)
                     for (int p : block)
                         with[size_t(p)] = true;
                     const bool joinsWhole = std::all_of(with.begin(), with.end(), [](bool b) { return b; });
-                    if (!hostWhole || these.size() > 2 || joinsWhole)
+                    if (!hostWhole || joinsWhole)
                         strayBeyondTheRule = true;
                 }
             }

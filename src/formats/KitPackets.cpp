@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <numeric>
-#include <optional>
 
 namespace KitPackets {
 
@@ -234,54 +234,230 @@ struct Runs {
     bool allSure = true;
 };
 
-// Whether a reading in which a block of one copy's packets is a copy of its
-// own taken in turn makes more whole copies than the two copies `a` and `b`
-// (their packets' indices, each copy's in dump order) as they were read. A
-// copy whole in the layout and one cut short read as well one after another
-// ("whole, then the last packets again": a reception begun in the middle of
-// a kit) as with a block taken in turn; only a reading that makes a whole
-// copy where none was tells a block taken in turn from a copy cut short.
-class Wholes {
+// Readings in which a whole copy goes on past copies taken in turn: a host
+// made of pieces of the copies as read, in a module's order, each piece
+// going on with one of the next few copies (up to `mostBetween` copies
+// between them stay copies of their own), and what a piece leaves of its
+// copy (packets before it, packets after it, each in a module's order) a copy
+// of its own taken in turn. Such a reading is weighed where it needs no more
+// copies than the copies as read (no more such blocks than pieces joined)
+// and makes a whole copy where none of the copies it joins was whole: "C's
+// packets 0-5, A's 6-9, C's 6-12, B's 6-9, C's 13-19" is C whole with A's
+// and B's packets taken in turn as much as three copies cut short. A copy
+// whole and one cut short read as well one after another ("whole, then the
+// last packets again": a reception begun in the middle of a kit) as with a
+// block taken in turn, so a whole copy is never a piece: only a reading that
+// makes a whole copy where none was tells a block taken in turn from copies
+// cut short.
+//
+// A host is whole only if every packet follows the one before, so each step
+// has few ways to go on: the pieces and blocks of every such reading are
+// found by walking the copies once forward (the most that the blocks may
+// still outnumber the pieces joined, per place a piece may begin) and once
+// backward (per place, the fewest blocks the rest of a host needs).
+class WholeHosts {
 public:
-    template <typename SoundPacket>
-    Wholes(Members a, Members b, SoundPacket soundPacket, const PacketSet& layout)
-        : m_layout(layout), m_a(prefixes(a, soundPacket)), m_b(prefixes(b, soundPacket)),
-          m_asRead(int(whole(m_a.back())) + int(whole(m_b.back())))
+    // Where a block parts from its copy: kit `kit` parts before its packet at
+    // `at`; `beside` is the kit its host goes on with or came from there
+    // (kNone: the host's first or last piece).
+    struct Cut {
+        size_t kit, at, beside;
+        bool head;   // the block is the kit's packets before `at` (else from `at` on)
+    };
+    static constexpr size_t kNone = SIZE_MAX;
+
+    // The kits' packets (indices into the number's packets), kit by kit in
+    // `flat`, kit t's from from[t] to from[t + 1]; `sound` gives the packet
+    // a sound arrival brings (-1: damaged), `packet` the packet number.
+    template <typename Sound, typename Packet>
+    WholeHosts(const std::vector<quint32>& flat, const std::vector<quint32>& from, Sound sound, Packet packet,
+               int layoutSize, size_t mostBetween)
+        : m_from(from), m_kits(from.size() - 1), m_last(layoutSize - 1), m_mostBetween(mostBetween)
     {
+        // A host of one packet goes on with nothing.
+        if (layoutSize < 2)
+            return;
+        // Packet numbers are below 128: a byte each keeps a hostile dump of
+        // a great many copies small.
+        m_sound.resize(flat.size());
+        std::vector<qint8> number(flat.size());
+        for (size_t i = 0; i < flat.size(); ++i) {
+            m_sound[i] = qint8(sound(flat[i]));
+            number[i] = qint8(packet(flat[i]));
+        }
+        m_whole.assign(m_kits, 0);
+        m_head.assign(m_kits, 0);
+        m_tail.assign(m_kits, 0);
+        bool anyStart = false;
+        for (size_t k = 0; k < m_kits; ++k) {
+            PacketSet held;
+            const size_t b = m_from[k], e = m_from[k + 1];
+            if (b == e)
+                continue;
+            for (size_t i = b; i < e; ++i) {
+                if (m_sound[i] >= 0)
+                    held.set(size_t(m_sound[i]));
+            }
+            int have = 0;
+            for (int p = 0; p <= m_last; ++p)
+                have += held.test(size_t(p)) ? 1 : 0;
+            m_whole[k] = have == layoutSize;
+            // How far the kit's packets ascend from its start, and from where
+            // to its end.
+            size_t h = b + 1;
+            while (h < e && number[h] > number[h - 1])
+                ++h;
+            m_head[k] = quint8(h - b);
+            size_t t = e - 1;
+            while (t > b && number[t] > number[t - 1])
+                --t;
+            m_tail[k] = quint8(t - b);
+            anyStart = anyStart || (!m_whole[k] && held.test(0));
+        }
+        if (anyStart)
+            walk();
     }
-    // b's first j packets a copy of their own, a going on with the rest of b.
-    bool moreTakingFromB(size_t j) const
-    {
-        return int(whole(m_a.back() | (m_b.back() & ~m_b[j]))) + int(whole(m_b[j])) > m_asRead;
-    }
-    // a's last j packets a copy of their own, the rest of a going on with b.
-    bool moreTakingFromA(size_t j) const
-    {
-        const size_t keep = m_a.size() - 1 - j;
-        const PacketSet block = m_a.back() & ~m_a[keep];
-        return int(whole(m_a[keep] | m_b.back())) + int(whole(block)) > m_asRead;
-    }
+
+    std::vector<Cut> cuts() const { return m_cuts; }
 
 private:
-    // The sound packets of the first k arrivals, for every k (a copy holds a
-    // packet number at most once, so what is not among the first k is among
-    // the rest).
-    template <typename SoundPacket>
-    static std::vector<PacketSet> prefixes(Members xs, SoundPacket soundPacket)
-    {
-        std::vector<PacketSet> sets(1);
-        for (size_t x : xs) {
-            sets.push_back(sets.back());
-            if (const int p = soundPacket(x); p >= 0)
-                sets.back().set(size_t(p));
-        }
-        return sets;
-    }
-    bool whole(const PacketSet& s) const { return (m_layout & ~s).none(); }
+    static constexpr int kNever = std::numeric_limits<int>::min() / 4;
 
-    PacketSet m_layout;
-    std::vector<PacketSet> m_a, m_b;   // per count of first arrivals, their sound packets
-    int m_asRead;
+    size_t size(size_t k) const { return m_from[k + 1] - m_from[k]; }
+    int soundAt(size_t k, size_t i) const { return m_sound[m_from[k] + i]; }
+    bool usable(size_t k) const { return size(k) > 0 && !m_whole[k]; }
+    // The last place of the piece that begins at `s`: its packets follow
+    // one another.
+    size_t pieceEnd(size_t k, size_t s) const
+    {
+        size_t e = s;
+        while (e + 1 < size(k) && soundAt(k, e + 1) >= 0 && soundAt(k, e + 1) == soundAt(k, e) + 1)
+            ++e;
+        return e;
+    }
+    // Blocks a piece leaves behind it when it ends at `e` (-1: what is left
+    // is not in a module's order, so no block).
+    int tailBlocks(size_t k, size_t e) const
+    {
+        if (e + 1 == size(k))
+            return 0;
+        return e + 1 >= m_tail[k] ? 1 : -1;
+    }
+    int headBlocks(size_t k, size_t q) const
+    {
+        if (q == 0)
+            return 0;
+        return q <= m_head[k] ? 1 : -1;
+    }
+
+    // Each way the piece of kit k beginning at s goes on: f(e, v, q, gain).
+    template <typename F>
+    void steps(size_t k, size_t s, F f) const
+    {
+        const size_t end = pieceEnd(k, s);
+        const int first = soundAt(k, s), lastPacket = soundAt(k, end);
+        for (size_t v = k + 1; v < m_kits && v <= k + 1 + m_mostBetween; ++v) {
+            if (!usable(v))
+                continue;
+            for (size_t q = 0; q < size(v); ++q) {
+                const int p = soundAt(v, q);
+                if (p <= first || p > lastPacket + 1 || p - 1 >= m_last)
+                    continue;
+                const size_t e = s + size_t(p - 1 - first);
+                const int tail = tailBlocks(k, e), head = headBlocks(v, q);
+                if (tail >= 0 && head >= 0)
+                    f(e, v, q, 1 - tail - head);
+            }
+        }
+    }
+    // The blocks a host whose piece begins at s leaves when it ends in this
+    // kit (kNever: it cannot end here).
+    int ending(size_t k, size_t s) const
+    {
+        const size_t end = pieceEnd(k, s);
+        if (soundAt(k, end) < m_last || soundAt(k, s) > m_last)
+            return kNever;
+        const size_t e = s + size_t(m_last - soundAt(k, s));
+        const int tail = tailBlocks(k, e);
+        return tail < 0 ? kNever : -tail;
+    }
+
+    void walk()
+    {
+        const size_t n = m_sound.size();
+        // Per place: the best a host that reaches it has done so far, and the
+        // best the rest of one from it can do (more pieces joined than blocks
+        // left counts up).
+        struct Best {
+            int forward = kNever, backward = kNever;
+        };
+        std::vector<Best> best(n);
+        for (size_t k = 0; k < m_kits; ++k) {
+            if (!usable(k))
+                continue;
+            for (size_t s = 0; s < size(k); ++s) {
+                const size_t at = m_from[k] + s;
+                if (soundAt(k, s) == 0 && headBlocks(k, s) >= 0)
+                    best[at].forward = std::max(best[at].forward, -headBlocks(k, s));
+                if (best[at].forward == kNever)
+                    continue;
+                steps(k, s, [&](size_t, size_t v, size_t q, int gain) {
+                    int& to = best[m_from[v] + q].forward;
+                    to = std::max(to, best[at].forward + gain);
+                });
+            }
+        }
+        for (size_t k = m_kits; k-- > 0;) {
+            if (!usable(k))
+                continue;
+            for (size_t s = 0; s < size(k); ++s) {
+                const size_t at = m_from[k] + s;
+                if (best[at].forward == kNever)
+                    continue;
+                int most = ending(k, s);
+                steps(k, s, [&](size_t, size_t v, size_t q, int gain) {
+                    if (const int rest = best[m_from[v] + q].backward; rest != kNever)
+                        most = std::max(most, gain + rest);
+                });
+                best[at].backward = most;
+            }
+        }
+        // A block lies in some weighed reading where the best host through
+        // its place needs no more copies than came.
+        for (size_t k = 0; k < m_kits; ++k) {
+            if (!usable(k))
+                continue;
+            for (size_t s = 0; s < size(k); ++s) {
+                const size_t at = m_from[k] + s;
+                if (best[at].forward == kNever || best[at].backward == kNever || best[at].forward + best[at].backward < 0)
+                    continue;
+                if (soundAt(k, s) == 0 && s > 0 && headBlocks(k, s) > 0 && best[at].backward - 1 >= 0)
+                    m_cuts.push_back({k, s, kNone, true});
+                if (const int end = ending(k, s); end < 0 && end != kNever && best[at].forward + end >= 0)
+                    m_cuts.push_back({k, s + size_t(m_last - soundAt(k, s)) + 1, kNone, false});
+                steps(k, s, [&](size_t e, size_t v, size_t q, int gain) {
+                    const int rest = best[m_from[v] + q].backward;
+                    if (rest == kNever || best[at].forward + gain + rest < 0)
+                        return;
+                    if (e + 1 < size(k))
+                        m_cuts.push_back({k, e + 1, v, false});
+                    if (q > 0)
+                        m_cuts.push_back({v, q, k, true});
+                });
+            }
+        }
+    }
+
+    const std::vector<quint32>& m_from;
+    size_t m_kits;
+    int m_last;   // the layout's last packet
+    size_t m_mostBetween;
+    std::vector<qint8> m_sound;   // per place, as `flat`
+    std::vector<char> m_whole;
+    // Per kit: how long its ascending start is, where its ascending end
+    // begins (a kit holds a packet number at most once: fewer than 128).
+    std::vector<quint8> m_head, m_tail;
+    std::vector<Cut> m_cuts;
 };
 
 } // namespace
@@ -397,7 +573,7 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
 // among its packets as much as C's 0-4 and a copy of A's 1 and C's 5-19. Any
 // number of packets may be where the bound is open (some packets could close
 // the one copy or open the other), a packet or two where it is sure, or more
-// where that makes more whole copies (see Wholes). So may the copy before a
+// where a whole copy goes on past them (see WholeHosts). So may the copy before a
 // bound go on after the copies that follow it, up to eight of them, each then
 // a copy of its own (C's packets 13-15, A's 15-16, B's 15, C's 16-18).
 // Whatever such a reading parts is parted, unless it only swaps byte-identical
@@ -462,35 +638,36 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
             if (a.empty() || b.empty())
                 continue;
             // Past copies between, a packet or two, as where the bound is
-            // sure; more only where that reading makes more whole copies.
+            // sure; more only where a whole copy goes on past them (below).
             const size_t most = u == t + 1 && latest[t] != earliest[t] ? SIZE_MAX : 2;
-            // Made only where a block past `most` is weighed: a dump of a
-            // million tiny copies never needs one.
-            std::optional<Wholes> wholes;
-            const auto whole = [&]() -> const Wholes& {
-                if (!wholes)
-                    wholes.emplace(a, b, soundPacket, m_layout);
-                return *wholes;
-            };
             // b's first j packets, ascending, a copy of their own, a going on
             // with the rest of b.
             for (size_t j = 1; j < b.size() && packet(b[j - 1]) > (j > 1 ? packet(b[j - 2]) : -1); ++j) {
-                if (packet(a.back()) < packet(b[j]) && (j <= most || whole().moreTakingFromB(j))
+                if (packet(a.back()) < packet(b[j]) && j <= most
                     && !alike(a, b.first(j)) && holdsLayout(b.subspan(j)))
                     cuts.push_back({u, j});
             }
             // a's last j packets, ascending, a copy of their own, the rest of a
             // going on with b.
             for (size_t j = 1; j < a.size() && (j == 1 || packet(a[a.size() - j]) < packet(a[a.size() - j + 1])); ++j) {
-                if (packet(a[a.size() - j - 1]) < packet(b.front()) && (j <= most || whole().moreTakingFromA(j))
+                if (packet(a[a.size() - j - 1]) < packet(b.front()) && j <= most
                     && !alike(b, a.last(j)) && holdsLayout(a.first(a.size() - j)))
                     cuts.push_back({t, a.size() - j});
             }
         }
     }
+    // Longer blocks, where a whole copy goes on past them.
+    const WholeHosts hosts(flat, from, soundPacket, packet, static_cast<int>(m_layout.count()), kMostBetween);
+    for (const WholeHosts::Cut& c : hosts.cuts()) {
+        const Members kit = members(c.kit);
+        const Members block = c.head ? kit.first(c.at) : kit.subspan(c.at);
+        if (c.beside == WholeHosts::kNone || !alike(members(c.beside), block))
+            cuts.push_back({c.kit, c.at});
+    }
     if (cuts.empty())
         return false;
     std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::vector<int> together(seen.size(), 0);
     for (size_t c = 0; c < cuts.size();) {
         const size_t t = cuts[c].first;

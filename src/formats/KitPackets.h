@@ -36,11 +36,13 @@
 // ascending order, and copies taken in turn: the packets at a bound between
 // two copies (any number where those readings leave the bound open; where it
 // is sure, a packet or two, or more where taking them in turn makes a whole
-// copy that the copies one after another do not), in ascending order, may be a
-// copy of their own taken in turn between the other copy's packets (copy C's
+// copy of copies none of which was whole), in ascending order, may be a copy
+// of their own taken in turn between the other copy's packets (copy C's
 // packets 0-4, A's packet 1, then C's packets 5-19), and a copy may go on
 // after up to eight copies that follow it, a packet or two of each taken in
-// turn (C's packets 13-15, A's 15-16, B's 15, then C's 16-18). A packet that
+// turn (C's packets 13-15, A's 15-16, B's 15, then C's 16-18), or more where
+// that makes it whole, past blocks of several copies in as many places (C's
+// packets 0-5, A's 6-9, C's 6-12, B's 9-12, then C's 13-19). A packet that
 // lies with other packets in one reading but apart from them in another
 // reading of as few copies is left out; so is the number, if nothing certain
 // is left. Copies shuffled packet by packet or sent out of ascending order
@@ -60,8 +62,8 @@
 // C's 10-12, C's 13-19), but C's packets 0-9, A's packets 10-19, then C's
 // packets 10-19 read as a whole copy followed by one begun at packet 10, as a
 // reception begun in the middle of a kit leaves them, and three or more
-// packets of another copy inside a copy that is not whole, or inside one that
-// holds packets of yet another copy too, may read as copies cut short.
+// packets of another copy inside a copy that is not whole may read as copies
+// cut short.
 //
 // Ignore thus keeps, of a mixed number, each copy's packets that lie in one
 // copy of every reading weighed (a module's order alone decides the one

@@ -695,11 +695,11 @@ TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
 }
 
 // Copy C of kit 1 with a stray packet or two of copy A taken in turn inside
-// it (SysexBuilder::strayShapes), on every model whose kit travels as
-// packets, through File > Open's reader, a reception (the bytes in packets
-// of 100 through the assembler, then read) and the .tdm reader: answered
-// Ignore or Ignore All, no kit 1 loaded holds packets of both copies, and
-// C's packets, certain, load.
+// it, or blocks of copies A and B (SysexBuilder::strayShapes), on every
+// model whose kit travels as packets, through File > Open's reader, a
+// reception (the bytes in packets of 100 through the assembler, then read)
+// and the .tdm reader: answered Ignore or Ignore All, no kit 1 loaded holds
+// packets of two copies, and C's packets, certain, load.
 TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
 {
     const auto received = [](const QByteArray& bytes) {
@@ -722,11 +722,12 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
         if (k.namePacket >= 0)
             continue;   // a TD-3 kit is one packet
         const QString module = QString::fromLatin1(k.module);
-        // Copy A differs from C in one byte of every packet.
+        // Copies A and B differ from C (and from each other) in one byte of
+        // every packet.
         const auto sent = [k](char copy, int p) {
             QByteArray data = k.packets[p];
-            if (copy == 'A')
-                data[10] = static_cast<char>(data[10] ^ 1);
+            if (copy != 'C')
+                data[10] = static_cast<char>(data[10] ^ (copy == 'A' ? 1 : 2));
             return message(k.modelId, k.a1, 0, p, data);
         };
         const int n = static_cast<int>(k.packets.size());
@@ -736,7 +737,7 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
     }
     roads.append({"TD-8 by the .tdm reader", Tdm::kPacketsPerKit,
                   [](char copy, int p) {
-                      return TextDumpBuilder::line(1, p, TextDumpBuilder::block(p, copy == 'A' ? "Aa" : "Cc"), "\r\n");
+                      return TextDumpBuilder::line(1, p, TextDumpBuilder::block(p, copy == 'A' ? "Aa" : copy == 'B' ? "Bb" : "Cc"), "\r\n");
                   },
                   [this](const QByteArray& b) { Tdm::loadTDM8("Pelorian test dump\r\n" + b, "TD-8", list, prompts); }});
 
@@ -765,10 +766,13 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
             const auto kits = kit1Blocks();
             return kits.size() == 1 ? kits[0] : QMap<qint64, QByteArray>();
         };
-        const QMap<qint64, QByteArray> c = whole('C'), a = whole('A');
+        const QMap<qint64, QByteArray> c = whole('C'), a = whole('A'), b = whole('B');
         ASSERT_EQ(c.size(), road.packets);
-        for (int p = 0; p < road.packets; ++p)
+        for (int p = 0; p < road.packets; ++p) {
             ASSERT_NE(c.value(p), a.value(p)) << "packet " << p;
+            ASSERT_NE(c.value(p), b.value(p)) << "packet " << p;
+            ASSERT_NE(a.value(p), b.value(p)) << "packet " << p;
+        }
 
         for (const StrayShape& shape : strayShapes(road.packets)) {
             SCOPED_TRACE(shape.what);
@@ -785,12 +789,14 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
                 const auto kits = kit1Blocks();
                 EXPECT_FALSE(kits.isEmpty());
                 for (const auto& kit : kits) {
-                    int ofC = 0, ofA = 0;
-                    for (auto b = kit.begin(); b != kit.end(); ++b) {
-                        ofC += b.value() == c.value(b.key()) ? 1 : 0;
-                        ofA += b.value() == a.value(b.key()) ? 1 : 0;
+                    int ofC = 0, ofA = 0, ofB = 0;
+                    for (auto block = kit.begin(); block != kit.end(); ++block) {
+                        ofC += block.value() == c.value(block.key()) ? 1 : 0;
+                        ofA += block.value() == a.value(block.key()) ? 1 : 0;
+                        ofB += block.value() == b.value(block.key()) ? 1 : 0;
                     }
-                    EXPECT_TRUE(ofC == 0 || ofA == 0) << ofC << " of C's packets beside " << ofA << " of A's";
+                    EXPECT_LE(int(ofC > 0) + int(ofA > 0) + int(ofB > 0), 1)
+                        << ofC << " of C's packets beside " << ofA << " of A's and " << ofB << " of B's";
                 }
             }
         }

@@ -38,7 +38,7 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
     // Of 5,000 dumps about 620 admit only their own reading (copies taken in
     // turn counted), the other 4,380 another too (or none of copies one
     // after another); 3,300 hold more than one kit number, 1,700 copies
-    // taken in turn, 580 a stray of three or more packets, 77 of them one
+    // taken in turn, 580 a stray of three or more packets, 100 of them one
     // that must part as it came.
     EXPECT_GE(own, 600);
     EXPECT_GE(other, 1500);
@@ -46,7 +46,7 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
     EXPECT_GT(kits, 15000);
     EXPECT_GE(inTurn, 1200);
     EXPECT_GE(beside, 100);
-    EXPECT_GE(longWeighed, 40);
+    EXPECT_GE(longWeighed, 80);
     std::printf("%llu dumps: %d admit only their own reading, %d another too; %d of several kit numbers, %d with "
                 "copies taken in turn, %d with a stray beside its number's packet, %d with a stray of three or more "
                 "packets (%d of them weighed as taken in turn); %d kits loaded\n",

@@ -314,6 +314,16 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
         // C's 16.
         {"A's 15-16 and B's 15 among C's", joined({run('C', 13, 15), run('A', 15, 16), {{'B', 15}}, run('C', 16, 18)}),
          {{17, 18}}},
+        // C whole going on past A's block and B's, each a copy taken in turn,
+        // is as few copies as the three cut short that came one after
+        // another: no kit joins A's packets or B's with C's. (C 0-5 going
+        // on with A 6-8, B 9-12 and C 13-19 reads as well.)
+        {"A's 6-9 and B's 9-12 in two places among C's",
+         joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 12), run('B', 9, 12), run('C', 13, 19)}),
+         {range(0, 5), {6, 7}, range(6, 8), range(10, 12), {11, 12}, range(13, 19)}},
+        {"A's 10-12 and B's 10-12 in one place among C's",
+         joined({run('C', 0, 9), run('A', 10, 12), run('B', 10, 12), run('C', 10, 19)}),
+         {range(0, 9), range(10, 12), range(10, 12), range(10, 12), range(13, 19)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -379,6 +379,28 @@ QList<int> kitsAskedAbout(const QStringList& questions)
     return kits;
 }
 
+namespace {
+
+// C's packets 0 to a - 1, A's a to a + 3, C's a to b, B's b - 3 to b, then
+// C's b + 1 to the last (a, b: a quarter in, six further).
+QList<QPair<char, int>> twoBlocks(int count)
+{
+    const int a = count / 4 + 1, b = a + 6;
+    QList<QPair<char, int>> sent;
+    const auto add = [&](char copy, int first, int last) {
+        for (int p = first; p <= last; ++p)
+            sent.append({copy, p});
+    };
+    add('C', 0, a - 1);
+    add('A', a, a + 3);
+    add('C', a, b);
+    add('B', b - 3, b);
+    add('C', b + 1, count - 1);
+    return sent;
+}
+
+} // namespace
+
 QList<StrayShape> strayShapes(int packets)
 {
     const int n = packets, h = packets / 2 - 1;
@@ -407,6 +429,10 @@ QList<StrayShape> strayShapes(int packets)
         // Three of A's packets at a sure bound: taken in turn they leave C
         // whole, one after another they make no whole copy.
         {"three stray packets before C's of their numbers", inside(n, h, {h + 1, h + 2, h + 3})},
+        // Four of A's packets before C's of their numbers, four of B's after
+        // C's of theirs: C whole going on past both blocks is as few copies
+        // as the three cut short that came one after another.
+        {"blocks of two other copies in two places", twoBlocks(n)},
     };
 }
 

@@ -150,8 +150,10 @@ QList<DamagedDump> damagedDumps();
 // A copy C of a kit with a stray packet or two of another copy A taken in turn
 // inside it (C's packets 0-4, A's packet 1, C's packets 5-19), for a kit of
 // `packets` packets, in the shapes every road is tried with: a stray packet
-// near the start, in the middle, near the end, and two stray packets. Each as the copy ('A' or 'C') and
-// the packet of every message, in dump order.
+// near the start, in the middle, near the end, and two stray packets; and
+// blocks of two other copies A and B in two places, C going on past both.
+// Each as the copy ('A', 'B' or 'C') and the packet of every message, in
+// dump order.
 struct StrayShape {
     const char* what;
     QList<QPair<char, int>> sent;
