@@ -666,12 +666,19 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
     }
     if (cuts.empty())
         return false;
+    partAtCuts(seen, firstKit, cuts, flat, from);
+    return true;
+}
+
+void Tracker::partAtCuts(const std::vector<int>& seen, int firstKit, std::vector<std::pair<size_t, size_t>>& cuts,
+                         const std::vector<quint32>& flat, const std::vector<quint32>& from)
+{
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::vector<int> together(seen.size(), 0);
     for (size_t c = 0; c < cuts.size();) {
         const size_t t = cuts[c].first;
-        const Members xs = members(t);
+        const Members xs(flat.data() + from[t], from[t + 1] - from[t]);
         for (size_t i = 0, part = 0; i < xs.size(); ++i) {
             while (c + part < cuts.size() && cuts[c + part].first == t && cuts[c + part].second <= i)
                 ++part;
@@ -681,7 +688,6 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         while (c < cuts.size() && cuts[c].first == t)
             ++c;
     }
-    return true;
 }
 
 // Kit `kit` (its packets `xs`) as the groups `together` makes of them: the

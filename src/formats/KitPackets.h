@@ -251,6 +251,11 @@ private:
     // Whether it parted any kit.
     bool keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
                                   const std::vector<int>& earliest, int firstKit);
+    // Parts each kit where `cuts` say: (kit counted from firstKit, the index
+    // among its packets where a part begins). Kit t's packets are flat[from[t]]
+    // to flat[from[t + 1] - 1].
+    void partAtCuts(const std::vector<int>& seen, int firstKit, std::vector<std::pair<size_t, size_t>>& cuts,
+                    const std::vector<quint32>& flat, const std::vector<quint32>& from);
     void partKit(int kit, const std::vector<int>& seen, Members xs,
                  const std::vector<int>& together);
     // Opens a kit of `number`; its index.
