@@ -382,21 +382,24 @@ Outcome check(const QByteArray& bytes)
                 // Three or more packets in one place are weighed as a copy
                 // taken in turn only where that makes a whole copy that the
                 // copies one after another do not: a whole host (other
-                // copies' strays beside this one or not), and the host's
-                // packets before it and its own no whole copy. Otherwise the
-                // bytes read as well as a whole copy and one cut short, or as
-                // two cut short.
+                // copies' strays beside this one or not), and its own packets
+                // with the host's before it, or with the host's after it, no
+                // whole copy. Otherwise the bytes read as well as a whole
+                // copy and one cut short, or as two cut short ("C 0-1, A 0-3,
+                // C 2-19" is C cut short, then a whole copy).
                 const std::vector<int>& block = these[c].sent;
                 if (block.size() >= 3) {
                     longStray = true;
                     const bool hostWhole = static_cast<int>(host.size()) == kPackets;
-                    std::array<bool, kPackets> with{};
-                    for (size_t h = 0; h < place; ++h)
-                        with[size_t(host[h].second)] = true;
-                    for (int p : block)
-                        with[size_t(p)] = true;
-                    const bool joinsWhole = std::all_of(with.begin(), with.end(), [](bool b) { return b; });
-                    if (!hostWhole || joinsWhole)
+                    const auto wholeWith = [&](size_t from, size_t to) {
+                        std::array<bool, kPackets> with{};
+                        for (size_t h = from; h < to; ++h)
+                            with[size_t(host[h].second)] = true;
+                        for (int p : block)
+                            with[size_t(p)] = true;
+                        return std::all_of(with.begin(), with.end(), [](bool b) { return b; });
+                    };
+                    if (!hostWhole || wholeWith(0, place) || wholeWith(place, host.size()))
                         strayBeyondTheRule = true;
                 }
             }
