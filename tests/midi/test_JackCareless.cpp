@@ -7,6 +7,8 @@
 #include "midi/ReceiveDialog.h"
 #include "midi/JackMidiService.h"
 #include "midi/SendDialog.h"
+#include "widgets/AimedInput.h"
+#include "widgets/KeyboardFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,16 @@ void stray(QWidget* w)
 struct JackCareless : JackFixture {
     WatchingPrompts prompts;
     FakeHost host;
+
+    // The keys act as in the program, whatever ran before in this process:
+    // the application's input filters stay once installed, and Return over
+    // a focused button presses it.
+    void SetUp() override
+    {
+        JackFixture::SetUp();
+        KeyboardFocus::showMarksOnEveryWindow();
+        AimedInput::installOnApplication();
+    }
 };
 
 TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
@@ -65,7 +77,10 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
         EXPECT_TRUE(d.StopButton->isEnabled()) << w->objectName().toStdString();
         EXPECT_EQ(d.MidiInputSelector->currentIndex(), row) << w->objectName().toStdString();
     }
-    EXPECT_EQ(prompts.shown, QStringList());
+    // Return and Enter over the focused Cancel press it: each asks before
+    // the data go, and the box closed unanswered keeps them and the
+    // reception.
+    EXPECT_EQ(prompts.shown, QStringList(2, ReceiveDialog::discardText(150)));
     module->send(sysexOfLength(30));
     EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 180; }, 5000));
     // Stop twice, Start twice, then the close box with unsaved data.
@@ -87,7 +102,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     EXPECT_TRUE(d.StopButton->isEnabled());
     module->send(sysexOfLength(10));
     EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 210; }, 5000));
-    EXPECT_EQ(prompts.askedButtons.size(), 2);
+    EXPECT_EQ(prompts.askedButtons.size(), 4);
 }
 
 TEST_F(JackCareless, StrayKeysAndWheelMidSendLoseNothing)
