@@ -152,9 +152,12 @@ public:
         }
         QByteArray part;
         qint64 leftOut = 0;
-        // Past the listed ones only their count shows: no name needed.
+        // Past the listed ones only their count shows: their texts are not
+        // even made (a hostile dump leaves out a million kits).
+        const auto listed = [&] { return leftOut < DumpWarnings::kKitsListed; };
         const auto leaveOut = [&](const QString& what) {
-            m_warnings.kitLeftOut(leftOut++ < DumpWarnings::kKitsListed ? what : QString());
+            m_warnings.kitLeftOut(listed() ? what : QString());
+            ++leftOut;
         };
         std::bitset<KitPackets::kMaxKitNumbers> mixedNamed;
         for (int k = 0; k < kits.kitCount(); ++k) {
@@ -167,6 +170,10 @@ public:
                 continue;
             }
             const int number = kits.kitNumber(k);
+            if (!listed() && !mixed) {
+                leaveOut(QString());
+                continue;
+            }
             if (mixed) {
                 // Every copy of the number that came, each by the name it
                 // came with where its first packet names it.
@@ -175,12 +182,16 @@ public:
                 mixedNamed.set(size_t(number));
                 QStringList names;
                 for (const KitPackets::Sorter::Packet& p : m_kits.everyPacket(number, 0)) {
+                    if (!listed())
+                        break;
                     const Sysex::Message first = messageAt(p.start);
                     names << (first.checksumValid() ? nameIn(first) : QString());
                 }
                 for (int c = 0; c < kits.copies(number); ++c) {
                     const QString name = c < names.size() ? names[c] : QString();
-                    leaveOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ") + KitPackets::mixedText());
+                    leaveOut(listed() ? KitPackets::kitText(number + 1, name) + QStringLiteral(": ")
+                                            + KitPackets::mixedText()
+                                      : QString());
                 }
                 continue;
             }
