@@ -595,7 +595,7 @@ Outcome check(const QByteArray& bytes)
         }
         // Ignored, a copy that came in a module's order, or one of
         // byte-identical copies, loads as it came, each in a kit of its own:
-        // its packets, the rest blank. Neither is lost nor cut into pieces,
+        // its packets, the rest blank. Neither is lost nor cut up,
         // where the bytes admit no other reading.
         if (!ignored)
             continue;

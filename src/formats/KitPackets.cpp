@@ -235,31 +235,31 @@ struct Runs {
 };
 
 // Readings in which a whole copy goes on past copies taken in turn: a host
-// made of pieces of the copies as read, in a module's order, each piece
+// made of stretches of the copies as read, in a module's order, each stretch
 // going on with one of the next few copies (up to `mostBetween` copies
-// between them stay copies of their own), and what a piece leaves of its
-// copy (packets before it, packets after it, each in a module's order) a copy
-// of its own taken in turn. Such a reading is weighed where it needs no more
-// copies than the copies as read (no more such blocks than pieces joined)
-// and makes a whole copy where none of the copies it joins was whole: "C's
-// packets 0-5, A's 6-9, C's 6-12, B's 6-9, C's 13-19" is C whole with A's
-// and B's packets taken in turn as much as three copies cut short. A copy
-// whole and one cut short read as well one after another ("whole, then the
-// last packets again": a reception begun in the middle of a kit) as with a
-// block taken in turn, so a whole copy is never a piece: only a reading that
-// makes a whole copy where none was tells a block taken in turn from copies
-// cut short.
+// between them stay copies of their own), and what a stretch leaves of its
+// copy (packets before it, packets after it, each in a module's order) a
+// copy of its own taken in turn. Such a reading is weighed where it needs no
+// more copies than the copies as read (no more such blocks than stretches
+// joined) and makes a whole copy where none of the copies it joins was
+// whole: "C's packets 0-5, A's 6-9, C's 6-12, B's 9-12, C's 13-19" is C
+// whole with A's and B's packets taken in turn as much as three copies cut
+// short. A copy whole and one cut short read as well one after another
+// ("whole, then the last packets again": a reception begun in the middle of
+// a kit) as with a block taken in turn, so a whole copy is never a stretch:
+// only a reading that makes a whole copy where none was tells a block taken
+// in turn from copies cut short.
 //
 // A host is whole only if every packet follows the one before, so each step
-// has few ways to go on: the pieces and blocks of every such reading are
-// found by walking the copies once forward (the most that the blocks may
-// still outnumber the pieces joined, per place a piece may begin) and once
-// backward (per place, the fewest blocks the rest of a host needs).
+// has few ways to go on: the stretches and blocks of every such reading are
+// found by walking the copies once forward (per place a stretch may begin,
+// the most by which the stretches joined so far outnumber the blocks left)
+// and once backward (the same for the rest of a host from that place).
 class WholeHosts {
 public:
     // Where a block parts from its copy: kit `kit` parts before its packet at
     // `at`; `beside` is the kit its host goes on with or came from there
-    // (kNone: the host's first or last piece).
+    // (kNone: the host's first or last stretch).
     struct Cut {
         size_t kit, at, beside;
         bool head;   // the block is the kit's packets before `at` (else from `at` on)
@@ -326,16 +326,16 @@ private:
     size_t size(size_t k) const { return m_from[k + 1] - m_from[k]; }
     int soundAt(size_t k, size_t i) const { return m_sound[m_from[k] + i]; }
     bool usable(size_t k) const { return size(k) > 0 && !m_whole[k]; }
-    // The last place of the piece that begins at `s`: its packets follow
+    // The last place of the stretch that begins at `s`: its packets follow
     // one another.
-    size_t pieceEnd(size_t k, size_t s) const
+    size_t stretchEnd(size_t k, size_t s) const
     {
         size_t e = s;
         while (e + 1 < size(k) && soundAt(k, e + 1) >= 0 && soundAt(k, e + 1) == soundAt(k, e) + 1)
             ++e;
         return e;
     }
-    // Blocks a piece leaves behind it when it ends at `e` (-1: what is left
+    // Blocks a stretch leaves behind it when it ends at `e` (-1: what is left
     // is not in a module's order, so no block).
     int tailBlocks(size_t k, size_t e) const
     {
@@ -350,11 +350,11 @@ private:
         return q <= m_head[k] ? 1 : -1;
     }
 
-    // Each way the piece of kit k beginning at s goes on: f(e, v, q, gain).
+    // Each way the stretch of kit k beginning at s goes on: f(e, v, q, gain).
     template <typename F>
     void steps(size_t k, size_t s, F f) const
     {
-        const size_t end = pieceEnd(k, s);
+        const size_t end = stretchEnd(k, s);
         const int first = soundAt(k, s), lastPacket = soundAt(k, end);
         for (size_t v = k + 1; v < m_kits && v <= k + 1 + m_mostBetween; ++v) {
             if (!usable(v))
@@ -370,11 +370,11 @@ private:
             }
         }
     }
-    // The blocks a host whose piece begins at s leaves when it ends in this
+    // The blocks a host whose stretch begins at s leaves when it ends in this
     // kit (kNever: it cannot end here).
     int ending(size_t k, size_t s) const
     {
-        const size_t end = pieceEnd(k, s);
+        const size_t end = stretchEnd(k, s);
         if (soundAt(k, end) < m_last || soundAt(k, s) > m_last)
             return kNever;
         const size_t e = s + size_t(m_last - soundAt(k, s));
@@ -386,7 +386,7 @@ private:
     {
         const size_t n = m_sound.size();
         // Per place: the best a host that reaches it has done so far, and the
-        // best the rest of one from it can do (more pieces joined than blocks
+        // best the rest of one from it can do (more stretches joined than blocks
         // left counts up).
         struct Best {
             int forward = kNever, backward = kNever;
@@ -429,7 +429,8 @@ private:
                 continue;
             for (size_t s = 0; s < size(k); ++s) {
                 const size_t at = m_from[k] + s;
-                if (best[at].forward == kNever || best[at].backward == kNever || best[at].forward + best[at].backward < 0)
+                const Best& here = best[at];
+                if (here.forward == kNever || here.backward == kNever || here.forward + here.backward < 0)
                     continue;
                 if (soundAt(k, s) == 0 && s > 0 && headBlocks(k, s) > 0 && best[at].backward - 1 >= 0)
                     m_cuts.push_back({k, s, kNone, true});

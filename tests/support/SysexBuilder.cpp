@@ -772,7 +772,7 @@ QList<DamagedDump> damagedDumps()
     // Copy A with its packet 10 sent late, after B's packets 0-2; B short
     // of packet 10. Read as a module sends, A's packet 10 closes a copy of
     // B's packets 0-2; it may as well be A's. Ignore keeps no kit that
-    // holds it beside either copy's packets, nor a piece of a copy that
+    // holds it beside either copy's packets, nor a part of a copy that
     // copies taken in turn could have split.
     row("copy A short of packet 10, B's packets 0-2, A's packet 10, the rest of B short of 10",
         kit1As(kit1Packets(image(1), range(0, 9) + range(11, 19)) + kit1Packets(later(1), {0, 1, 2})
