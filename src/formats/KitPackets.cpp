@@ -318,7 +318,7 @@ public:
             walk();
     }
 
-    std::vector<Cut> cuts() const { return m_cuts; }
+    const std::vector<Cut>& cuts() const { return m_cuts; }
 
 private:
     static constexpr int kNever = std::numeric_limits<int>::min() / 4;

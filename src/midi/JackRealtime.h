@@ -253,6 +253,10 @@ public:
         m_due[int(what)] = false;
         m_posted[int(what)] = false;
         m_handed[int(what)] = false;
+        // News posted between the two stores found a wake-up outstanding and
+        // woke nobody: wake for it now, or it waits for news of its kind.
+        if (m_due[int(what)].load() && !m_posted[int(what)].exchange(true))
+            wake();
     }
     // Tells the notices of this client apart from those of a client closed
     // before.
