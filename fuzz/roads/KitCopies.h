@@ -8,8 +8,9 @@
 // module's order, one after another each in an order of its own,
 // byte-identical in any order, shuffled together, taken in turn each in a
 // module's order, or a copy with strays of each other copy inside it (one to
-// four packets, in one place or in several). Then what each copy lacks (nothing, a few packets, or all but a
-// run of them), the orders, and how the numbers' packets mix. Every dump
+// four packets, in one place or in several). Then what each copy lacks
+// (nothing, a few packets, or all but a run of them), the orders, and how the
+// numbers' packets mix. Every dump
 // built is read four times (every question answered Skip, Ignore, Skip All,
 // Ignore All).
 //
@@ -27,12 +28,12 @@
 // kit. Where the number's copies came one after another, or as one copy
 // with strays of the others inside it (each copy's in one place, beside the
 // host's packet of its own number or not; a stray of three or more packets
-// only inside a whole host with no other stray, where the host's packets
-// before it and its own make no whole copy), each in a module's order and as
-// few as any reading needs (the most times one packet came), it must be one
-// copy's packets as the copies came, whether the question was about a mixed
-// or a short kit: the bytes are as well copies taken in turn, and a kit that
-// joins a packet to others in one such reading may join two copies in
+// only inside a whole host, where its own packets make no whole copy with
+// the host's before it, nor with those after it), each in a module's order
+// and as few as any reading needs (the most times one packet came), it must
+// be one copy's packets as the copies came, whether the question was about a
+// mixed or a short kit: the bytes are as well copies taken in turn, and a kit
+// that joins a packet to others in one such reading may join two copies in
 // another.
 // Otherwise it may be one copy's packets of another reading too. Where a
 // number's bytes admit no reading but its own (copies in a module's order,
