@@ -380,17 +380,19 @@ Outcome check(const QByteArray& bytes)
                         out.beside = true;
                 }
                 // Three or more packets in one place are weighed as a copy
-                // taken in turn only where that makes a whole copy that the
-                // copies one after another do not: a whole host (other
-                // copies' strays beside this one or not), and its own packets
-                // with the host's before it, or with the host's after it, no
-                // whole copy. Otherwise the bytes read as well as a whole
-                // copy and one cut short, or as two cut short ("C 0-1, A 0-3,
-                // C 2-19" is C cut short, then a whole copy).
+                // taken in turn where the host's packets follow one another
+                // (whole or cut short: other copies' strays beside this one
+                // or not) and no copy one after another is whole: its own
+                // packets with the host's before it, or with the host's
+                // after it, make no whole copy. Otherwise the bytes read as
+                // well as a whole copy and one cut short ("C 0-1, A 0-3,
+                // C 2-19" is C cut short, then a whole copy), or the host
+                // has a hole no copy taken in turn fills.
                 const std::vector<int>& block = these[c].sent;
                 if (block.size() >= 3) {
                     longStray = true;
-                    const bool hostWhole = static_cast<int>(host.size()) == kPackets;
+                    const bool hostGapless = host.back().second - host.front().second + 1
+                        == static_cast<int>(host.size());
                     const auto wholeWith = [&](size_t from, size_t to) {
                         std::array<bool, kPackets> with{};
                         for (size_t h = from; h < to; ++h)
@@ -399,7 +401,7 @@ Outcome check(const QByteArray& bytes)
                             with[size_t(p)] = true;
                         return std::all_of(with.begin(), with.end(), [](bool b) { return b; });
                     };
-                    if (!hostWhole || wholeWith(0, place) || wholeWith(place, host.size()))
+                    if (!hostGapless || wholeWith(0, place) || wholeWith(place, host.size()))
                         strayBeyondTheRule = true;
                 }
             }

@@ -234,28 +234,29 @@ struct Runs {
     bool allSure = true;
 };
 
-// Readings in which a whole copy goes on past copies taken in turn: a host
-// made of stretches of the copies as read, in a module's order, each stretch
-// going on with one of the next few copies (up to `mostBetween` copies
-// between them stay copies of their own), and what a stretch leaves of its
-// copy (packets before it, packets after it, each in a module's order) a
-// copy of its own taken in turn. Such a reading is weighed where it needs no
-// more copies than the copies as read (no more such blocks than stretches
-// joined) and makes a whole copy where none of the copies it joins was
-// whole: "C's packets 0-5, A's 6-9, C's 6-12, B's 9-12, C's 13-19" is C
-// whole with A's and B's packets taken in turn as much as three copies cut
-// short. A copy whole and one cut short read as well one after another
-// ("whole, then the last packets again": a reception begun in the middle of
-// a kit) as with a block taken in turn, so a whole copy is never a stretch:
-// only a reading that makes a whole copy where none was tells a block taken
-// in turn from copies cut short.
+// Readings in which a copy goes on past copies taken in turn: a host made
+// of stretches of the copies as read, in a module's order with no packet
+// missing between its first and its last, each stretch going on with one of
+// the next few copies (up to `mostBetween` copies between them stay copies of
+// their own), and what a stretch leaves of its copy (packets before it,
+// packets after it, each in a module's order) a copy of its own taken in
+// turn. Such a reading is weighed where it needs no more copies than the
+// copies as read (no more such blocks than stretches joined) and none of the
+// copies it joins is whole: "C's packets 0-5, A's 6-9, C's 6-12, B's 9-12,
+// C's 13-19" is C whole with A's and B's packets taken in turn as much as
+// three copies cut short, and "C's packets 0-5, A's 6-9, C's 6-15" is C cut
+// short with A's taken in turn as much as two copies cut short. A copy whole
+// and one cut short read as well one after another ("whole, then the last
+// packets again": a reception begun in the middle of a kit) as with a block
+// taken in turn, and nothing in the bytes tells the two apart, so a whole
+// copy is never a stretch: it stays as it came.
 //
-// A host is whole only if every packet follows the one before, so each step
-// has few ways to go on: the stretches and blocks of every such reading are
-// found by walking the copies once forward (per place a stretch may begin,
-// the most by which the stretches joined so far outnumber the blocks left)
-// and once backward (the same for the rest of a host from that place).
-class WholeHosts {
+// A host has every packet right after the one before, so each step has few
+// ways to go on: the stretches and blocks of every such reading are found by
+// walking the copies once forward (per place a stretch may begin, the most by
+// which the stretches joined so far outnumber the blocks left) and once
+// backward (the same for the rest of a host from that place).
+class Hosts {
 public:
     // Where a block parts from its copy: kit `kit` parts before its packet at
     // `at`; `beside` is the kit its host goes on with or came from there
@@ -270,12 +271,12 @@ public:
     // `flat`, kit t's from from[t] to from[t + 1]; `sound` gives the packet
     // a sound arrival brings (-1: damaged), `packet` the packet number.
     template <typename Sound, typename Packet>
-    WholeHosts(const std::vector<quint32>& flat, const std::vector<quint32>& from, Sound sound, Packet packet,
+    Hosts(const std::vector<quint32>& flat, const std::vector<quint32>& from, Sound sound, Packet packet,
                int layoutSize, size_t mostBetween)
         : m_from(from), m_kits(from.size() - 1), m_last(layoutSize - 1), m_mostBetween(mostBetween)
     {
         // A host of one packet goes on with nothing.
-        if (layoutSize < 2)
+        if (layoutSize < 2 || m_kits < 2)
             return;
         // Packet numbers are below 128: a byte each keeps a hostile dump of
         // a great many copies small.
@@ -288,7 +289,6 @@ public:
         m_whole.assign(m_kits, 0);
         m_head.assign(m_kits, 0);
         m_tail.assign(m_kits, 0);
-        bool anyStart = false;
         for (size_t k = 0; k < m_kits; ++k) {
             PacketSet held;
             const size_t b = m_from[k], e = m_from[k + 1];
@@ -312,10 +312,8 @@ public:
             while (t > b && number[t] > number[t - 1])
                 --t;
             m_tail[k] = quint8(t - b);
-            anyStart = anyStart || (!m_whole[k] && held.test(0));
         }
-        if (anyStart)
-            walk();
+        walk();
     }
 
     const std::vector<Cut>& cuts() const { return m_cuts; }
@@ -370,16 +368,29 @@ private:
             }
         }
     }
-    // The blocks a host whose stretch begins at s leaves when it ends in this
-    // kit (kNever: it cannot end here).
+    // The last place at which a host whose stretch begins at s may end in
+    // this kit (within the layout), and the blocks it leaves when it ends
+    // there: none where that is the kit's last packet, else one, where what
+    // follows ascends to the kit's end (kNever: it cannot end in this kit).
+    size_t lastEnd(size_t k, size_t s) const
+    {
+        size_t e = s;
+        while (e + 1 <= stretchEnd(k, s) && soundAt(k, e + 1) <= m_last)
+            ++e;
+        return e;
+    }
     int ending(size_t k, size_t s) const
     {
-        const size_t end = stretchEnd(k, s);
-        if (soundAt(k, end) < m_last || soundAt(k, s) > m_last)
+        if (soundAt(k, s) > m_last)
             return kNever;
-        const size_t e = s + size_t(m_last - soundAt(k, s));
-        const int tail = tailBlocks(k, e);
+        const int tail = tailBlocks(k, lastEnd(k, s));
         return tail < 0 ? kNever : -tail;
+    }
+    // A host may begin at s where what comes before it in its kit ascends.
+    int beginning(size_t k, size_t s) const
+    {
+        const int head = headBlocks(k, s);
+        return head < 0 || soundAt(k, s) < 0 || soundAt(k, s) > m_last ? kNever : -head;
     }
 
     void walk()
@@ -397,8 +408,7 @@ private:
                 continue;
             for (size_t s = 0; s < size(k); ++s) {
                 const size_t at = m_from[k] + s;
-                if (soundAt(k, s) == 0 && headBlocks(k, s) >= 0)
-                    best[at].forward = std::max(best[at].forward, -headBlocks(k, s));
+                best[at].forward = std::max(best[at].forward, beginning(k, s));
                 if (best[at].forward == kNever)
                     continue;
                 steps(k, s, [&](size_t, size_t v, size_t q, int gain) {
@@ -422,8 +432,14 @@ private:
                 best[at].backward = most;
             }
         }
-        // A block lies in some weighed reading where the best host through
-        // its place needs no more copies than came.
+        cutWhereWeighed(best);
+    }
+
+    // A block lies in some weighed reading where the best host through its
+    // place needs no more copies than came.
+    template <typename Best>
+    void cutWhereWeighed(const std::vector<Best>& best)
+    {
         for (size_t k = 0; k < m_kits; ++k) {
             if (!usable(k))
                 continue;
@@ -432,13 +448,21 @@ private:
                 const Best& here = best[at];
                 if (here.forward == kNever || here.backward == kNever || here.forward + here.backward < 0)
                     continue;
-                if (soundAt(k, s) == 0 && s > 0 && headBlocks(k, s) > 0 && best[at].backward - 1 >= 0)
+                // A host begun here, after a block of its kit's first packets.
+                if (beginning(k, s) == -1 && here.backward - 1 >= 0)
                     m_cuts.push_back({k, s, kNone, true});
-                if (const int end = ending(k, s); end < 0 && end != kNever && best[at].forward + end >= 0)
-                    m_cuts.push_back({k, s + size_t(m_last - soundAt(k, s)) + 1, kNone, false});
+                // A host ended in this stretch, before a block of its kit's
+                // last packets: wherever what follows ascends to the end.
+                if (here.forward - 1 >= 0) {
+                    const size_t last = lastEnd(k, s);
+                    for (size_t e = std::max(s, size_t(m_tail[k]) == 0 ? s : size_t(m_tail[k]) - 1); e <= last; ++e) {
+                        if (e + 1 < size(k))
+                            m_cuts.push_back({k, e + 1, kNone, false});
+                    }
+                }
                 steps(k, s, [&](size_t e, size_t v, size_t q, int gain) {
                     const int rest = best[m_from[v] + q].backward;
-                    if (rest == kNever || best[at].forward + gain + rest < 0)
+                    if (rest == kNever || here.forward + gain + rest < 0)
                         return;
                     if (e + 1 < size(k))
                         m_cuts.push_back({k, e + 1, v, false});
@@ -574,9 +598,10 @@ void Tracker::readRuns(int number, const std::vector<int>& seen, const std::vect
 // among its packets as much as C's 0-4 and a copy of A's 1 and C's 5-19. Any
 // number of packets may be where the bound is open (some packets could close
 // the one copy or open the other), a packet or two where it is sure, or more
-// where a whole copy goes on past them (see WholeHosts). So may the copy before a
-// bound go on after the copies that follow it, up to eight of them, each then
-// a copy of its own (C's packets 13-15, A's 15-16, B's 15, C's 16-18).
+// where a copy goes on past them with no packet missing (see Hosts). So may
+// the copy before a bound go on after the copies that follow it, up to eight
+// of them, each then a copy of its own (C's packets 13-15, A's 15-16, B's 15,
+// C's 16-18).
 // Whatever such a reading parts is parted, unless it only swaps byte-identical
 // packets, and a packet left alone by the parting goes to no kit.
 bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
@@ -639,7 +664,8 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
             if (a.empty() || b.empty())
                 continue;
             // Past copies between, a packet or two, as where the bound is
-            // sure; more only where a whole copy goes on past them (below).
+            // sure; more only where a copy goes on past them with no packet
+            // missing (below).
             const size_t most = u == t + 1 && latest[t] != earliest[t] ? SIZE_MAX : 2;
             // b's first j packets, ascending, a copy of their own, a going on
             // with the rest of b.
@@ -657,12 +683,12 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
             }
         }
     }
-    // Longer blocks, where a whole copy goes on past them.
-    const WholeHosts hosts(flat, from, soundPacket, packet, static_cast<int>(m_layout.count()), kMostBetween);
-    for (const WholeHosts::Cut& c : hosts.cuts()) {
+    // Longer blocks, where a copy goes on past them with no packet missing.
+    const Hosts hosts(flat, from, soundPacket, packet, static_cast<int>(m_layout.count()), kMostBetween);
+    for (const Hosts::Cut& c : hosts.cuts()) {
         const Members kit = members(c.kit);
         const Members block = c.head ? kit.first(c.at) : kit.subspan(c.at);
-        if (c.beside == WholeHosts::kNone || !alike(members(c.beside), block))
+        if (c.beside == Hosts::kNone || !alike(members(c.beside), block))
             cuts.push_back({c.kit, c.at});
     }
     if (cuts.empty())

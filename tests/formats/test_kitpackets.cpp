@@ -321,6 +321,15 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
         {"A's 6-9 and B's 9-12 in two places among C's",
          joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 12), run('B', 9, 12), run('C', 13, 19)}),
          {range(0, 5), {6, 7}, range(6, 8), range(10, 12), {11, 12}, range(13, 19)}},
+        // A copy cut short goes on past a block as well: C 0-15 with A's
+        // 6-9 taken in turn is as few copies as the two cut short that came
+        // one after another (C 0-5 with A 6-9, and C 6-15), and so is C 0-5,
+        // A 6-9 with C 10-15, C 6-9 taken in turn.
+        {"A's 6-9 among C's cut short", joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 15)}),
+         {range(0, 5), range(6, 9), range(6, 9), range(10, 15)}},
+        {"A's 4-7 and B's 7-10 among C's begun and cut short",
+         joined({run('C', 2, 3), run('A', 4, 7), run('C', 4, 10), run('B', 7, 10), run('C', 11, 14)}),
+         {{2, 3}, {4, 5}, range(4, 6), range(8, 10), {9, 10}, range(11, 14)}},
         {"A's 10-12 and B's 10-12 in one place among C's",
          joined({run('C', 0, 9), run('A', 10, 12), run('B', 10, 12), run('C', 10, 19)}),
          {range(0, 9), range(10, 12), range(10, 12), range(10, 12), range(13, 19)}},

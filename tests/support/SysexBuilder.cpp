@@ -399,6 +399,21 @@ QList<QPair<char, int>> twoBlocks(int count)
     return sent;
 }
 
+// C's packets 0 to a - 1, A's a to a + 3, then C's a to the last but four
+// (a: a quarter in).
+QList<QPair<char, int>> blockInACopyCutShort(int count)
+{
+    const int a = count / 4 + 1;
+    QList<QPair<char, int>> sent;
+    for (int p = 0; p < a; ++p)
+        sent.append({'C', p});
+    for (int p = a; p < a + 4; ++p)
+        sent.append({'A', p});
+    for (int p = a; p < count - 4; ++p)
+        sent.append({'C', p});
+    return sent;
+}
+
 } // namespace
 
 QList<StrayShape> strayShapes(int packets)
@@ -433,6 +448,10 @@ QList<StrayShape> strayShapes(int packets)
         // C's of theirs: C whole going on past both blocks is as few copies
         // as the three cut short that came one after another.
         {"blocks of two other copies in two places", twoBlocks(n)},
+        // Four of A's packets inside C cut short four packets before its
+        // end: C going on past them is as few copies as the two cut short
+        // that came one after another.
+        {"a block inside a copy cut short", blockInACopyCutShort(n)},
     };
 }
 
