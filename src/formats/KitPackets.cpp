@@ -374,8 +374,9 @@ private:
     // follows ascends to the kit's end (kNever: it cannot end in this kit).
     size_t lastEnd(size_t k, size_t s) const
     {
+        const size_t end = stretchEnd(k, s);
         size_t e = s;
-        while (e + 1 <= stretchEnd(k, s) && soundAt(k, e + 1) <= m_last)
+        while (e < end && soundAt(k, e + 1) <= m_last)
             ++e;
         return e;
     }
@@ -455,10 +456,8 @@ private:
                 // last packets: wherever what follows ascends to the end.
                 if (here.forward - 1 >= 0) {
                     const size_t last = lastEnd(k, s);
-                    for (size_t e = std::max(s, size_t(m_tail[k]) == 0 ? s : size_t(m_tail[k]) - 1); e <= last; ++e) {
-                        if (e + 1 < size(k))
-                            m_cuts.push_back({k, e + 1, kNone, false});
-                    }
+                    for (size_t cut = std::max(s + 1, size_t(m_tail[k])); cut <= last + 1 && cut < size(k); ++cut)
+                        m_cuts.push_back({k, cut, kNone, false});
                 }
                 steps(k, s, [&](size_t e, size_t v, size_t q, int gain) {
                     const int rest = best[m_from[v] + q].backward;
