@@ -381,18 +381,24 @@ Outcome check(const QByteArray& bytes)
                 }
                 // Three or more packets in one place are weighed as a copy
                 // taken in turn where the host's packets follow one another
-                // (whole or cut short: other copies' strays beside this one
-                // or not) and no copy one after another is whole: its own
-                // packets with the host's before it, or with the host's
-                // after it, make no whole copy. Otherwise the bytes read as
-                // well as a whole copy and one cut short ("C 0-1, A 0-3,
-                // C 2-19" is C cut short, then a whole copy), or the host
-                // has a hole no copy taken in turn fills.
+                // (other copies' strays beside this one or not) and no copy
+                // one after another is whole: its own packets with the
+                // host's before it, or with the host's after it, make no
+                // whole copy. A host cut short must also hold more packets
+                // than the block on either side of it. Otherwise the bytes
+                // read as well as a whole copy and one cut short ("C 0-1, A
+                // 0-3, C 2-19" is C cut short, then a whole copy), as two
+                // receptions begun or ended in the middle of the kit ("C
+                // 11-13, A 14-16, C 14-16" is two copies, each begun and ended
+                // in the middle), or the host has a hole no copy taken in
+                // turn fills.
                 const std::vector<int>& block = these[c].sent;
                 if (block.size() >= 3) {
                     longStray = true;
+                    const bool hostWhole = static_cast<int>(host.size()) == kPackets;
                     const bool hostGapless = host.back().second - host.front().second + 1
                         == static_cast<int>(host.size());
+                    const bool outnumbered = block.size() < place && block.size() < host.size() - place;
                     const auto wholeWith = [&](size_t from, size_t to) {
                         std::array<bool, kPackets> with{};
                         for (size_t h = from; h < to; ++h)
@@ -401,7 +407,7 @@ Outcome check(const QByteArray& bytes)
                             with[size_t(p)] = true;
                         return std::all_of(with.begin(), with.end(), [](bool b) { return b; });
                     };
-                    if (!hostGapless || wholeWith(0, place) || wholeWith(place, host.size()))
+                    if (!hostGapless || (!hostWhole && !outnumbered) || wholeWith(0, place) || wholeWith(place, host.size()))
                         strayBeyondTheRule = true;
                 }
             }

@@ -30,7 +30,8 @@
 // host's packet of its own number or not; a stray of three or more packets
 // only inside a host with no packet missing between its first and its last,
 // whole or cut short, where its own packets make no whole copy with the
-// host's before it, nor with those after it), each in a module's order
+// host's before it, nor with those after it, and a host cut short holds
+// more packets than it on either side), each in a module's order
 // and as few as any reading needs (the most times one packet came), it must
 // be one copy's packets as the copies came, whether the question was about a
 // mixed or a short kit: the bytes are as well copies taken in turn, and a kit

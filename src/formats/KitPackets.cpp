@@ -241,15 +241,25 @@ struct Runs {
 // their own), and what a stretch leaves of its copy (packets before it,
 // packets after it, each in a module's order) a copy of its own taken in
 // turn. Such a reading is weighed where it needs no more copies than the
-// copies as read (no more such blocks than stretches joined) and none of the
-// copies it joins is whole: "C's packets 0-5, A's 6-9, C's 6-12, B's 9-12,
+// copies as read (no more such blocks than stretches joined), none of the
+// copies it joins is whole, and it makes a whole copy or, where a stretch
+// goes on with the next, each stretch has more packets than the block the
+// other copy leaves beside it: "C's packets 0-5, A's 6-9, C's 6-12, B's 9-12,
 // C's 13-19" is C whole with A's and B's packets taken in turn as much as
 // three copies cut short, and "C's packets 0-5, A's 6-9, C's 6-15" is C cut
-// short with A's taken in turn as much as two copies cut short. A copy whole
-// and one cut short read as well one after another ("whole, then the last
-// packets again": a reception begun in the middle of a kit) as with a block
-// taken in turn, and nothing in the bytes tells the two apart, so a whole
-// copy is never a stretch: it stays as it came.
+// short with A's taken in turn as much as two copies cut short.
+//
+// Copies that came one after another as receptions leave them read as well
+// so as with a block taken in turn, and nothing in the bytes tells the two
+// apart: a whole copy, then one begun in the middle of the kit ("X 0-19, S
+// 15-19"); two begun at packet 0 and ended early ("S 0-8, T 0-12": S going on
+// with T's 9-12 leaves T's 0-8, a block as long as S); two begun late and run
+// to the end ("S 5-19, T 10-19"). So a whole copy is never a stretch, and a
+// host that is not whole never goes on past a block as long as the stretch
+// beside it: those copies stay as they came.
+//
+// A damaged packet is a packet of its copy like any other: its number is
+// sure, only its bytes are not.
 //
 // A host has every packet right after the one before, so each step has few
 // ways to go on: the stretches and blocks of every such reading are found by
@@ -268,52 +278,57 @@ public:
     static constexpr size_t kNone = SIZE_MAX;
 
     // The kits' packets (indices into the number's packets), kit by kit in
-    // `flat`, kit t's from from[t] to from[t + 1]; `sound` gives the packet
-    // a sound arrival brings (-1: damaged), `packet` the packet number.
-    template <typename Sound, typename Packet>
-    Hosts(const std::vector<quint32>& flat, const std::vector<quint32>& from, Sound sound, Packet packet,
-               int layoutSize, size_t mostBetween)
+    // `flat`, kit t's from from[t] to from[t + 1]; `packet` gives the packet
+    // number of each.
+    template <typename Packet>
+    Hosts(const std::vector<quint32>& flat, const std::vector<quint32>& from, Packet packet, int layoutSize,
+          size_t mostBetween)
         : m_from(from), m_kits(from.size() - 1), m_last(layoutSize - 1), m_mostBetween(mostBetween)
     {
         // A host of one packet goes on with nothing.
         if (layoutSize < 2 || m_kits < 2)
             return;
-        // Packet numbers are below 128: a byte each keeps a hostile dump of
-        // a great many copies small.
-        m_sound.resize(flat.size());
-        std::vector<qint8> number(flat.size());
-        for (size_t i = 0; i < flat.size(); ++i) {
-            m_sound[i] = qint8(sound(flat[i]));
-            number[i] = qint8(packet(flat[i]));
-        }
+        // Packet numbers are below 128, and so is a kit's size (it holds a
+        // packet number at most once): a byte each keeps a hostile dump of a
+        // great many copies small.
+        m_number.resize(flat.size());
+        for (size_t i = 0; i < flat.size(); ++i)
+            m_number[i] = qint8(packet(flat[i]));
+        m_run.resize(flat.size());
         m_whole.assign(m_kits, 0);
         m_head.assign(m_kits, 0);
         m_tail.assign(m_kits, 0);
         for (size_t k = 0; k < m_kits; ++k) {
-            PacketSet held;
             const size_t b = m_from[k], e = m_from[k + 1];
             if (b == e)
                 continue;
-            for (size_t i = b; i < e; ++i) {
-                if (m_sound[i] >= 0)
-                    held.set(size_t(m_sound[i]));
-            }
+            PacketSet held;
+            for (size_t i = b; i < e; ++i)
+                held.set(size_t(m_number[i]));
             int have = 0;
             for (int p = 0; p <= m_last; ++p)
                 have += held.test(size_t(p)) ? 1 : 0;
             m_whole[k] = have == layoutSize;
             // How far the kit's packets ascend from its start, and from where
-            // to its end.
+            // to its end; per place, where the packets that follow one
+            // another from it end.
             size_t h = b + 1;
-            while (h < e && number[h] > number[h - 1])
+            while (h < e && m_number[h] > m_number[h - 1])
                 ++h;
             m_head[k] = quint8(h - b);
             size_t t = e - 1;
-            while (t > b && number[t] > number[t - 1])
+            while (t > b && m_number[t] > m_number[t - 1])
                 --t;
             m_tail[k] = quint8(t - b);
+            for (size_t i = e; i-- > b;)
+                m_run[i] = quint8(i + 1 < e && m_number[i + 1] == m_number[i] + 1 ? m_run[i + 1] : i - b);
         }
-        walk();
+        // Whole hosts first, as any copies not whole make them; then hosts
+        // of any length, where each stretch outnumbers the block beside it.
+        for (const bool whole : {true, false}) {
+            m_wholeOnly = whole;
+            walk();
+        }
     }
 
     const std::vector<Cut>& cuts() const { return m_cuts; }
@@ -322,16 +337,16 @@ private:
     static constexpr int kNever = std::numeric_limits<int>::min() / 4;
 
     size_t size(size_t k) const { return m_from[k + 1] - m_from[k]; }
-    int soundAt(size_t k, size_t i) const { return m_sound[m_from[k] + i]; }
+    int numberAt(size_t k, size_t i) const { return m_number[m_from[k] + i]; }
     bool usable(size_t k) const { return size(k) > 0 && !m_whole[k]; }
     // The last place of the stretch that begins at `s`: its packets follow
     // one another.
-    size_t stretchEnd(size_t k, size_t s) const
+    size_t stretchEnd(size_t k, size_t s) const { return m_run[m_from[k] + s]; }
+    // The last place at which a host whose stretch begins at s may end in
+    // this kit: within the layout.
+    size_t lastEnd(size_t k, size_t s) const
     {
-        size_t e = s;
-        while (e + 1 < size(k) && soundAt(k, e + 1) >= 0 && soundAt(k, e + 1) == soundAt(k, e) + 1)
-            ++e;
-        return e;
+        return std::min(stretchEnd(k, s), s + size_t(std::max(0, m_last - numberAt(k, s))));
     }
     // Blocks a stretch leaves behind it when it ends at `e` (-1: what is left
     // is not in a module's order, so no block).
@@ -349,40 +364,36 @@ private:
     }
 
     // Each way the stretch of kit k beginning at s goes on: f(e, v, q, gain).
+    // Each stretch has more packets than the block the other kit leaves
+    // beside it (kit v's packets before q, kit k's after e).
     template <typename F>
     void steps(size_t k, size_t s, F f) const
     {
         const size_t end = stretchEnd(k, s);
-        const int first = soundAt(k, s), lastPacket = soundAt(k, end);
+        const int first = numberAt(k, s), lastPacket = numberAt(k, end);
         for (size_t v = k + 1; v < m_kits && v <= k + 1 + m_mostBetween; ++v) {
             if (!usable(v))
                 continue;
             for (size_t q = 0; q < size(v); ++q) {
-                const int p = soundAt(v, q);
+                const int p = numberAt(v, q);
                 if (p <= first || p > lastPacket + 1 || p - 1 >= m_last)
                     continue;
                 const size_t e = s + size_t(p - 1 - first);
                 const int tail = tailBlocks(k, e), head = headBlocks(v, q);
-                if (tail >= 0 && head >= 0)
-                    f(e, v, q, 1 - tail - head);
+                if (tail < 0 || head < 0)
+                    continue;
+                if (!m_wholeOnly && (e - s + 1 <= q || lastEnd(v, q) - q + 1 <= size(k) - 1 - e))
+                    continue;
+                f(e, v, q, 1 - tail - head);
             }
         }
     }
-    // The last place at which a host whose stretch begins at s may end in
-    // this kit (within the layout), and the blocks it leaves when it ends
-    // there: none where that is the kit's last packet, else one, where what
-    // follows ascends to the kit's end (kNever: it cannot end in this kit).
-    size_t lastEnd(size_t k, size_t s) const
-    {
-        const size_t end = stretchEnd(k, s);
-        size_t e = s;
-        while (e < end && soundAt(k, e + 1) <= m_last)
-            ++e;
-        return e;
-    }
+    // The blocks a host whose stretch begins at s leaves when it ends in this
+    // kit: none where it ends with the kit's last packet, else one, where
+    // what follows ascends to the kit's end (kNever: it cannot end here).
     int ending(size_t k, size_t s) const
     {
-        if (soundAt(k, s) > m_last)
+        if (numberAt(k, s) > m_last || (m_wholeOnly && numberAt(k, lastEnd(k, s)) != m_last))
             return kNever;
         const int tail = tailBlocks(k, lastEnd(k, s));
         return tail < 0 ? kNever : -tail;
@@ -391,12 +402,12 @@ private:
     int beginning(size_t k, size_t s) const
     {
         const int head = headBlocks(k, s);
-        return head < 0 || soundAt(k, s) < 0 || soundAt(k, s) > m_last ? kNever : -head;
+        return head < 0 || numberAt(k, s) > m_last || (m_wholeOnly && numberAt(k, s) != 0) ? kNever : -head;
     }
 
     void walk()
     {
-        const size_t n = m_sound.size();
+        const size_t n = m_number.size();
         // Per place: the best a host that reaches it has done so far, and the
         // best the rest of one from it can do (more stretches joined than blocks
         // left counts up).
@@ -454,9 +465,10 @@ private:
                     m_cuts.push_back({k, s, kNone, true});
                 // A host ended in this stretch, before a block of its kit's
                 // last packets: wherever what follows ascends to the end.
-                if (here.forward - 1 >= 0) {
+                if (here.forward - 1 >= 0 && ending(k, s) != kNever) {
                     const size_t last = lastEnd(k, s);
-                    for (size_t cut = std::max(s + 1, size_t(m_tail[k])); cut <= last + 1 && cut < size(k); ++cut)
+                    const size_t from = m_wholeOnly ? last + 1 : std::max(s + 1, size_t(m_tail[k]));
+                    for (size_t cut = from; cut <= last + 1 && cut < size(k); ++cut)
                         m_cuts.push_back({k, cut, kNone, false});
                 }
                 steps(k, s, [&](size_t e, size_t v, size_t q, int gain) {
@@ -476,7 +488,9 @@ private:
     size_t m_kits;
     int m_last;   // the layout's last packet
     size_t m_mostBetween;
-    std::vector<qint8> m_sound;   // per place, as `flat`
+    bool m_wholeOnly = true;        // this walk's hosts: whole ones only
+    std::vector<qint8> m_number;   // per place, as `flat`
+    std::vector<quint8> m_run;     // per place, the last place of its stretch
     std::vector<char> m_whole;
     // Per kit: how long its ascending start is, where its ascending end
     // begins (a kit holds a packet number at most once: fewer than 128).
@@ -652,11 +666,6 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
     const auto holdsLayout = [&](Members part) {
         return std::any_of(part.begin(), part.end(), [&](size_t x) { return m_layout.test(size_t(packet(x))); });
     };
-    // The packet a sound arrival brings, or -1 for a damaged one.
-    const auto soundPacket = [&](size_t x) {
-        const Seen& s = m_seen[size_t(seen[x])];
-        return s.damaged ? -1 : int(s.packet);
-    };
     for (size_t t = 0; t + 1 < kits; ++t) {
         for (size_t u = t + 1; u < kits && u <= t + 1 + kMostBetween; ++u) {
             const Members a = members(t), b = members(u);
@@ -683,7 +692,7 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         }
     }
     // Longer blocks, where a copy goes on past them with no packet missing.
-    const Hosts hosts(flat, from, soundPacket, packet, static_cast<int>(m_layout.count()), kMostBetween);
+    const Hosts hosts(flat, from, packet, static_cast<int>(m_layout.count()), kMostBetween);
     for (const Hosts::Cut& c : hosts.cuts()) {
         const Members kit = members(c.kit);
         const Members block = c.head ? kit.first(c.at) : kit.subspan(c.at);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <vector>
@@ -253,12 +254,16 @@ std::vector<int> range(int first, int last)
     return r;
 }
 
-// Places `sent` and settles: the tracker, and each packet's occurrence.
+// Places `sent` and settles: the tracker, and each packet's occurrence. A
+// small copy letter is a damaged packet of that copy.
 std::vector<int> placeAll(KitPackets::Tracker& t, const Sent& sent)
 {
     std::vector<int> seen;
-    for (const auto& [copy, p] : sent)
-        seen.push_back(t.place(1, p, KitPackets::fingerprint(withData(QByteArray(1, copy) + char('0' + p)))).occurrence);
+    for (const auto& [copy, p] : sent) {
+        seen.push_back(std::islower(copy) ? t.placeDamaged(1, p).occurrence
+                                          : t.place(1, p, KitPackets::fingerprint(withData(QByteArray(1, copy) + char('0' + p))))
+                                                .occurrence);
+    }
     t.settle();
     return seen;
 }
@@ -330,6 +335,14 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
         {"A's 4-7 and B's 7-10 among C's begun and cut short",
          joined({run('C', 2, 3), run('A', 4, 7), run('C', 4, 10), run('B', 7, 10), run('C', 11, 14)}),
          {{2, 3}, {4, 5}, range(4, 6), range(8, 10), {9, 10}, range(11, 14)}},
+        // A damaged packet is a packet of its copy like any other: C with
+        // one damaged still goes on past A's block.
+        {"A's packets 10-12 before C's, C's last damaged",
+         joined({run('C', 0, 9), run('A', 10, 12), run('C', 10, 18), {{'c', 19}}}),
+         {range(0, 9), range(10, 12), range(10, 12), range(13, 18)}},
+        {"A's 6-9 among C's cut short, one of C's damaged",
+         joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 10), {{'c', 11}}, run('C', 12, 15)}),
+         {range(0, 5), range(6, 9), range(6, 9), {10, 12, 13, 14, 15}}},
         {"A's 10-12 and B's 10-12 in one place among C's",
          joined({run('C', 0, 9), run('A', 10, 12), run('B', 10, 12), run('C', 10, 19)}),
          {range(0, 9), range(10, 12), range(10, 12), range(10, 12), range(13, 19)}},
@@ -344,7 +357,7 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
         std::map<int, std::set<char>> copiesOf;
         for (size_t i = 0; i < c.sent.size(); ++i) {
             if (t.kitOf(seen[i]) >= 0)
-                copiesOf[t.kitOf(seen[i])].insert(c.sent[i].first);
+                copiesOf[t.kitOf(seen[i])].insert(char(std::toupper(c.sent[i].first)));
             if (c.sent[i].first == 'A' && aPackets == 1) {
                 EXPECT_EQ(t.kitOf(seen[i]), -1);
             }
@@ -354,33 +367,45 @@ TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
     }
 }
 
-// What a module session leaves (a whole copy, then a reception begun in the
-// middle of the kit; a dump cut short, then a whole one) reads one copy after
-// another, as it came, though a block of three or more packets taken in turn
-// would read as well: such a reading makes no more whole copies.
+// What module sessions leave (a whole copy, then a reception begun in the
+// middle of the kit; a dump cut short, then a whole one; two receptions
+// begun at packet 0 and ended early; two begun late and run to the end)
+// reads one copy after another, as it came, though a block of three or more
+// packets taken in turn would read as well: such a reading makes no more
+// whole copies, or leaves a block as long as the stretch beside it.
 TEST(KitPackets, ACopyCutShortBesideAWholeOneReadsAsItCame)
 {
     struct Case {
         const char* what;
         Sent sent;
         std::vector<std::vector<int>> kits;
-        size_t firstKitPackets;   // how many packets, as they came, the first kit takes
+        std::vector<size_t> came;   // how many packets, as they came, each kit takes
     };
     const Case cases[] = {
-        {"whole, then its last packets again", joined({run('X', 0, 19), run('S', 15, 19)}), {range(0, 19), range(15, 19)}, 20},
-        {"cut short, then whole", joined({run('S', 0, 8), run('X', 0, 19)}), {range(0, 8), range(0, 19)}, 9},
+        {"whole, then its last packets again", joined({run('X', 0, 19), run('S', 15, 19)}), {range(0, 19), range(15, 19)},
+         {20, 5}},
+        {"cut short, then whole", joined({run('S', 0, 8), run('X', 0, 19)}), {range(0, 8), range(0, 19)}, {9, 20}},
         // The same shape, made of C's packets 0-9 and A's 10-19 by hand:
         // nothing in the bytes tells it from the first.
         {"whole of two, then C's last packets",
-         joined({run('C', 0, 9), run('A', 10, 19), run('C', 10, 19)}), {range(0, 19), range(10, 19)}, 20},
+         joined({run('C', 0, 9), run('A', 10, 19), run('C', 10, 19)}), {range(0, 19), range(10, 19)}, {20, 10}},
+        {"whole with its last packet damaged, then its last packets again",
+         joined({run('X', 0, 18), {{'x', 19}}, run('S', 15, 19)}), {range(0, 18), range(15, 19)}, {20, 5}},
+        {"two ended early", joined({run('S', 0, 8), run('T', 0, 12)}), {range(0, 8), range(0, 12)}, {9, 13}},
+        {"three ended early", joined({run('S', 0, 8), run('T', 0, 12), run('U', 0, 15)}),
+         {range(0, 8), range(0, 12), range(0, 15)}, {9, 13, 16}},
+        {"two begun late", joined({run('S', 5, 19), run('T', 10, 19)}), {range(5, 19), range(10, 19)}, {15, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KitPackets::Tracker t(20);
         const std::vector<int> seen = placeAllAsked(t, c.sent, false);
         EXPECT_EQ(loadedOnIgnore(t), c.kits);
-        for (size_t i = 0; i < c.sent.size(); ++i)
-            EXPECT_EQ(t.kitOf(seen[i]), i < c.firstKitPackets ? 0 : 1) << i;
+        size_t i = 0;
+        for (size_t kit = 0; kit < c.came.size(); ++kit) {
+            for (size_t n = 0; n < c.came[kit]; ++n, ++i)
+                EXPECT_EQ(t.kitOf(seen[i]), int(kit)) << i;
+        }
     }
 }
 
