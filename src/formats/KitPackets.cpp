@@ -364,8 +364,12 @@ private:
     }
 
     // Each way the stretch of kit k beginning at s goes on: f(e, v, q, gain).
-    // Each stretch has more packets than the block the other kit leaves
-    // beside it (kit v's packets before q, kit k's after e).
+    // Unless the host is to be whole, each side has more packets in a row
+    // than the block the other kit leaves beside it: kit k's stretch than kit
+    // v's packets before q, and kit v's packets that follow one another from
+    // q than kit k's after e (as far as they run: where the host leaves kit
+    // v is the next step's to choose, and a reading that takes fewer of them
+    // only parts more).
     template <typename F>
     void steps(size_t k, size_t s, F f) const
     {

@@ -37,37 +37,36 @@
 // two copies (any number where those readings leave the bound open; where it
 // is sure, a packet or two, or more where the copy they part goes on past
 // them, none of the copies it joins being whole, to a whole copy, or with no
-// packet missing where each block holds fewer packets than the stretch the
-// copy takes of the other copy beside it), in ascending order, may be a copy
-// of their own taken in turn between the other copy's packets (copy C's
-// packets 0-4, A's packet 1, then C's packets 5-19), and a copy may go on
-// after up to eight copies that follow it, a packet or two of each taken in
-// turn (C's packets 13-15, A's 15-16, B's 15, then C's 16-18), or more where
-// it goes on so, past blocks of several copies in as many places (C's packets
-// 0-5, A's 6-9, C's 6-12, B's 9-12, then C's 13-19). A packet that lies with
-// other packets in one reading but apart from them in another reading of as
-// few copies is left out; so is the number, if nothing certain is left. Copies
-// shuffled packet by packet or sent out of ascending order beside another copy
-// (the same packet numbers in the same places could be copies taken in turn)
-// are left out whole. The one exception: after Ignore, a copy sent as packets
-// 1-19 then 0, followed by a copy short of packet 0, is read as a module would
-// send it (the first copy short of packet 0, the second whole). Copies one
-// after another whose bounds are all sure are asked about too where a packet
-// or two beside a bound could be a copy taken in turn: copy C's packets 0-4,
-// A's packet 4, then C's packets 5-19 load after Ignore as C's packets 0-2 and
-// C's packets 6-19, two kits. Some dumps cannot be told from others at all:
-// packets 0-9 of one copy followed by packets 10-19 of another read as one
-// whole kit. So three or more packets at a sure bound are never weighed as a
-// copy taken in turn out of a copy that is whole one after another, nor, where
-// no whole copy goes on past them, where they hold as many packets as the
-// stretch beside them, as receptions begun at packet 0 and ended early leave
-// them (S's packets 0-8, then T's 0-12, read as they came): copy C's packets
-// 0-9, A's packets 10-12, then C's packets 10-19 load after Ignore as four
-// kits (C's 0-9, A's 10-12, C's 10-12, C's 13-19), and so do C's packets 0-5,
-// A's 6-9, then C's 6-15 (C's 0-5, A's 6-9, C's 6-9, C's 10-15), but C's
-// packets 0-9, A's packets 10-19, then C's packets 10-19 read as a whole copy
-// followed by one begun at packet 10, as a reception begun in the middle of a
-// kit leaves them.
+// packet missing where each block holds fewer packets than the other copy has
+// in a row beside it), in ascending order, may be a copy of their own taken in
+// turn between the other copy's packets (copy C's packets 0-4, A's packet 1,
+// then C's packets 5-19), and a copy may go on after up to eight copies that
+// follow it, a packet or two of each taken in turn (C's packets 13-15, A's
+// 15-16, B's 15, then C's 16-18), or more where it goes on so, past blocks of
+// several copies in as many places (C's packets 0-5, A's 6-9, C's 6-12, B's
+// 9-12, then C's 13-19). A packet that lies with other packets in one reading
+// but apart from them in another reading of as few copies is left out; so is
+// the number, if nothing certain is left. Copies shuffled packet by packet or
+// sent out of ascending order beside another copy (the same packet numbers in
+// the same places could be copies taken in turn) are left out whole. The one
+// exception: after Ignore, a copy sent as packets 1-19 then 0, followed by a
+// copy short of packet 0, is read as a module would send it (the first copy
+// short of packet 0, the second whole). Copies one after another whose bounds
+// are all sure are asked about too where a packet or two beside a bound could
+// be a copy taken in turn: copy C's packets 0-4, A's packet 4, then C's
+// packets 5-19 load after Ignore as C's packets 0-2 and C's packets 6-19, two
+// kits. Some dumps cannot be told from others at all: packets 0-9 of one copy
+// followed by packets 10-19 of another read as one whole kit. So three or more
+// packets at a sure bound are never weighed as a copy taken in turn out of a
+// copy that is whole one after another, nor, where no whole copy goes on past
+// them, where they hold as many packets as the stretch beside them, as
+// receptions begun at packet 0 and ended early leave them (S's packets 0-8,
+// then T's 0-12, read as they came): copy C's packets 0-9, A's packets 10-12,
+// then C's packets 10-19 load after Ignore as four kits (C's 0-9, A's 10-12,
+// C's 10-12, C's 13-19), and so do C's packets 0-5, A's 6-9, then C's 6-15
+// (C's 0-5, A's 6-9, C's 6-9, C's 10-15), but C's packets 0-9, A's packets
+// 10-19, then C's packets 10-19 read as a whole copy followed by one begun at
+// packet 10, as a reception begun in the middle of a kit leaves them.
 //
 // Ignore thus keeps, of a mixed number, each copy's packets that lie in one
 // copy of every reading weighed (a module's order alone decides the one

@@ -409,6 +409,33 @@ TEST(KitPackets, ACopyCutShortBesideAWholeOneReadsAsItCame)
     }
 }
 
+// Sessions whose bytes are as well strays of another copy: a copy followed
+// by one begun at packet 0 that ends earlier (its last packets could begin
+// the second copy in any order but a module's), and a whole copy beside one
+// that holds only a packet or two of its first or last (a stray packet or
+// two taken in turn). Each is asked about as mixed; Ignore loads the first
+// as it came and parts the whole copy of the others at the bound.
+TEST(KitPackets, SessionsThatReadAsWellAsStraysAreAskedAbout)
+{
+    struct Case {
+        const char* what;
+        Sent sent;
+        std::vector<std::vector<int>> kits;
+    };
+    const Case cases[] = {
+        {"whole, then its first packets again", joined({run('X', 0, 19), run('S', 0, 8)}), {range(0, 19), range(0, 8)}},
+        {"whole, then its last two packets again", joined({run('X', 0, 19), run('S', 18, 19)}),
+         {range(0, 17), {18, 19}, {18, 19}}},
+        {"its first packet, then whole", joined({run('S', 0, 0), run('T', 0, 19)}), {{0}, range(2, 19)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitPackets::Tracker t(20);
+        placeAllAsked(t, c.sent, true);
+        EXPECT_EQ(loadedOnIgnore(t), c.kits);
+    }
+}
+
 TEST(KitPackets, ATD3KitAndItsNameAreNotReadAsAnotherCopyTakenInTurn)
 {
     struct Step {
