@@ -69,6 +69,15 @@ QList<LargeInput> largeInputs()
     for (qint64 k = 0; distinctKits.size() + 24 < kSize; ++k)
         distinctKits += SysexBuilder::message(td20, 0x72, int(k % 128), 0, QByteArray::number(k));
 
+    // Copies of one kit number cut short at both ends, overlapping, each
+    // packet damaged (too short): the most readings of copies taken in turn
+    // a splitter, which meets any number of kits, has to weigh.
+    QByteArray copiesCutShort;
+    for (const auto& [first, last] : {std::pair(0, 4), {2, 11}, {0, 6}, {4, 19}, {3, 19}, {0, 6}}) {
+        for (int p = first; p <= last; ++p)
+            copiesCutShort += SysexBuilder::message(td20, 0x72, 0, p, QByteArray("x"));
+    }
+
     const QByteArray tdmKit = "147," + QByteArray(400, '4') + ",x\n";
     const QByteArray tdmPad = "148," + QByteArray(400, '4') + ",x\n";
     const QByteArray item = "<InstrumentName ID=\"1\" NUM=\"1\">K</InstrumentName>";
@@ -103,6 +112,7 @@ QList<LargeInput> largeInputs()
         {"bulkdump_split", "bad-checksums", filled(QByteArray(), badMessage)},
         {"bulkdump_split", "broken-messages", filled(QByteArray(), brokenMessage)},
         {"bulkdump_split", "distinct-tiny-kits", distinctKits},
+        {"bulkdump_split", "copies-cut-short", filled(QByteArray(), copiesCutShort)},
     };
 }
 

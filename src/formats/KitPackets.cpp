@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -268,22 +269,21 @@ struct Runs {
 // backward (the same for the rest of a host from that place).
 class Hosts {
 public:
-    // Where a block parts from its copy: kit `kit` parts before its packet at
-    // `at`; `beside` is the kit its host goes on with or came from there
-    // (kNone: the host's first or last stretch).
-    struct Cut {
-        size_t kit, at, beside;
-        bool head;   // the block is the kit's packets before `at` (else from `at` on)
-    };
-    static constexpr size_t kNone = SIZE_MAX;
+    // Whether a block swaps only byte-identical packets with the kit its host
+    // goes on with or came from there (`beside`), so that taking it in turn
+    // changes no kit: the block is kit `kit`'s packets before `at` (`head`)
+    // or from `at` on.
+    using Alike = std::function<bool(size_t kit, size_t at, bool head, size_t beside)>;
 
     // The kits' packets (indices into the number's packets), kit by kit in
     // `flat`, kit t's from from[t] to from[t + 1]; `packet` gives the packet
     // number of each.
     template <typename Packet>
     Hosts(const std::vector<quint32>& flat, const std::vector<quint32>& from, Packet packet, int layoutSize,
-          size_t mostBetween)
-        : m_from(from), m_kits(from.size() - 1), m_last(layoutSize - 1), m_mostBetween(mostBetween)
+          size_t mostBetween, Alike alike)
+        : m_from(from), m_kits(from.size() - 1), m_last(layoutSize - 1),
+          m_mostBetween(std::min(mostBetween, kWindow - 2)),
+          m_alike(std::move(alike))
     {
         // A host of one packet goes on with nothing.
         if (layoutSize < 2 || m_kits < 2)
@@ -295,6 +295,8 @@ public:
         for (size_t i = 0; i < flat.size(); ++i)
             m_number[i] = qint8(packet(flat[i]));
         m_run.resize(flat.size());
+        m_placeOf.assign(kWindow * size_t(layoutSize), -1);
+        m_placeKit.assign(kWindow, kNone);
         m_whole.assign(m_kits, 0);
         m_head.assign(m_kits, 0);
         m_tail.assign(m_kits, 0);
@@ -331,7 +333,9 @@ public:
         }
     }
 
-    const std::vector<Cut>& cuts() const { return m_cuts; }
+    // Where weighed readings part kits: (kit, the index among its packets
+    // of the first packet of a part after the first).
+    const std::vector<std::pair<size_t, size_t>>& cuts() const { return m_cuts; }
 
 private:
     static constexpr int kNever = std::numeric_limits<int>::min() / 4;
@@ -378,11 +382,12 @@ private:
         for (size_t v = k + 1; v < m_kits && v <= k + 1 + m_mostBetween; ++v) {
             if (!usable(v))
                 continue;
-            for (size_t q = 0; q < size(v); ++q) {
-                const int p = numberAt(v, q);
-                if (p <= first || p > lastPacket + 1 || p - 1 >= m_last)
+            const qint8* placeOf = placesIn(v);
+            for (int p = first + 1; p <= lastPacket + 1 && p <= m_last; ++p) {
+                const int at = placeOf[p];
+                if (at < 0)
                     continue;
-                const size_t e = s + size_t(p - 1 - first);
+                const size_t q = size_t(at), e = s + size_t(p - 1 - first);
                 const int tail = tailBlocks(k, e), head = headBlocks(v, q);
                 if (tail < 0 || head < 0)
                     continue;
@@ -456,6 +461,7 @@ private:
     template <typename Best>
     void cutWhereWeighed(const std::vector<Best>& best)
     {
+        m_cutKit.fill(kNone);
         for (size_t k = 0; k < m_kits; ++k) {
             if (!usable(k))
                 continue;
@@ -466,26 +472,64 @@ private:
                     continue;
                 // A host begun here, after a block of its kit's first packets.
                 if (beginning(k, s) == -1 && here.backward - 1 >= 0)
-                    m_cuts.push_back({k, s, kNone, true});
+                    cutAt(k, s, kNone, true);
                 // A host ended in this stretch, before a block of its kit's
                 // last packets: wherever what follows ascends to the end.
                 if (here.forward - 1 >= 0 && ending(k, s) != kNever) {
                     const size_t last = lastEnd(k, s);
                     const size_t from = m_wholeOnly ? last + 1 : std::max(s + 1, size_t(m_tail[k]));
                     for (size_t cut = from; cut <= last + 1 && cut < size(k); ++cut)
-                        m_cuts.push_back({k, cut, kNone, false});
+                        cutAt(k, cut, kNone, false);
                 }
                 steps(k, s, [&](size_t e, size_t v, size_t q, int gain) {
                     const int rest = best[m_from[v] + q].backward;
                     if (rest == kNever || here.forward + gain + rest < 0)
                         return;
                     if (e + 1 < size(k))
-                        m_cuts.push_back({k, e + 1, v, false});
+                        cutAt(k, e + 1, v, false);
                     if (q > 0)
-                        m_cuts.push_back({v, q, k, true});
+                        cutAt(v, q, k, true);
                 });
             }
         }
+    }
+
+    static constexpr size_t kNone = SIZE_MAX;
+    // A walk at kit k looks no further than the kits up to k + 1 +
+    // mostBetween: what it keeps per kit it keeps for those alone.
+    static constexpr size_t kWindow = 12;
+
+    // Per layout packet, its place in kit v (-1: it has none).
+    const qint8* placesIn(size_t v) const
+    {
+        const size_t slot = v % kWindow, width = size_t(m_last + 1);
+        qint8* placeOf = m_placeOf.data() + slot * width;
+        if (m_placeKit[slot] != v) {
+            std::fill(placeOf, placeOf + width, qint8(-1));
+            for (size_t i = 0; i < size(v); ++i) {
+                if (numberAt(v, i) <= m_last)
+                    placeOf[numberAt(v, i)] = qint8(i);
+            }
+            m_placeKit[slot] = v;
+        }
+        return placeOf;
+    }
+
+    // A block parts from kit `kit` before its packet at `at` (`beside`: the
+    // kit its host goes on with or came from there, kNone at the host's
+    // first or last stretch). Each place once: a hostile dump of a great
+    // many copies meets the same place in many readings.
+    void cutAt(size_t kit, size_t at, size_t beside, bool head)
+    {
+        const size_t slot = kit % kWindow;
+        if (m_cutKit[slot] != kit) {
+            m_cutKit[slot] = kit;
+            m_cutHere[slot].reset();
+        }
+        if (m_cutHere[slot].test(at) || (beside != kNone && m_alike(kit, at, head, beside)))
+            return;
+        m_cutHere[slot].set(at);
+        m_cuts.push_back({kit, at});
     }
 
     const std::vector<quint32>& m_from;
@@ -499,7 +543,14 @@ private:
     // Per kit: how long its ascending start is, where its ascending end
     // begins (a kit holds a packet number at most once: fewer than 128).
     std::vector<quint8> m_head, m_tail;
-    std::vector<Cut> m_cuts;
+    Alike m_alike;
+    std::vector<std::pair<size_t, size_t>> m_cuts;
+    // Of the kits a walk looks at, where each parts so far (by kit % kWindow).
+    std::array<PacketSet, kWindow> m_cutHere;
+    std::array<size_t, kWindow> m_cutKit;
+    // Of the kits a walk looks at, where each holds each layout packet.
+    mutable std::vector<qint8> m_placeOf;
+    mutable std::vector<size_t> m_placeKit;
 };
 
 } // namespace
@@ -696,13 +747,12 @@ bool Tracker::keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::
         }
     }
     // Longer blocks, where a copy goes on past them with no packet missing.
-    const Hosts hosts(flat, from, packet, static_cast<int>(m_layout.count()), kMostBetween);
-    for (const Hosts::Cut& c : hosts.cuts()) {
-        const Members kit = members(c.kit);
-        const Members block = c.head ? kit.first(c.at) : kit.subspan(c.at);
-        if (c.beside == Hosts::kNone || !alike(members(c.beside), block))
-            cuts.push_back({c.kit, c.at});
-    }
+    const Hosts hosts(flat, from, packet, static_cast<int>(m_layout.count()), kMostBetween,
+                      [&](size_t kit, size_t at, bool head, size_t beside) {
+                          const Members all = members(kit);
+                          return alike(members(beside), head ? all.first(at) : all.subspan(at));
+                      });
+    cuts.insert(cuts.end(), hosts.cuts().begin(), hosts.cuts().end());
     if (cuts.empty())
         return false;
     partAtCuts(seen, firstKit, cuts, flat, from);
