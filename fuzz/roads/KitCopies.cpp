@@ -323,8 +323,12 @@ Outcome check(const QByteArray& bytes)
                 for (int h = 1 + choose.next(3); h > 0; --h)
                     lacks[size_t(choose.next(kPackets))] = 1;
             } else if (shape == Shape::Cut) {
-                const int first = choose.next(kPackets);
-                const int last = first + choose.next(kPackets - first);
+                // A stray's host cut short keeps ten packets or more, so that
+                // a stray of three or four packets may have more of the
+                // host's on either side, as a host is read past it.
+                const int least = order == Order::Stray && c == 0 ? 10 : 1;
+                const int first = choose.next(kPackets - least + 1);
+                const int last = first + least - 1 + choose.next(kPackets - first - least + 1);
                 for (int p = 0; p < kPackets; ++p)
                     lacks[size_t(p)] = p < first || p > last;
             }

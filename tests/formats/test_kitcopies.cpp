@@ -38,7 +38,7 @@ TEST(KitCopies, NoReadJoinsTwoCopiesOnAnyAnswer)
     // Of 5,000 dumps about 620 admit only their own reading (copies taken in
     // turn counted), the other 4,380 another too (or none of copies one
     // after another); 3,300 hold more than one kit number, 1,700 copies
-    // taken in turn, 580 a stray of three or more packets, 105 of them one
+    // taken in turn, 580 a stray of three or more packets, 100 of them one
     // that must part as it came.
     EXPECT_GE(own, 600);
     EXPECT_GE(other, 1500);
