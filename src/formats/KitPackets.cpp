@@ -253,11 +253,11 @@ struct Runs {
 // Copies that came one after another, as receptions leave them, read as
 // well as a host with a block taken in turn, and nothing in the bytes tells
 // the two apart: a whole copy, then one begun in the middle of the kit ("X
-// 0-19, S 15-19"); two begun at packet 0 and ended early ("S 0-8, T 0-12": S going on
-// with T's 9-12 leaves T's 0-8, a block as long as S); two begun late and run
-// to the end ("S 5-19, T 10-19"). So a whole copy is never a stretch, and a
-// host that is not whole never goes on past a block as long as the stretch
-// beside it: those copies stay as they came.
+// 0-19, S 15-19"); two begun at packet 0 and ended early ("S 0-8, T 0-12": S
+// going on with T's 9-12 leaves T's 0-8, a block as long as S); two begun
+// late and run to the end ("S 5-19, T 10-19"). So a whole copy is never a
+// stretch, and a host that is not whole never goes on past a block as long
+// as the stretch beside it: those copies stay as they came.
 //
 // A damaged packet is a packet of its copy like any other: its number is
 // sure, only its bytes are not.
