@@ -15,7 +15,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and its resources: the tests and benchmarks are left for
+# `make test`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pelorian
 	./scripts/run-app $(BUILD)/bin/pelorian
 
 test: build
