@@ -36,9 +36,9 @@ struct Shell : SourceListShell {
         source().setExpanded(kitRow, false);
     }
 
-    QString caption(const char* item)
+    std::string caption(const char* item)
     {
-        return QString(w.menu->item(QLatin1String(item))->text()).remove(QLatin1Char('&'));
+        return QString(w.menu->item(QLatin1String(item))->text()).remove(QLatin1Char('&')).toStdString();
     }
     // As the menu shows it before it opens or a shortcut is matched, and
     // also as the action stands between the two.
@@ -93,8 +93,8 @@ TEST(UndoAfterRoads, UndoAndRedoNameTheStepsTheyTakeAfterEveryRoad)
     for (const Road& road : roads()) {
         SCOPED_TRACE(road.name);
         Shell s;
-        ASSERT_EQ(s.caption("EditUndo"), QStringLiteral("Undo Swap Head/Rim"));
-        ASSERT_EQ(s.caption("EditRedo"), QStringLiteral("Redo Swap Head/Rim"));
+        ASSERT_EQ(s.caption("EditUndo"), "Undo Swap Head/Rim");
+        ASSERT_EQ(s.caption("EditRedo"), "Redo Swap Head/Rim");
         const int added = s.w.NewKitList->rows().rowCount();
         ASSERT_EQ(added, 3);
         for (int a : road.answers)
@@ -104,9 +104,10 @@ TEST(UndoAfterRoads, UndoAndRedoNameTheStepsTheyTakeAfterEveryRoad)
         EXPECT_TRUE(s.prompts.answers.isEmpty());
 
         // The captions as they stand, before anything brings them up to date.
-        const QString undo = road.undoAfter.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + road.undoAfter;
+        const std::string undo = (road.undoAfter.isEmpty() ? QStringLiteral("Undo")
+                                                           : QStringLiteral("Undo ") + road.undoAfter).toStdString();
         EXPECT_EQ(s.caption("EditUndo"), undo);
-        EXPECT_EQ(s.caption("EditRedo"), QStringLiteral("Redo"));
+        EXPECT_EQ(s.caption("EditRedo"), "Redo");
         EXPECT_EQ(s.enabled("EditUndo", false), !road.undoAfter.isEmpty());
         EXPECT_FALSE(s.enabled("EditRedo", false));
         EXPECT_EQ(s.enabled("EditUndo", true), !road.undoAfter.isEmpty());
@@ -121,8 +122,8 @@ TEST(UndoAfterRoads, UndoAndRedoNameTheStepsTheyTakeAfterEveryRoad)
         ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditUndo")));
         EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
         EXPECT_EQ(s.picture(), source);
-        EXPECT_EQ(s.caption("EditUndo"), QStringLiteral("Undo"));
-        EXPECT_EQ(s.caption("EditRedo"), QStringLiteral("Redo ") + road.undoAfter);
+        EXPECT_EQ(s.caption("EditUndo"), "Undo");
+        EXPECT_EQ(s.caption("EditRedo"), (QStringLiteral("Redo ") + road.undoAfter).toStdString());
         ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditRedo")));
         EXPECT_EQ(s.w.NewKitList->rows().rowCount(), added);
         EXPECT_EQ(s.picture(), source);
