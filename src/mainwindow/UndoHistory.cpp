@@ -85,6 +85,134 @@ bool sameContents(const ListPicture& a, const ListPicture& b)
     }
 }
 
+// A top-level row with the rows under it, as the view-keeping of Undo and
+// Redo sees it: the kit it holds, its texts, whether it is open, and which
+// of its rows are selected (0: the row itself, 1 the first row under it...).
+struct Block {
+    int first = 0;
+    int end = 0;
+    const FrozenKit* kit = nullptr;
+    QStringList cells;
+    bool open = false;
+    QVector<int> selected;
+};
+
+template <class Rows, class KitOf>
+QVector<Block> blocksOf(const Rows& rows, KitOf kitOf)
+{
+    QVector<Block> out;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows[r].depth == 0 || out.isEmpty()) {
+            Block b;
+            b.first = r;
+            b.kit = kitOf(r);
+            b.cells = rows[r].cells;
+            b.open = rows[r].expanded;
+            out.append(b);
+        }
+        Block& b = out.last();
+        b.end = r + 1;
+        if (rows[r].selected)
+            b.selected << r - b.first;
+    }
+    return out;
+}
+
+// Which kits stay open and which rows are selected when a list is put back
+// to a picture (`to`) from what it shows now (`now`). Kits are followed by
+// their frozen contents; rows that are not there on both sides but stand
+// between the same neighbours are taken as one row the step changed.
+struct ViewPlan {
+    QVector<bool> open;                    // per block of `to`
+    QVector<QPair<int, int>> selected;     // (block of `to`, row in it)
+};
+
+ViewPlan planView(const QVector<Block>& now, const QVector<Block>& to)
+{
+    QVector<int> match(to.size(), -1);
+    QVector<bool> taken(now.size(), false);
+    QHash<const FrozenKit*, QVector<int>> byKit;
+    for (int i = 0; i < now.size(); ++i)
+        if (now[i].kit)
+            byKit[now[i].kit] << i;
+    for (int t = 0; t < to.size(); ++t) {
+        QVector<int>* same = to[t].kit ? &byKit[to[t].kit] : nullptr;
+        if (same && !same->isEmpty()) {
+            match[t] = same->takeFirst();
+            taken[match[t]] = true;
+        }
+    }
+    QVector<int> loneTo;
+    QVector<int> loneNow;
+    for (int t = 0; t < to.size(); ++t)
+        if (match[t] < 0)
+            loneTo << t;
+    for (int i = 0; i < now.size(); ++i)
+        if (!taken[i])
+            loneNow << i;
+    if (loneTo.size() == loneNow.size())
+        for (int k = 0; k < loneTo.size(); ++k)
+            match[loneTo[k]] = loneNow[k];
+
+    // What the step changed: kits put in or changed; else, when no row was
+    // taken out either, rows whose texts alone changed (the numbers of a
+    // renumbering; rows taken out renumber the rows after them too).
+    QVector<bool> changed(to.size(), false);
+    bool anyKit = false;
+    for (int t = 0; t < to.size(); ++t) {
+        changed[t] = match[t] < 0 || now[match[t]].kit != to[t].kit;
+        anyKit = anyKit || changed[t];
+    }
+    if (!anyKit && now.size() == to.size())
+        for (int t = 0; t < to.size(); ++t)
+            changed[t] = now[match[t]].cells != to[t].cells;
+
+    ViewPlan plan;
+    plan.open.resize(to.size());
+    for (int t = 0; t < to.size(); ++t)
+        plan.open[t] = match[t] >= 0 && now[match[t]].open;
+    const auto select = [&](int t, int row) {
+        plan.selected.append({t, row});
+        if (row > 0)
+            plan.open[t] = true;
+    };
+    const auto pictured = [&](auto which) {
+        for (int t = 0; t < to.size(); ++t)
+            if (which(t))
+                for (int row : to[t].selected)
+                    select(t, row);
+    };
+    // The picture's selection among the changed rows, else the changed rows.
+    pictured([&](int t) { return changed[t]; });
+    if (plan.selected.isEmpty())
+        for (int t = 0; t < to.size(); ++t)
+            if (changed[t])
+                select(t, 0);
+    if (!plan.selected.isEmpty()) {
+        for (int t = 0; t < to.size(); ++t)
+            plan.open[t] = plan.open[t] || (changed[t] && to[t].open);
+        return plan;
+    }
+    // Nothing the step changed is there: the selection stays on the rows
+    // still there, or else is the picture's, or else, when the selection
+    // went with the rows taken out, the row where the first of them stood.
+    for (int t = 0; t < to.size(); ++t)
+        if (match[t] >= 0)
+            for (int row : now[match[t]].selected)
+                if (row == 0 || plan.open[t])
+                    select(t, row);
+    if (plan.selected.isEmpty())
+        pictured([](int) { return true; });
+    const bool hadSelection = std::any_of(now.begin(), now.end(), [](const Block& b) { return !b.selected.isEmpty(); });
+    if (plan.selected.isEmpty() && hadSelection && !to.isEmpty()) {
+        int at = 0;
+        for (int i = 0; i < now.size() && taken[i]; ++i)
+            ++at;
+        select(std::min(at, int(to.size()) - 1), 0);
+    }
+    return plan;
+}
+
 } // namespace
 
 struct UndoHistory::Impl {
@@ -98,6 +226,8 @@ struct UndoHistory::Impl {
     int depth = 0;           // begin() calls not yet ended
     int limit = kStepLimit;
     bool sourceReplacedInStep = false;
+    quint64 madeSteps = 0;
+    std::array<bool, 2> moved{};
     // Each model's revision when the history last saw or left it.
     std::array<quint64, 2> revision{};
     std::array<ListPicture, 2> pending;  // the lists at the outermost begin()
@@ -171,43 +301,97 @@ struct UndoHistory::Impl {
         return p;
     }
 
+    // The frozen contents a kit of list `l` holds now, or null.
+    const FrozenKit* frozenOf(const DrumKitPtr& kit) const
+    {
+        const FrozenPtr f = kit ? frozen.value(kit.get()) : nullptr;
+        return f && f->live.lock() == kit ? f.get() : nullptr;
+    }
+
     // Puts a picture back into its list. A kit that still holds the
     // pictured contents is put back itself; else a clone of the frozen copy.
+    // The user's view goes on: kits open now stay open where they are still
+    // there, and the selection goes to what the step changed (planView).
     void restore(List l, const ListPicture& p, QHash<const FrozenKit*, DrumKitPtr>& made)
     {
         KitRowModel& m = model(l);
+        const QVector<KitRow>& nowRows = m.allRows();
+        const QVector<Block> now = blocksOf(nowRows, [&](int r) {
+            return nowRows[r].tags.isEmpty() ? nullptr : frozenOf(nowRows[r].tags[0].kit);
+        });
+        QVector<KitRow> pictured;
+        pictured.reserve(p.rows.size());
+        for (const RowPicture& rp : p.rows)
+            pictured.append(rp.row);
+        const QVector<Block> to = blocksOf(pictured, [&](int r) {
+            return p.rows[r].kits.isEmpty() ? nullptr : p.rows[r].kits[0].get();
+        });
+        const ViewPlan plan = planView(now, to);
+
         QVector<KitRow> rows;
         rows.reserve(p.rows.size());
         QVector<DrumKitPtr> edited;
-        for (const RowPicture& rp : p.rows) {
-            KitRow row = rp.row;
-            for (qsizetype c = 0; c < rp.kits.size() && c < row.tags.size(); ++c) {
-                const FrozenPtr& f = rp.kits[c];
-                if (!f)
-                    continue;
-                DrumKitPtr kit = made.value(f.get());
-                if (!kit) {
-                    kit = f->live.lock();
-                    if (!kit || frozen.value(kit.get()) != f || m.isEditedKit(kit) != f->edited) {
-                        kit = exactClone(*f->copy);
-                        f->live = kit;
-                        frozen.insert(kit.get(), f);
+        QVector<int> toOpen;   // top rows opened once the rows are in
+        QVector<int> topAt;
+        for (int b = 0; b < to.size(); ++b) {
+            // A kit closed in the picture is opened by the list itself; one
+            // open there and closed now loses the rows under it.
+            const bool keepUnder = plan.open[b] && to[b].open;
+            topAt << int(rows.size());
+            if (plan.open[b] && !to[b].open)
+                toOpen << int(rows.size());
+            for (int r = to[b].first; r < (keepUnder ? to[b].end : to[b].first + 1); ++r) {
+                const RowPicture& rp = p.rows[r];
+                KitRow row = rp.row;
+                row.selected = false;
+                if (r == to[b].first)
+                    row.expanded = keepUnder;
+                for (qsizetype c = 0; c < rp.kits.size() && c < row.tags.size(); ++c) {
+                    const FrozenPtr& f = rp.kits[c];
+                    if (!f)
+                        continue;
+                    DrumKitPtr kit = made.value(f.get());
+                    if (!kit) {
+                        kit = f->live.lock();
+                        if (!kit || frozen.value(kit.get()) != f || m.isEditedKit(kit) != f->edited) {
+                            kit = exactClone(*f->copy);
+                            f->live = kit;
+                            frozen.insert(kit.get(), f);
+                        }
+                        made.insert(f.get(), kit);
                     }
-                    made.insert(f.get(), kit);
+                    row.tags[c].kit = kit;
+                    if (f->edited)
+                        edited << kit;
                 }
-                row.tags[c].kit = kit;
-                if (f->edited)
-                    edited << kit;
+                rows.append(std::move(row));
             }
-            rows.append(std::move(row));
         }
-        for (const KitRow& r : m.allRows())
+        // Rows under a kit the list opens are selected once they are there.
+        QVector<QPair<int, int>> underOpened;
+        for (const auto& [b, row] : plan.selected) {
+            if (row == 0 || to[b].open)
+                rows[topAt[b] + row].selected = true;
+            else
+                underOpened.append({b, row});
+        }
+        for (const KitRow& r : nowRows)
             for (const CellTag& t : r.tags)
                 if (t.kit)
                     parked << t.kit;
         m.resetRows(std::move(rows));
         for (const DrumKitPtr& kit : edited)
             m.noteEditedKit(kit);
+        for (qsizetype i = toOpen.size() - 1; i >= 0; --i)
+            m.setExpanded(toOpen[i], true);
+        if (!underOpened.isEmpty()) {
+            QVector<int> tops;
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.depth(r) == 0)
+                    tops << r;
+            for (const auto& [b, row] : underOpened)
+                m.setSelected(tops[b] + row, true);
+        }
         if (l == List::New && setFirstKitNumber)
             setFirstKitNumber(p.firstKitNumber);
         seen(l);
@@ -284,6 +468,7 @@ struct UndoHistory::Impl {
         steps.resize(done);
         steps.append(std::move(s));
         ++done;
+        ++madeSteps;
         while (steps.size() > limit)
             dropOldest();
     }
@@ -321,6 +506,7 @@ struct UndoHistory::Impl {
         parked.clear();
         QHash<const FrozenKit*, DrumKitPtr> made;
         for (List l : kLists) {
+            moved[at(l)] = s.changes(l);
             if (s.changes(l))
                 restore(l, back ? s.before[at(l)] : s.after[at(l)], made);
         }
@@ -399,6 +585,15 @@ bool UndoHistory::end(const QString& name)
 }
 
 bool UndoHistory::recording() const { return d->depth > 0; }
+
+void UndoHistory::takeInChanges()
+{
+    if (d->depth == 0)
+        d->takeInOutsideChanges();
+}
+
+bool UndoHistory::moved(List l) const { return d->moved[at(l)]; }
+quint64 UndoHistory::stepsMade() const { return d->madeSteps; }
 
 bool UndoHistory::canUndo() const { return d->depth == 0 && d->done > 0; }
 bool UndoHistory::canRedo() const { return d->depth == 0 && d->done < d->steps.size(); }

@@ -54,15 +54,28 @@ public:
     bool end(const QString& name);
     bool recording() const;
 
+    // Takes in what roads outside any step did to the lists since the
+    // history last looked (a source list replaced drops its steps), so that
+    // what Undo and Redo name is what they take. Nothing while recording.
+    void takeInChanges();
+
     bool canUndo() const;
     bool canRedo() const;
     // The name of the step Undo or Redo would take back or make again; empty
     // when there is none.
     QString undoName() const;
     QString redoName() const;
-    // Both false when there was nothing to do.
+    // Both false when there was nothing to do. The lists keep the user's
+    // view: kits open now stay open where they are still there, and the
+    // selection goes to the rows the step changed (where those are gone, it
+    // stays on the rows still there, or where the first row taken out stood).
     bool undo();
     bool redo();
+    // Whether the last Undo or Redo put list `l` back.
+    bool moved(List l) const;
+    // Counts every step made so far (none taken back): a command that made
+    // one changes it.
+    quint64 stepsMade() const;
 
     // The New Library was written to a file as it stands.
     void markSaved();

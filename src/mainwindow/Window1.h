@@ -4,13 +4,15 @@
 // model's settings, the clipboard, the paste map, the working folder).
 //
 // Its source is split by concern:
-//   Window1.cpp           building the window, layout and resizing
+//   Window1.cpp           building the window, wiring its controls, resizing
+//   Window1Controls.cpp   the controls in their order, with their geometry
 //   Window1Settings.cpp   module selection, clearing the lists, captions
 //   Window1OpenClose.cpp  open, close, preferences, Escape, file drops
 //   Window1Commands.cpp   menu bindings, menu enabling, toolbar Open/Save
-//   Window1Reading.cpp    opening library files        (filled in later)
-//   Window1ListOps.cpp    work on the two kit lists     (filled in later)
-//   Window1Writing.cpp    saving and sending libraries  (filled in later)
+//   Window1Reading.cpp    opening library files into the source list
+//   Window1ListOps.cpp    work on the two kit lists
+//   Window1Writing.cpp    saving and sending libraries
+//   Window1Undo.cpp       Undo and Redo, the window's title
 
 #include "widgets/ApplicationContext.h"
 #include "widgets/Menu.h"
@@ -435,8 +437,13 @@ private:
     void wireHistory();
     std::unique_ptr<UndoHistory> m_history;
     QString m_savedFile;
-    // The caption and the title after an Undo or Redo that `moved`.
-    bool afterHistoryMove(bool moved);
+    bool m_historyDue = false;   // the captions are to be brought up to date
+    bool moveInHistory(bool back);
+    // The step that typing still open in the New Library or the first kit
+    // number would make ("Rename", "Renumber"); empty when none.
+    QString typingStep() const;
+    // Undo's and Redo's keys in the window's text fields; true when taken.
+    bool historyKey(QObject* watched, QEvent* e);
     // Lets the window repaint during a long read without taking user input.
     void letEventsRun();
     // The window's last-worked-in list as the list operations see it.

@@ -68,8 +68,9 @@ void Window1::Event_EnableMenuItems(MenuState& state)
     in.sourceKitRows = Functions::folderCount(OldKitList->rows());
     in.destType = destType;
     in.sendMidiEnabled = bvlSendMidi->isEnabled();
-    in.canUndo = m_history->canUndo();
-    in.canRedo = m_history->canRedo();
+    const bool typing = !typingStep().isEmpty();
+    in.canUndo = typing || m_history->canUndo();
+    in.canRedo = !typing && m_history->canRedo();
     mainWindowMenuRules(in, state);
 }
 
@@ -89,6 +90,7 @@ void Window1::updateMenuEnabling()
     // Auto-enable flags, then the focused list's rules, then the window's:
     // the window's rules come last so that the MIDI items stay off for the
     // models without MIDI transfer whatever the lists say.
+    showHistory();
     MenuState state = MenuState::fromAutoEnable();
     if (KitListView* list = focusedList())
         list->enableMenuItems(state);
@@ -114,7 +116,10 @@ bool Window1::chooseMenuItem(const QString& name)
         close();
         return true;
     }
-    commitListEdits();
+    // Undo and Redo end the typing themselves: it may be the step they take.
+    if (name.compare(QLatin1String("EditUndo"), Qt::CaseInsensitive) != 0
+        && name.compare(QLatin1String("EditRedo"), Qt::CaseInsensitive) != 0)
+        commitListEdits();
     QWidget* active = QApplication::activeWindow();
     MenuCommandTarget* window = (active == nullptr || active == this) ? this : nullptr;
     return dispatchMenuItem(name, {focusedList(), window, &m_app});

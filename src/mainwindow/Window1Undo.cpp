@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -73,6 +74,23 @@ void Window1::wireHistory()
             });
         }
     }
+    // Roads that read files, receive kits or change the model replace rows
+    // outside any step: the captions follow once the window is idle again.
+    for (KitRowModel* rows : {&OldKitList->rows(), &NewKitList->rows()}) {
+        const auto due = [this] {
+            if (m_historyDue)
+                return;
+            m_historyDue = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_historyDue = false;
+                showHistory();
+            }, Qt::QueuedConnection);
+        };
+        connect(rows, &KitRowModel::modelReset, this, due);
+        connect(rows, &KitRowModel::rowsInserted, this, due);
+        connect(rows, &KitRowModel::rowsRemoved, this, due);
+        connect(rows, &KitRowModel::rowChanged, this, due);
+    }
     showHistory();
 }
 
@@ -94,16 +112,68 @@ bool Window1::asStep(const QString& name, const std::function<bool()>& command)
     return result;
 }
 
-bool Window1::undoStep() { return !isBusy() && afterHistoryMove(m_history->undo()); }
-bool Window1::redoStep() { return !isBusy() && afterHistoryMove(m_history->redo()); }
+bool Window1::undoStep() { return moveInHistory(true); }
+bool Window1::redoStep() { return moveInHistory(false); }
 
-bool Window1::afterHistoryMove(bool moved)
+bool Window1::moveInHistory(bool back)
 {
+    if (isBusy())
+        return false;
+    // Typing still open ends first, as the step it makes (the step Undo
+    // names then); typing that ends in no step was all there was to take.
+    const bool typing = !typingStep().isEmpty();
+    const quint64 made = m_history->stepsMade();
+    commitListEdits();
+    if (typing && m_history->stepsMade() == made) {
+        showHistory();
+        return false;
+    }
+    const bool moved = back ? m_history->undo() : m_history->redo();
     if (moved) {
         UpdateNewGroup();
-        showHistory();
+        if (m_history->moved(UndoHistory::List::Source))
+            OldKitList->currentToSelection();
+        if (m_history->moved(UndoHistory::List::New))
+            NewKitList->currentToSelection();
     }
+    showHistory();
     return moved;
+}
+
+QString Window1::typingStep() const
+{
+    if (NewKitList->openEditChanged())
+        return QStringLiteral("Rename");
+    if (kitNumber->isModified() && kitNumber->text() != firstKitText())
+        return QStringLiteral("Renumber");
+    return QString();
+}
+
+bool Window1::historyKey(QObject* watched, QEvent* e)
+{
+    // A text field takes Undo's and Redo's keys for its own text; in the
+    // fields of the lists and of the first kit number they take the steps
+    // the Edit menu names, as everywhere else in the window.
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+        return false;
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || (field != kitNumber && !OldKitList->isAncestorOf(field) && !NewKitList->isAncestorOf(field)))
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(e)->keyCombination());
+    for (const char* item : {"EditUndo", "EditRedo"}) {
+        QAction* a = menu->item(QLatin1String(item));
+        if (!a || !a->shortcuts().contains(pressed))
+            continue;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Kept from the shortcut: the key press itself comes here next.
+            updateMenuEnabling();
+            e->accept();
+        } else if (a->isEnabled()) {
+            chooseMenuItem(QLatin1String(item));
+        }
+        return true;
+    }
+    return false;
 }
 
 bool Window1::newLibraryChanged() const { return m_history->newLibraryChanged(); }
@@ -118,14 +188,20 @@ void Window1::newLibrarySaved(const QString& file)
 
 void Window1::showHistory()
 {
+    m_history->takeInChanges();
+    // A name or first kit number being typed is the step Undo takes (it
+    // ends the typing, then takes that back); it leaves nothing to redo.
+    const QString typing = typingStep();
     const struct {
         const char* item;
         const char* caption;
         QString step;
         bool can;
     } moves[] = {
-        {"EditUndo", "&Undo", m_history->undoName(), m_history->canUndo()},
-        {"EditRedo", "Red&o", m_history->redoName(), m_history->canRedo()},
+        {"EditUndo", "&Undo", typing.isEmpty() ? m_history->undoName() : typing,
+         !typing.isEmpty() || m_history->canUndo()},
+        {"EditRedo", "Red&o", typing.isEmpty() ? m_history->redoName() : QString(),
+         typing.isEmpty() && m_history->canRedo()},
     };
     for (const auto& m : moves) {
         QAction* a = menu->item(QLatin1String(m.item));

@@ -248,6 +248,25 @@ void KitListView::commitOpenEdit()
         closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+bool KitListView::openEditChanged() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    const QModelIndex at = openCellOf(*this);
+    const auto* editor = qobject_cast<const QLineEdit*>(at.isValid() ? indexWidget(at) : nullptr);
+    return editor && editor->text() != m_rows.cell(at.row(), at.column());
+}
+
+void KitListView::currentToSelection()
+{
+    const int row = m_rows.selectedRow();
+    if (row < 0)
+        return;
+    const QModelIndex at = m_adapter.index(row, 0);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    scrollTo(at);
+}
+
 void KitListView::toggleExpanded(int row)
 {
     if (!m_rows.isFolder(row))

@@ -76,6 +76,11 @@ public:
     // window's toolbar buttons and menu commands take no focus, so nothing
     // else would end the typing before they read or change the list.
     void commitOpenEdit();
+    // Whether a cell is open for typing with a text other than its own.
+    bool openEditChanged() const;
+    // Makes the first selected row the keyboard's current row, in sight
+    // (a list put back as a whole keeps no current row of its own).
+    void currentToSelection();
 
     // Whether the last press on a cell was a contextual click (the secondary
     // button, or the primary one with the Control key of a Mac keyboard).

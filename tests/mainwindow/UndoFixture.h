@@ -83,6 +83,30 @@ inline Picture picture(Window1& w)
     return p;
 }
 
+// What the lists hold, without what the user changed in between (the
+// selection and the open kits of a list the step did not change).
+inline Picture contents(Picture p)
+{
+    for (QStringList* rows : {&p.newRows, &p.sourceRows}) {
+        QStringList top;
+        for (const QString& r : *rows) {
+            if (r.startsWith(QLatin1String("0|")))
+                top << QString(r).remove(QStringLiteral("|sel")).remove(QStringLiteral("|open"));
+        }
+        *rows = top;
+    }
+    return p;
+}
+
+// The picture without the selection of either list.
+inline Picture unselected(Picture p)
+{
+    for (QStringList* rows : {&p.newRows, &p.sourceRows})
+        for (QString& r : *rows)
+            r.remove(QStringLiteral("|sel"));
+    return p;
+}
+
 inline QString caption(Window1& w, const char* item)
 {
     QAction* a = w.menu->item(QLatin1String(item));

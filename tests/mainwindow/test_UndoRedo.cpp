@@ -138,21 +138,6 @@ const Case kCases[] = {
      }},
 };
 
-// What the lists hold, without what the user changed in between (the
-// selection and the open kits of a list the step did not change).
-Picture contents(Picture p)
-{
-    for (QStringList* rows : {&p.newRows, &p.sourceRows}) {
-        QStringList top;
-        for (const QString& r : *rows) {
-            if (r.startsWith(QLatin1String("0|")))
-                top << QString(r).remove(QStringLiteral("|sel")).remove(QStringLiteral("|open"));
-        }
-        *rows = top;
-    }
-    return p;
-}
-
 } // namespace
 
 TEST(UndoRedo, EveryCommandIsOneStepThatUndoAndRedoTakeBackAndMakeAgain)
@@ -174,17 +159,18 @@ TEST(UndoRedo, EveryCommandIsOneStepThatUndoAndRedoTakeBackAndMakeAgain)
         EXPECT_TRUE(enabledNow(s.w, "EditUndo"));
         EXPECT_FALSE(enabledNow(s.w, "EditRedo"));
 
+        // The selection goes to what the step changed (UndoKeepsView).
         ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditUndo")));
-        EXPECT_EQ(picture(s.w), before);
+        EXPECT_EQ(unselected(picture(s.w)), unselected(before));
         EXPECT_EQ(caption(s.w, "EditRedo"), QStringLiteral("Redo ") + QLatin1String(c.step));
         EXPECT_TRUE(enabledNow(s.w, "EditRedo"));
 
         ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditRedo")));
-        EXPECT_EQ(picture(s.w), after);
+        EXPECT_EQ(unselected(picture(s.w)), unselected(after));
         // And back once more: the kits Redo gave back hold no link to what
         // Undo restored.
         s.w.chooseMenuItem(QStringLiteral("EditUndo"));
-        EXPECT_EQ(picture(s.w), before);
+        EXPECT_EQ(unselected(picture(s.w)), unselected(before));
     }
 }
 
