@@ -16,7 +16,7 @@ constexpr int kPacketNumbers = 128;
 // copy's packets on either side of them follow one another.
 constexpr size_t kMostTakenInTurn = 4;
 constexpr size_t kFew = 2;
-// The most copies of a packet or two a copy is weighed going on past.
+// The most copies of up to four packets a copy is weighed going on past.
 constexpr size_t kMostBetween = 8;
 
 // Every arrival of a packet number has the same bytes, and none is damaged.
@@ -86,8 +86,8 @@ CopyReading readCopies(std::span<const Arrival> arrivals, int layoutSize)
         runStart[x] = bound[x] ? quint32(x) : runStart[x - 1];
     for (size_t x = n - 1; x-- > 0;)
         runEnd[x] = bound[x + 1] ? quint32(x) : runEnd[x + 1];
-    // Whether a copy could go on from before `before` to `after`, past
-    // copies of a packet or two between them, each a copy taken in turn. It
+    // Whether a copy could go on from before `before` to `after`, past up to
+    // eight copies of up to four packets between them, each taken in turn. It
     // goes on with a packet of the layout: a TD-3 kit whole in its kit
     // message, then its name, is no other copy's kit message taken in turn.
     const int layout = layoutSize > 0 ? layoutSize : kPacketNumbers;

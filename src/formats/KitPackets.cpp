@@ -256,7 +256,7 @@ void Sorter::finish()
     // largest of them.
     m_packets.shrink_to_fit();
     m_tracker.settle();
-    // Only the packets a kit holds: an uncertain one goes to none.
+    // Every sound packet is in a kit, which holds its packet number once.
     std::erase_if(m_packets, [this](Packet& p) {
         p.kit = m_tracker.kitOf(p.occurrence);
         return p.kit < 0 || !m_tracker.holds(p.kit, p.packet);

@@ -19,8 +19,8 @@
 //    be a copy of their own taken in turn inside the copy across the bound,
 //    where that copy could go on past them: one or two where the packet before
 //    them is below the packet after them, three or four where it is exactly
-//    one below (other copies of up to four packets between them passed over).
-//    Each such block parts from the packets beside it.
+//    one below (up to eight other copies of up to four packets between them
+//    passed over). Each such block parts from the packets beside it.
 // 5. Where the copies of rule 3 outnumber the most times one packet came, as
 //    few copies taken in turn or in an order of their own read the same bytes,
 //    and any two packets may be of two copies: each packet is a kit of its own.
@@ -57,7 +57,8 @@
 // Receptions of one kit (S, then T, then U, each a run of the kit's packets
 // with data of its own) load as they came, each asked about as short where it
 // is short, except in these shapes:
-// - T begins past S's last packet: one copy (S 0-9, T 10-19 is a whole kit).
+// - S and T share no packet number (T begins past S's last packet, or ends
+//   before S's first): one copy (S 0-9, T 10-19 is a whole kit).
 // - T begins one to four packets before S's end (they share one to four packet
 //   numbers): mixed where rule 4 parts them. S 0-7, T 4-19 load as S 0-3, S 4-7, T 4-7
 //   and T 8-19; S 0-9, T 9-19 as S 0-7, S 8, S 9, T 9, T 10 and T 11-19; S
@@ -180,7 +181,7 @@ public:
     int kitNumber(int kit) const { return m_kits[kit].number; }
     // The kit number a packet came with.
     int kitNumberOf(int occurrence) const { return m_seen[size_t(occurrence)].number; }
-    // The kit a packet went to, or -1: a packet no copy can surely claim.
+    // The kit a packet went to (every packet goes to one).
     int kitOf(int occurrence) const { return m_kitOf[size_t(occurrence)]; }
     bool holds(int kit, int packet) const { return m_kits[kit].held.test(packet); }
     // Layout packets the kit does not hold (damaged ones included).
