@@ -60,10 +60,10 @@
 // - S and T share no packet number (T begins past S's last packet, or ends
 //   before S's first): one copy (S 0-9, T 10-19 is a whole kit).
 // - T begins one to four packets before S's end (they share one to four packet
-//   numbers): mixed where rule 4 parts them. S 0-7, T 4-19 load as S 0-3, S 4-7, T 4-7
-//   and T 8-19; S 0-9, T 9-19 as S 0-7, S 8, S 9, T 9, T 10 and T 11-19; S
-//   0-1, T 1-19 as S 0, S 1, T 1, T 2 and T 3-19; S 0-1, T 0-19 as S 0-1,
-//   T 0-1 and T 2-19.
+//   numbers): mixed where rule 4 parts them. S 0-7, T 4-19 load as S 0-3,
+//   S 4-7, T 4-7 and T 8-19; S 0-9, T 9-19 as S 0-7, S 8, S 9, T 9, T 10 and
+//   T 11-19; S 0-1, T 1-19 as S 0, S 1, T 1, T 2 and T 3-19; S 0-1, T 0-19 as
+//   S 0-1, T 0-1 and T 2-19.
 // - Three receptions that rule 3 reads as more copies than the most times one
 //   packet came (S 0-9, T 0-14, U 13-19): mixed, each packet a kit of its own.
 //
