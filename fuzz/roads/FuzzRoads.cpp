@@ -323,18 +323,20 @@ void bulkDumpSplit(const QByteArray& input)
 
 // How many inputs the process ran, and how many of them held copies taken
 // in turn, a stray beside its own number's packet or a stray of three or more
-// packets (and how many of those the rule weighs): printed as it exits, so
+// packets (and how many of those the rule weighs), and how many packets were
+// found loaded after Ignore: printed as it exits, so
 // that a run (or a replay of a corpus) shows how often the generator reached
 // them.
 struct InTurnCount {
-    long inputs = 0, inTurn = 0, beside = 0, longStray = 0, longWeighed = 0;
+    long inputs = 0, inTurn = 0, beside = 0, longStray = 0, longWeighed = 0, packetsLoaded = 0;
     ~InTurnCount()
     {
         if (inputs > 0)
             std::fprintf(stderr,
                          "kit_copies: %ld of %ld inputs held copies taken in turn, %ld a stray beside its number's "
-                         "packet, %ld a stray of three or more packets (%ld weighed as taken in turn)\n",
-                         inTurn, inputs, beside, longStray, longWeighed);
+                         "packet, %ld a stray of three or more packets (%ld weighed as taken in turn); %ld packets "
+                         "found loaded after Ignore\n",
+                         inTurn, inputs, beside, longStray, longWeighed, packetsLoaded);
     }
 };
 
@@ -347,6 +349,7 @@ void kitCopies(const QByteArray& input)
     count.beside += o.beside ? 1 : 0;
     count.longStray += o.longStray ? 1 : 0;
     count.longWeighed += o.longStrayWeighed ? 1 : 0;
+    count.packetsLoaded += o.packetsLoaded;
     if (!o.fault.isEmpty()) {
         std::fprintf(stderr, "kit copies joined: %s\n", qPrintable(o.fault));
         std::abort();

@@ -611,6 +611,28 @@ Outcome check(const QByteArray& bytes)
         // where the bytes admit no other reading.
         if (!ignored)
             continue;
+        // Ignored, every packet that came loads, in its own place in some
+        // kit of its number.
+        std::vector<std::pair<int, QByteArray>> loadedKits;   // (number, image) per kit row
+        for (int r = 0; r < list.rowCount(); ++r) {
+            if (list.isKitRow(r))
+                loadedKits.push_back({list.cell(r, 2).toInt(), list.kitAt(r)->toBinary()});
+        }
+        for (const Copy& c : copies) {
+            for (int p : c.sent) {
+                bool loaded = false;
+                for (size_t k = 0; k < loadedKits.size() && !loaded; ++k) {
+                    loaded = loadedKits[k].first == c.number + 1
+                        && part(loadedKits[k].second, p) == part(c.image, p);
+                }
+                if (!loaded) {
+                    out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("packet %1 of a copy did not load").arg(p))
+                        + came;
+                    return out;
+                }
+                ++out.packetsLoaded;
+            }
+        }
         std::vector<char> used(size_t(list.rowCount()), 0);
         for (const Copy& c : copies) {
             if (!ownReading[size_t(c.number)] || (c.order != Order::ModuleOrder && c.order != Order::SameBytes))

@@ -71,6 +71,7 @@ struct Outcome {
     bool beside = false;    // a stray came beside the host's packet of its own number
     bool longStray = false;         // a stray copy of three or more packets in one place
     bool longStrayWeighed = false;  // one the rule weighs as a copy taken in turn (its number checked as it came)
+    int packetsLoaded = 0;  // packets found loaded in their own place after Ignore or Ignore All
 };
 
 // Builds a dump from `choices` (read as a stream of choices; past its end

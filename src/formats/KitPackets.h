@@ -6,85 +6,71 @@
 // packets with a Sorter, so a file and its split parts are judged alike.
 //
 // A kit number may come more than once: a dump sent twice, two dumps joined,
-// a reception that began in the middle of a kit. A kit loaded without a
-// question is, byte for byte, one copy that the data hold whole; packets of
-// two copies never share a kit. Once the last packet has come, each kit
-// number's packets are sorted into copies, in dump order:
-//  - Byte-identical copies (every arrival of a packet number with the same
-//    data) load unasked whatever their order: the i-th arrival of each
-//    packet goes to the i-th kit, as many kits as the most times one packet
-//    came; a kit short of a packet is asked about as short.
-//  - Otherwise copies that came one after another are runs of the number's
-//    packets, each run holding a packet number at most once: two arrivals of
-//    one packet number need a copy to begin between them. When the reading
-//    with the fewest such copies is the only one (every packet lies in the
-//    same copy in every fewest reading), and its copies hold their packets
-//    in the order a module sends them (ascending; one copy alone may come in
-//    any order), and no packets beside a bound weighed as a copy taken in
-//    turn (below) part it, it is taken: a whole copy loads unasked, a short
-//    one is asked about as short of its packets.
-//  - Otherwise the rule reads (the README says the same):
+// receptions begun or ended in the middle of a kit. Its packets, in the order
+// they came, are read as copies by five rules:
+// 1. Where every packet number came each time with the same bytes, the copies
+//    load as they are, in whatever order: the first arrival of each packet
+//    makes one kit, the second another, and so on.
+// 2. Where no packet number came twice, the packets are one copy, in whatever
+//    order.
+// 3. Otherwise the copies came one after another, each in a module's ascending
+//    order: a copy begins wherever a packet is not above the one before it.
+// 4. Up to four packets in ascending order that begin or end such a copy may
+//    be a copy of their own taken in turn inside the copy across the bound,
+//    where that copy could go on past them: one or two where the packet before
+//    them is below the packet after them, three or four where it is exactly
+//    one below (up to eight other copies of up to four packets between them
+//    passed over). Each such block parts from the packets beside it.
+// 5. Where the copies of rule 3 outnumber the most times one packet came, as
+//    few copies taken in turn or in an order of their own read the same bytes,
+//    and any two packets may be of two copies: each packet is a kit of its own.
+// A number that rule 4 parts or rule 5 holds is asked about once, as "Mixed
+// Kit", naming each copy that came: Skip leaves out every copy of that number,
+// Ignore loads every kit as read, what it lacks taken from the model's blank
+// kit. Otherwise each copy loads as it came, and one short of packets is asked
+// about as short. So every packet that came loads after Ignore, in its own
+// place in exactly one kit, and no kit holds packets of two copies as the rules
+// read them; a kit loaded unasked is one copy the data hold whole. Some dumps
+// cannot be told from others at all: packets 0-9 of one copy, then packets
+// 10-19 of another read as one whole kit.
 //
-// Where the bytes cannot tell the copies of a kit number apart (copies
-// shuffled together, a copy's packets out of a module's ascending order beside
-// another copy, a copy short of its first packet before one that has it, a
-// stray packet of one copy among another's), the number is asked about once,
-// as "Mixed Kit", naming each copy that came. Skip leaves out every copy of
-// that number; Ignore keeps each copy with only the packets that surely are
-// its own, the rest from the blank kit. The readings weighed are those of the
-// fewest copies: copies one after another, in any order or each in a module's
-// ascending order, and copies taken in turn: the packets at a bound between
-// two copies (any number where those readings leave the bound open; where it
-// is sure, a packet or two, or more where the copy they part goes on past
-// them, none of the copies it joins being whole, to a whole copy, or with no
-// packet missing where each block holds fewer packets than the other copy has
-// in a row beside it), in ascending order, may be a copy of their own taken in
-// turn between the other copy's packets (copy C's packets 0-4, A's packet 1,
-// then C's packets 5-19), and a copy may go on after up to eight copies that
-// follow it, a packet or two of each taken in turn (C's packets 13-15, A's
-// 15-16, B's 15, then C's 16-18), or more where it goes on so, past blocks of
-// several copies in as many places (C's packets 0-5, A's 6-9, C's 6-12, B's
-// 9-12, then C's 13-19). A packet that lies with other packets in one reading
-// but apart from them in another reading of as few copies is left out; so is
-// the number, if nothing certain is left. Copies shuffled packet by packet or
-// sent out of ascending order beside another copy (the same packet numbers in
-// the same places could be copies taken in turn) are left out whole. The one
-// exception: after Ignore, a copy sent as packets 1-19 then 0, followed by a
-// copy short of packet 0, is read as a module would send it (the first copy
-// short of packet 0, the second whole). Copies one after another whose bounds
-// are all sure are asked about too where a packet or two beside a bound could
-// be a copy taken in turn: copy C's packets 0-4, A's packet 4, then C's
-// packets 5-19 load after Ignore as C's packets 0-2 and C's packets 6-19, two
-// kits. Some dumps cannot be told from others at all: packets 0-9 of one copy
-// followed by packets 10-19 of another read as one whole kit. So three or more
-// packets at a sure bound are never weighed as a copy taken in turn out of a
-// copy that is whole one after another, nor, where no whole copy goes on past
-// them, where they hold as many packets as the stretch beside them, as
-// receptions begun at packet 0 and ended early leave them (S's packets 0-8,
-// then T's 0-12, read as they came): copy C's packets 0-9, A's packets 10-12,
-// then C's packets 10-19 load after Ignore as four kits (C's 0-9, A's 10-12,
-// C's 10-12, C's 13-19), and so do C's packets 0-5, A's 6-9, then C's 6-15
-// (C's 0-5, A's 6-9, C's 6-9, C's 10-15), but C's packets 0-9, A's packets
-// 10-19, then C's packets 10-19 read as a whole copy followed by one begun at
-// packet 10, as a reception begun in the middle of a kit leaves them.
+// For example ("C 0-4" is copy C's packets 0 to 4, each copy with data of its
+// own, a copy's packets listed in the order they came):
+// - C 0-19, D 0-19 (two dumps joined): two kits, unasked.
+// - C 0-19, A 3-5 (a whole dump, then a reception begun at packet 3 and
+//   stopped after 5): C whole, unasked, and A asked about as short.
+// - C 0-9, A 10-19, C 10-19: a whole kit of C's 0-9 and A's 10-19, then C's
+//   10-19, as a reception begun in the middle of the kit.
+// - C 0-4, A 1, C 5-19: mixed; Ignore loads C 0, C 1-4, A 1, C 5 and C 6-19.
+// - C 0-4, A 4, C 5-19: C 0-2, C 3, C 4, A 4, C 5 and C 6-19.
+// - C 0-19, A 18-19: C 0-17, C 18-19 and A 18-19.
+// - C 0-9, A 10-12, C 10-19: C 0-9, A 10-12, C 10-12 and C 13-19.
+// - C 0-4, A 5-8, C 5, B 8, C 6-10: C 0-4, A 5, A 6-8, C 5, B 8, C 6-8 and
+//   C 9-10.
+// - C 13-15, A 15-16, B 15, C 16-18: C 13, C 14, C 15, A 15, A 16, B 15, C 16
+//   and C 17-18.
+// - C 0-5, A 6-9, C 6-12, B 9-12, C 13-19: C 0-5, A 6-9, C 6-8, C 9, C 10-12,
+//   B 9-12 and C 13-19.
+// - C 0-9, A 3, C 10-19, D 0-9, B 5, D 10-19: four copies by rule 3, no packet
+//   more than three times: each packet a kit of its own.
 //
-// Ignore thus keeps, of a mixed number, each copy's packets that lie in one
-// copy of every reading weighed (a module's order alone decides the one
-// exception), parted where copies taken in turn part them.
-// What else the bytes cannot show, and so what these rules may misread:
-//  - a copy in an order of its own, alone, reads as it came, even if its
-//    packets came from two;
-//  - byte-identical copies short of packets that do not nest (one short of
-//    packet 3, another of packet 5): they read as a whole kit and one short
-//    of both;
-//  - after Ignore on a mixed number, a copy sent out of ascending order
-//    followed by a short one: "A whole as 1..19, 0, then B short of packet
-//    0" reads as A short of packet 0, then a whole kit of A's packet 0 and
-//    B's others. Such a number is never loaded unasked.
-// Every kit loaded unasked is thus one whole copy, or one whole copy of
-// another reading of the same bytes of no more copies than came; every kit
-// loaded after Ignore, one copy's packets (and blank ones) in every reading
-// weighed.
+// Receptions of one kit (S, then T, then U, each a run of the kit's packets
+// with data of its own) load as they came, each asked about as short where it
+// is short, except in these shapes:
+// - S and T share no packet number (T begins past S's last packet, or ends
+//   before S's first): one copy (S 0-9, T 10-19 is a whole kit).
+// - T begins one to four packets before S's end (they share one to four packet
+//   numbers): mixed where rule 4 parts them. S 0-7, T 4-19 load as S 0-3,
+//   S 4-7, T 4-7 and T 8-19; S 0-9, T 9-19 as S 0-7, S 8, S 9, T 9, T 10 and
+//   T 11-19; S 0-1, T 1-19 as S 0, S 1, T 1, T 2 and T 3-19; S 0-1, T 0-19 as
+//   S 0-1, T 0-1 and T 2-19.
+// - Three receptions that rule 3 reads as more copies than the most times one
+//   packet came (S 0-9, T 0-14, U 13-19): mixed, each packet a kit of its own.
+//
+// A read is refused past 1,000 kits, counting every kit it would make: each
+// copy, and each part that rules 4 and 5 make of one.
+//
+// The walk over one number's packets is CopyReading's.
 
 // A damaged packet (address read, data not) is a packet of its copy like any
 // other, marked damaged: the kit lacks it, and is asked about where it
@@ -95,6 +81,7 @@
 // A packet number no kit of the module carries goes to no kit (the reader
 // and the splitter warn about it).
 
+#include "formats/CopyReading.h"
 #include "formats/DumpWarnings.h"
 #include "kits/drumKit.h"
 #include "sysex/SysexCodec.h"
@@ -194,7 +181,7 @@ public:
     int kitNumber(int kit) const { return m_kits[kit].number; }
     // The kit number a packet came with.
     int kitNumberOf(int occurrence) const { return m_seen[size_t(occurrence)].number; }
-    // The kit a packet went to, or -1: a packet no copy can surely claim.
+    // The kit a packet went to (every packet goes to one).
     int kitOf(int occurrence) const { return m_kitOf[size_t(occurrence)]; }
     bool holds(int kit, int packet) const { return m_kits[kit].held.test(packet); }
     // Layout packets the kit does not hold (damaged ones included).
@@ -206,29 +193,15 @@ public:
 
     // The kit's number is asked about once, as mixed: its copies cannot
     // be told apart by the bytes alone.
-    bool mixed(int kit) const { return m_reading[size_t(kitNumber(kit))] >= Reading::ByOrder; }
-    // Ignored, the mixed kit loads (with what it lacks from the blank kit);
-    // a kit whose every packet is uncertain, and copies shuffled together,
-    // do not.
-    bool loadsOnIgnore(int kit) const { return m_kits[kit].loads; }
-    // How many copies of the kit's number came, as a split counts those it
-    // leaves out: the copies of the reading taken (for byte-identical ones
-    // the most times one packet came), or for copies shuffled together the
-    // most times one packet came.
+    bool mixed(int kit) const { return m_reading[size_t(kitNumber(kit))] == Reading::Mixed; }
+    // Ignored, the mixed kit loads (with what it lacks from the blank kit)
+    // where it holds a packet that came sound.
+    bool loadsOnIgnore(int kit) const { return m_kits[kit].held.any(); }
+    // How many copies of the kit's number came, as the rule reads them (see
+    // CopyReading): a split counts those it leaves out so.
     int copies(int kitNumber) const { return m_copies[size_t(kitNumber & (kMaxKitNumbers - 1))]; }
 
 private:
-    // How a kit number's packets were sorted into copies, the sure ones first.
-    enum class Reading : quint8 {
-        None,         // no packet of the number came
-        SameBytes,    // byte-identical copies, whatever their order
-        Runs,         // copies one after another: every packet's copy is sure
-        ByOrder,      // sure only by the order a module sends (ascending): asked
-        InTurn,       // sure one after another, but a copy taken in turn parts them: asked
-        Uncertain,    // packets either of two copies may claim: asked
-        OutOfOrder,   // a copy out of a module's order beside another: asked, none loads
-        Shuffled,     // more copies than came: copies shuffled together: asked, none loads
-    };
     struct Seen {
         quint64 print = 0;
         quint8 number = 0;
@@ -240,27 +213,10 @@ private:
         PacketSet damaged;
         size_t begin = 0;   // its first packet's occurrence: kits follow the order they began
         int number = 0;
-        bool loads = true;
     };
 
     Placed add(int kitNumber, int packet, quint64 print, bool damaged);
-    // The steps of settle() for one kit number's packets (`seen`, in dump order).
     void settleNumber(int number, const std::vector<int>& seen);
-    bool sameBytes(const std::vector<int>& seen) const;
-    void readSameBytes(int number, const std::vector<int>& seen, int most);
-    void openPlaceholders(int number, int first, int copies);
-    void readRuns(int number, const std::vector<int>& seen, const std::vector<int>& starts,
-                  const std::vector<char>& sure);
-    // Whether it parted any kit.
-    bool keepWhatCopiesInTurnJoin(const std::vector<int>& seen, const std::vector<int>& latest,
-                                  const std::vector<int>& earliest, int firstKit);
-    // Parts each kit where `cuts` say: (kit counted from firstKit, the index
-    // among its packets where a part begins). Kit t's packets are flat[from[t]]
-    // to flat[from[t + 1] - 1].
-    void partAtCuts(const std::vector<int>& seen, int firstKit, std::vector<std::pair<size_t, size_t>>& cuts,
-                    const std::vector<quint32>& flat, const std::vector<quint32>& from);
-    void partKit(int kit, const std::vector<int>& seen, Members xs,
-                 const std::vector<int>& together);
     // Opens a kit of `number`; its index.
     int open(int number, size_t begin);
     void join(int kit, int occurrence);

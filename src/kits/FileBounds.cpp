@@ -24,7 +24,8 @@ QString fileTooLargeMessage(const QString& shownName)
 
 QString tooManyKitsMessage()
 {
-    return QStringLiteral("Sorry, this data holds more than %1 kits, more than any module has. Nothing was loaded.")
+    return QStringLiteral("Sorry, this data holds more than %1 kits (every copy of a kit number counted, and every "
+                          "part of one that would load on its own), more than one read may add. Nothing was loaded.")
         .arg(kMaxKitsPerRead);
 }
 

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace SysexBuilder;
 
 namespace {
@@ -610,11 +612,10 @@ TEST_F(BulkDump_, SoundDumpsOfEveryShapeLoadWithoutAQuestion)
 }
 
 // On every model: a kit without its first packet, then a later dump's copy
-// of the same kit number with other data. The later first packet would fill
-// the hole; no kit of the two loads unasked. Skip leaves both out; Ignore
-// keeps both, each as it came (as a module sends: the first short of its
-// first packet).
-TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
+// of the same kit number with other data. The copies came one after another
+// in a module's order: the first is asked about as short of its first
+// packet, the later one loads unasked. Ignore keeps both, each as it came.
+TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutAsShortOnEveryModel)
 {
     for (const ModelKit& k : modelKits()) {
         SCOPED_TRACE(k.module);
@@ -632,22 +633,23 @@ TEST_F(BulkDump_, AKitCompletedByALaterDumpIsAskedAboutOnEveryModel)
             prompts.answers << answer;
             readRealKits(dump, k.module);
             ASSERT_EQ(prompts.shown.size(), 1);
-            // Named by each naming packet that came: the later copy's first
-            // packet (a TD-3 kit's name packet, of both copies).
-            static const QRegularExpression question(QStringLiteral(
-                "^Mixed Kit \\(kit# 1 \"[^\"]*\"(, \"[^\"]*\")?: the bytes cannot tell its copies apart\\)\n\n"));
+            // Named where its naming packet came (a TD-3 kit's name packet).
+            static const QRegularExpression question(
+                QStringLiteral("^Incomplete Kit \\(kit# 1( \"[^\"]*\")?: packet# 0x0 missing\\)\n\n"));
             EXPECT_TRUE(question.match(prompts.shown[0]).hasMatch()) << prompts.shown[0].toStdString();
-            EXPECT_EQ(list.rowCount(), answer == 0 ? 0 : 2);
+            EXPECT_EQ(list.rowCount(), answer == 0 ? 1 : 2);
         }
     }
 }
 
 // On every model whose kit travels as several packets: two copies of kit 1
 // sent out of a module's order beside each other, in the two shapes where
-// Ignore once loaded a kit of both copies' packets. Copies taken in turn
-// could send the same packet numbers in the same places, so the number is
-// asked about and no kit of it loads, whatever the answer.
-TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
+// Ignore once loaded a kit of both copies' packets. Read in a module's order
+// they are three copies, though no packet came more than twice: copies taken
+// in turn could send the same packet numbers in the same places, so the
+// number is asked about; Skip loads no kit of it, Ignore each packet as a
+// kit of its own.
+TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadEachPacketApartOnEveryModel)
 {
     for (const ModelKit& k : modelKits()) {
         const int n = static_cast<int>(k.packets.size());
@@ -688,7 +690,8 @@ TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
                 readRealKits(shape.bytes, k.module);
                 ASSERT_EQ(prompts.shown.size(), 1);
                 EXPECT_TRUE(prompts.shown[0].startsWith(QLatin1String("Mixed Kit (kit# 1 "))) << prompts.shown[0].toStdString();
-                EXPECT_EQ(list.rowCount(), 0);
+                // A message's data are below 80h: its F0 counts it.
+                EXPECT_EQ(list.rowCount(), answer == BulkDump::Skip ? 0 : shape.bytes.count(char(0xF0)));
             }
         }
     }
@@ -699,7 +702,7 @@ TEST_F(BulkDump_, CopiesOutOfOrderBesideEachOtherLoadNoKitOnEveryModel)
 // model whose kit travels as packets, through File > Open's reader, a
 // reception (the bytes in packets of 100 through the assembler, then read)
 // and the .tdm reader: answered Ignore or Ignore All, no kit 1 loaded holds
-// packets of two copies, and C's packets, certain, load.
+// packets of two copies, and every packet that came loads in its place.
 TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
 {
     const auto received = [](const QByteArray& bytes) {
@@ -788,6 +791,11 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
                     << prompts.shown[0].toStdString();
                 const auto kits = kit1Blocks();
                 EXPECT_FALSE(kits.isEmpty());
+                for (const auto& [copy, p] : shape.sent) {
+                    const QByteArray block = (copy == 'C' ? c : copy == 'A' ? a : b).value(p);
+                    EXPECT_TRUE(std::any_of(kits.begin(), kits.end(), [&](const auto& kit) { return kit.value(p) == block; }))
+                        << copy << "'s packet " << p << " did not load";
+                }
                 for (const auto& kit : kits) {
                     int ofC = 0, ofA = 0, ofB = 0;
                     for (auto block = kit.begin(); block != kit.end(); ++block) {
@@ -805,13 +813,14 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
 
 // 999 kits in 50 kit numbers used again and again; now and then a copy of an
 // even number lacks its first packet, which the next copy's first packet
-// would fill. Answered for all, no kit of two copies loads: Skip All leaves
-// out every copy of the even numbers and loads every copy of the odd ones;
-// Ignore All loads every copy as it came.
-TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
+// would fill. The copies came one after another in a module's order: each
+// short one is asked about as short, and no kit of two copies loads. Skip
+// All leaves out the short copies; Ignore All loads every copy as it came.
+// 999 kits are under the bound: the read is not refused.
+TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutAsShort)
 {
     QByteArray dump;
-    QList<LoadedKit> odd;
+    QList<LoadedKit> whole;
     QList<LoadedKit> asCame;   // every copy, a short one with the blank kit's packet 0
     const QByteArray blank = Resources::newBlankKit("TD-20")->toBinary();
     for (int i = 0; i < 999; ++i) {
@@ -821,9 +830,9 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
         for (qsizetype b = 12; b < image.size(); ++b)
             image[b] = static_cast<char>(image[b] ^ ((i / 50) * 11 + 1));
         QByteArray kit = gen2Kit(kTD20, number, image);
-        if (number % 2 == 1)
-            odd << LoadedKit{number + 1, image, {}};
         const bool short0 = number % 2 == 0 && (i / 50) % 4 == 1;
+        if (!short0)
+            whole << LoadedKit{number + 1, image, {}};
         if (short0)
             kit.remove(0, message(kTD20, 0x72, number, 0, packBlocks(image)[0]).size());
         asCame << LoadedKit{number + 1, short0 ? withPackets(image, {0}, blank) : image, {}};
@@ -834,25 +843,20 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutByNumber)
         int answer;
         int kits;
     };
-    // The question names kit 1 by every copy's name that came.
-    QStringList namesOfKit1;
-    for (int i = 0; i < 999; i += 50) {
-        if ((i / 50) % 4 != 1)
-            namesOfKit1 << "K" + QString::number(i);
-    }
-    for (const Case& c : {Case{"Skip All", 2, static_cast<int>(odd.size())}, Case{"Ignore All", 3, 999}}) {
+    for (const Case& c : {Case{"Skip All", 2, static_cast<int>(whole.size())}, Case{"Ignore All", 3, 999}}) {
         SCOPED_TRACE(c.what);
         list.clear();
         prompts.shown.clear();
         prompts.answers.clear();
         prompts.answers << c.answer;
         readRealKits(dump);
-        EXPECT_EQ(prompts.shown, QStringList{BulkDump::kitMixedMessage(1, namesOfKit1) + "\n\n"
-                                             + BulkDump::kitMixedExplanation(true)})
+        // The first short copy is kit 1's second, without its name.
+        EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1: packet# 0x0 missing)\n\n"
+                                             + BulkDump::kitMissingExplanation(true)})
             << prompts.shown.join('|').toStdString();
         EXPECT_EQ(list.rowCount(), c.kits);
         // Ignored, every copy loads as it came, none joined to the next.
-        EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(c.answer == 2 ? odd : asCame));
+        EXPECT_EQ(loadedKits(list, "TD-20"), sortedKits(c.answer == 2 ? whole : asCame));
     }
 }
 
@@ -986,6 +990,44 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
         EXPECT_EQ(column(0), QStringList{"One"});
         EXPECT_EQ(prompts.shown, c.shown);
     }
+}
+
+// The bound counts every kit a read would make: a kit number whose receptions
+// S 5-9, T 0-4 and U 0-19 read as three copies, no packet more than twice,
+// is 30 kits, one per packet. 33 such numbers (99 copies, 990 kits) load
+// after Ignore All, every packet; 34 (1,020 kits) are refused, and the
+// message says what it counted.
+TEST_F(BulkDump_, TheBoundCountsEveryKitAReadWouldMake)
+{
+    const auto dumpOf = [](int numbers) {
+        QByteArray dump;
+        for (int n = 0; n < numbers; ++n) {
+            for (const auto& [copy, first, last] : {std::tuple{1, 5, 9}, std::tuple{2, 0, 4}, std::tuple{3, 0, 19}}) {
+                const QList<QByteArray> blocks = packBlocks(gen2Image("N" + QByteArray::number(n) + "C" + QByteArray::number(copy), 2188));
+                for (int p = first; p <= last; ++p)
+                    dump += message(kTD20, 0x72, n, p, blocks[p]);
+            }
+        }
+        return dump;
+    };
+    for (const auto& [numbers, refused] : {std::pair{33, false}, std::pair{34, true}}) {
+        SCOPED_TRACE(numbers);
+        list.clear();
+        prompts.shown.clear();
+        prompts.answers.clear();
+        prompts.answers << BulkDump::IgnoreAll;
+        const auto result = readRealKits(dumpOf(numbers));
+        EXPECT_EQ(result.tooManyKits, refused);
+        if (refused) {
+            EXPECT_EQ(prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
+            EXPECT_EQ(list.rowCount(), 0);
+        } else {
+            EXPECT_EQ(list.rowCount(), numbers * 30);
+        }
+    }
+    EXPECT_EQ(FileBounds::tooManyKitsMessage(),
+              "Sorry, this data holds more than 1000 kits (every copy of a kit number counted, and every part of one "
+              "that would load on its own), more than one read may add. Nothing was loaded.");
 }
 
 TEST_F(BulkDump_, ADamagedFileOfTooManyKitsCostsOneBox)

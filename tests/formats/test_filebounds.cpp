@@ -80,7 +80,8 @@ TEST_P(KitBound, OnePastTheBoundIsRefusedAndLeavesNoKit)
     EXPECT_EQ(list.cell(0, 0), "kept");
     EXPECT_EQ(prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
     EXPECT_EQ(FileBounds::tooManyKitsMessage(),
-              "Sorry, this data holds more than 1000 kits, more than any module has. Nothing was loaded.");
+              "Sorry, this data holds more than 1000 kits (every copy of a kit number counted, and every part of one "
+              "that would load on its own), more than one read may add. Nothing was loaded.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, KitBound,

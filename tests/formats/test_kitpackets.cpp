@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <random>
+#include <cstdio>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -68,17 +71,24 @@ TEST(KitPackets, WhereEachPacketGoes)
          {{}, {}}},
         // A packet with other data begins a copy, but either packet 1 may
         // as well be a copy of its own taken in turn (a, B, c with b among
-        // them, or a, b, c with B): no packet lies with the same others in
-        // every reading, so nothing of the number loads.
+        // them, or a, b, c with B): each packet loads as a kit of its own.
         {"a packet with other data at a sure bound",
-         {{1, 0, "a", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 2, "c", -1}},
-         {{all, all, true, false}, {all, all, true, false}}},
-        // Copies in no order read the same as copies taken in turn (c, a,
-        // B, then b, A, C as well as c, a, b, then B, A, C): asked about,
-        // and no kit of them loads, as none could be sure of one copy.
+         {{1, 0, "a", 0}, {1, 1, "b", 1}, {1, 1, "B", 2}, {1, 2, "c", 3}},
+         {{packets({1, 2}), packets({1, 2}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({0, 1}), packets({0, 1}), true}}},
+        // Copies in no order: in a module's order four copies, more than
+        // the most times one packet came, so any two packets may be of two
+        // copies: each loads as a kit of its own.
         {"copies in no order, one after the other",
-         {{1, 2, "c", -1}, {1, 0, "a", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 0, "A", -1}, {1, 2, "C", -1}},
-         {{all, all, true, false}, {all, all, true, false}}},
+         {{1, 2, "c", 0}, {1, 0, "a", 1}, {1, 1, "b", 2}, {1, 1, "B", 3}, {1, 0, "A", 4}, {1, 2, "C", 5}},
+         {{packets({0, 1}), packets({0, 1}), true},
+          {packets({1, 2}), packets({1, 2}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({1, 2}), packets({1, 2}), true},
+          {packets({0, 1}), packets({0, 1}), true}}},
         {"a kit without its first packet", {{1, 1, "b", 0}, {1, 2, "c", 0}}, {{packets({0}), packets({0})}}},
         // A packet repeated could be a second copy: the same bytes make
         // the same kits whichever copy it is taken for.
@@ -93,31 +103,43 @@ TEST(KitPackets, WhereEachPacketGoes)
         {"a damaged first packet begins a kit", {{1, 0, "!", 0}, {1, 1, "b", 0}},
          {{packets({0, 2}), packets({2})}}},
         // The damaged packet could be a copy taken in turn as much as the
-        // end of the first copy: the same as above.
+        // end of the first copy: the same as above; the kit of the damaged
+        // packet alone holds nothing to load.
         {"a damaged packet, then the same packet sound",
-         {{1, 0, "a", -1}, {1, 1, "!", -1}, {1, 1, "b", -1}, {1, 2, "c", -1}},
-         {{all, all, true, false}, {all, all, true, false}}},
+         {{1, 0, "a", 0}, {1, 1, "!", 1}, {1, 1, "b", 2}, {1, 2, "c", 3}},
+         {{packets({1, 2}), packets({1, 2}), true},
+          {all, packets({0, 2}), true, false},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({0, 1}), packets({0, 1}), true}}},
         // Packets past the layout (extension packets) are taken, not needed.
         {"a packet past the layout", {{1, 0, "a", 0}, {1, 5, "e", 0}}, {{packets({1, 2}), packets({1, 2})}}},
-        // Packet 0 could close the first copy or open the second: only the
-        // order a module sends in tells, so the number is asked about.
+        // Read in a module's order: packet 0 opens the second copy, and the
+        // first is short of it.
         {"a copy short of its first packet, then a whole one",
          {{1, 1, "b", 0}, {1, 2, "c", 0}, {1, 0, "A", 1}, {1, 1, "B", 1}, {1, 2, "C", 1}},
-         {{packets({0}), packets({0}), true}, {{}, {}, true}}},
+         {{packets({0}), packets({0})}, {}}},
         // Packet 2 of the first copy came after packet 0 of the second: the
         // copies out of a module's order beside each other (c, b, A, C, B).
         {"copies out of order with a packet either copy may claim",
-         {{1, 2, "c", -1}, {1, 1, "b", -1}, {1, 0, "A", -1}, {1, 2, "C", -1}, {1, 1, "B", -1}},
-         {{all, all, true, false}, {all, all, true, false}}},
-        // An extension packet between two copies of packet 0 may close the
-        // first copy or open the second, whichever order copies came in: it
-        // goes to none, each packet 0 to its own copy.
-        {"a packet either copy may claim goes to none",
-         {{1, 0, "a", 0}, {1, 5, "e", -1}, {1, 0, "A", 1}},
-         {{packets({1, 2}), packets({1, 2}), true}, {packets({1, 2}), packets({1, 2}), true}}},
+         {{1, 2, "c", 0}, {1, 1, "b", 1}, {1, 0, "A", 2}, {1, 2, "C", 3}, {1, 1, "B", 4}},
+         {{packets({0, 1}), packets({0, 1}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({1, 2}), packets({1, 2}), true},
+          {packets({0, 1}), packets({0, 1}), true},
+          {packets({0, 2}), packets({0, 2}), true}}},
+        // An extension packet goes on with the copy before it, in a
+        // module's order.
+        {"an extension packet between two copies of packet 0",
+         {{1, 0, "a", 0}, {1, 5, "e", 0}, {1, 0, "A", 1}},
+         {{packets({1, 2}), packets({1, 2})}, {packets({1, 2}), packets({1, 2})}}},
         {"two copies shuffled packet by packet",
-         {{1, 0, "a", -1}, {1, 0, "A", -1}, {1, 1, "b", -1}, {1, 1, "B", -1}, {1, 2, "c", -1}, {1, 2, "C", -1}},
-         {{all, all, true, false}, {all, all, true, false}}},
+         {{1, 0, "a", 0}, {1, 0, "A", 1}, {1, 1, "b", 2}, {1, 1, "B", 3}, {1, 2, "c", 4}, {1, 2, "C", 5}},
+         {{packets({1, 2}), packets({1, 2}), true},
+          {packets({1, 2}), packets({1, 2}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({0, 2}), packets({0, 2}), true},
+          {packets({0, 1}), packets({0, 1}), true},
+          {packets({0, 1}), packets({0, 1}), true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,15 +187,18 @@ TEST(KitPackets, AKitNumberIsMixedWhenTheBytesCannotTellItsCopiesApart)
         std::vector<bool> mixed;    // of each kit
     };
     const Case cases[] = {
+        // Copies one after another in a module's order: the first short.
         {"a later dump filling a missing first packet",
          {{1, 'a', 1, 19}, {2, 'a', 0, 19}, {1, 'b', 0, 19}, {2, 'b', 0, 19}},
-         {1, 2, 1, 2}, {true, false, true, false}},
+         {1, 2, 1, 2}, {false, false, false, false}},
         // The hole is not where the next copy begins: the copies part where
         // packet 0 comes again.
         {"a later dump after a missing middle packet", {{1, 'a', 0, 19, 10}, {1, 'b', 0, 19}}, {1, 1}, {false, false}},
-        // One placeholder per copy: nothing of them loads.
+        // Three copies in a module's order, no packet more than twice: a
+        // kit per packet.
         {"two copies interleaved by halves",
-         {{2, 'a', 0, 9}, {2, 'b', 0, 9}, {2, 'a', 10, 19}, {2, 'b', 10, 19}}, {2, 2}, {true, true}},
+         {{2, 'a', 0, 9}, {2, 'b', 0, 9}, {2, 'a', 10, 19}, {2, 'b', 10, 19}}, std::vector<int>(40, 2),
+         std::vector<bool>(40, true)},
         {"two copies one after the other", {{1, 'a', 0, 19}, {1, 'b', 0, 19}}, {1, 1}, {false, false}},
         {"the same copy twice in a row", {{1, 'a', 0, 19}, {1, 'a', 0, 19}}, {1, 1}, {false, false}},
         {"one copy short", {{1, 'a', 0, 19, 0}, {2, 'a', 0, 19}}, {1, 2}, {false, false}},
@@ -221,11 +246,6 @@ TEST(KitPackets, AKitNumberIsMixedWhenTheBytesCannotTellItsCopiesApart)
     }
 }
 
-// Copies one after another whose bound is sure, with a packet of one copy
-// beside the other's packet of its own number: a packet or two beside the
-// bound could be a copy taken in turn, so the number is asked about, and
-// what Ignore keeps of it is what lies together in every such reading. Kits
-// of 20 packets; each copy's packets are written as copy letter and number.
 // Packets of kit number 1 of a 20-packet layout as they came: each the copy
 // it came from and its packet number; its data tell the copies apart.
 using Sent = std::vector<std::pair<char, int>>;
@@ -294,76 +314,117 @@ std::vector<std::vector<int>> loadedOnIgnore(const KitPackets::Tracker& t)
     return loaded;
 }
 
-TEST(KitPackets, APacketBesideItsNumberAtASureBoundIsAskedAbout)
+// Each packet's kit, as the copy and packet of every packet it holds, kits in
+// the order they began; every packet that came is in exactly one kit.
+std::vector<Sent> kitsOf(const KitPackets::Tracker& t, const Sent& sent, const std::vector<int>& seen)
+{
+    std::vector<Sent> kits(size_t(t.kitCount()));
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const int k = t.kitOf(seen[i]);
+        EXPECT_GE(k, 0) << "packet " << i << " went to no kit";
+        if (k < 0)
+            continue;
+        if (!std::islower(sent[i].first)) {
+            EXPECT_TRUE(t.holds(k, sent[i].second)) << "packet " << i << " not in its place";
+        }
+        kits[size_t(k)].push_back(sent[i]);
+    }
+    return kits;
+}
+
+// No kit holds packets of two copies (a damaged packet, small letter, is
+// one of its copy).
+void expectOneCopyEach(const std::vector<Sent>& kits)
+{
+    for (size_t k = 0; k < kits.size(); ++k) {
+        std::set<char> copies;
+        for (const auto& [copy, p] : kits[k])
+            copies.insert(char(std::toupper(copy)));
+        EXPECT_LE(copies.size(), 1u) << "kit " << k;
+    }
+}
+
+// The README's examples of copies of one kit number, and the shapes an
+// earlier rule left packets out of or joined two copies in: each loads as
+// the README says, every packet in its own place in exactly one kit, no kit
+// of two copies.
+TEST(KitPackets, TheReadmeExamplesLoadAsWorded)
 {
     struct Case {
         const char* what;
         Sent sent;
-        std::vector<std::vector<int>> kits;   // the packets of each kit that loads on Ignore
+        bool mixed;
+        std::vector<Sent> kits;   // in the order they began
+        bool joins = false;       // copies the bytes cannot tell from one
     };
+    const auto R = [](char copy, int first, int last) { return run(copy, first, last); };
     const Case cases[] = {
-        // C 3-4 could be a copy of their own as much as A 4 (or A 4 with
-        // C 5): only C 0-2 and C 6-19 lie together in every reading.
-        {"A's packet 4 after C's", joined({run('C', 0, 4), {{'A', 4}}, run('C', 5, 19)}), {range(0, 2), range(6, 19)}},
-        {"A's packet 0 after C's", joined({run('C', 0, 0), {{'A', 0}}, run('C', 1, 19)}), {{0}, range(2, 19)}},
-        // C 9 could join A 10 as a copy, C 10-11 be one of their own.
-        {"A's packet 10 before C's", joined({run('C', 0, 9), {{'A', 10}}, run('C', 10, 19)}), {range(0, 8), range(12, 19)}},
-        // Three packets are weighed where taking them in turn makes a whole
-        // copy that the reading one after another does not: C 0-9 with A
-        // 10-12 is no whole copy, C 0-9 with C 10-19 is, and so is C 0-9, A
-        // 10-12 with C 13-19. A's packets lie together in every reading.
-        {"A's packets 10-12 before C's", joined({run('C', 0, 9), run('A', 10, 12), run('C', 10, 19)}),
-         {range(0, 9), range(10, 12), range(10, 12), range(13, 19)}},
-        // Strays of two copies beside C's packet of their number: only C
-        // going on after both, each a copy taken in turn, parts B's 15 from
-        // C's 16.
-        {"A's 15-16 and B's 15 among C's", joined({run('C', 13, 15), run('A', 15, 16), {{'B', 15}}, run('C', 16, 18)}),
-         {{17, 18}}},
-        // C whole going on past A's block and B's, each a copy taken in turn,
-        // is as few copies as the three cut short that came one after
-        // another: no kit joins A's packets or B's with C's. (C 0-5 going
-        // on with A 6-8, B 9-12 and C 13-19 reads as well.)
-        {"A's 6-9 and B's 9-12 in two places among C's",
-         joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 12), run('B', 9, 12), run('C', 13, 19)}),
-         {range(0, 5), {6, 7}, range(6, 8), range(10, 12), {11, 12}, range(13, 19)}},
-        // A copy cut short goes on past a block as well: C 0-15 with A's
-        // 6-9 taken in turn is as few copies as the two cut short that came
-        // one after another (C 0-5 with A 6-9, and C 6-15), and so is C 0-5,
-        // A 6-9 with C 10-15, C 6-9 taken in turn.
-        {"A's 6-9 among C's cut short", joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 15)}),
-         {range(0, 5), range(6, 9), range(6, 9), range(10, 15)}},
-        {"A's 4-7 and B's 7-10 among C's begun and cut short",
-         joined({run('C', 2, 3), run('A', 4, 7), run('C', 4, 10), run('B', 7, 10), run('C', 11, 14)}),
-         {{2, 3}, {4, 5}, range(4, 6), range(8, 10), {9, 10}, range(11, 14)}},
-        // A damaged packet is a packet of its copy like any other: C with
-        // one damaged still goes on past A's block.
-        {"A's packets 10-12 before C's, C's last damaged",
-         joined({run('C', 0, 9), run('A', 10, 12), run('C', 10, 18), {{'c', 19}}}),
-         {range(0, 9), range(10, 12), range(10, 12), range(13, 18)}},
-        {"A's 6-9 among C's cut short, one of C's damaged",
-         joined({run('C', 0, 5), run('A', 6, 9), run('C', 6, 10), {{'c', 11}}, run('C', 12, 15)}),
-         {range(0, 5), range(6, 9), range(6, 9), {10, 12, 13, 14, 15}}},
-        {"A's 10-12 and B's 10-12 in one place among C's",
-         joined({run('C', 0, 9), run('A', 10, 12), run('B', 10, 12), run('C', 10, 19)}),
-         {range(0, 9), range(10, 12), range(10, 12), range(10, 12), range(13, 19)}},
+        {"C 0-19, D 0-19", joined({R('C', 0, 19), R('D', 0, 19)}), false, {R('C', 0, 19), R('D', 0, 19)}},
+        {"C 0-19, A 3-5", joined({R('C', 0, 19), R('A', 3, 5)}), false, {R('C', 0, 19), R('A', 3, 5)}},
+        {"C 0-9, A 10-19, C 10-19", joined({R('C', 0, 9), R('A', 10, 19), R('C', 10, 19)}), false,
+         {joined({R('C', 0, 9), R('A', 10, 19)}), R('C', 10, 19)}, true},
+        {"C 0-4, A 1, C 5-19", joined({R('C', 0, 4), R('A', 1, 1), R('C', 5, 19)}), true,
+         {R('C', 0, 0), R('C', 1, 4), R('A', 1, 1), R('C', 5, 5), R('C', 6, 19)}},
+        {"C 0-4, A 4, C 5-19", joined({R('C', 0, 4), R('A', 4, 4), R('C', 5, 19)}), true,
+         {R('C', 0, 2), R('C', 3, 3), R('C', 4, 4), R('A', 4, 4), R('C', 5, 5), R('C', 6, 19)}},
+        {"C 0-19, A 18-19", joined({R('C', 0, 19), R('A', 18, 19)}), true,
+         {R('C', 0, 17), R('C', 18, 19), R('A', 18, 19)}},
+        {"C 0-9, A 10-12, C 10-19", joined({R('C', 0, 9), R('A', 10, 12), R('C', 10, 19)}), true,
+         {R('C', 0, 9), R('A', 10, 12), R('C', 10, 12), R('C', 13, 19)}},
+        {"C 0-4, A 5-8, C 5, B 8, C 6-10",
+         joined({R('C', 0, 4), R('A', 5, 8), R('C', 5, 5), R('B', 8, 8), R('C', 6, 10)}), true,
+         {R('C', 0, 4), R('A', 5, 5), R('A', 6, 8), R('C', 5, 5), R('B', 8, 8), R('C', 6, 8), R('C', 9, 10)}},
+        {"C 13-15, A 15-16, B 15, C 16-18", joined({R('C', 13, 15), R('A', 15, 16), R('B', 15, 15), R('C', 16, 18)}),
+         true,
+         {R('C', 13, 13), R('C', 14, 14), R('C', 15, 15), R('A', 15, 15), R('A', 16, 16), R('B', 15, 15),
+          R('C', 16, 16), R('C', 17, 18)}},
+        {"C 0-5, A 6-9, C 6-12, B 9-12, C 13-19",
+         joined({R('C', 0, 5), R('A', 6, 9), R('C', 6, 12), R('B', 9, 12), R('C', 13, 19)}), true,
+         {R('C', 0, 5), R('A', 6, 9), R('C', 6, 8), R('C', 9, 9), R('C', 10, 12), R('B', 9, 12), R('C', 13, 19)}},
+        // Sessions.
+        {"S 0-9, T 10-19", joined({R('S', 0, 9), R('T', 10, 19)}), false, {joined({R('S', 0, 9), R('T', 10, 19)})},
+         true},
+        {"S 0-7, T 4-19", joined({R('S', 0, 7), R('T', 4, 19)}), true,
+         {R('S', 0, 3), R('S', 4, 7), R('T', 4, 7), R('T', 8, 19)}},
+        {"S 0-9, T 9-19", joined({R('S', 0, 9), R('T', 9, 19)}), true,
+         {R('S', 0, 7), R('S', 8, 8), R('S', 9, 9), R('T', 9, 9), R('T', 10, 10), R('T', 11, 19)}},
+        {"S 0-1, T 1-19", joined({R('S', 0, 1), R('T', 1, 19)}), true,
+         {R('S', 0, 0), R('S', 1, 1), R('T', 1, 1), R('T', 2, 2), R('T', 3, 19)}},
+        {"S 0-1, T 0-19", joined({R('S', 0, 1), R('T', 0, 19)}), true, {R('S', 0, 1), R('T', 0, 1), R('T', 2, 19)}},
+        {"S 2-19, X 0-19, T 1-19", joined({R('S', 2, 19), R('X', 0, 19), R('T', 1, 19)}), false,
+         {R('S', 2, 19), R('X', 0, 19), R('T', 1, 19)}},
+        {"S 0-8, T 0-12", joined({R('S', 0, 8), R('T', 0, 12)}), false, {R('S', 0, 8), R('T', 0, 12)}},
+        {"S 5-19, T 10-19", joined({R('S', 5, 19), R('T', 10, 19)}), false, {R('S', 5, 19), R('T', 10, 19)}},
+        // A damaged packet is a packet of its copy like any other.
+        {"C 0-9, A 10-12, C 10-18, C's 19 damaged", joined({R('C', 0, 9), R('A', 10, 12), R('C', 10, 18), R('c', 19, 19)}),
+         true, {R('C', 0, 9), R('A', 10, 12), R('C', 10, 12), joined({R('C', 13, 18), R('c', 19, 19)})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KitPackets::Tracker t(20);
-        const std::vector<int> seen = placeAllAsked(t, c.sent, true);
-        EXPECT_EQ(loadedOnIgnore(t), c.kits);
-        // A lone packet of A's goes to no kit; no kit holds packets of two copies.
-        const auto aPackets = std::count_if(c.sent.begin(), c.sent.end(), [](const auto& s) { return s.first == 'A'; });
-        std::map<int, std::set<char>> copiesOf;
-        for (size_t i = 0; i < c.sent.size(); ++i) {
-            if (t.kitOf(seen[i]) >= 0)
-                copiesOf[t.kitOf(seen[i])].insert(char(std::toupper(c.sent[i].first)));
-            if (c.sent[i].first == 'A' && aPackets == 1) {
-                EXPECT_EQ(t.kitOf(seen[i]), -1);
-            }
-        }
-        for (const auto& [kit, copies] : copiesOf)
-            EXPECT_EQ(copies.size(), 1u) << "kit " << kit;
+        const std::vector<int> seen = placeAllAsked(t, c.sent, c.mixed);
+        const std::vector<Sent> kits = kitsOf(t, c.sent, seen);
+        EXPECT_EQ(kits, c.kits);
+        if (!c.joins)
+            expectOneCopyEach(kits);
+    }
+}
+
+// Where rule 3 reads more copies than the most times one packet came, each
+// packet is a kit of its own, loaded after Ignore.
+TEST(KitPackets, CopiesOutnumberingThePacketsThatCameTwiceLoadEachPacketApart)
+{
+    const Sent shapes[] = {
+        joined({run('C', 0, 9), {{'A', 3}}, run('C', 10, 19), run('D', 0, 9), {{'B', 5}}, run('D', 10, 19)}),
+        joined({run('S', 0, 9), run('T', 0, 14), run('U', 13, 19)}),
+    };
+    for (const Sent& sent : shapes) {
+        KitPackets::Tracker t(20);
+        const std::vector<int> seen = placeAllAsked(t, sent, true);
+        ASSERT_EQ(t.kitCount(), static_cast<int>(sent.size()));
+        for (int k = 0; k < t.kitCount(); ++k)
+            EXPECT_TRUE(t.loadsOnIgnore(k));
+        expectOneCopyEach(kitsOf(t, sent, seen));
     }
 }
 
@@ -415,25 +476,103 @@ TEST(KitPackets, ACopyCutShortBesideAWholeOneReadsAsItCame)
 // that holds only a packet or two of its first or last (a stray packet or
 // two taken in turn). Each is asked about as mixed; Ignore loads the first
 // as it came and parts the whole copy of the others at the bound.
-TEST(KitPackets, SessionsThatReadAsWellAsStraysAreAskedAbout)
+// Receptions of one 20-packet kit, each a run of its packets with data of its
+// own, one after another: every session of two (each run any first and last
+// packet) and a sample of three. Each loads as it came (a reception begun
+// past the last one's last packet reading as one copy with it, and
+// receptions that share no packet number as one copy), or is one of
+// the shapes the README names as mixed: runs parted only within four packets
+// of a bound between them (where they share a few packet numbers), or more runs than
+// the most times one packet came, each packet apart. None leaves out a
+// packet or joins two runs that overlap.
+TEST(KitPackets, SessionsLoadAsTheyCameOrAsANamedShape)
 {
-    struct Case {
-        const char* what;
+    struct Session {
+        int first, last;
+    };
+    int asCame = 0, sharing = 0, apart = 0;
+    const auto check = [&](const std::vector<Session>& sessions) {
         Sent sent;
-        std::vector<std::vector<int>> kits;
-    };
-    const Case cases[] = {
-        {"whole, then its first packets again", joined({run('X', 0, 19), run('S', 0, 8)}), {range(0, 19), range(0, 8)}},
-        {"whole, then its last two packets again", joined({run('X', 0, 19), run('S', 18, 19)}),
-         {range(0, 17), {18, 19}, {18, 19}}},
-        {"its first packet, then whole", joined({run('S', 0, 0), run('T', 0, 19)}), {{0}, range(2, 19)}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        std::vector<int> sessionOf;
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            for (int p = sessions[i].first; p <= sessions[i].last; ++p) {
+                sent.push_back({char('S' + i), p});
+                sessionOf.push_back(int(i));
+            }
+        }
+        std::array<int, 20> times{};
+        int most = 0;
+        for (const auto& [copy, p] : sent)
+            most = std::max(most, ++times[size_t(p)]);
+        // As they came: a reception begun past the last packet before it
+        // goes on with it, and receptions that share no packet number are
+        // one copy.
+        std::vector<int> runOf(sent.size(), 0);
+        std::vector<std::pair<size_t, size_t>> runs{{0, 0}};
+        for (size_t x = 1; x < sent.size(); ++x) {
+            if (sent[x].second <= sent[x - 1].second && most > 1)
+                runs.push_back({x, x});
+            runs.back().second = x;
+            runOf[x] = int(runs.size() - 1);
+        }
+
         KitPackets::Tracker t(20);
-        placeAllAsked(t, c.sent, true);
-        EXPECT_EQ(loadedOnIgnore(t), c.kits);
+        const std::vector<int> seen = placeAll(t, sent);
+        std::vector<std::set<int>> runsOfKit(size_t(t.kitCount()));
+        std::vector<int> kitSize(size_t(t.kitCount()), 0);
+        for (size_t x = 0; x < sent.size(); ++x) {
+            const int k = t.kitOf(seen[x]);
+            ASSERT_GE(k, 0) << "packet " << x << " left out";
+            ASSERT_TRUE(t.holds(k, sent[x].second));
+            runsOfKit[size_t(k)].insert(runOf[x]);
+            ++kitSize[size_t(k)];
+        }
+        for (const auto& r : runsOfKit)
+            ASSERT_EQ(r.size(), 1u) << "a kit of two runs";
+        if (t.kitCount() == static_cast<int>(runs.size())) {
+            ++asCame;
+            return;
+        }
+        for (int k = 0; k < t.kitCount(); ++k)
+            ASSERT_TRUE(t.mixed(k));
+        if (static_cast<int>(runs.size()) > most) {
+            ASSERT_EQ(t.kitCount(), static_cast<int>(sent.size()));
+            ++apart;
+            return;
+        }
+        // Parted only within four packets of a bound between runs that
+        // share one to four packet numbers.
+        ++sharing;
+        for (size_t x = 1; x < sent.size(); ++x) {
+            if (runOf[x] != runOf[x - 1] || t.kitOf(seen[x]) == t.kitOf(seen[x - 1]))
+                continue;
+            const auto [b, e] = runs[size_t(runOf[x])];
+            const bool nearStart = x - b <= 4 && runOf[x] > 0;
+            const bool nearEnd = e - x + 1 <= 4 && size_t(runOf[x]) + 1 < runs.size();
+            ASSERT_TRUE(nearStart || nearEnd) << "parted at packet " << x;
+        }
+    };
+    std::vector<Session> all;
+    for (int first = 0; first < 20; ++first) {
+        for (int last = first; last < 20; ++last)
+            all.push_back({first, last});
     }
+    for (const Session& s : all) {
+        for (const Session& u : all) {
+            SCOPED_TRACE(testing::Message() << "S " << s.first << "-" << s.last << ", T " << u.first << "-" << u.last);
+            check({s, u});
+        }
+    }
+    std::mt19937 random(57);
+    for (int i = 0; i < 20000; ++i) {
+        const Session s = all[random() % all.size()], u = all[random() % all.size()], v = all[random() % all.size()];
+        SCOPED_TRACE(testing::Message() << "S " << s.first << "-" << s.last << ", T " << u.first << "-" << u.last
+                                        << ", U " << v.first << "-" << v.last);
+        check({s, u, v});
+    }
+    // Of 44,100 sessions of two and 20,000 of three.
+    std::printf("sessions: %d as they came, %d sharing a few packets, %d each packet apart\n", asCame, sharing, apart);
+    EXPECT_GT(asCame, 40000);
 }
 
 TEST(KitPackets, ATD3KitAndItsNameAreNotReadAsAnotherCopyTakenInTurn)

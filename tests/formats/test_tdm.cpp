@@ -177,13 +177,14 @@ TEST_F(Tdm_, StrayPadRecords)
     file += sound(178, "pad5");       // the same record again: a third copy, of that record alone
     // Asked in the order the kits began: kit 1, kit 3, kit 2.
     prompts.answers.enqueue(0);       // Skip kit 1
-    prompts.answers.enqueue(1);       // Ignore kit 3: each copy, as a module sends them
+    prompts.answers.enqueue(1);       // Ignore kit 3: each kit as read
     prompts.answers.enqueue(0);       // Skip kit 2
     EXPECT_TRUE(read(file));
-    EXPECT_EQ(column(2), QStringList({"3", "3", "3"}));
-    // Kit 3's pads 6-12 could be the whole copy's or the next one's: only
-    // the order a module sends tells, so it is asked about once, as mixed,
-    // naming each copy by its common block.
+    EXPECT_EQ(column(2), QStringList({"3", "3", "3", "3"}));
+    // The first pad 5 could be a copy of its own taken in turn inside the
+    // copy that the common block "Again" begins and the second pad 5 goes
+    // on with: asked about once, as mixed, naming each copy by its common
+    // block; Ignore loads each record apart from the others.
     EXPECT_EQ(prompts.shown,
               QStringList({missingQuestion(QStringLiteral("Incomplete Kit (kit# 1: packets# 0x0-0x2, 0x4-0xC missing)")),
                            BulkDump::kitMixedMessage(3, {"Three", "Again"}) + QStringLiteral("\n\n")
@@ -193,16 +194,17 @@ TEST_F(Tdm_, StrayPadRecords)
     const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };
     ASSERT_EQ(recordsOf(0).size(), 13);
     EXPECT_EQ(recordsOf(0)[1].second, padded(174, "pad1") + '\xF7');
-    EXPECT_EQ(recordsOf(1).size(), 2);
+    ASSERT_EQ(recordsOf(1).size(), 1);
     EXPECT_EQ(recordsOf(1)[0].second, padded(173, "Again") + '\xF7');
-    ASSERT_EQ(recordsOf(2).size(), 1);
-    EXPECT_EQ(recordsOf(2)[0].first, 5);
+    for (int row : {2, 3}) {
+        ASSERT_EQ(recordsOf(row).size(), 1);
+        EXPECT_EQ(recordsOf(row)[0].first, 5);
+    }
 }
 
-// A kit is never stitched from two copies: a later copy's common block
-// filling an earlier copy's hole is told apart only by the order a module
-// sends, so the number is asked about; a hole elsewhere parts the copies
-// where the common block comes again.
+// A kit is never stitched from two copies: the copies part where the common
+// block (or any record) comes again, as a module sends them, whatever the
+// first copy lacks.
 TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
 {
     const int first = Tdm::kFirstRecord;   // kit 1
@@ -220,8 +222,8 @@ TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
         QString question;
         QStringList skipped;   // the rows after Skip
     } cases[] = {
-        {"the first record", 0, BulkDump::kitMixedMessage(1, {"Later"}) + "\n\n" + BulkDump::kitMixedExplanation(false),
-         {"Two", "Two"}},
+        {"the first record", 0, missingQuestion("Incomplete Kit (kit# 1: packet# 0x0 missing)"),
+         {"Two", "Later", "Two"}},
         {"a middle record", 6, missingQuestion("Incomplete Kit (kit# 1 \"Earlier\": packet# 0x6 missing)"),
          {"Two", "Later", "Two"}},
         {"the last record", 12, missingQuestion("Incomplete Kit (kit# 1 \"Earlier\": packet# 0xC missing)"),
@@ -245,8 +247,8 @@ TEST_F(Tdm_, AKitIsNeverStitchedFromTwoCopies)
 
 // Records 7-12 of one copy of kit 1 (a dump begun mid-kit), then the kit
 // whole twice: no kit joins the cut copy's pads to a whole copy's common
-// block. Asked about; Ignore keeps each copy, the cut one filled from the
-// blank kit.
+// block. The cut copy is asked about as short; Ignore keeps it, filled from
+// the blank kit.
 TEST_F(Tdm_, ACutCopyBeforeTwoWholeOnesIsNeverJoinedToThem)
 {
     blank = std::make_shared<gen1DrumKit>();
@@ -262,14 +264,16 @@ TEST_F(Tdm_, ACutCopyBeforeTwoWholeOnesIsNeverJoinedToThem)
         prompts.shown.clear();
         prompts.answers = QQueue<int>{{answer}};
         read(file);
-        EXPECT_EQ(prompts.shown, QStringList{BulkDump::kitMixedMessage(1, {"One", "One"}) + "\n\n"
-                                             + BulkDump::kitMixedExplanation(true)});
+        EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1: packets# 0x0-0x6 missing)\n\n"
+                                             + BulkDump::kitMissingExplanation(true)});
+        const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };
         if (answer == 0) {
-            EXPECT_EQ(list.rowCount(), 0);
+            ASSERT_EQ(list.rowCount(), 2);
+            for (int row : {0, 1})
+                EXPECT_EQ(recordsOf(row).size(), 13);
             continue;
         }
         ASSERT_EQ(list.rowCount(), 3);
-        const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };
         // The cut copy: its own pads 7-12, the rest from the blank kit.
         for (const auto& [packet, data] : recordsOf(0)) {
             const int n = Tdm::kFirstRecord + int(packet);

@@ -111,9 +111,10 @@ struct Row {
     QString question;        // empty: none
     int askedKit = 0;        // the kit it names
     QList<int> lacking;      // the records an ignored kit takes from the blank kit
-    // Asked about as mixed: Ignore too leaves out every copy, as the bytes
-    // cannot show which records are whose.
+    // Asked about as mixed: the bytes cannot show which records are whose,
+    // and Ignore loads each record of kit 1 as a kit of its own.
     bool mixed = false;
+    int apart = 0;   // kit 1's records
 };
 
 TEST(DamagedTextDumps, FileOpen)
@@ -137,13 +138,13 @@ TEST(DamagedTextDumps, FileOpen)
         {"copy A short of record 6, B's records 0-2, A's record 6, the rest of B short of 6",
          textDumpWithKit1(records('A', range(0, 5) + range(7, 12)) + records('B', range(0, 2)) + records('A', {6})
                           + records('B', range(3, 5) + range(7, 12))),
-         BulkDump::kitMixedMessage(1, {"Kit 1", "Later 1"}), 1, {}, true},
+         BulkDump::kitMixedMessage(1, {"Kit 1", "Later 1"}), 1, {}, true, 25},
         // A cut copy (records 9-12), the second's records 0-10, the first's
         // common block, the second's record 12.
         {"copy A's records 9-12, B's records 0-10, A's record 0, B's record 12",
          textDumpWithKit1(records('A', range(9, 12)) + records('B', range(0, 10)) + records('A', {0})
                           + records('B', {12})),
-         BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}), 1, {}, true},
+         BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}), 1, {}, true, 17},
     };
     const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-8"));
     ASSERT_TRUE(blankKit);
@@ -172,11 +173,15 @@ TEST(DamagedTextDumps, FileOpen)
                 if (k != row.askedKit || (answer != kSkip && !row.mixed))
                     numbers << k;
             }
-            EXPECT_EQ(list.rowCount(), numbers.size());
-            if (list.rowCount() != numbers.size())
+            // Ignored, a mixed kit 1's records come first, a kit each.
+            const int apart = answer == kSkip ? 0 : row.apart;
+            EXPECT_EQ(list.rowCount(), numbers.size() + apart);
+            if (list.rowCount() != numbers.size() + apart)
                 continue;
-            for (int r = 0; r < list.rowCount(); ++r) {
-                const int k = numbers[r];
+            for (int r = 0; r < apart; ++r)
+                EXPECT_EQ(list.cell(r, 2), QStringLiteral("1"));
+            for (int r = apart; r < list.rowCount(); ++r) {
+                const int k = numbers[r - apart];
                 SCOPED_TRACE(QStringLiteral("kit %1").arg(k).toStdString());
                 EXPECT_EQ(list.cell(r, 2), QString::number(k));
                 QList<QByteArray> expected;
@@ -190,7 +195,7 @@ TEST(DamagedTextDumps, FileOpen)
                                                ? list.kitAt(r)->getName() : QStringLiteral("Kit %1").arg(k));
             }
             EXPECT_EQ(s.w.OldLib->title(),
-                      QStringLiteral("%1 Kits: kits.tdm").arg(numbers.size()));
+                      QStringLiteral("%1 Kits: kits.tdm").arg(numbers.size() + apart));
         }
     }
 }
@@ -215,7 +220,7 @@ TEST(DamagedTextDumps, AReadWhoseEveryKitWasLeftOutSaysSo)
         {"a kit short of a record, skipped", short12, kSkip,
          {"Incomplete Kit (kit# 1 \"Kit 1\": packet# 0xC missing)\n\n" + BulkDump::kitMissingExplanation(true),
           "Every kit in kits.tdm was left out."}},
-        {"copies the bytes cannot tell apart, ignored", mixed, kIgnore,
+        {"copies the bytes cannot tell apart, skipped", mixed, kSkip,
          {BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}) + "\n\n" + BulkDump::kitMixedExplanation(true),
           "Every kit in kits.tdm was left out."}},
         {"no record of a kit", QByteArray("Pelorian test dump\r\n"), kSkip, {}},

@@ -452,6 +452,11 @@ QList<StrayShape> strayShapes(int packets)
         // end: C going on past them is as few copies as the two cut short
         // that came one after another.
         {"a block inside a copy cut short", blockInACopyCutShort(n)},
+        // C cut short after packet 10, with A's packets 5-8 and B's 8
+        // inside it: a kit once joined C's packets 0-4 and A's 5.
+        {"blocks of two copies inside a copy cut short",
+         {{'C', 0}, {'C', 1}, {'C', 2}, {'C', 3}, {'C', 4}, {'A', 5}, {'A', 6}, {'A', 7}, {'A', 8}, {'C', 5}, {'B', 8},
+          {'C', 6}, {'C', 7}, {'C', 8}, {'C', 9}, {'C', 10}}},
     };
 }
 
@@ -636,11 +641,11 @@ QList<DamagedDump> damagedDumps()
     row("a real-time byte in the address",
         [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(8) + bytes({0xFE}) + p.at(3, 7).mid(8); });
 
-    // --- a kit number twice, one copy short: mixed -------------------------------------------
+    // --- a kit number twice, one copy short ---------------------------------------------------
     // A second dump of kits 1 and 2 with other data after the first, as two
-    // receptions saved into one file give. The second copy's first packet
-    // would fill the first copy's hole, and nothing tells that it is not
-    // the first copy's own: kit 1 is asked about by number, as mixed.
+    // receptions saved into one file give. The second copy begins where
+    // packet 0 comes again, in a module's order: the first copy is asked
+    // about as short of packet 0.
     const QByteArray blank = Resources::newBlankKit(QStringLiteral("TD-20"))->toBinary();
     const auto image = [](int k) { return damagedDumpKitImage(k); };
     const auto later = [](int k) { return damagedDumpLaterImage(k); };
@@ -701,13 +706,9 @@ QList<DamagedDump> damagedDumps()
     row("a later dump filling a kit's missing first packet", [&](DumpMessages& p) {
         p.list.removeAt(DumpMessages::index(1, 0));
         laterDump(p);
-    }).questions = {mixed(1, {"Later Rock"})};
-    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}};
-    // Read as a module sends: the first copy short of packet 0, the later
-    // one whole.
-    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {0}, blank), {}}
-                                              << LoadedKit{1, later(1), {}};
-    rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock"}, 2);
+    }).questions = {missing(1, false, "packet# 0x0")};
+    rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{2, later(2), {}} << LoadedKit{1, later(1), {}};
+    rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {0}, blank), {}};
 
     // The control: the hole in the first copy is not the packet the second
     // copy begins with, so the copies part where packet 0 comes again: the
@@ -730,25 +731,26 @@ QList<DamagedDump> damagedDumps()
             halves << message(td20, 0x72, 1, i, b[i]);
         p.list = p.list.mid(0, DumpMessages::index(2, 0)) + halves + p.list.mid(DumpMessages::index(3, 0));
     }).questions = {mixed(2, {"Jazz", "Later Jazz"})};
-    // Shuffled together: any reading would join them, so Ignore keeps
-    // neither.
+    // Three copies in a module's order where packets came twice at most:
+    // any two packets may be of two copies, so Ignore loads each packet as
+    // a kit of its own.
     rows.last().onSkip = originals({1, 3, 4, 5});
     rows.last().onIgnore = rows.last().onSkip;
+    for (int b = 0; b < kPacketsPerKit; ++b)
+        rows.last().onIgnore << LoadedKit{2, blankWith({b}, image(2)), {}} << LoadedKit{2, blankWith({b}, later(2)), {}};
     rows.last().splitLeftOut = copiesLeftOut(2, {"Jazz", "Later Jazz"}, 2);
 
     // --- copies of kit 1 that a sorting by "the copy opened last" joined -----------------------
     // A reception begun in the middle of another copy of kit 1, then the
-    // kit whole, twice: the cut copy's packets 9-19 are told from the whole
-    // ones only by the order a module sends, so the number is asked about.
+    // kit whole, twice: copies one after another in a module's order, the
+    // cut one asked about as short.
     row("packets 9-19 of a copy, then the kit whole twice",
         kit1As(kit1Packets(later(1), range(9, 19)) + kit1Packets(image(1), range(0, 19))
                + kit1Packets(image(1), range(0, 19))))
-        .questions = {mixed(1, {"Rock", "Rock"})};
-    rows.last().onSkip = originals({2, 3, 4, 5});
+        .questions = {missing(1, false, "packets# 0x0-0x8")};
+    rows.last().onSkip = originals({1, 1, 2, 3, 4, 5});
     rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip)
-        << LoadedKit{1, withPackets(later(1), range(0, 8), blank), {}} << LoadedKit{1, image(1), {}}
-        << LoadedKit{1, image(1), {}};
-    rows.last().splitLeftOut = copiesLeftOut(1, {"Rock", "Rock"}, 3);
+        << LoadedKit{1, withPackets(later(1), range(0, 8), blank), {}};
 
     // Byte-identical copies: whichever copy a packet is taken for, each
     // kit is the one copy.
@@ -766,6 +768,13 @@ QList<DamagedDump> damagedDumps()
     rows.last().onSkip = originals({2, 3, 4, 5}) << LoadedKit{1, sameFirst, {}};
     rows.last().onIgnore = QList<LoadedKit>(rows.last().onSkip) << LoadedKit{1, withPackets(image(1), {19}, blank), {}};
 
+    // Each packet of kit 1 from `from` as a kit of its own, the rest blank.
+    const auto singles = [&](const QByteArray& from, const QList<int>& packets) {
+        QList<LoadedKit> kits;
+        for (int b : packets)
+            kits << LoadedKit{1, blankWith({b}, from), {}};
+        return kits;
+    };
     row("two whole copies of kit 1 interleaved packet by packet", kit1As([&] {
         QList<QByteArray> messages;
         for (int b = 0; b < kPacketsPerKit; ++b)
@@ -773,42 +782,42 @@ QList<DamagedDump> damagedDumps()
         return messages;
     }())).questions = {mixed(1, {"Rock", "Later Rock"})};
     rows.last().onSkip = originals({2, 3, 4, 5});
-    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().onIgnore = rows.last().onSkip + singles(image(1), range(0, 19)) + singles(later(1), range(0, 19));
     rows.last().splitLeftOut = copiesLeftOut(1, {"Rock", "Later Rock"}, 2);
 
     // Read as copies in any order, these are two whole kits of packets
-    // 1-19 and 0 of two copies; read as a module sends, the first copy's
-    // packet 0 came late. The same packet numbers in the same places may
-    // as well be two copies taken in turn: asked about, and Ignore keeps
-    // neither copy, as any kit of them could join two.
+    // 1-19 and 0 of two copies; read in a module's order, three copies,
+    // more than the most times one packet came: any two packets may be of
+    // two copies, and Ignore loads each as a kit of its own.
     row("copy A's packets 1-19, then copy B whole, then A's packet 0",
         kit1As(kit1Packets(image(1), range(1, 19)) + kit1Packets(later(1), range(0, 19)) + kit1Packets(image(1), {0})))
         .questions = {mixed(1, {"Later Rock", "Rock"})};
     rows.last().onSkip = originals({2, 3, 4, 5});
-    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().onIgnore = rows.last().onSkip + singles(image(1), range(0, 19)) + singles(later(1), range(0, 19));
     rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock", "Rock"}, 2);
 
     // Copy A with its packet 10 sent late, after B's packets 0-2; B short
     // of packet 10. Read as a module sends, A's packet 10 closes a copy of
-    // B's packets 0-2; it may as well be A's. Ignore keeps no kit that
-    // holds it beside either copy's packets, nor a part of a copy that
-    // copies taken in turn could have split.
+    // B's packets 0-2; it may as well be A's. Three copies in a module's
+    // order where packets came twice at most: each packet loads apart.
     row("copy A short of packet 10, B's packets 0-2, A's packet 10, the rest of B short of 10",
         kit1As(kit1Packets(image(1), range(0, 9) + range(11, 19)) + kit1Packets(later(1), {0, 1, 2})
                + kit1Packets(image(1), {10}) + kit1Packets(later(1), range(3, 9) + range(11, 19))))
         .questions = {mixed(1, {"Rock", "Later Rock"})};
     rows.last().onSkip = originals({2, 3, 4, 5});
-    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().onIgnore
+        = rows.last().onSkip + singles(image(1), range(0, 19)) + singles(later(1), range(0, 9) + range(11, 19));
     rows.last().splitLeftOut = copiesLeftOut(1, {"Rock", "Later Rock"}, 2);
 
     // A cut copy A (packets 16-19), B's packets 0-17, A's packet 0, then
-    // B's packet 19: no kit holds A's packet 0 beside B's packet 19.
+    // B's packet 19: no kit holds A's packet 0 beside B's packet 19; each
+    // packet loads apart.
     row("copy A's packets 16-19, B's packets 0-17, A's packet 0, B's packet 19",
         kit1As(kit1Packets(image(1), range(16, 19)) + kit1Packets(later(1), range(0, 17)) + kit1Packets(image(1), {0})
                + kit1Packets(later(1), {19})))
         .questions = {mixed(1, {"Later Rock", "Rock"})};
     rows.last().onSkip = originals({2, 3, 4, 5});
-    rows.last().onIgnore = rows.last().onSkip;
+    rows.last().onIgnore = rows.last().onSkip + singles(image(1), {0, 16, 17, 18, 19}) + singles(later(1), range(0, 17) << 19);
     rows.last().splitLeftOut = copiesLeftOut(1, {"Later Rock", "Rock"}, 2);
 
     // A stray repeat of a packet with the same bytes is a copy of its own,
