@@ -50,9 +50,17 @@ QList<QByteArray> someMessages(int count)
 }
 
 struct JackSignalEnd : JackFixture, ::testing::WithParamInterface<Case> {
-    // Whether the server lists a client of the program.
+    // Whether the server lists the program's client: its ports (both are
+    // made with it) and, on jackd, its name. (PipeWire's libjack goes on
+    // giving the name of a client that has gone.)
     bool clientListed()
     {
+        const char** ports = jack_get_ports(module->client, "^Pelorian:", nullptr, 0);
+        const bool listed = ports && ports[0];
+        if (ports)
+            jack_free(ports);
+        if (listed || JackServer::onPipeWire())
+            return listed;
         char* uuid = jack_get_uuid_for_client_name(module->client, "Pelorian");
         if (uuid)
             jack_free(uuid);
