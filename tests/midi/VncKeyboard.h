@@ -106,7 +106,10 @@ private:
         const char e[8] = {4, char(down ? 1 : 0), 0, 0, char(key >> 24), char(key >> 16), char(key >> 8), char(key)};
         give(QByteArray(e, 8));
     }
-    bool give(const QByteArray& bytes) { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size(); }
+    bool give(const QByteArray& bytes)
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
     QByteArray take(int n)
     {
         QByteArray got;

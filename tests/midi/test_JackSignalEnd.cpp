@@ -2,7 +2,8 @@
 // state, within 3 s: mid-send (also with the JACK server stopped),
 // mid-reception, idle with its JACK client open, and with a message box
 // waiting for an answer. A transfer in progress writes its count on
-// standard error, and the program's JACK client is gone from the server.
+// standard error, and the program's JACK client is gone from the server
+// (from a stopped one, once it runs again and finds the program gone).
 // The program runs on Qt's VNC platform and is driven by keys, as a user
 // drives it; it finds the test's server through JACK_DEFAULT_SERVER.
 #include "midi/ChildProcess.h"
@@ -200,7 +201,19 @@ TEST_P(JackSignalEnd, EndsWithinThreeSecondsWithItsCountAndItsClientClosed)
     EXPECT_LT(took, 3000) << said.toStdString();
     EXPECT_EQ(child.endedBy(), c.signal);
     std::printf("[ %s ] ended %lld ms after the signal\n", c.name, static_cast<long long>(took));
-    EXPECT_TRUE(waitUntil([&] { return !clientListed(); }, 5000)) << "the program's JACK client is still listed";
+    if (c.state == State::SendingServerStopped) {
+        // The program could not close its client on a stopped server; the
+        // server drops it once it runs again and finds the program gone
+        // (jackd after waiting 5 s for the client's deactivation).
+        QElapsedTimer resumed;
+        resumed.start();
+        const bool gone = waitUntil([&] { return !clientListed(); }, 12000);
+        std::printf("[ %s ] the client %s %lld ms after the server resumed\n", c.name,
+                    gone ? "was gone" : "was still listed", static_cast<long long>(resumed.elapsed()));
+        EXPECT_TRUE(gone) << "the program's JACK client is still listed";
+    } else {
+        EXPECT_TRUE(waitUntil([&] { return !clientListed(); }, 5000)) << "the program's JACK client is still listed";
+    }
     const QString name = c.signal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
     EXPECT_TRUE(said.contains(QStringLiteral("Pelorian: ended by ") + name + '.')) << said.toStdString();
 
