@@ -21,7 +21,7 @@ extern "C" void onSignal(int signal)
 }
 }
 
-QuitOnSignals::QuitOnSignals(std::function<void()> quit, QObject* parent) : QObject(parent), m_quit(std::move(quit))
+QuitOnSignals::QuitOnSignals(std::function<void(int)> quit, QObject* parent) : QObject(parent), m_quit(std::move(quit))
 {
     if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -46,8 +46,15 @@ QuitOnSignals::~QuitOnSignals()
 void QuitOnSignals::readSignal()
 {
     char bytes[16];
+    int first = 0;
     while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
+        if (first == 0)
+            first = static_cast<unsigned char>(bytes[0]);
     }
+    if (first == 0)
+        return;
+    for (const int s : kSignals)
+        std::signal(s, SIG_DFL);
     if (m_quit)
-        m_quit();
+        m_quit(first);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// SIGTERM and SIGINT end the program as Quit does: the event loop ends and
-// main closes what it holds, the MIDI service within its bound (a JACK
-// client left open keeps its server busy for seconds). The handler itself
-// only writes the signal's number to a pipe, which is safe in a handler; the
-// GUI thread reads it through a socket notifier and calls `quit`.
+// SIGTERM and SIGINT reach the GUI thread as a call of `quit` with the
+// signal's number, whatever event loop runs there (the main one, a modal
+// dialog's, a message box's). The handler itself only writes the number to a
+// pipe, which is safe in a handler; the GUI thread reads it through a socket
+// notifier. From the first signal on, the signals take their default action
+// again: a second one ends the program at once, should the first one's
+// ending not be quick enough for the user.
 
 #include <QObject>
 
@@ -14,7 +16,7 @@ class QSocketNotifier;
 class QuitOnSignals : public QObject {
     Q_OBJECT
 public:
-    explicit QuitOnSignals(std::function<void()> quit, QObject* parent = nullptr);
+    explicit QuitOnSignals(std::function<void(int signal)> quit, QObject* parent = nullptr);
     // Gives the signals back to their default handling.
     ~QuitOnSignals() override;
 
@@ -22,7 +24,7 @@ public:
     bool installed() const { return m_notifier != nullptr; }
 
 private:
-    std::function<void()> m_quit;
+    std::function<void(int)> m_quit;
     QSocketNotifier* m_notifier = nullptr;
     void readSignal();
 };

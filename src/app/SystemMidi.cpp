@@ -16,3 +16,8 @@ MidiService& SystemMidi::service()
     }
     return *m_service;
 }
+
+void SystemMidi::close()
+{
+    m_service.reset();
+}

@@ -17,6 +17,9 @@ public:
     SystemMidi& operator=(const SystemMidi&) = delete;
 
     MidiService& service();
+    // Closes the service now, when it was made (a JACK client within its
+    // bound); a later service() makes it again.
+    void close();
 
 private:
     std::unique_ptr<MidiService> m_service;

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/QuitOnSignals.h"
 #include "app/ShellDialogsWithSplitter.h"
+#include "app/SignalEnd.h"
 #include "app/SystemMidi.h"
 #include "widgets/WidgetPrompts.h"
 #include "app/WindowMidiHost.h"
@@ -42,9 +43,11 @@ int main(int argc, char** argv)
     for (qsizetype i = 1; i < args.size(); ++i)
         app.Event_OpenDocument(args[i]);
 
-    // SIGTERM and SIGINT end the event loop; what follows closes the MIDI
-    // service as after Quit.
-    QuitOnSignals quitOnSignals([] { QCoreApplication::quit(); });
+    // SIGTERM and SIGINT end the program in any state, nothing asked: what
+    // is in progress ends with its count on standard error, and the MIDI
+    // service closes (see SignalEnd).
+    QuitOnSignals quitOnSignals(
+        [&window, &midi](int signal) { SignalEnd::endProgram(signal, &window, [&midi] { midi.close(); }); });
 
     // It places itself when shown, at the width its model gives it.
     window.show();

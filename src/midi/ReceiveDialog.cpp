@@ -359,3 +359,26 @@ void ReceiveDialog::Event_Close()
     if (MidiInputSelector->count() > 0 && MidiInputSelector->currentIndex() >= 0)
         m_host.setMidiInDevice(MidiInputSelector->currentText());
 }
+
+QString ReceiveDialog::endNow()
+{
+    // Stop off first: a loss reported while the input closes then shows no
+    // box; the bytes that arrived before the close still join the stream.
+    if (StopButton->isEnabled()) {
+        StopButton->setEnabled(false);
+        closeMidiInput();
+    }
+    if (m_saved || sysexStream.isEmpty())
+        return QString();
+    QString text = QStringLiteral("%1 bytes of Sysex data were received").arg(sysexStream.size());
+    QStringList notes;
+    if (brokenMessages > 0)
+        notes << QStringLiteral("%1 damaged or cut off").arg(brokenMessages);
+    if (droppedMessages > 0)
+        notes << QStringLiteral("%1 over 1 MiB dropped").arg(droppedMessages);
+    if (lostBytes > 0)
+        notes << QStringLiteral("%1 bytes lost").arg(lostBytes);
+    if (!notes.isEmpty())
+        text += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text + QStringLiteral("; they were not saved.");
+}

@@ -122,6 +122,12 @@ public:
     // Shows `text` on the status line, wrapped and whole.
     void showStatus(const QString& text);
 
+    // Ends a reception in progress at once, the program being about to
+    // end: no box, and what arrived before the input closed is counted.
+    // Returns how many bytes were received and that they were not saved;
+    // empty when there are none that were not saved.
+    QString endNow();
+
 protected:
     bool Event_CancelClose() override;
     void Event_Close() override;

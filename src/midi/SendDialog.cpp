@@ -9,12 +9,15 @@
 #include "midi/MidiService.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -569,4 +572,35 @@ void SendDialog::Event_Close()
     if (MidiOutSelector->count() > 0 && MidiOutSelector->currentIndex() >= 0)
         m_host.setMidiOutDevice(MidiOutSelector->currentText());
     m_host.setInterMessageDelay(interMessageDelay->value());
+}
+
+QString SendDialog::endNow(const QString& cause, int waitMs)
+{
+    if (!sending())
+        return QString();
+    // No tick and no failure's box from here on; departures are still
+    // counted while the messages on their way are waited for.
+    xmitTimer->stop();
+    xmitTimer->blockSignals(true);
+    disconnect(&m_midi, &MidiService::outputFailed, this, nullptr);
+    m_pacer.cancel();
+    m_switchPending = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_leftAt.isEmpty() && waited.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
+    const int onTheWay = int(m_leftAt.size());
+    m_leftAt.clear();
+    m_sending = false;
+    QStringList lines = failureText(m_cause.isEmpty() ? cause : m_cause, m_sent, m_total, m_kits, m_sentEnd)
+                            .split(QLatin1Char('\n'));
+    if (!m_ending && m_total > 0 && m_sent == m_total)
+        lines = lines.mid(2);   // nothing failed: the count alone
+    if (onTheWay > 0)
+        lines << QStringLiteral("%1 more had been handed over to the MIDI service and may have left as the program "
+                                "ended.")
+                     .arg(onTheWay);
+    return lines.join(QLatin1Char('\n'));
 }

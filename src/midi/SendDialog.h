@@ -100,6 +100,14 @@ public:
     // The service says a message handed over has left.
     void Event_SysexMessageDone();
 
+    // Ends a send in progress at once, the program being about to end: no
+    // box, nothing more handed over, and the messages on their way given
+    // `waitMs` to leave. Returns what the box of a send that ended early
+    // says (with `cause` when the send had not failed already), or only
+    // the count when every message had left; empty when nothing was being
+    // sent. The output is left to the service's close.
+    QString endNow(const QString& cause, int waitMs);
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool Event_CancelClose() override;

@@ -55,6 +55,12 @@ public:
         waitpid(m_pid, &m_status, 0);
         m_ended = true;
     }
+    // Sends `signal` without waiting.
+    void signal(int signal)
+    {
+        if (running())
+            kill(m_pid, signal);
+    }
     int exitCode() const { return m_ended && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
     // The signal that ended it, or 0.
     int endedBy() const { return m_ended && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0; }

@@ -3,6 +3,9 @@
 // count) to the destination port and says how many left. Exit status 0 when
 // all of them did.
 #include "midi/JackInstance.h"
+// Under ThreadSanitizer, this program's own copy of JACK's ring buffers, as
+// the test process has (nothing otherwise).
+#include "midi/TsanJackRing.cpp"
 
 #include <QCoreApplication>
 

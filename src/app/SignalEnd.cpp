@@ -1,0 +1,91 @@
+#include "app/SignalEnd.h"
+
+#include "library/RowFunctions.h"
+#include "mainwindow/Window1.h"
+#include "midi/ReceiveDialog.h"
+#include "midi/SendDialog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Drops the user's input, and window closes, while the ending runs: a
+// click meanwhile must not open a question nobody will answer.
+class InputDropper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->isInputEvent() || e->type() == QEvent::Close)
+            return true;
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+QString SignalEnd::signalName(int signal)
+{
+    if (signal == SIGTERM)
+        return QStringLiteral("SIGTERM");
+    if (signal == SIGINT)
+        return QStringLiteral("SIGINT");
+    return QStringLiteral("signal %1").arg(signal);
+}
+
+QString SignalEnd::endWork(int signal, Window1* window, const std::function<void()>& closeMidi)
+{
+    InputDropper dropper;
+    qApp->installEventFilter(&dropper);
+    const QString name = signalName(signal);
+    QStringList lines{QStringLiteral("Pelorian: ended by %1.").arg(name)};
+
+    // The transfers: the dialogs are windows of their own, wherever they
+    // were opened from (the main window, an editor, the application).
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows) {
+        if (auto* receive = qobject_cast<ReceiveDialog*>(w.data())) {
+            const QString said = receive->endNow();
+            if (!said.isEmpty())
+                lines << QStringLiteral("Receiving ended: ") + said;
+        } else if (auto* send = qobject_cast<SendDialog*>(w.data())) {
+            const QString said =
+                send->endNow(QStringLiteral("The program was ended by %1").arg(name), kDepartureWaitMs);
+            if (!said.isEmpty())
+                lines << QStringLiteral("Sending ended:\n") + said;
+        }
+    }
+
+    if (window) {
+        if (window->NewKitList->rows().rowCount() > 0 && window->newLibraryChanged())
+            lines << QStringLiteral("The New Library's changes (%1 kits) were not saved.")
+                         .arg(Functions::folderCount(window->NewKitList->rows()));
+        const QString edited = window->editedSourceKitsText();
+        if (!edited.isEmpty())
+            lines << edited + QStringLiteral(" The change was not saved.");
+        window->writePreferences();
+    }
+    if (closeMidi)
+        closeMidi();
+    qApp->removeEventFilter(&dropper);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void SignalEnd::endProgram(int signal, Window1* window, const std::function<void()>& closeMidi)
+{
+    const QByteArray text = endWork(signal, window, closeMidi).toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    // A signal that does not end a process by default.
+    _exit(128 + signal);
+}
