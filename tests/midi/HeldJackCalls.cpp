@@ -26,6 +26,15 @@ struct Arming {
     std::atomic<bool> due{false};
 };
 Arming g;
+// The last event reserved on the held thread, and the bytes of the one
+// written before each hold: taken at the next call after the hold, once the
+// caller has copied them in (the port's memory stays until the next
+// reservation, which comes through here first).
+std::atomic<const jack_midi_data_t*> g_lastEvent{nullptr};
+std::atomic<size_t> g_lastEventSize{0};
+std::atomic<bool> g_takeEvent{false};
+std::mutex g_heldMutex;
+std::vector<std::string> g_held;
 std::atomic<void (*)(jack_port_t*)> g_watchBuffers{nullptr};
 
 enum Function {
@@ -63,7 +72,21 @@ void hold()
     if (g.timesLeft.fetch_sub(1) <= 0)
         return;
     g.made.fetch_add(1);
+    g_takeEvent = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(g.ms.load()));
+}
+
+// Called by each function before libjack's own runs.
+void calling()
+{
+    if (!g_takeEvent.load() || !onHeldThread())
+        return;
+    g_takeEvent = false;
+    const jack_midi_data_t* event = g_lastEvent.load();
+    if (!event)
+        return;
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_held.emplace_back(reinterpret_cast<const char*>(event), g_lastEventSize.load());
 }
 
 // Called by each function after libjack's own has run.
@@ -119,6 +142,12 @@ void arm(jack_client_t* client, const std::string& function, int every, int ms, 
     g.made = 0;
     g.written = 0;
     g.due = false;
+    g_lastEvent = nullptr;
+    g_takeEvent = false;
+    {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        g_held.clear();
+    }
     g.armed = f >= 0;
 }
 
@@ -133,6 +162,12 @@ int holdsMade()
     return g.made.load();
 }
 
+std::vector<std::string> heldEvents()
+{
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    return g_held;
+}
+
 void watchPortBuffers(void (*watch)(jack_port_t*))
 {
     g_watchBuffers = watch;
@@ -145,6 +180,7 @@ extern "C" {
 
 jack_nframes_t jack_last_frame_time(const jack_client_t* client)
 {
+    calling();
     const jack_nframes_t r = real<jack_nframes_t (*)(const jack_client_t*)>(LastFrameTime)(client);
     passed(LastFrameTime);
     return r;
@@ -152,6 +188,7 @@ jack_nframes_t jack_last_frame_time(const jack_client_t* client)
 
 void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames)
 {
+    calling();
     if (void (*watch)(jack_port_t*) = g_watchBuffers.load())
         watch(port);
     void* r = real<void* (*)(jack_port_t*, jack_nframes_t)>(PortGetBuffer)(port, frames);
@@ -161,12 +198,14 @@ void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames)
 
 void jack_midi_clear_buffer(void* buffer)
 {
+    calling();
     real<void (*)(void*)>(MidiClearBuffer)(buffer);
     passed(MidiClearBuffer);
 }
 
 int jack_port_connected_to(const jack_port_t* port, const char* name)
 {
+    calling();
     const int r = real<int (*)(const jack_port_t*, const char*)>(PortConnectedTo)(port, name);
     passed(PortConnectedTo);
     return r;
@@ -174,6 +213,7 @@ int jack_port_connected_to(const jack_port_t* port, const char* name)
 
 int jack_port_connected(const jack_port_t* port)
 {
+    calling();
     const int r = real<int (*)(const jack_port_t*)>(PortConnected)(port);
     passed(PortConnected);
     return r;
@@ -181,6 +221,7 @@ int jack_port_connected(const jack_port_t* port)
 
 jack_nframes_t jack_get_sample_rate(jack_client_t* client)
 {
+    calling();
     const jack_nframes_t r = real<jack_nframes_t (*)(jack_client_t*)>(GetSampleRate)(client);
     passed(GetSampleRate);
     return r;
@@ -188,6 +229,7 @@ jack_nframes_t jack_get_sample_rate(jack_client_t* client)
 
 size_t jack_midi_max_event_size(void* buffer)
 {
+    calling();
     const size_t r = real<size_t (*)(void*)>(MidiMaxEventSize)(buffer);
     passed(MidiMaxEventSize);
     return r;
@@ -195,7 +237,12 @@ size_t jack_midi_max_event_size(void* buffer)
 
 jack_midi_data_t* jack_midi_event_reserve(void* buffer, jack_nframes_t time, size_t size)
 {
+    calling();
     jack_midi_data_t* r = real<jack_midi_data_t* (*)(void*, jack_nframes_t, size_t)>(MidiEventReserve)(buffer, time, size);
+    if (r && onHeldThread()) {
+        g_lastEvent = r;
+        g_lastEventSize = size;
+    }
     if (r)
         passed(MidiEventReserve);
     return r;
@@ -203,6 +250,7 @@ jack_midi_data_t* jack_midi_event_reserve(void* buffer, jack_nframes_t time, siz
 
 size_t jack_ringbuffer_read_space(const jack_ringbuffer_t* rb)
 {
+    calling();
     const size_t r = real<size_t (*)(const jack_ringbuffer_t*)>(RingReadSpace)(rb);
     passed(RingReadSpace);
     return r;
@@ -210,6 +258,7 @@ size_t jack_ringbuffer_read_space(const jack_ringbuffer_t* rb)
 
 size_t jack_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt)
 {
+    calling();
     const size_t r = real<size_t (*)(jack_ringbuffer_t*, char*, size_t)>(RingPeek)(rb, dest, cnt);
     passed(RingPeek);
     return r;
@@ -217,12 +266,14 @@ size_t jack_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt)
 
 void jack_ringbuffer_read_advance(jack_ringbuffer_t* rb, size_t cnt)
 {
+    calling();
     real<void (*)(jack_ringbuffer_t*, size_t)>(RingReadAdvance)(rb, cnt);
     passed(RingReadAdvance);
 }
 
 size_t jack_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt)
 {
+    calling();
     const size_t r = real<size_t (*)(jack_ringbuffer_t*, char*, size_t)>(RingRead)(rb, dest, cnt);
     passed(RingRead);
     return r;

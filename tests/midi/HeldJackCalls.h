@@ -28,6 +28,9 @@ void arm(jack_client_t* client, const std::string& function, int every, int ms, 
 void disarm();
 // How many holds were made since arm().
 int holdsMade();
+// The last event written before each hold (its bytes, whole once the
+// caller copied them in), in the order of the holds.
+std::vector<std::string> heldEvents();
 // `watch` sees every port whose buffer anyone in the process asks for,
 // before libjack does.
 void watchPortBuffers(void (*watch)(jack_port_t*));
