@@ -413,12 +413,11 @@ int JackMidiService::closeOutput()
                                       .arg(stuck)
                                       .arg(m_outName));
     retireOutput();
-    // JACK tells of an xrun on its notification thread, a moment after the
-    // cycle: one of the last message's cycle comes by the time the callback
-    // has let go of the output, a cycle later.
-    // They can have cost a message only on a server that moves on
-    // without a late client: on one that waits (jackd --sync) they are the
-    // driver's own, and every client's data still go through.
+    // The xruns of the send, counted once the callback has let go of the
+    // output (JACK tells of one on its notification thread, a moment after
+    // its cycle). They can have cost a message only on a server that moves
+    // on without a late client: on one that waits (jackd --sync) they are
+    // its driver's own, and every client's data still go through.
     m_outputXruns = serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();

@@ -14,8 +14,10 @@
 //
 // Once the last message has left, "100% Complete" shows a moment
 // (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
-// that message's own pause (a 1 MiB message's is six minutes). A send that ends early says why,
-// how many messages left and, for kits, which reached the module whole.
+// that message's own pause (a 1 MiB message's is six minutes). Where the
+// server reported xruns that may have cost messages, a box says so first. A
+// send that ends early says why, how many messages left and, for kits,
+// which reached the module whole.
 // Nothing here waits on the GUI thread for messages on their way: a new
 // destination, or the box of a failed send, comes once they have left.
 
