@@ -23,7 +23,9 @@
 // its formula (frame_shortest_pause_ms, frame_its_formula_ms; none may be
 // shorter than the formula less one frame: pauses_under_formula_less_frame
 // must be 0), the median of pause less formula (frame_median_excess_ms:
-// within one frame, 0.02 ms) and the whole transfer (frame_total_ms,
+// within one frame, 0.02 ms), that median taken for each message length
+// apart, the one furthest from the formula (frame_median_excess_worst_length_ms:
+// within 0.3 ms at delay 0 and 50) and the whole transfer (frame_total_ms,
 // frame_total_deviation_pct: within 1 % on a quiet machine). Besides the 100
 // messages, a send of 100 kits (2000 messages) at delay 0 and 50, quiet.
 // wall_ms is the time from Send to the dialog's close.
@@ -50,6 +52,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -240,12 +243,14 @@ void BM_Jack_TD20(benchmark::State& state)
     double frameShortest = 1e9, frameItsFormula = 0, frameMinMargin = 1e9;
     int underFrame = 0;
     std::vector<double> excess;
+    QHash<qsizetype, std::vector<double>> excessByLength;
     for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
         const double pause = double(jack_nframes_t(starts[i + 1].frame - starts[i].frame)) * frameMs;
         const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
         if (pause < expected - frameMs - 1e-9)
             ++underFrame;
         excess.push_back(pause - expected);
+        excessByLength[messages[int(i)].size()].push_back(pause - expected);
         if (pause - expected < frameMinMargin) {
             frameMinMargin = pause - expected;
             frameShortest = pause;
@@ -257,6 +262,16 @@ void BM_Jack_TD20(benchmark::State& state)
         std::nth_element(excess.begin(), excess.begin() + excess.size() / 2, excess.end());
         medianExcess = excess[excess.size() / 2];
     }
+    // The median of each message length's periods, against the formula:
+    // the one furthest from it.
+    double worstLengthMedian = 0;
+    for (auto it = excessByLength.begin(); it != excessByLength.end(); ++it) {
+        std::vector<double>& e = it.value();
+        std::nth_element(e.begin(), e.begin() + e.size() / 2, e.end());
+        if (std::abs(e[e.size() / 2]) > std::abs(worstLengthMedian))
+            worstLengthMedian = e[e.size() / 2];
+    }
+    state.counters["frame_median_excess_worst_length_ms"] = worstLengthMedian;
     const double frameTotalMs =
         starts.size() > 1 ? double(jack_nframes_t(starts.back().frame - starts.front().frame)) * frameMs : 0.0;
     state.counters["frame_shortest_pause_ms"] = frameShortest;

@@ -210,6 +210,8 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     // starts afresh, and its destination's name is set before the port is
     // published.
     std::memcpy(m_rt->destName, full.constData(), size_t(full.size()) + 1);
+    m_xrunsAtOpen = m_rt->xruns.load();
+    m_outputXruns = 0;
     m_out = out;
     m_rt->outPort.store(out);
     return NoError;
@@ -411,6 +413,12 @@ int JackMidiService::closeOutput()
                                       .arg(stuck)
                                       .arg(m_outName));
     retireOutput();
+    // The xruns of the send, counted once the callback has let go of the
+    // output (JACK tells of one on its notification thread, a moment after
+    // its cycle). They can have cost a message only on a server that moves
+    // on without a late client: on one that waits (jackd --sync) they are
+    // its driver's own, and every client's data still go through.
+    m_outputXruns = serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
     m_rt->destPort = nullptr;
@@ -420,6 +428,17 @@ int JackMidiService::closeOutput()
     m_outName.clear();
     m_outNameBytes.clear();
     return result;
+}
+
+bool JackMidiService::serverMovesOn() const
+{
+    // PipeWire never waits for a late client. jackd waits with --sync
+    // only, and nothing tells a client how it was started; one that does
+    // not wait shows it as soon as it runs a cycle without this client (a
+    // cycle that ended late, or one that started behind), which a server
+    // that waits never does.
+    static const bool pipeWire = QByteArray(jack_get_version_string()).contains("PipeWire");
+    return pipeWire || (m_rt && (m_rt->cyclesLate.load() > 0 || m_rt->cyclesMissed.load() > 0));
 }
 
 void JackMidiService::retireOutput()

@@ -105,6 +105,7 @@ public:
     int send(const QByteArray& message, qint64 pauseMs = 0) override;
     int closeOutput() override;
     bool pacesOutput() const override { return true; }
+    qint64 serverXruns() const override { return m_outputXruns; }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
 
@@ -129,6 +130,10 @@ private:
     JackPorts m_ports;
 
     bool m_failureReported = false;
+    // The server's xruns when the output was opened, and those it reported
+    // while the output last closed was open.
+    quint64 m_xrunsAtOpen = 0;
+    qint64 m_outputXruns = 0;
     // Departures reported on the GUI thread as messageLeft, one per message
     // handed over.
     quint64 m_leftReported = 0;
@@ -178,6 +183,9 @@ private:
     void inputIntruded();
     // The server went away.
     void serverWentAway();
+    // Whether the server is seen to run cycles without a client that is
+    // late: its xruns may then have cost messages.
+    bool serverMovesOn() const;
     void retireOutput();
     void retireInput();
     // Emits what the input ring holds and the count of bytes it could not hold.

@@ -173,6 +173,12 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // clients, --sync, starts no cycle before they are done): the message
     // written in it may be lost. xruns JACK reports are counted; one alone
     // says nothing of this client's cycles.
+    // The last look at the clock comes before the callback returns, and
+    // the callback can be held after it (preempted inside that very read,
+    // or on its way out): the server then runs cycles without this client,
+    // and the next cycle this client runs starts behind. So a cycle that
+    // starts behind says the one before may have been lost as well, wherever
+    // in it the delay fell.
     const jack_nframes_t first = jack_last_frame_time(s->client);
     const bool missed = s->m_haveCycle && first - s->m_lastFirst != s->m_lastFrames;
     s->m_haveCycle = true;
@@ -180,7 +186,7 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     s->m_lastFrames = frames;
     if (missed)
         s->cyclesMissed.fetch_add(1);
-    s->writeOutput(frames, missed, s->m_endedLate);
+    s->writeOutput(frames, missed, s->m_endedLate || missed);
     s->readInput(frames);
     s->cycles.fetch_add(1);
     s->m_endedLate = jack_last_frame_time(s->client) != first;
@@ -206,6 +212,13 @@ void JackRealtime::writeOutput(jack_nframes_t frames, bool behind, bool dropped)
     // Cleared in every cycle: a buffer left as it was would be read again.
     jack_midi_clear_buffer(buffer);
     settleLastWritten(dropped);
+    if (dropped && m_writing && m_pendingSent > 0) {
+        // A part of a long message went in a cycle that may have been
+        // lost: the message goes again from its first byte (the receiver
+        // drops the part it holds when the next F0 comes).
+        m_pendingSent = 0;
+        writtenAgain.fetch_add(1);
+    }
     if (letGoOutput.load()) {
         dropOutput();
         outPort.store(nullptr);

@@ -65,6 +65,12 @@ public:
     // previous one left. False when a message leaves as it is handed over,
     // so the caller waits out the pause before the next.
     virtual bool pacesOutput() const { return false; }
+    // How many xruns the MIDI server (JACK) reported while the output last
+    // closed was open, where the server is one that runs its cycles without
+    // waiting for a late client: any message of that time may not have
+    // reached the destination, and nobody can tell which. 0 where the
+    // service has no such server, or the server waits for its clients.
+    virtual qint64 serverXruns() const { return 0; }
     // The longest message the output carries whole.
     virtual qsizetype maxMessageBytes() const { return SysexAssembler::kMaxMessageBytes; }
 

@@ -355,6 +355,7 @@ void SendDialog::SendButton_Action()
     m_switchPending = false;
     m_ending = false;
     m_cause.clear();
+    m_xruns = 0;
     m_sending = true;
     SendButton->setEnabled(false);
     if (!openSelectedOutput()) {
@@ -495,8 +496,15 @@ void SendDialog::complete()
     // On the screen now, whatever keeps the GUI thread busy next.
     MidiSendStatusLabel->repaint();
     SysexProgress->repaint();
+    // Every message left, but the server may have dropped some of them
+    // on the way: the end says so, and is over once the user has read it.
+    if (m_xruns > 0) {
+        m_prompts.showMessage(xrunsText(m_xruns));
+        finish();
+        return;
+    }
     m_holding = true;
-    xmitTimer->start(static_cast<int>(qMax<qint64>(m_nextPause, kMinHoldMs)));
+    xmitTimer->start(kMinHoldMs);
 }
 
 void SendDialog::abortTransmission(const QString& cause, bool nothingMoreLeaves)
@@ -520,7 +528,10 @@ void SendDialog::endWithFailure()
     m_ending = false;
     xmitTimer->stop();
     closeOutput();
-    m_prompts.showMessage(failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd));
+    QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd);
+    if (m_xruns > 0)
+        text += QLatin1Char('\n') + xrunsText(m_xruns);
+    m_prompts.showMessage(text);
     finish();
 }
 
@@ -530,7 +541,9 @@ bool SendDialog::closeOutput()
     if (!m_outputOpen)
         return true;
     m_outputOpen = false;
-    return m_midi.closeOutput() == MidiService::NoError;
+    const bool closed = m_midi.closeOutput() == MidiService::NoError;
+    m_xruns += m_midi.serverXruns();
+    return closed;
 }
 
 void SendDialog::finish()

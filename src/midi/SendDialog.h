@@ -12,9 +12,12 @@
 // the previous one left, with the pause it needs, so that a busy GUI thread
 // does not lengthen the pauses.
 //
-// Once the last message has left, "100% Complete" shows for that message's
-// period before the dialog closes itself. A send that ends early says why,
-// how many messages left and, for kits, which reached the module whole.
+// Once the last message has left, "100% Complete" shows a moment
+// (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
+// that message's own pause (a 1 MiB message's is six minutes). Where the
+// server reported xruns that may have cost messages, a box says so first. A
+// send that ends early says why, how many messages left and, for kits,
+// which reached the module whole.
 // Nothing here waits on the GUI thread for messages on their way: a new
 // destination, or the box of a failed send, comes once they have left.
 
@@ -58,10 +61,21 @@ public:
             .arg(limit);
     }
 
-    // The shortest time "100% Complete" shows before the dialog closes: the
-    // last message's period at delay 0 can be a millisecond, too short to
-    // be seen at all; this is a few frames at any refresh rate.
+    // How long "100% Complete" shows before the dialog closes: long enough
+    // to be seen (a few frames at any refresh rate), short enough that the
+    // dialog never waits on the last message's pause.
     static constexpr int kMinHoldMs = 100;
+
+    // What the end of a send adds where the server said, `xruns` times,
+    // that it ran cycles without waiting for a late client.
+    static QString xrunsText(qint64 xruns)
+    {
+        return QStringLiteral("The JACK server reported %1 %2 during the send: some messages may not have reached "
+                              "the module. Check the module and send the data again, or start jackd with --sync, "
+                              "which waits for clients that run late.")
+            .arg(xruns)
+            .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"));
+    }
 
     // The box of a send that ended early: errorText() first, then why, how
     // many of the messages left and, with `kits`, which of them reached the
@@ -140,6 +154,8 @@ private:
     // Another destination was chosen while messages were on their way to
     // the one before; it is opened once they have left.
     bool m_switchPending = false;
+    // The server's xruns while this send's outputs were open.
+    qint64 m_xruns = 0;
     // The send has failed; the box waits for the messages on their way.
     bool m_ending = false;
     QString m_cause;
@@ -152,7 +168,7 @@ private:
     bool openSelectedOutput();
     void showProgress(int percent);
     // The last message has left: the output is closed and "100% Complete"
-    // painted; the next tick, one period later, closes the dialog.
+    // painted; the next tick, kMinHoldMs later, closes the dialog.
     void complete();
     // Opens the newly chosen destination; a failure ends the send.
     bool switchOutput();

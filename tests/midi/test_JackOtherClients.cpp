@@ -3,6 +3,7 @@
 // a user who drags a cable mid-send. Whatever they do, the chosen module
 // alone gets what is sent, only what the chosen source sends is gathered,
 // and what the dialogs report is what reached the module.
+#include "midi/HeldJackCalls.h"
 #include "midi/JackFixtures.h"
 #include "midi/JackListener.h"
 #include "midi/JackMidiService.h"
@@ -44,14 +45,10 @@ std::atomic<bool> g_countReads{false};
 std::atomic<bool> g_otherSeen{false};
 std::atomic<int> g_readsAfterOther{0};
 
-} // namespace
-
 // Every read of a port's buffer in the test process passes here (the
 // program is linked into it) on its way to libjack.
-extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames)
+void watchRead(jack_port_t* port)
 {
-    using Read = void* (*)(jack_port_t*, jack_nframes_t);
-    static const Read libjack = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "jack_port_get_buffer"));
     if (g_countReads.load() && (jack_port_flags(port) & JackPortIsInput)
         && std::strcmp(jack_port_name(port), kOurIn.constData()) == 0) {
         if (g_otherSeen.load())
@@ -59,10 +56,8 @@ extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames)
         else if (jack_port_connected(port) > 1)
             g_otherSeen = true;
     }
-    return libjack(port, frames);
 }
-
-namespace {
+[[maybe_unused]] const bool g_watching = (HeldJackCalls::watchPortBuffers(&watchRead), true);
 
 QByteArray td20Kits(int kits)
 {

@@ -215,7 +215,11 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
             EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
             waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
             waitUntil([] { return false; }, 100);
-            EXPECT_EQ(module->received(), data);
+            // Every message whole and in order; the one written in the cycle
+            // the stop held may come twice (the cycle after it starts
+            // behind, and a server that did not wait may have lost it).
+            EXPECT_EQ(wholeMessages(module->received(), messagesOf(data), writtenAgain()), 24)
+                << module->received().size() << " bytes";
             continue;
         }
         ASSERT_EQ(p.shown.size(), 1);

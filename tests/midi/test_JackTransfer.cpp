@@ -357,8 +357,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
         SendDialog d(*midi, p, h);
         readyToSend(d, whole, *module);
         d.SendButton->click();
-        // The dialog holds "100% Complete" for the long message's period
-        // (23 s of line time); the close box ends it at once.
+        // "100% Complete" shows; the close box ends it at once.
         ASSERT_TRUE(waitUntil([&] { return d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete"); },
                               10000));
         EXPECT_EQ(module->received(), whole);

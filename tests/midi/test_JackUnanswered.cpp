@@ -277,7 +277,8 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
 // server may): the message is written again, and every message reaches the
 // module before "100% Complete" (the message missing after it is the
 // fault), for a late cycle early in the send, in the middle and at the last
-// message.
+// message. The end may tell of the xruns the late cycle made, and of
+// nothing else.
 struct JackLateCycle : JackUnanswered {
     void SetUp() override
     {
@@ -312,7 +313,11 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
         rt->lateAt = 0;
         waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
         EXPECT_GE(rt->writtenAgain.load() - againBefore, 1u) << "the late cycle was not noticed";
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        // The late cycle is an xrun of a server that does not wait: the end
+        // may say so, and says nothing else.
+        for (const QString& box : p.shown)
+            EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported "))) << box.toStdString();
+        EXPECT_LE(p.shown.size(), 1);
         EXPECT_TRUE(complete);
         // The message the late cycle lost is at the module, in its place.
         // (Under heavy load a server without --sync loses now and then a

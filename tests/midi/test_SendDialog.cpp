@@ -111,7 +111,9 @@ TEST_F(SendFixture, SendsEveryMessagePacedAndCloses)
     EXPECT_EQ(d->xmitTimer->timerType(), Qt::PreciseTimer);
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("0% Complete"));
 
-    EXPECT_EQ(run(*d), (QList<int>{99, 94, 140}));
+    // Each message's period, then the shortest hold after the last one
+    // (not its own 140 ms).
+    EXPECT_EQ(run(*d), (QList<int>{99, 94, SendDialog::kMinHoldMs}));
     ASSERT_EQ(midi.sent.size(), 3);
     EXPECT_EQ(midi.pauses, (QList<qint64>{0, 99, 94}));
     EXPECT_EQ(midi.sent[0], qMakePair(QStringLiteral("Module B"), sysexOfLength(141)));
@@ -364,8 +366,7 @@ TEST_F(SendFixture, EscapeDoesNothing)
     QTest::keyClick(d.get(), Qt::Key_Escape);
     QTest::keyClick(d->MidiOutSelector, Qt::Key_Escape);
     EXPECT_FALSE(d->pacer().cancelled());
-    // After the last message: "100% Complete" for its period, at least the
-    // shortest hold.
+    // After the last message: "100% Complete" for the shortest hold.
     EXPECT_EQ(run(*d), QList<int>{SendDialog::kMinHoldMs});
     EXPECT_EQ(midi.sent.size(), 2);
     EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
@@ -524,7 +525,7 @@ TEST_F(SendFixture, EveryPopUpIgnoresStrayWheelAndKeys)
 namespace {
 
 // Once the last message has left, "100% Complete" and a full bar show for
-// that message's period (at least the shortest hold) with the output already
+// the shortest hold, whatever that message's pause, with the output already
 // closed; the next tick closes the dialog, with no box. A service that sends
 // at once and one that keeps the pauses itself alike.
 TEST_F(SendFixture, CompleteShowsForTheLastPeriodThenTheDialogCloses)
@@ -537,9 +538,10 @@ TEST_F(SendFixture, CompleteShowsForTheLastPeriodThenTheDialogCloses)
         int hold;
     };
     const Case cases[] = {
-        {"sends at once, delay 100", false, 100, 30, 110},
+        {"sends at once, delay 100", false, 100, 30, SendDialog::kMinHoldMs},
         {"sends at once, delay 0", false, 0, 3, SendDialog::kMinHoldMs},
-        {"keeps its pauses, delay 100", true, 100, 30, 110},
+        {"keeps its pauses, delay 100", true, 100, 30, SendDialog::kMinHoldMs},
+        {"keeps its pauses, a long last message", true, 0, 64 * 1024, SendDialog::kMinHoldMs},
         {"keeps its pauses, delay 0", true, 0, 3, SendDialog::kMinHoldMs},
     };
     for (const Case& c : cases) {

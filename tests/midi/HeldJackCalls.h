@@ -1,0 +1,38 @@
+#pragma once
+// Holds a JACK client's process thread inside a libjack call, as a loaded
+// machine preempts it there: the test executable defines the libjack
+// functions a process callback calls, each calling libjack's own and then,
+// when armed for it, sleeping before it returns. Only the thread of the
+// client named to arm() is held; every other caller passes straight through.
+//
+// A hold is placed where a message's fate is decided: at the first call of
+// the chosen function that follows a message written into a port's buffer
+// (jack_midi_event_reserve), in the same cycle or the next; at
+// jack_midi_event_reserve itself, inside that call.
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace HeldJackCalls {
+
+// The libjack functions a process callback of the program calls while it
+// sends.
+const std::vector<std::string>& functions();
+
+// From now on, on `client`'s process thread: after every `every`-th message
+// written, the next call of `function` holds `ms`, at most `times` times.
+void arm(jack_client_t* client, const std::string& function, int every, int ms, int times);
+void disarm();
+// How many holds were made since arm().
+int holdsMade();
+// The last event written before each hold (its bytes, whole once the
+// caller copied them in), in the order of the holds.
+std::vector<std::string> heldEvents();
+// `watch` sees every port whose buffer anyone in the process asks for,
+// before libjack does.
+void watchPortBuffers(void (*watch)(jack_port_t*));
+
+}

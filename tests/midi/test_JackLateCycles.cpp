@@ -1,0 +1,144 @@
+// What a server that does not wait for late clients (jackd without --sync,
+// as it runs by default) may drop during a send, over the real service on
+// the test's own server: the process callback held inside each libjack call
+// it makes, in turn, and the server reporting xruns. Either every message
+// reaches the module, or the send does not end as a clean "100% Complete".
+#include "midi/HeldJackCalls.h"
+#include "midi/JackFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <iostream>
+
+namespace {
+
+struct JackLateCycles : JackFixture {
+    FakeHost host;
+    void SetUp() override
+    {
+        server.setSync(false);
+        JackFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        HeldJackCalls::disarm();
+        JackFixture::TearDown();
+    }
+
+    // The messages of `data` missing at the module.
+    int missing(const QByteArray& data)
+    {
+        const QByteArray got = module->received();
+        int n = 0;
+        for (const QByteArray& m : messagesOf(data))
+            n += got.contains(m) ? 0 : 1;
+        return n;
+    }
+};
+
+QByteArray numberedMessages(int count, int length)
+{
+    QByteArray data;
+    for (int i = 0; i < count; ++i) {
+        QByteArray m = sysexOfLength(length, 0x10 + i % 0x60);
+        // Each message its own: its number in its first data bytes.
+        m[1] = char(i & 0x7F);
+        m[2] = char((i >> 7) & 0x7F);
+        data += m;
+    }
+    return data;
+}
+
+// The callback held 200 ms four times during a send, each time inside a
+// call of one libjack function, the first call of it after a message was
+// written (jack_midi_event_reserve: inside that very call); a table over
+// every function the callback calls while it sends. The message written
+// before each hold, in a cycle that may have run late, is written again and
+// reaches the module. A server that does not wait for late clients also
+// loses now and then a message of a cycle the program ran on time, when the
+// module ran late (a loaded machine): each function gets three tries, and
+// in one of them every held message must arrive. Whatever arrived, a send
+// that lost messages never ends as a clean "100% Complete".
+TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
+{
+    host.delay = 0;
+    const QByteArray data = numberedMessages(40, 100);
+    for (const std::string& function : HeldJackCalls::functions()) {
+        SCOPED_TRACE(function);
+        bool heldArrived = false;
+        for (int attempt = 0; attempt < 3 && !heldArrived; ++attempt) {
+            module = std::make_unique<JackModule>();
+            WatchingPrompts p;
+            SendDialog d(*midi, p, host);
+            readyToSend(d, data, *module);
+            const std::shared_ptr<JackRealtime> rt = midi->realtime();
+            ASSERT_TRUE(rt);
+            const quint64 againBefore = rt->writtenAgain.load();
+            HeldJackCalls::arm(rt->client, function, 7, 200, 4);
+            d.SendButton->click();
+            ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
+            const int holds = HeldJackCalls::holdsMade();
+            HeldJackCalls::disarm();
+            waitUntil([&] { return missing(data) == 0; }, 500);
+            const int lost = missing(data);
+            const QByteArray got = module->received();
+            int heldLost = 0;
+            for (const std::string& held : HeldJackCalls::heldEvents())
+                heldLost += got.contains(QByteArray::fromStdString(held)) ? 0 : 1;
+            const bool clean = p.shown.isEmpty() && d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
+            std::cout << "[ MEASURED ] held in " << function << " " << holds << " times: " << heldLost
+                      << " of the held messages and " << lost << " of 40 in all missing, "
+                      << rt->writtenAgain.load() - againBefore << " written again, "
+                      << (clean ? "100% Complete" : "a box: " + p.shown.join('|').left(60).toStdString()) << "\n";
+            EXPECT_GE(holds, 1);
+            if (clean) {
+                EXPECT_EQ(lost, 0) << "messages missing, and the send said 100% Complete";
+            }
+            heldArrived = heldLost == 0;
+        }
+        EXPECT_TRUE(heldArrived) << "a message written before a hold is missing in every try";
+    }
+}
+
+// A module whose cycles run late now and then, and one of the program's,
+// on a server that does not wait for them: the server reports xruns, and
+// the end of the send says how many, that some messages may not have
+// reached the module, and what to do.
+TEST_F(JackLateCycles, XrunsDuringASendAreToldAtItsEnd)
+{
+    host.delay = 10;
+    const QByteArray data = numberedMessages(20, 100);
+    module->stallNowAndThen(40, 15);
+    WatchingPrompts p;
+    SendDialog d(*midi, p, host);
+    readyToSend(d, data, *module);
+    const std::shared_ptr<JackRealtime> rt = midi->realtime();
+    ASSERT_TRUE(rt);
+    // One cycle of the program's own ends late as well: the server is seen
+    // to move on without a late client (jackd tells no client whether it
+    // waits for them).
+    rt->lateAt = 5;
+    const quint64 before = rt->xruns.load();
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
+    module->stallNowAndThen(0, 0);
+    rt->lateAt = 0;
+    const quint64 reported = rt->xruns.load() - before;
+    std::cout << "[ MEASURED ] xruns reported during the send: " << reported << "; the program's cycles ended late "
+              << rt->cyclesLate.load() << ", started behind " << rt->cyclesMissed.load() << "\n";
+    ASSERT_GE(reported, 1u) << "the module's late cycles made no xrun";
+    ASSERT_EQ(p.shown.size(), 1) << "the end of the send said nothing of the xruns";
+    const QString box = p.shown[0];
+    EXPECT_TRUE(box.contains(QStringLiteral("may not have reached the module"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("--sync"))) << box.toStdString();
+    // The count: those reported while the output was open.
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("reported (\\d+) xruns? ")).match(box);
+    ASSERT_TRUE(count.hasMatch()) << box.toStdString();
+    EXPECT_GE(count.captured(1).toULongLong(), 1u);
+    EXPECT_LE(count.captured(1).toULongLong(), reported);
+}
+
+}
