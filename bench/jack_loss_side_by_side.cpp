@@ -14,7 +14,8 @@
 
 #include "midi/JackMidiService.h"
 #include "midi/JackModule.h"
-#include "midi/MidiDialogHost.h"
+#include "BenchHost.h"
+#include "SilentPrompts.h"
 #include "midi/SendDialog.h"
 #include "midi/core/SysexPacer.h"
 #include "library/UserPrompts.h"
@@ -38,25 +39,10 @@
 
 namespace {
 
-struct Host : MidiDialogHost {
-    qint64 delay = 0;
-    qint64 interMessageDelay() const override { return delay; }
-    void setInterMessageDelay(qint64) override {}
-    void setMidiOutDevice(const QString&) override {}
-    void setMidiInDevice(const QString&) override {}
-    QString startFolder() const override { return {}; }
-    void setWorkDirectory(const QString&) override {}
-    bool loadIntoSourceList(const QByteArray&, UserPrompts&) override { return false; }
-};
-
 // Keeps every box the window shows.
-struct KeptPrompts : UserPrompts {
+struct KeptPrompts : SilentPrompts {
     QStringList shown;
     void showMessage(const QString& text) override { shown << text; }
-    int ask(const QString&, const QStringList&) override { return 0; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
 };
 
 // The first `count` messages of a stream of TD-20 kits, as the dialog sends
@@ -203,7 +189,7 @@ int main(int argc, char** argv)
     if (program) {
         JackMidiService midi;
         KeptPrompts prompts;
-        Host host;
+        BenchHost host;
         host.delay = delay;
         SendDialog d(midi, prompts, host);
         QByteArray data;

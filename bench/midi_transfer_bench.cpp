@@ -33,7 +33,7 @@
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
 #include "midi/LoopbackMidi.h"
-#include "midi/MidiDialogHost.h"
+#include "BenchHost.h"
 #include "midi/JackMidiService.h"
 #include "midi/SendDialog.h"
 #include "midi/core/SysexPacer.h"
@@ -56,17 +56,6 @@
 #include <vector>
 
 namespace {
-
-struct BenchHost : MidiDialogHost {
-    qint64 delay = 0;
-    qint64 interMessageDelay() const override { return delay; }
-    void setInterMessageDelay(qint64) override {}
-    void setMidiOutDevice(const QString&) override {}
-    void setMidiInDevice(const QString&) override {}
-    QString startFolder() const override { return {}; }
-    void setWorkDirectory(const QString&) override {}
-    bool loadIntoSourceList(const QByteArray&, UserPrompts&) override { return false; }
-};
 
 QByteArray td20Dump(int kits)
 {

@@ -181,6 +181,7 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     m_rt->destGone = false;
     m_rt->outFailed = false;
     m_failureReported = false;
+    m_stalled = false;
     m_intruding = false;
     m_intruders.clear();
     // Until the connection shows, the check in each cycle would take it for
@@ -292,6 +293,7 @@ void JackMidiService::stallTick()
     // the process callback, stopped with it, gets its cycles back only now.
     if (m_silence.read(m_monotonic.elapsed()) < m_pausesOnTheWay.first() + kStallMs)
         return;
+    m_stalled = true;
     failOutput(QStringLiteral("The JACK server took no message for %1 s").arg(kStallMs / 1000), true);
 }
 
@@ -324,6 +326,7 @@ void JackMidiService::outputIntruded(bool tell)
     if (!m_ports.disconnectFrom(out, others) && !m_failureReported && m_out) {
         if (tell)
             reportOutput();
+        m_stalled = true;
         failOutput(noAnswerText(), tell);
     }
 }

@@ -106,6 +106,7 @@ public:
     int closeOutput() override;
     bool pacesOutput() const override { return true; }
     qint64 serverXruns() const override { return m_outputXruns; }
+    bool handedOverMayLeave() const override { return m_stalled; }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
 
@@ -130,6 +131,8 @@ private:
     JackPorts m_ports;
 
     bool m_failureReported = false;
+    // The output failed because the server took nothing for a while.
+    bool m_stalled = false;
     // The server's xruns when the output was opened, and those it reported
     // while the output last closed was open.
     quint64 m_xrunsAtOpen = 0;

@@ -71,6 +71,10 @@ public:
     // reached the destination, and nobody can tell which. 0 where the
     // service has no such server, or the server waits for its clients.
     virtual qint64 serverXruns() const { return 0; }
+    // After `outputFailed`: whether messages handed over and not yet told
+    // of may still reach the destination (a server that stalled holds them,
+    // and delivers them if it runs again), rather than being known lost.
+    virtual bool handedOverMayLeave() const { return false; }
     // The longest message the output carries whole.
     virtual qsizetype maxMessageBytes() const { return SysexAssembler::kMaxMessageBytes; }
 

@@ -523,12 +523,23 @@ void SendDialog::abortTransmission(const QString& cause, bool nothingMoreLeaves)
     endWithFailure();
 }
 
+QString SendDialog::onTheWayText(int count, const QString& when)
+{
+    return QStringLiteral("%1 more had been handed over to the MIDI service and may have %2.").arg(count).arg(when);
+}
+
 void SendDialog::endWithFailure()
 {
     m_ending = false;
     xmitTimer->stop();
+    // Messages the service took but never told of may still reach the
+    // module where the server stalled (it delivers them if it runs again):
+    // the box counts them apart instead of leaving them out.
+    const int onTheWay = m_midi.handedOverMayLeave() ? int(m_leftAt.size()) : 0;
     closeOutput();
     QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd);
+    if (onTheWay > 0)
+        text += QLatin1Char('\n') + onTheWayText(onTheWay, QStringLiteral("reached the module"));
     if (m_xruns > 0)
         text += QLatin1Char('\n') + xrunsText(m_xruns);
     m_prompts.showMessage(text);
@@ -612,8 +623,6 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     if (!m_ending && m_total > 0 && m_sent == m_total)
         lines = lines.mid(2);   // nothing failed: the count alone
     if (onTheWay > 0)
-        lines << QStringLiteral("%1 more had been handed over to the MIDI service and may have left as the program "
-                                "ended.")
-                     .arg(onTheWay);
+        lines << onTheWayText(onTheWay, QStringLiteral("left as the program ended"));
     return lines.join(QLatin1Char('\n'));
 }

@@ -84,6 +84,13 @@ public:
     static QString failureText(const QString& cause, int sent, int total, const StreamKits& kits = StreamKits(),
                                qint64 bytesSent = 0);
 
+    // What a send's end adds of `count` messages handed over to the MIDI
+    // service whose departure it never heard of: a server that stalled and
+    // ran again, or a send ended mid-cycle, may still have delivered them,
+    // so they are neither counted as sent nor as lost. `when` ends the
+    // sentence ("reached the module", "left as the program ended").
+    static QString onTheWayText(int count, const QString& when);
+
     // The bytes to send, from their first byte; `kits` says where the kits
     // they carry lie in them, when they carry kits.
     void setSysexStream(const QByteArray& bytes, const StreamKits& kits = StreamKits());

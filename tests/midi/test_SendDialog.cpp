@@ -630,6 +630,7 @@ TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
 struct StallingLoopback : LoopbackMidi {
     QString stall;
     QString errorText() const override { return stall.isEmpty() ? LoopbackMidi::errorText() : stall; }
+    bool handedOverMayLeave() const override { return !stall.isEmpty(); }
     void stopTakingData()
     {
         stall = QStringLiteral("The JACK server took no message for 2 s");
@@ -653,7 +654,8 @@ QByteArray threeKits(StreamKits* kits)
 // A send that ends early says why (the service's words), how many of the
 // messages left, and which kits reached the module whole and which one may
 // be half-written there. Messages on their way when a hand-over is refused
-// are let leave and counted before the box.
+// are let leave and counted before the box; those a stalled server still
+// holds are counted apart, as ones that may yet reach the module.
 TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
 {
     struct Case {
@@ -691,7 +693,8 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
          },
          head
              + "The JACK server took no message for 2 s.\n1 of 6 messages were sent.\n"
-               "No kit reached the module whole; kit 1 \"Rock\" may be half-written there."},
+               "No kit reached the module whole; kit 1 \"Rock\" may be half-written there.\n"
+               "1 more had been handed over to the MIDI service and may have reached the module."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
