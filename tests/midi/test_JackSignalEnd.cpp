@@ -36,6 +36,9 @@ struct Case {
     int signal;
 };
 
+// The case's own words in the test's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 // 200 messages of 200 bytes: at 50 ms a send of over 20 s.
 QList<QByteArray> someMessages(int count)
 {
