@@ -136,7 +136,7 @@ void ReceiveDialog::showStatus(const QString& text)
     MidiReceiveLogLabel->show();
 }
 
-void ReceiveDialog::showCount(const QString& text)
+QString ReceiveDialog::countNotes() const
 {
     QStringList notes;
     if (droppedMessages > 0)
@@ -147,9 +147,13 @@ void ReceiveDialog::showCount(const QString& text)
     if (lostBytes > 0)
         notes << QString::number(lostBytes) + QStringLiteral(" bytes lost");
     if (notes.isEmpty())
-        showStatus(text);
-    else
-        showStatus(text + QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        return QString();
+    return QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void ReceiveDialog::showCount(const QString& text)
+{
+    showStatus(text + countNotes());
 }
 
 bool ReceiveDialog::openMidiInput()
@@ -370,15 +374,6 @@ QString ReceiveDialog::endNow()
     }
     if (m_saved || sysexStream.isEmpty())
         return QString();
-    QString text = QStringLiteral("%1 bytes of Sysex data were received").arg(sysexStream.size());
-    QStringList notes;
-    if (brokenMessages > 0)
-        notes << QStringLiteral("%1 damaged or cut off").arg(brokenMessages);
-    if (droppedMessages > 0)
-        notes << QStringLiteral("%1 over 1 MiB dropped").arg(droppedMessages);
-    if (lostBytes > 0)
-        notes << QStringLiteral("%1 bytes lost").arg(lostBytes);
-    if (!notes.isEmpty())
-        text += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return text + QStringLiteral("; they were not saved.");
+    return QStringLiteral("%1 bytes of Sysex data were received").arg(sysexStream.size()) + countNotes()
+        + QStringLiteral("; they were not saved.");
 }

@@ -147,6 +147,9 @@ private:
     void InitMIDI();
     void fitToSources();
     void showCount(const QString& text);
+    // What the count leaves out, in brackets after it (empty when nothing
+    // was dropped, damaged or lost).
+    QString countNotes() const;
     void enterStopped();
     // Ends a reception whose source or server went away, with a box.
     void endLostReception(bool serverGone, const QString& why = QString());
