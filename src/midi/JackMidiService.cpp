@@ -213,6 +213,7 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     std::memcpy(m_rt->destName, full.constData(), size_t(full.size()) + 1);
     m_xrunsAtOpen = m_rt->xruns.load();
     m_outputXruns = 0;
+    m_serverWaits = serverWaits();
     m_out = out;
     m_rt->outPort.store(out);
     return NoError;
@@ -433,15 +434,35 @@ int JackMidiService::closeOutput()
     return result;
 }
 
+bool JackMidiService::onPipeWire()
+{
+    static const bool pipeWire = QByteArray(jack_get_version_string()).contains("PipeWire");
+    return pipeWire;
+}
+
+bool JackMidiService::serverWaits() const
+{
+    // The physical outputs and their latency are in the graph the client
+    // shares with the server: reading them waits on nothing.
+    std::optional<quint32> latency;
+    if (const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                            JackPortIsPhysical | JackPortIsInput)) {
+        if (jack_port_t* port = ports[0] ? jack_port_by_name(m_client, ports[0]) : nullptr) {
+            jack_latency_range_t range{};
+            jack_port_get_latency_range(port, JackPlaybackLatency, &range);
+            latency = quint32(range.max);
+        }
+        jack_free(ports);
+    }
+    return waitsForClients(onPipeWire(), jack_get_buffer_size(m_client), latency);
+}
+
 bool JackMidiService::serverMovesOn() const
 {
-    // PipeWire never waits for a late client. jackd waits with --sync
-    // only, and nothing tells a client how it was started; one that does
-    // not wait shows it as soon as it runs a cycle without this client (a
-    // cycle that ended late, or one that started behind), which a server
-    // that waits never does.
-    static const bool pipeWire = QByteArray(jack_get_version_string()).contains("PipeWire");
-    return pipeWire || (m_rt && (m_rt->cyclesLate.load() > 0 || m_rt->cyclesMissed.load() > 0));
+    // One that waits never runs a cycle without this client either: a cycle
+    // of its own that ended late, or one that started behind, says the
+    // server moves on whatever its latency said.
+    return !m_serverWaits || (m_rt && (m_rt->cyclesLate.load() > 0 || m_rt->cyclesMissed.load() > 0));
 }
 
 void JackMidiService::retireOutput()

@@ -72,6 +72,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -94,6 +95,23 @@ public:
     static constexpr int kCloseWaitMs = 1500;
     static QString noAnswerText() { return QStringLiteral("The JACK server does not answer"); }
 
+    // Whether the server waits for a late client before it starts the next
+    // cycle (jackd --sync), judged from what every client can read: the
+    // playback latency of its physical audio outputs, in frames (absent
+    // where it has none) against its period. jackd2 without --sync writes
+    // the graph's output one period later and says so in that latency:
+    // two periods at least, where with --sync the dummy driver says one and
+    // the ALSA driver, at its default of two periods, one plus its extra
+    // latency. Where the latency cannot tell (no physical outputs; --sync
+    // with three periods or more, or an extra latency of a period), the
+    // server is taken not to wait, so that a loss is never left untold.
+    // PipeWire never waits.
+    static bool waitsForClients(bool pipeWire, quint32 period, std::optional<quint32> physicalPlaybackLatency)
+    {
+        return !pipeWire && period > 0 && physicalPlaybackLatency && *physicalPlaybackLatency < 2 * period;
+    }
+    static bool onPipeWire();
+
     explicit JackMidiService(QObject* parent = nullptr);
     ~JackMidiService() override;
 
@@ -107,6 +125,7 @@ public:
     bool pacesOutput() const override { return true; }
     qint64 serverXruns() const override { return m_outputXruns; }
     bool handedOverMayLeave() const override { return m_stalled; }
+    bool lossesUntold() const override { return onPipeWire(); }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
 
@@ -136,6 +155,9 @@ private:
     // The server's xruns when the output was opened, and those it reported
     // while the output last closed was open.
     quint64 m_xrunsAtOpen = 0;
+    // Whether the server, as seen when the output was opened, waits for
+    // its clients (waitsForClients).
+    bool m_serverWaits = false;
     qint64 m_outputXruns = 0;
     // Departures reported on the GUI thread as messageLeft, one per message
     // handed over.
@@ -186,9 +208,11 @@ private:
     void inputIntruded();
     // The server went away.
     void serverWentAway();
-    // Whether the server is seen to run cycles without a client that is
-    // late: its xruns may then have cost messages.
+    // Whether the server runs cycles without a client that is late: its
+    // xruns may then have cost messages.
     bool serverMovesOn() const;
+    // waitsForClients for the server of the open client.
+    bool serverWaits() const;
     void retireOutput();
     void retireInput();
     // Emits what the input ring holds and the count of bytes it could not hold.

@@ -71,6 +71,10 @@ public:
     // reached the destination, and nobody can tell which. 0 where the
     // service has no such server, or the server waits for its clients.
     virtual qint64 serverXruns() const { return 0; }
+    // Whether the server can drop a message on its way under load without
+    // telling any client (no xrun is reported): every message that left may
+    // still have been lost, and nothing the service sees says so.
+    virtual bool lossesUntold() const { return false; }
     // After `outputFailed`: whether messages handed over and not yet told
     // of may still reach the destination (a server that stalled holds them,
     // and delivers them if it runs again), rather than being known lost.

@@ -498,8 +498,8 @@ void SendDialog::complete()
     SysexProgress->repaint();
     // Every message left, but the server may have dropped some of them
     // on the way: the end says so, and is over once the user has read it.
-    if (m_xruns > 0) {
-        m_prompts.showMessage(xrunsText(m_xruns));
+    if (const QString doubt = lossDoubts(); !doubt.isEmpty()) {
+        m_prompts.showMessage(doubt);
         finish();
         return;
     }
@@ -540,10 +540,17 @@ void SendDialog::endWithFailure()
     QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd);
     if (onTheWay > 0)
         text += QLatin1Char('\n') + onTheWayText(onTheWay, QStringLiteral("reached the module"));
-    if (m_xruns > 0)
-        text += QLatin1Char('\n') + xrunsText(m_xruns);
+    if (const QString doubt = lossDoubts(); !doubt.isEmpty())
+        text += QLatin1Char('\n') + doubt;
     m_prompts.showMessage(text);
     finish();
+}
+
+QString SendDialog::lossDoubts() const
+{
+    if (m_xruns > 0)
+        return xrunsText(m_xruns);
+    return m_sent > 0 && m_midi.lossesUntold() ? untoldLossText() : QString();
 }
 
 bool SendDialog::closeOutput()

@@ -15,7 +15,8 @@
 // Once the last message has left, "100% Complete" shows a moment
 // (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
 // that message's own pause (a 1 MiB message's is six minutes). Where the
-// server reported xruns that may have cost messages, a box says so first. A
+// server reported xruns that may have cost messages, or can drop them
+// without a word (PipeWire), a box says so first. A
 // send that ends early says why, how many messages left and, for kits,
 // which reached the module whole.
 // Nothing here waits on the GUI thread for messages on their way: a new
@@ -75,6 +76,17 @@ public:
                               "which waits for clients that run late.")
             .arg(xruns)
             .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"));
+    }
+
+    // What the end of a send adds where the server drops a message now and
+    // then under load without telling any program (PipeWire): nothing says
+    // whether this send lost one.
+    static QString untoldLossText()
+    {
+        return QStringLiteral("PipeWire does not tell a program when it drops a message under load: some messages "
+                              "may not have reached the module. Check the module and send the data again if "
+                              "anything is missing, or send through jackd started with --sync, which waits for "
+                              "clients that run late.");
     }
 
     // The box of a send that ended early: errorText() first, then why, how
@@ -171,6 +183,10 @@ private:
     void initMIDI();
     // Widens the window until the data's name and every destination show whole.
     void fitToTexts();
+    // What the end of a send says of messages the server may have dropped
+    // after they left: the xruns it reported, or that it tells of none
+    // (empty where neither).
+    QString lossDoubts() const;
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);

@@ -66,6 +66,22 @@ inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& me
     return n;
 }
 
+// What the end of a send showed, PipeWire's word that it tells of no
+// dropped message (SendDialog::untoldLossText) left out: on PipeWire it is a
+// box of its own after a send that went whole, and the last line of a
+// failed send's box; on jackd it never shows.
+inline QStringList sendBoxes(const QStringList& shown)
+{
+    const QString doubt = SendDialog::untoldLossText();
+    QStringList boxes;
+    for (const QString& box : shown) {
+        if (box == doubt)
+            continue;
+        boxes << (box.endsWith(QLatin1Char('\n') + doubt) ? box.chopped(doubt.size() + 1) : box);
+    }
+    return boxes;
+}
+
 // Picks `m`'s input as where `d` sends, by its full name: a module that
 // went a moment ago may still be listed (a PipeWire tells its clients of a
 // port's going a little later), and another has the same short names.

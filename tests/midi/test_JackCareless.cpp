@@ -129,7 +129,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidSendLoseNothing)
         EXPECT_EQ(d.interMessageDelay->value(), 20) << w->objectName().toStdString();
     }
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
-    EXPECT_EQ(prompts.shown, QStringList());
+    EXPECT_EQ(sendBoxes(prompts.shown), QStringList());
     EXPECT_TRUE(waitUntil([&] { return module->received().size() == data.size(); }, 3000));
     EXPECT_EQ(module->received(), data);
 }
@@ -177,7 +177,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
             waitUntil([] { return false; }, 300);
             module->send(sysexOfLength(20));
             EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 60; }, 5000));
-            EXPECT_TRUE(p.shown.isEmpty());
+            EXPECT_TRUE(sendBoxes(p.shown).isEmpty());
         }
         p.answers << 1;
         d.close();
@@ -222,7 +222,7 @@ TEST_F(JackCareless, StopKeepsWhatArrivedBeforeIt)
     QTest::mouseClick(d.StopButton, Qt::LeftButton);
     EXPECT_EQ(d.sysexStream, sysexOfLength(40));
     EXPECT_EQ(d.brokenMessages, 0);
-    EXPECT_EQ(prompts.shown, QStringList());
+    EXPECT_EQ(sendBoxes(prompts.shown), QStringList());
 }
 
 // Stop and Start on the same source raise no false alarm.
@@ -237,7 +237,7 @@ TEST_F(JackCareless, StopAndStartAgainIsNoLoss)
     }
     QTest::mouseClick(d.StartButton, Qt::LeftButton);
     waitUntil([] { return false; }, 500);
-    EXPECT_EQ(prompts.shown, QStringList());
+    EXPECT_EQ(sendBoxes(prompts.shown), QStringList());
     EXPECT_TRUE(d.StopButton->isEnabled());
 }
 

@@ -103,32 +103,87 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
     }
 }
 
-// A module whose cycles run late now and then, and one of the program's,
-// on a server that does not wait for them: the server reports xruns, and
-// the end of the send says how many, that some messages may not have
-// reached the module, and what to do.
-TEST_F(JackLateCycles, XrunsDuringASendAreToldAtItsEnd)
+// What a client reads of a server to tell whether it waits for a late
+// client: the physical outputs' playback latency against the period, as
+// jackd2's drivers set it (the ALSA driver adds a period per period beyond
+// the first, and its extra latency). Where the latency could mean either,
+// the server is taken not to wait, and its xruns are told.
+TEST(JackServerWaits, OnlyAServerSeenToWaitKeepsItsXrunsUntold)
 {
+    const struct {
+        const char* server;
+        bool pipeWire;
+        quint32 period;
+        std::optional<quint32> latency;
+        bool waits;
+    } cases[] = {
+        {"dummy, --sync", false, 256, 256, true},
+        {"dummy, no --sync", false, 256, 512, false},
+        {"alsa -n 2 -O 100, --sync", false, 256, 356, true},
+        {"alsa -n 2 -O 100, no --sync", false, 256, 612, false},
+        {"alsa -n 3, --sync (cannot tell)", false, 256, 512, false},
+        {"alsa -n 3, no --sync", false, 256, 768, false},
+        {"no physical outputs", false, 256, std::nullopt, false},
+        {"PipeWire", true, 1024, 1024, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JackMidiService::waitsForClients(c.pipeWire, c.period, c.latency), c.waits) << c.server;
+}
+
+// A module whose cycles run late now and then, the program's own cycles on
+// time, on a server that does not wait for late clients and on one that
+// does (--sync), each as the server itself shows it to clients. The first
+// reports xruns that may have cost messages: the end of the send says how
+// many, that some messages may not have reached the module, and what to
+// do. The second reports xruns of its driver and loses nothing: the send
+// ends as "100% Complete", every message at the module. On PipeWire, which
+// reports none, the end says that nothing tells of a loss.
+struct JackXrunsTold : JackFixture, ::testing::WithParamInterface<bool> {
+    FakeHost host;
+    void SetUp() override
+    {
+        server.setSync(GetParam());
+        JackFixture::SetUp();
+    }
+};
+
+TEST_P(JackXrunsTold, XrunsThatMayHaveCostMessagesAreToldAtTheSendsEnd)
+{
+    const bool sync = GetParam();
     host.delay = 10;
     const QByteArray data = numberedMessages(20, 100);
-    module->stallNowAndThen(40, 15);
+    module->stallNowAndThen(40, 2);
     WatchingPrompts p;
     SendDialog d(*midi, p, host);
     readyToSend(d, data, *module);
     const std::shared_ptr<JackRealtime> rt = midi->realtime();
     ASSERT_TRUE(rt);
-    // One cycle of the program's own ends late as well: the server is seen
-    // to move on without a late client (jackd tells no client whether it
-    // waits for them).
-    rt->lateAt = 5;
     const quint64 before = rt->xruns.load();
+    // Whatever the program's own cycles did before (a cycle or two as its
+    // client started) is not this send's.
+    rt->cyclesLate = 0;
+    rt->cyclesMissed = 0;
     d.SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
     module->stallNowAndThen(0, 0);
-    rt->lateAt = 0;
+    waitUntil([&] { return module->received().size() >= data.size(); }, 500);
     const quint64 reported = rt->xruns.load() - before;
-    std::cout << "[ MEASURED ] xruns reported during the send: " << reported << "; the program's cycles ended late "
-              << rt->cyclesLate.load() << ", started behind " << rt->cyclesMissed.load() << "\n";
+    std::cout << "[ MEASURED ] " << (sync ? "--sync" : "no --sync") << ": xruns reported during the send: "
+              << reported << "; the program's cycles ended late " << rt->cyclesLate.load() << ", started behind "
+              << rt->cyclesMissed.load() << "; " << p.shown.size() << " box(es)\n";
+    // PipeWire tells no client of an xrun, --sync or not: the end of every
+    // send that went out says that nothing tells whether one was lost.
+    if (JackMidiService::onPipeWire()) {
+        EXPECT_EQ(reported, 0u);
+        EXPECT_EQ(p.shown, QStringList{SendDialog::untoldLossText()});
+        return;
+    }
+    if (sync) {
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        EXPECT_EQ(wholeMessages(module->received(), messagesOf(data), writtenAgain()), 20);
+        return;
+    }
     ASSERT_GE(reported, 1u) << "the module's late cycles made no xrun";
     ASSERT_EQ(p.shown.size(), 1) << "the end of the send said nothing of the xruns";
     const QString box = p.shown[0];
@@ -140,5 +195,10 @@ TEST_F(JackLateCycles, XrunsDuringASendAreToldAtItsEnd)
     EXPECT_GE(count.captured(1).toULongLong(), 1u);
     EXPECT_LE(count.captured(1).toULongLong(), reported);
 }
+
+INSTANTIATE_TEST_SUITE_P(JackServers, JackXrunsTold, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WaitingForClients") : std::string("MovingOn");
+                         });
 
 }

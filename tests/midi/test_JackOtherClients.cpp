@@ -117,13 +117,13 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
         if (bay) {
             EXPECT_GE(bay->connections(), 2) << "the patchbay never connected again";
         }
-        std::cout << "[ measured ] " << c.what << ": " << (p.shown.isEmpty() ? "complete" : "ended with the box")
+        std::cout << "[ measured ] " << c.what << ": " << (sendBoxes(p.shown).isEmpty() ? "complete" : "ended with the box")
                   << ", " << whole << " of " << messages.size() << " messages at the module, "
                   << other.received().size() << " bytes at the other client"
                   << (bay ? ", the patchbay connected " + std::to_string(bay->connections()) + " times" : "")
                   << (other.restarts() ? ", the other client crashed " + std::to_string(other.restarts()) + " times" : "")
                   << "\n";
-        if (p.shown.isEmpty()) {
+        if (sendBoxes(p.shown).isEmpty()) {
             EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
             EXPECT_EQ(module->received(), data);
             continue;

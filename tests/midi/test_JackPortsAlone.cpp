@@ -50,8 +50,8 @@ bool sendWhole(JackMidiService& midi, FakeHost& host, const QByteArray& data, co
     d.show();
     d.SendButton->click();
     const bool closed = waitUntil([&] { return d.hasClosed(); }, 20000);
-    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
-    return closed && p.shown.isEmpty();
+    EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
+    return closed && sendBoxes(p.shown).isEmpty();
 }
 
 // Between two sends another client connects its input to the program's

@@ -41,7 +41,9 @@ struct JackSendEnd : JackWindowFixture {};
 
 // At delay 0 (the shortest hold) and with a delay: "100% Complete" and a
 // full bar show while the dialog is still open, once the module has every
-// byte, and are painted; then the dialog closes itself, with no box.
+// byte, and are painted; then the dialog closes itself, with no box. (On
+// PipeWire the end's box, that no drop is told there, comes instead of the
+// hold, over the dialog showing the same.)
 TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheDialogClosesItself)
 {
     QByteArray data;
@@ -60,14 +62,18 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         bool seen = false;
         QByteArray atCompleteSeen;
         int barAtCompleteSeen = -1;
+        const auto look = [&] {
+            if (!seen && !d.hasClosed() && d.MidiSendStatusLabel->text() == kComplete) {
+                seen = true;
+                atCompleteSeen = module->received();
+                barAtCompleteSeen = d.SysexProgress->value();
+            }
+        };
+        p.onMessage = look;
         d.SendButton->click();
         const bool closed = waitUntil(
             [&] {
-                if (!seen && !d.hasClosed() && d.MidiSendStatusLabel->text() == kComplete) {
-                    seen = true;
-                    atCompleteSeen = module->received();
-                    barAtCompleteSeen = d.SysexProgress->value();
-                }
+                look();
                 return d.hasClosed();
             },
             20000);
@@ -80,8 +86,10 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         // and stayed at least the shortest hold.
         const qsizetype painted = log.painted.indexOf(kComplete);
         ASSERT_GE(painted, 0) << log.painted.join('|').toStdString();
-        EXPECT_GE(closedAt - log.at[painted], SendDialog::kMinHoldMs - 5);
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        if (p.shown.isEmpty()) {
+            EXPECT_GE(closedAt - log.at[painted], SendDialog::kMinHoldMs - 5);
+        }
+        EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     }
 }
 
@@ -193,7 +201,7 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         EXPECT_EQ(whole, 1);
         EXPECT_GT(received, inKits);
         ASSERT_EQ(shell->prompts.shown.size(), 1);
-        EXPECT_EQ(shell->prompts.shown[0].toStdString(), expected.toStdString());
+        EXPECT_EQ(sendBoxes(shell->prompts.shown)[0].toStdString(), expected.toStdString());
     }
 }
 
@@ -250,7 +258,7 @@ TEST_F(JackSendEnd, ChangingTheDestinationMidSendKeepsTheWindowResponsive)
 
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
     beat.stop();
-    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     waitUntil([] { return false; }, 100);
     const QByteArray a = module->received();
     const QByteArray b = second.received();
@@ -292,7 +300,7 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
         const QByteArray received = module->received();
         ASSERT_LT(received.size(), data.size()) << "the module was lost too late to cut the message";
         EXPECT_TRUE(received.startsWith(first));
-        EXPECT_EQ(p.shown.join('|').toStdString(),
+        EXPECT_EQ(sendBoxes(p.shown).join('|').toStdString(),
                   (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages were sent.")
                       .toStdString());
     }

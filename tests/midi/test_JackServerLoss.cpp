@@ -101,7 +101,7 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         waitUntil([] { return false; }, 300);
         module->send(sysexOfLength(20));
         EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == sent.size() + 20; }, 5000));
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
         d.StopButton->click();
         p.answers << 1;
         d.close();
@@ -212,7 +212,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
             resume.join();
         EXPECT_TRUE(closed);
         if (c.completes) {
-            EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+            EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
             waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
             waitUntil([] { return false; }, 100);
             // Every message whole and in order; the one written in the cycle
@@ -242,7 +242,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         sendToModule(next, *module);
         next.SendButton->click();
         EXPECT_TRUE(waitUntil([&] { return next.hasClosed(); }, 10000));
-        EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
+        EXPECT_TRUE(sendBoxes(again.shown).isEmpty()) << again.shown.join('|').toStdString();
         waitUntil([&] { return module->received().size() >= before.size() + 600; }, 2000);
         waitUntil([] { return false; }, 100);
         EXPECT_EQ(module->received(), before + data.left(600));
@@ -270,7 +270,7 @@ TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
             readyToSend(d, sysexOfLength(200) + sysexOfLength(40), *module);
             d.SendButton->click();
             ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
-            ASSERT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+            ASSERT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
         } else {
             ASSERT_FALSE(midi->destinations().isEmpty());
         }
@@ -304,7 +304,7 @@ TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
     readyToSend(d, sysexOfLength(30), *module);
     d.SendButton->click();
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
-    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return module->received() == before + sysexOfLength(30); }, 2000));
 }
 
@@ -327,7 +327,7 @@ TEST_F(JackServerLoss, ASlowServerIsNoSilentOne)
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
     const qint64 took = clock.elapsed();
     module->stallNowAndThen(0, 0);
-    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
     EXPECT_EQ(module->received(), data);
     std::cout << "[ MEASURED ] two messages 435 ms apart by the server's clock took " << took << " ms\n";

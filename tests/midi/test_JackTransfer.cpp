@@ -73,7 +73,7 @@ TEST_F(JackTransfer, SendAllKitsArrivesWholeAtTheModule)
     };
     ASSERT_TRUE(w.chooseMenuItem(QStringLiteral("MIDISendAll")));
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(shell->prompts.shown.isEmpty()) << shell->prompts.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(shell->prompts.shown).isEmpty()) << shell->prompts.shown.join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return module->received().size() >= expected.size(); }, 5000));
     EXPECT_EQ(module->received(), expected);
     EXPECT_TRUE(w.MidiOutDevice.endsWith(QString::fromLatin1(JackModule::kIn)));
@@ -113,7 +113,7 @@ TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
     EXPECT_EQ(shell->column(w.OldKitList->rows(), 0), QStringList({"Kit 1", "Kit 2"}));
     ASSERT_EQ(w.OldKitList->rows().rowCount(), 2);
     EXPECT_EQ(w.OldKitList->rows().kitAt(1)->toBinary(), gen2Image("Kit 2", 2188));
-    EXPECT_TRUE(shell->prompts.shown.isEmpty()) << shell->prompts.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(shell->prompts.shown).isEmpty()) << shell->prompts.shown.join('|').toStdString();
 }
 
 // A destination that stops taking the data between two messages ends the
@@ -259,7 +259,7 @@ TEST_F(JackTransfer, NoPauseAtTheModuleIsShorterThanTheFormula)
     ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return module->received().size() == data.size(); }, 2000));
     EXPECT_EQ(module->received(), data);
-    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_TRUE(sendBoxes(prompts.shown).isEmpty());
 
     const std::vector<JackModule::Arrival> starts = module->messageStarts();
     ASSERT_EQ(starts.size(), 8u);
@@ -327,7 +327,7 @@ TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
         const QByteArray atCompletion = module->received();
         stalls.reset();
         EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
         EXPECT_EQ(atCompletion.size(), data.size()) << "complete before the last byte arrived";
         // A port still read after the send would repeat its last message.
         waitUntil([] { return false; }, 100);
@@ -363,7 +363,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
         EXPECT_EQ(module->received(), whole);
         d.close();
         EXPECT_TRUE(d.hasClosed());
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
         EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
         EXPECT_EQ(module->received(), whole);
     }
@@ -400,7 +400,7 @@ TEST_F(JackTransfer, EachMessageIsPlacedAtTheFrameItsPauseEnds)
         GuiStalls stalls(70, 30);
         d.SendButton->click();
         ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
         waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
         EXPECT_EQ(module->received(), data);
         const std::vector<JackModule::Arrival> starts = module->messageStarts();

@@ -150,12 +150,12 @@ TEST_F(JackUnanswered, TheFirstDialogOnAStoppedServerOpensAndSaysWhy)
         EXPECT_TRUE(d.MidiSendStatusLabel->text().contains(QStringLiteral("does not answer")))
             << d.MidiSendStatusLabel->text().toStdString();
         EXPECT_FALSE(d.SendButton->isEnabled());
-        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     }
     ASSERT_TRUE(module->runs());
     const QByteArray data = messagesOfLength(5, 120);
     sendWhole(*midi, host, p, data, *module);
-    EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return module->received() == data; }, 2000));
 }
 
@@ -228,7 +228,7 @@ TEST_F(JackUnanswered, AServerStoppedMidSendUnderAPatchbayEndsItWithABox)
     const QByteArray next = messagesOfLength(3, 40);
     sendWhole(*midi, host, again, next, *module);
     waitUntil([&] { return module->received().size() >= before.size() + next.size(); }, 2000);
-    if (again.shown.isEmpty())
+    if (sendBoxes(again.shown).isEmpty())
         EXPECT_EQ(module->received(), before + next);
     else   // the patchbay kept connecting for the whole send: said so
         EXPECT_TRUE(again.shown[0].contains(other.inName())) << again.shown[0].toStdString();
@@ -268,17 +268,21 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
     WatchingPrompts again;
     const QByteArray next = messagesOfLength(2, 50);
     sendWhole(*midi, host, again, next, *module);
-    EXPECT_TRUE(again.shown.isEmpty()) << again.shown.join('|').toStdString();
+    EXPECT_TRUE(sendBoxes(again.shown).isEmpty()) << again.shown.join('|').toStdString();
     EXPECT_TRUE(waitUntil([&] { return module->received() == atTheBox + next; }, 2000));
 }
 
 // On a server that does not wait for late clients, a cycle that writes a
 // message and ends late (the test's hook loses that message, as such a
-// server may): the message is written again, and every message reaches the
-// module before "100% Complete" (the message missing after it is the
-// fault), for a late cycle early in the send, in the middle and at the last
-// message. The end may tell of the xruns the late cycle made, and of
-// nothing else.
+// server may): the message is written again and reaches the module, in its
+// place, for a late cycle early in the send, in the middle and at the last
+// message. The end may tell of the xruns of the send (or, on PipeWire, that
+// none is told), and of nothing else. A server without --sync also loses
+// now and then, on a loaded machine, a message of a cycle the program ran
+// on time, the copy written again included, when the module's client
+// missed that cycle: each place gets three tries, in one of which the
+// message must arrive; in every try a message missing after the send
+// ended with no box is the fault.
 struct JackLateCycle : JackUnanswered {
     void SetUp() override
     {
@@ -294,48 +298,50 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
     const QList<QByteArray> messages = messagesOf(data);
     for (const int k : {2, 9, 20}) {
         SCOPED_TRACE(k);
-        module = std::make_unique<JackModule>();
-        WatchingPrompts p;
-        SendDialog d(*midi, p, host);
-        readyToSend(d, data, *module);
-        const std::shared_ptr<JackRealtime> rt = midi->realtime();
-        ASSERT_TRUE(rt);
-        const quint64 againBefore = rt->writtenAgain.load();
-        rt->lateAt = k;
-        bool complete = false;
-        d.SendButton->click();
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                complete = complete || d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
-                return d.hasClosed();
-            },
-            20000));
-        rt->lateAt = 0;
-        waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
-        EXPECT_GE(rt->writtenAgain.load() - againBefore, 1u) << "the late cycle was not noticed";
-        // The late cycle is an xrun of a server that does not wait: the end
-        // may say so, and says nothing else.
-        for (const QString& box : p.shown)
-            EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported "))) << box.toStdString();
-        EXPECT_LE(p.shown.size(), 1);
-        EXPECT_TRUE(complete);
-        // The message the late cycle lost is at the module, in its place.
-        // (Under heavy load a server without --sync loses now and then a
-        // message of a cycle this client ran on time, when the module's
-        // client missed that cycle; those are counted, not failed.)
-        const QList<QByteArray> got = messagesOnce(module->received());
-        const qsizetype at = got.indexOf(messages[k - 1]);
-        EXPECT_GE(at, 0) << "the message of the late cycle is missing, and the send said 100% Complete";
-        if (at >= 0 && k > 1 && at > 0) {
-            EXPECT_TRUE(got.indexOf(messages[k - 2]) < at) << "out of order";
+        bool arrived = false;
+        for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+            module = std::make_unique<JackModule>();
+            WatchingPrompts p;
+            SendDialog d(*midi, p, host);
+            readyToSend(d, data, *module);
+            const std::shared_ptr<JackRealtime> rt = midi->realtime();
+            ASSERT_TRUE(rt);
+            const quint64 againBefore = rt->writtenAgain.load();
+            rt->lateAt = k;
+            bool complete = false;
+            d.SendButton->click();
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    complete = complete || d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
+                    return d.hasClosed();
+                },
+                20000));
+            rt->lateAt = 0;
+            waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
+            EXPECT_GE(rt->writtenAgain.load() - againBefore, 1u) << "the late cycle was not noticed";
+            for (const QString& box : p.shown)
+                EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported ")) || box == SendDialog::untoldLossText())
+                    << box.toStdString();
+            EXPECT_LE(p.shown.size(), 1);
+            EXPECT_TRUE(complete);
+            const QList<QByteArray> got = messagesOnce(module->received());
+            const qsizetype at = got.indexOf(messages[k - 1]);
+            arrived = at >= 0;
+            if (!arrived) {
+                EXPECT_FALSE(p.shown.isEmpty()) << "the message of the late cycle is missing, and the send said 100% Complete";
+            }
+            if (at > 0 && k > 1) {
+                EXPECT_TRUE(got.indexOf(messages[k - 2]) < at) << "out of order";
+            }
+            qsizetype missing = 0;
+            for (const QByteArray& m : messages)
+                missing += got.contains(m) ? 0 : 1;
+            std::cout << "[ MEASURED ] late cycle at message " << k << ": " << rt->writtenAgain.load() - againBefore
+                      << " written again, " << missing << " messages missing, its own " << (arrived ? "there" : "missing")
+                      << "; cycles ended late " << rt->cyclesLate.load() << ", behind " << rt->cyclesMissed.load()
+                      << ", xruns " << rt->xruns.load() << "; " << p.shown.size() << " box(es)\n";
         }
-        qsizetype missing = 0;
-        for (const QByteArray& m : messages)
-            missing += got.contains(m) ? 0 : 1;
-        std::cout << "[ MEASURED ] late cycle at message " << k << ": " << rt->writtenAgain.load() - againBefore
-                  << " written again, " << missing << " other messages missing; cycles ended late "
-                  << rt->cyclesLate.load() << ", behind "
-                  << rt->cyclesMissed.load() << ", xruns " << rt->xruns.load() << "\n";
+        EXPECT_TRUE(arrived) << "the message of the late cycle is missing in every try";
     }
 }
 

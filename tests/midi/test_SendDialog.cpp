@@ -631,6 +631,9 @@ struct StallingLoopback : LoopbackMidi {
     QString stall;
     QString errorText() const override { return stall.isEmpty() ? LoopbackMidi::errorText() : stall; }
     bool handedOverMayLeave() const override { return !stall.isEmpty(); }
+    // A server that drops a message under load and tells nobody (PipeWire).
+    bool untold = false;
+    bool lossesUntold() const override { return untold; }
     void stopTakingData()
     {
         stall = QStringLiteral("The JACK server took no message for 2 s");
@@ -723,6 +726,52 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
         EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
         EXPECT_EQ(handedOverAtBox.size(), 1);
         EXPECT_NE(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    }
+}
+
+// Over a server that drops a message under load and tells no program of it
+// (PipeWire), no send that got a message out ends as a plain "100%
+// Complete": a whole send ends with a box that says so, a failed send's box
+// says it below its count. A send of which nothing left has nothing to doubt.
+TEST_F(SendFixture, ASendOverAServerThatDropsUntoldSaysSoAtItsEnd)
+{
+    struct Case {
+        const char* what;
+        bool untold;
+        std::function<void(StallingLoopback&)> arrange;
+        QString box;
+    };
+    const QString head = SendDialog::errorText() + '\n';
+    const QString refused = head
+        + "The MIDI output refused a message.\n3 of 6 messages were sent.\n"
+          "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there.";
+    const QList<Case> cases = {
+        {"whole, told of drops", false, nullptr, QString()},
+        {"whole, drops untold", true, nullptr, SendDialog::untoldLossText()},
+        {"refused, told of drops", false, [](StallingLoopback& m) { m.failSendAt = 3; }, refused},
+        {"refused, drops untold", true, [](StallingLoopback& m) { m.failSendAt = 3; },
+         refused + '\n' + SendDialog::untoldLossText()},
+        {"nothing left, drops untold", true, [](StallingLoopback& m) { m.openFails = true; },
+         head + "the output port could not be made.\n0 of 6 messages were sent.\nNo kit reached the module."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StallingLoopback m;
+        m.untold = c.untold;
+        m.destinationNames = {QStringLiteral("Module A")};
+        if (c.arrange)
+            c.arrange(m);
+        WatchingPrompts p;
+        FakeHost h;
+        SendDialog d(m, p, h);
+        StreamKits kits;
+        d.setSysexStream(threeKits(&kits), kits);
+        d.show();
+        d.SendButton->click();
+        for (int i = 0; i < 30 && !d.hasClosed(); ++i)
+            d.xmitTimer_Action();
+        EXPECT_TRUE(d.hasClosed());
+        EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
     }
 }
 
