@@ -16,6 +16,7 @@
 
 #include "midi/core/SysexAssembler.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QByteArray>
 #include <QString>
@@ -79,6 +80,11 @@ public:
     // of may still reach the destination (a server that stalled holds them,
     // and delivers them if it runs again), rather than being known lost.
     virtual bool handedOverMayLeave() const { return false; }
+    // When the module sent to last has taken in the last message that left
+    // for it (its period after it left): a send's end does not wait for
+    // that, so the next send waits for it before its first message.
+    QDeadlineTimer moduleBusyUntil() const { return m_moduleBusyUntil; }
+    void setModuleBusyUntil(QDeadlineTimer until) { m_moduleBusyUntil = until; }
     // The longest message the output carries whole.
     virtual qsizetype maxMessageBytes() const { return SysexAssembler::kMaxMessageBytes; }
 
@@ -161,4 +167,7 @@ signals:
     // output works until a later call finds a server again (on the GUI
     // thread). A backend with no server of its own never sends it.
     void serverLost();
+
+private:
+    QDeadlineTimer m_moduleBusyUntil;
 };

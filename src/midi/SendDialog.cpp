@@ -20,6 +20,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int kDefaultDelay = 50;
 constexpr int kMaxDelay = 500;
@@ -368,7 +370,10 @@ void SendDialog::SendButton_Action()
     MidiSendStatusLabel->show();
     interMessageDelay->setEnabled(false);
     delayEditField->setEnabled(false);
-    xmitTimer->start(SysexPacer::kFirstTickMs);
+    // The module may still be taking in the last message of a send that
+    // ended a moment ago (the dialog closes as it leaves, not after its
+    // period): the first message waits for it.
+    xmitTimer->start(int(std::max<qint64>(SysexPacer::kFirstTickMs, m_midi.moduleBusyUntil().remainingTime())));
 }
 
 bool SendDialog::everyMessageLeft() const
@@ -383,6 +388,10 @@ void SendDialog::CancelButton_Action()
     } else {
         m_pacer.cancel();
         m_switchPending = false;
+        // Nothing on its way: the cancel ends the send now, not after the
+        // wait for the next message.
+        if (m_leftAt.isEmpty())
+            xmitTimer->start(0);
     }
 }
 
@@ -470,7 +479,12 @@ void SendDialog::Event_SysexMessageDone()
 {
     if (m_leftAt.isEmpty())
         return;   // not one of this transmission's
-    m_sentEnd = m_leftAt.takeFirst();
+    // The module takes the message in for its period from now; what lies
+    // between it and the message before (skipped bytes) only lengthens it.
+    const qint64 end = m_leftAt.takeFirst();
+    m_midi.setModuleBusyUntil(
+        QDeadlineTimer(SysexPacer::periodMs(interMessageDelay->value(), end - m_sentEnd)));
+    m_sentEnd = end;
     ++m_sent;
     showProgress(SysexPacer::progressPercent(m_sentEnd, m_pacer.length()));
     if (!sending())

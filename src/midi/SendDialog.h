@@ -14,7 +14,8 @@
 //
 // Once the last message has left, "100% Complete" shows a moment
 // (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
-// that message's own pause (a 1 MiB message's is six minutes). Where the
+// that message's own pause (a 1 MiB message's is six minutes); the next
+// send waits for what is left of it before its first message. Where the
 // server reported xruns that may have cost messages, or can drop them
 // without a word (PipeWire), a box says so first. A
 // send that ends early says why, how many messages left and, for kits,

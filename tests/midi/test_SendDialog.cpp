@@ -625,6 +625,71 @@ TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
     EXPECT_TRUE(prompts.shown.isEmpty());
 }
 
+// The dialog closes as the last message leaves, not after its period (the
+// time the module takes it in, a second for 3,000 bytes): a send started
+// at once after it waits for that before its first message, over the same
+// service, and a Cancel during that wait ends it at once with nothing sent.
+TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
+{
+    host.delay = 0;
+    const struct {
+        const char* what;
+        int lastBytes;
+        bool cancel;
+    } cases[] = {
+        {"after 3,000 bytes", 3000, false},
+        {"after 10 bytes", 10, false},
+        {"cancelled while waiting", 3000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackMidi m;
+        m.destinationNames = {QStringLiteral("Module A")};
+        WatchingPrompts p;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastLeft = -1;
+        {
+            SendDialog first(m, p, host);
+            first.setSysexStream(sysexOfLength(c.lastBytes));
+            first.show();
+            first.SendButton->click();
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    if (lastLeft < 0 && !m.sent.isEmpty())
+                        lastLeft = clock.elapsed();
+                    return first.hasClosed();
+                },
+                5000));
+        }
+        const qint64 period = SysexPacer::periodMs(0, c.lastBytes);
+        SendDialog next(m, p, host);
+        next.setSysexStream(sysexOfLength(20));
+        next.show();
+        next.SendButton->click();
+        if (c.cancel) {
+            const qint64 cancelledAt = clock.elapsed();
+            next.CancelButton->click();
+            ASSERT_TRUE(waitUntil([&] { return next.hasClosed(); }, 5000));
+            EXPECT_LT(clock.elapsed() - cancelledAt, 200);
+            EXPECT_EQ(m.sent.size(), 1);
+            continue;
+        }
+        qint64 nextLeft = -1;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (nextLeft < 0 && m.sent.size() > 1)
+                    nextLeft = clock.elapsed();
+                return next.hasClosed();
+            },
+            5000));
+        ASSERT_EQ(m.sent.size(), 2);
+        EXPECT_GE(nextLeft - lastLeft, period - 5);
+        EXPECT_LT(nextLeft - lastLeft, std::max<qint64>(period, 100) + 300);
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    }
+}
+
 // A service whose failure is told after the hand-over with a reason of its
 // own, as a server that stopped taking data is.
 struct StallingLoopback : LoopbackMidi {
