@@ -719,6 +719,26 @@ QByteArray threeKits(StreamKits* kits)
     return data;
 }
 
+// Sends the three kits over `m`, the timer ticked by hand; `afterTick` is
+// called after each tick that left the dialog open. The status as it ended.
+QString sendThreeKitsByHand(StallingLoopback& m, WatchingPrompts& p,
+                            const std::function<void(SendDialog&, int)>& afterTick = nullptr)
+{
+    FakeHost h;
+    SendDialog d(m, p, h);
+    StreamKits kits;
+    d.setSysexStream(threeKits(&kits), kits);
+    d.show();
+    d.SendButton->click();
+    for (int i = 0; i < 30 && !d.hasClosed(); ++i) {
+        d.xmitTimer_Action();
+        if (afterTick && !d.hasClosed())
+            afterTick(d, i);
+    }
+    EXPECT_TRUE(d.hasClosed());
+    return d.MidiSendStatusLabel->text();
+}
+
 // A send that ends early says why (the service's words), how many of the
 // messages left, and which kits reached the module whole and which one may
 // be half-written there. Messages on their way when a hand-over is refused
@@ -772,25 +792,17 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
         if (c.arrange)
             c.arrange(m);
         WatchingPrompts p;
-        FakeHost h;
-        SendDialog d(m, p, h);
-        StreamKits kits;
-        d.setSysexStream(threeKits(&kits), kits);
-        d.show();
         QList<qsizetype> handedOverAtBox;
         p.onMessage = [&] { handedOverAtBox << m.sent.size(); };
-        d.SendButton->click();
-        for (int i = 0; i < 30 && !d.hasClosed(); ++i) {
-            d.xmitTimer_Action();
-            if (c.pacing && !d.hasClosed() && i % 2 == 1)
+        const QString status = sendThreeKitsByHand(m, p, [&](SendDialog& d, int i) {
+            if (c.pacing && i % 2 == 1)
                 m.depart();
             if (c.during && !d.hasClosed())
                 c.during(d, m, int(m.sent.size()));
-        }
-        EXPECT_TRUE(d.hasClosed());
+        });
         EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
         EXPECT_EQ(handedOverAtBox.size(), 1);
-        EXPECT_NE(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+        EXPECT_NE(status, QStringLiteral("100% Complete"));
     }
 }
 
@@ -827,15 +839,7 @@ TEST_F(SendFixture, ASendOverAServerThatDropsUntoldSaysSoAtItsEnd)
         if (c.arrange)
             c.arrange(m);
         WatchingPrompts p;
-        FakeHost h;
-        SendDialog d(m, p, h);
-        StreamKits kits;
-        d.setSysexStream(threeKits(&kits), kits);
-        d.show();
-        d.SendButton->click();
-        for (int i = 0; i < 30 && !d.hasClosed(); ++i)
-            d.xmitTimer_Action();
-        EXPECT_TRUE(d.hasClosed());
+        sendThreeKitsByHand(m, p);
         EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
     }
 }
