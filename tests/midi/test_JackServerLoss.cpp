@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -106,6 +107,56 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         p.answers << 1;
         d.close();
     }
+}
+
+// What a failed send's box counts: "k of N messages were sent." and, when
+// it says so, "M more had been handed over ..."; -1 where the box has no
+// count. Lines after them (other notes) are no matter.
+struct BoxCount {
+    int sent = -1;
+    int total = -1;
+    int handedOver = 0;
+};
+
+BoxCount countIn(const QString& box)
+{
+    BoxCount c;
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("^(\\d+) of (\\d+) messages? (?:was|were) sent\\.$"),
+                           QRegularExpression::MultilineOption)
+            .match(box);
+    if (count.hasMatch()) {
+        c.sent = count.captured(1).toInt();
+        c.total = count.captured(2).toInt();
+    }
+    // The program's own sentence, its number left open.
+    const QString more = QRegularExpression::escape(SendDialog::onTheWayText(9999, QStringLiteral("reached the module")))
+                             .replace(QStringLiteral("9999"), QStringLiteral("(\\d+)"));
+    const QRegularExpressionMatch handed =
+        QRegularExpression(QLatin1Char('^') + more + QLatin1Char('$'), QRegularExpression::MultilineOption).match(box);
+    if (handed.hasMatch())
+        c.handedOver = handed.captured(1).toInt();
+    return c;
+}
+
+// The box tells the truth of the `arrived` whole messages the module holds
+// once the server ran again: every message it counts as sent is there, and
+// every one there is counted as sent or as handed over (and may have
+// reached the module).
+void expectBoxCounts(const QString& box, int arrived, int total, const std::string& what)
+{
+    const BoxCount c = countIn(box);
+    std::cout << "[ MEASURED ] " << what << ": the box says " << c.sent << " of " << c.total << " sent, "
+              << c.handedOver << " more handed over; the module holds " << arrived << " whole\n";
+    ASSERT_GE(c.sent, 0) << box.toStdString();
+    EXPECT_EQ(c.total, total) << box.toStdString();
+    EXPECT_LE(c.sent, arrived) << "the box counts as sent a message the module lacks: " << box.toStdString();
+    if (arrived > c.sent) {
+        EXPECT_GT(c.handedOver, 0) << "the module holds more than the box says were sent, and the box says "
+                                      "nothing of messages handed over: "
+                                   << box.toStdString();
+    }
+    EXPECT_LE(arrived, c.sent + c.handedOver) << box.toStdString();
 }
 
 // Stops the whole test process (every thread of it, JACK's included) for
@@ -232,10 +283,16 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         EXPECT_FALSE(resumedBeforeTheBox);
         // The server runs again: the last message it had is not read twice,
         // and the next send goes whole.
+        EXPECT_TRUE(module->runs()) << "the server continued runs no cycles";
         waitUntil([] { return false; }, 300);
         const QByteArray before = module->received();
         EXPECT_LT(before.size(), data.size());
         EXPECT_TRUE(data.startsWith(before)) << before.size() << " bytes";
+        // What it had, it delivered: the box's count and the messages it
+        // says may have reached the module bracket what did.
+        const int arrived = wholeMessages(before, messagesOf(data));
+        EXPECT_GE(arrived, 0) << "the module holds a message in part";
+        expectBoxCounts(p.shown.first(), arrived, 24, c.what);
         WatchingPrompts again;
         SendDialog next(*midi, again, host);
         next.setSysexStream(data.left(600));
