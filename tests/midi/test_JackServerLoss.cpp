@@ -1,7 +1,9 @@
 // The JACK server itself going away, stopping, or the program being stopped
 // while the server runs, over the real service on the test's own JACK
 // server: a lost server ends a reception with a box and keeps what came;
-// only the server's silence, never the program's own, ends a send.
+// only the server's silence, never the program's own, ends a send, and the
+// box of a send that ends so counts truly what reached the module.
+#include "midi/HeldJackCalls.h"
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
 #include "midi/JackFixtures.h"
@@ -17,14 +19,19 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +112,103 @@ TEST_F(JackServerLoss, AServerGoneMidReceptionEndsItWithABoxAndKeepsWhatCame)
         d.StopButton->click();
         p.answers << 1;
         d.close();
+    }
+}
+
+// What a failed send's box counts: "k of N messages were sent." and, when
+// it says so, "M more had been handed over ..."; -1 where the box has no
+// count. Lines after them (other notes) are no matter.
+struct BoxCount {
+    int sent = -1;
+    int total = -1;
+    int handedOver = 0;
+};
+
+BoxCount countIn(const QString& box)
+{
+    BoxCount c;
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("^(\\d+) of (\\d+) messages? (?:was|were) sent\\.$"),
+                           QRegularExpression::MultilineOption)
+            .match(box);
+    if (count.hasMatch()) {
+        c.sent = count.captured(1).toInt();
+        c.total = count.captured(2).toInt();
+    }
+    // The program's own sentence, its number left open.
+    const QString more = QRegularExpression::escape(SendDialog::onTheWayText(9999, QStringLiteral("reached the module")))
+                             .replace(QStringLiteral("9999"), QStringLiteral("(\\d+)"));
+    const QRegularExpressionMatch handed =
+        QRegularExpression(QLatin1Char('^') + more + QLatin1Char('$'), QRegularExpression::MultilineOption).match(box);
+    if (handed.hasMatch())
+        c.handedOver = handed.captured(1).toInt();
+    return c;
+}
+
+// Whether `box` tells of xruns: a server that moves on without a late
+// client may then have dropped messages that had left, and the box says so.
+bool toldOfXruns(const QString& box)
+{
+    const QString told = QRegularExpression::escape(SendDialog::xrunsText(9999))
+                             .replace(QStringLiteral("9999\\ xruns"), QStringLiteral("\\d+\\ xruns?"));
+    return QRegularExpression(told).match(box).hasMatch();
+}
+
+// The indexes in `messages` of those `received` holds whole, each once (a
+// message written again comes twice); -1 among them for anything else, as
+// a message in part.
+QSet<qsizetype> messagesHeld(const QByteArray& received, const QList<QByteArray>& messages)
+{
+    QSet<qsizetype> held;
+    for (qsizetype at = 0; at < received.size();) {
+        qsizetype end = received.indexOf(char(0xF7), at);
+        end = end < 0 ? received.size() : end + 1;
+        held.insert(messages.indexOf(received.mid(at, end - at)));
+        at = end;
+    }
+    return held;
+}
+
+// The box tells the truth of what the module holds of `messages` once the
+// server ran again: each of the first k, those it counts as sent, is there
+// (unless it says the server's xruns may have cost some), and none after
+// the M more it says were handed over and may have reached the module.
+void expectBoxCounts(const QString& box, const QByteArray& received, const QList<QByteArray>& messages,
+                     const std::string& what)
+{
+    const BoxCount c = countIn(box);
+    const bool xruns = toldOfXruns(box);
+    const QSet<qsizetype> held = messagesHeld(received, messages);
+    qsizetype sentMissing = 0, beyond = 0;
+    for (qsizetype i = 0; i < c.sent; ++i)
+        sentMissing += held.contains(i) ? 0 : 1;
+    for (const qsizetype i : held)
+        beyond += i >= c.sent + c.handedOver ? 1 : 0;
+    QList<qsizetype> numbers(held.begin(), held.end());
+    std::sort(numbers.begin(), numbers.end());
+    QStringList which;
+    for (const qsizetype i : numbers)
+        which << (i < 0 ? QStringLiteral("a message in part") : QString::number(i + 1));
+    std::cout << "[ MEASURED ] " << what << ": the box says " << c.sent << " of " << c.total << " sent, "
+              << c.handedOver << " more handed over" << (xruns ? ", xruns" : "") << "; the module holds "
+              << held.size() - (held.contains(-1) ? 1 : 0) << " whole ("
+              << which.join(QStringLiteral(", ")).toStdString() << ")";
+    if (sentMissing > 0)
+        std::cout << ", " << sentMissing << " of those sent missing";
+    std::cout << "\n";
+    ASSERT_GE(c.sent, 0) << box.toStdString();
+    EXPECT_EQ(c.total, messages.size()) << box.toStdString();
+    EXPECT_FALSE(held.contains(-1)) << "the module holds a message in part";
+    if (!xruns) {
+        EXPECT_EQ(sentMissing, 0) << "the box counts as sent a message the module lacks: " << box.toStdString();
+    }
+    if (beyond > 0 && c.handedOver == 0) {
+        ADD_FAILURE() << "the module holds more than the box says were sent, and the box says nothing of messages "
+                         "handed over: "
+                      << box.toStdString();
+    } else {
+        EXPECT_EQ(beyond, 0) << "the module holds messages the box counts neither as sent nor as handed over: "
+                             << box.toStdString();
     }
 }
 
@@ -232,10 +336,14 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         EXPECT_FALSE(resumedBeforeTheBox);
         // The server runs again: the last message it had is not read twice,
         // and the next send goes whole.
+        EXPECT_TRUE(module->runs()) << "the server continued runs no cycles";
         waitUntil([] { return false; }, 300);
         const QByteArray before = module->received();
         EXPECT_LT(before.size(), data.size());
         EXPECT_TRUE(data.startsWith(before)) << before.size() << " bytes";
+        // What it had, it delivered: the box's count and the messages it
+        // says may have reached the module bracket what did.
+        expectBoxCounts(p.shown.first(), before, messagesOf(data), c.what);
         WatchingPrompts again;
         SendDialog next(*midi, again, host);
         next.setSysexStream(data.left(600));
@@ -248,6 +356,94 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
         EXPECT_EQ(module->received(), before + data.left(600));
     }
     module.reset();
+}
+
+// The process callback held past the stall bound inside a libjack call (a
+// callback preempted on a loaded machine) as the send ends: the first call
+// of the function after the last message was written, or after the one
+// before it (some calls come only while a message starts), each function
+// the callback calls in turn, on a jackd with and without --sync. The send
+// ends with the box while a message is inside the hand-over; once the
+// callback runs again and the module has what it will get, the box's count
+// is as true as for a stopped server. (On a loaded machine a jackd without
+// --sync now and then lost a message counted as sent, one that left well
+// before the hold; the box then told of the server's xruns.)
+struct JackHeldCallback : JackServerLoss {
+    void TearDown() override
+    {
+        HeldJackCalls::disarm();
+        JackServerLoss::TearDown();
+    }
+};
+
+TEST_F(JackHeldCallback, AHoldPastTheStallBoundEndsTheSendWithATrueCount)
+{
+    constexpr int kHoldMs = JackMidiService::kStallMs + 600;
+    constexpr int kCount = 3;
+    QByteArray data;
+    for (int i = 0; i < kCount; ++i)
+        data += sysexOfLength(100, 0x20 + i);
+    host.delay = 0;
+    // PipeWire never waits for a late client: one pass.
+    const std::vector<bool> syncs = JackServer::onPipeWire() ? std::vector<bool>{true} : std::vector<bool>{true, false};
+    for (const bool sync : syncs) {
+        if (!sync) {
+            module.reset();
+            midi.reset();
+            server.stop();
+            server.setSync(false);
+            QString why;
+            ASSERT_TRUE(server.start(&why)) << why.toStdString();
+            midi = std::make_unique<JackMidiService>();
+        }
+        for (const std::string& function : HeldJackCalls::functions()) {
+            bool boxed = false;
+            for (const int after : {kCount, kCount - 1}) {
+                const std::string what = function + " after message " + std::to_string(after)
+                    + (JackServer::onPipeWire() ? "" : sync ? ", --sync" : ", no --sync");
+                SCOPED_TRACE(what);
+                module = std::make_unique<JackModule>();
+                WatchingPrompts p;
+                SendDialog d(*midi, p, host);
+                readyToSend(d, data, *module);
+                const std::shared_ptr<JackRealtime> rt = midi->realtime();
+                ASSERT_TRUE(rt);
+                const quint64 againBefore = rt->writtenAgain.load();
+                HeldJackCalls::arm(rt->client, function, after, kHoldMs, 1);
+                d.SendButton->click();
+                ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
+                // The callback runs again, and the module gets what it will.
+                const unsigned cycles = rt->cycles.load();
+                EXPECT_TRUE(waitUntil([&] { return rt->cycles.load() - cycles >= 2; }, 5000));
+                const int holds = HeldJackCalls::holdsMade();
+                HeldJackCalls::disarm();
+                waitUntil([] { return false; }, 200);
+                const bool failed = std::any_of(p.shown.begin(), p.shown.end(), [](const QString& box) {
+                    return box.startsWith(SendDialog::errorText());
+                });
+                if (!failed) {
+                    // Not called after that message, or only once every
+                    // message had left: the send went whole, unless a box
+                    // says the server's xruns may have cost messages.
+                    const int arrived =
+                        wholeMessages(module->received(), messagesOf(data), rt->writtenAgain.load() - againBefore);
+                    std::cout << "[ MEASURED ] " << what << ": held " << holds << " times, 100% Complete"
+                              << (p.shown.isEmpty() ? "" : " and a note") << "; the module holds " << arrived
+                              << " whole\n";
+                    EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+                    if (std::none_of(p.shown.begin(), p.shown.end(), toldOfXruns)) {
+                        EXPECT_EQ(arrived, kCount);
+                    }
+                    continue;
+                }
+                boxed = true;
+                ASSERT_EQ(p.shown.size(), 1);
+                EXPECT_TRUE(p.shown[0].startsWith(SendDialog::errorText())) << p.shown[0].toStdString();
+                expectBoxCounts(p.shown[0], module->received(), messagesOf(data), what);
+            }
+            EXPECT_TRUE(boxed) << "no hold in " << function << " ended the send";
+        }
+    }
 }
 
 // The server stopped (SIGSTOP) after a send, or once the service has only
