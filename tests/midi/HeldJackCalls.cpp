@@ -1,4 +1,5 @@
 #include "midi/HeldJackCalls.h"
+#include "midi/TsanJackRing.h"
 
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -113,7 +114,17 @@ F real(Function f)
 {
     static void* found[kFunctions] = {};
     static std::once_flag once[kFunctions];
-    std::call_once(once[f], [f] { found[f] = dlsym(RTLD_NEXT, kNames[f]); });
+    std::call_once(once[f], [f] {
+        found[f] = dlsym(RTLD_NEXT, kNames[f]);
+#ifdef PELORIAN_TSAN_RING
+        // Under ThreadSanitizer a ring's bytes are copied by the annotated
+        // calls, not by libjack's.
+        if (f == RingPeek)
+            found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_peek);
+        if (f == RingRead)
+            found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_read);
+#endif
+    });
     return reinterpret_cast<F>(found[f]);
 }
 

@@ -14,16 +14,12 @@
 // moves. A ring's own bytes are then ordered; nothing else is.
 //
 // The definitions here take the place of libjack's for the whole process
-// (the executable's own symbols come first).
+// (the executable's own symbols come first). read and peek are weak: where
+// the tests' wrappers that hold the process callback inside a libjack call
+// (HeldJackCalls) define them as well, theirs are taken, and copy through
+// the annotated ones below.
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PELORIAN_TSAN_RING 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define PELORIAN_TSAN_RING 1
-#endif
+#include "midi/TsanJackRing.h"
 
 #ifdef PELORIAN_TSAN_RING
 
@@ -60,14 +56,24 @@ size_t copyOut(jack_ringbuffer_t* rb, char* dest, size_t cnt, bool advance)
 
 extern "C" {
 
-size_t jack_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt)
+size_t pelorian_tsan_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt)
 {
     return copyOut(rb, dest, cnt, true);
 }
 
-size_t jack_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt)
+size_t pelorian_tsan_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt)
 {
     return copyOut(rb, dest, cnt, false);
+}
+
+__attribute__((weak)) size_t jack_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt)
+{
+    return pelorian_tsan_ringbuffer_read(rb, dest, cnt);
+}
+
+__attribute__((weak)) size_t jack_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt)
+{
+    return pelorian_tsan_ringbuffer_peek(rb, dest, cnt);
 }
 
 size_t jack_ringbuffer_write(jack_ringbuffer_t* rb, const char* src, size_t cnt)

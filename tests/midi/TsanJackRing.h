@@ -1,0 +1,21 @@
+#pragma once
+// Whether the tests are built with ThreadSanitizer, and then the annotated
+// copies out of JACK's ring buffers that TsanJackRing.cpp defines.
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELORIAN_TSAN_RING 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define PELORIAN_TSAN_RING 1
+#endif
+
+#ifdef PELORIAN_TSAN_RING
+#include <jack/ringbuffer.h>
+
+extern "C" {
+size_t pelorian_tsan_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt);
+size_t pelorian_tsan_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt);
+}
+#endif
