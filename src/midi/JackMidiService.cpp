@@ -442,6 +442,8 @@ bool JackMidiService::onPipeWire()
 
 bool JackMidiService::serverWaits() const
 {
+    if (onPipeWire())
+        return false;
     // The physical outputs and their latency are in the graph the client
     // shares with the server: reading them waits on nothing.
     std::optional<quint32> latency;
@@ -454,7 +456,7 @@ bool JackMidiService::serverWaits() const
         }
         jack_free(ports);
     }
-    return waitsForClients(onPipeWire(), jack_get_buffer_size(m_client), latency);
+    return waitsForClients(false, jack_get_buffer_size(m_client), latency);
 }
 
 bool JackMidiService::serverMovesOn() const

@@ -98,6 +98,21 @@ inline void readyToSend(SendDialog& d, const QByteArray& data, const JackModule&
     d.show();
 }
 
+// A send dialog on `midi` holding `data`, aimed at `m` and shown, the
+// prompts it answers to, the service's real-time half (null where the
+// client could not open) and how many messages it had written again before.
+struct WatchedSend {
+    WatchedSend(JackMidiService& midi, MidiDialogHost& host, const QByteArray& data, const JackModule& m)
+        : d(midi, p, host), rt(midi.realtime()), againBefore(rt ? rt->writtenAgain.load() : 0)
+    {
+        readyToSend(d, data, m);
+    }
+    WatchingPrompts p;
+    SendDialog d;
+    const std::shared_ptr<JackRealtime> rt;
+    const quint64 againBefore;
+};
+
 // Picks `m`'s output in `d` (by its full name, as above) and starts
 // receiving from it; false when either fails. Then waits a moment, as a
 // user starts the module's dump only after pressing Start (a new JACK

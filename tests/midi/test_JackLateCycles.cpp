@@ -71,15 +71,11 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
         bool heldArrived = false;
         for (int attempt = 0; attempt < 3 && !heldArrived; ++attempt) {
             module = std::make_unique<JackModule>();
-            WatchingPrompts p;
-            SendDialog d(*midi, p, host);
-            readyToSend(d, data, *module);
-            const std::shared_ptr<JackRealtime> rt = midi->realtime();
-            ASSERT_TRUE(rt);
-            const quint64 againBefore = rt->writtenAgain.load();
-            HeldJackCalls::arm(rt->client, function, 7, 200, 4);
-            d.SendButton->click();
-            ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 30000));
+            WatchedSend s(*midi, host, data, *module);
+            ASSERT_TRUE(s.rt);
+            HeldJackCalls::arm(s.rt->client, function, 7, 200, 4);
+            s.d.SendButton->click();
+            ASSERT_TRUE(waitUntil([&] { return s.d.hasClosed(); }, 30000));
             const int holds = HeldJackCalls::holdsMade();
             HeldJackCalls::disarm();
             waitUntil([&] { return missing(data) == 0; }, 500);
@@ -88,11 +84,11 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
             int heldLost = 0;
             for (const std::string& held : HeldJackCalls::heldEvents())
                 heldLost += got.contains(QByteArray::fromStdString(held)) ? 0 : 1;
-            const bool clean = p.shown.isEmpty() && d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
+            const bool clean = s.p.shown.isEmpty() && s.d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
             std::cout << "[ MEASURED ] held in " << function << " " << holds << " times: " << heldLost
                       << " of the held messages and " << lost << " of 40 in all missing, "
-                      << rt->writtenAgain.load() - againBefore << " written again, "
-                      << (clean ? "100% Complete" : "a box: " + p.shown.join('|').left(60).toStdString()) << "\n";
+                      << s.rt->writtenAgain.load() - s.againBefore << " written again, "
+                      << (clean ? "100% Complete" : "a box: " + s.p.shown.join('|').left(60).toStdString()) << "\n";
             EXPECT_GE(holds, 1);
             if (clean) {
                 EXPECT_EQ(lost, 0) << "messages missing, and the send said 100% Complete";

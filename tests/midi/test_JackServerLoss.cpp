@@ -403,22 +403,18 @@ TEST_F(JackHeldCallback, AHoldPastTheStallBoundEndsTheSendWithATrueCount)
                     + (JackServer::onPipeWire() ? "" : sync ? ", --sync" : ", no --sync");
                 SCOPED_TRACE(what);
                 module = std::make_unique<JackModule>();
-                WatchingPrompts p;
-                SendDialog d(*midi, p, host);
-                readyToSend(d, data, *module);
-                const std::shared_ptr<JackRealtime> rt = midi->realtime();
-                ASSERT_TRUE(rt);
-                const quint64 againBefore = rt->writtenAgain.load();
-                HeldJackCalls::arm(rt->client, function, after, kHoldMs, 1);
-                d.SendButton->click();
-                ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 20000));
+                WatchedSend s(*midi, host, data, *module);
+                ASSERT_TRUE(s.rt);
+                HeldJackCalls::arm(s.rt->client, function, after, kHoldMs, 1);
+                s.d.SendButton->click();
+                ASSERT_TRUE(waitUntil([&] { return s.d.hasClosed(); }, 20000));
                 // The callback runs again, and the module gets what it will.
-                const unsigned cycles = rt->cycles.load();
-                EXPECT_TRUE(waitUntil([&] { return rt->cycles.load() - cycles >= 2; }, 5000));
+                const unsigned cycles = s.rt->cycles.load();
+                EXPECT_TRUE(waitUntil([&] { return s.rt->cycles.load() - cycles >= 2; }, 5000));
                 const int holds = HeldJackCalls::holdsMade();
                 HeldJackCalls::disarm();
                 waitUntil([] { return false; }, 200);
-                const bool failed = std::any_of(p.shown.begin(), p.shown.end(), [](const QString& box) {
+                const bool failed = std::any_of(s.p.shown.begin(), s.p.shown.end(), [](const QString& box) {
                     return box.startsWith(SendDialog::errorText());
                 });
                 if (!failed) {
@@ -426,20 +422,20 @@ TEST_F(JackHeldCallback, AHoldPastTheStallBoundEndsTheSendWithATrueCount)
                     // message had left: the send went whole, unless a box
                     // says the server's xruns may have cost messages.
                     const int arrived =
-                        wholeMessages(module->received(), messagesOf(data), rt->writtenAgain.load() - againBefore);
+                        wholeMessages(module->received(), messagesOf(data), s.rt->writtenAgain.load() - s.againBefore);
                     std::cout << "[ MEASURED ] " << what << ": held " << holds << " times, 100% Complete"
-                              << (p.shown.isEmpty() ? "" : " and a note") << "; the module holds " << arrived
+                              << (s.p.shown.isEmpty() ? "" : " and a note") << "; the module holds " << arrived
                               << " whole\n";
-                    EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
-                    if (std::none_of(p.shown.begin(), p.shown.end(), toldOfXruns)) {
+                    EXPECT_EQ(s.d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+                    if (std::none_of(s.p.shown.begin(), s.p.shown.end(), toldOfXruns)) {
                         EXPECT_EQ(arrived, kCount);
                     }
                     continue;
                 }
                 boxed = true;
-                ASSERT_EQ(p.shown.size(), 1);
-                EXPECT_TRUE(p.shown[0].startsWith(SendDialog::errorText())) << p.shown[0].toStdString();
-                expectBoxCounts(p.shown[0], module->received(), messagesOf(data), what);
+                ASSERT_EQ(s.p.shown.size(), 1);
+                EXPECT_TRUE(s.p.shown[0].startsWith(SendDialog::errorText())) << s.p.shown[0].toStdString();
+                expectBoxCounts(s.p.shown[0], module->received(), messagesOf(data), what);
             }
             EXPECT_TRUE(boxed) << "no hold in " << function << " ended the send";
         }

@@ -301,34 +301,30 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
         bool arrived = false;
         for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
             module = std::make_unique<JackModule>();
-            WatchingPrompts p;
-            SendDialog d(*midi, p, host);
-            readyToSend(d, data, *module);
-            const std::shared_ptr<JackRealtime> rt = midi->realtime();
-            ASSERT_TRUE(rt);
-            const quint64 againBefore = rt->writtenAgain.load();
-            rt->lateAt = k;
+            WatchedSend s(*midi, host, data, *module);
+            ASSERT_TRUE(s.rt);
+            s.rt->lateAt = k;
             bool complete = false;
-            d.SendButton->click();
+            s.d.SendButton->click();
             ASSERT_TRUE(waitUntil(
                 [&] {
-                    complete = complete || d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
-                    return d.hasClosed();
+                    complete = complete || s.d.MidiSendStatusLabel->text() == QStringLiteral("100% Complete");
+                    return s.d.hasClosed();
                 },
                 20000));
-            rt->lateAt = 0;
+            s.rt->lateAt = 0;
             waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
-            EXPECT_GE(rt->writtenAgain.load() - againBefore, 1u) << "the late cycle was not noticed";
-            for (const QString& box : p.shown)
+            EXPECT_GE(s.rt->writtenAgain.load() - s.againBefore, 1u) << "the late cycle was not noticed";
+            for (const QString& box : s.p.shown)
                 EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported ")) || box == SendDialog::untoldLossText())
                     << box.toStdString();
-            EXPECT_LE(p.shown.size(), 1);
+            EXPECT_LE(s.p.shown.size(), 1);
             EXPECT_TRUE(complete);
             const QList<QByteArray> got = messagesOnce(module->received());
             const qsizetype at = got.indexOf(messages[k - 1]);
             arrived = at >= 0;
             if (!arrived) {
-                EXPECT_FALSE(p.shown.isEmpty()) << "the message of the late cycle is missing, and the send said 100% Complete";
+                EXPECT_FALSE(s.p.shown.isEmpty()) << "the message of the late cycle is missing, and the send said 100% Complete";
             }
             if (at > 0 && k > 1) {
                 EXPECT_TRUE(got.indexOf(messages[k - 2]) < at) << "out of order";
@@ -336,10 +332,10 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
             qsizetype missing = 0;
             for (const QByteArray& m : messages)
                 missing += got.contains(m) ? 0 : 1;
-            std::cout << "[ MEASURED ] late cycle at message " << k << ": " << rt->writtenAgain.load() - againBefore
+            std::cout << "[ MEASURED ] late cycle at message " << k << ": " << s.rt->writtenAgain.load() - s.againBefore
                       << " written again, " << missing << " messages missing, its own " << (arrived ? "there" : "missing")
-                      << "; cycles ended late " << rt->cyclesLate.load() << ", behind " << rt->cyclesMissed.load()
-                      << ", xruns " << rt->xruns.load() << "; " << p.shown.size() << " box(es)\n";
+                      << "; cycles ended late " << s.rt->cyclesLate.load() << ", behind " << s.rt->cyclesMissed.load()
+                      << ", xruns " << s.rt->xruns.load() << "; " << s.p.shown.size() << " box(es)\n";
         }
         EXPECT_TRUE(arrived) << "the message of the late cycle is missing in every try";
     }
