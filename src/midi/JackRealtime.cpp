@@ -308,7 +308,15 @@ bool JackRealtime::startMessage(jack_ringbuffer_t* ring, long long size, jack_nf
         // frame the previous one began at; one whose frame passed (it
         // was handed over late, or a cycle withheld it) goes first thing.
         const quint64 pauseFrames = (quint64(pause) * jack_get_sample_rate(client) + 999999) / 1000000;
-        const qint64 due = qint64(int32_t(m_previousFrame + jack_nframes_t(pauseFrames) - first));
+        qint64 due = qint64(int32_t(m_previousFrame + jack_nframes_t(pauseFrames) - first));
+        if (due > qint64(pauseFrames)) {
+            // The clock went back (a graph that got another driver): the
+            // frame the previous message began at is ahead of it, and no
+            // wait for the clock to reach it again has a bound. The pause
+            // counts afresh from this cycle, the module getting all of it.
+            m_previousFrame = first;
+            due = qint64(pauseFrames);
+        }
         if (due >= qint64(frames)) {
             waitedForFrame.fetch_add(1);
             return false;

@@ -38,6 +38,15 @@ std::mutex g_heldMutex;
 std::vector<std::string> g_held;
 std::atomic<void (*)(jack_port_t*)> g_watchBuffers{nullptr};
 
+struct ClockBack {
+    std::atomic<jack_client_t*> client{nullptr};
+    std::atomic<int> after{0};
+    std::atomic<int> written{0};
+    std::atomic<jack_nframes_t> frames{0};
+    std::atomic<bool> on{false};
+};
+ClockBack g_clock;
+
 enum Function {
     LastFrameTime,
     PortGetBuffer,
@@ -59,13 +68,15 @@ const char* const kNames[kFunctions] = {
     "jack_ringbuffer_read_space", "jack_ringbuffer_peek", "jack_ringbuffer_read_advance", "jack_ringbuffer_read",
 };
 
+bool onThreadOf(jack_client_t* client)
+{
+    // jack_client_thread_id is libjack's own, not one of those defined here.
+    return client && pthread_equal(pthread_self(), jack_client_thread_id(client)) != 0;
+}
+
 bool onHeldThread()
 {
-    jack_client_t* client = g.client.load();
-    if (!g.armed.load() || !client)
-        return false;
-    // jack_client_thread_id is libjack's own, not one of those defined here.
-    return pthread_equal(pthread_self(), jack_client_thread_id(client)) != 0;
+    return g.armed.load() && onThreadOf(g.client.load());
 }
 
 void hold()
@@ -179,6 +190,22 @@ std::vector<std::string> heldEvents()
     return g_held;
 }
 
+void setClockBack(jack_client_t* client, int after, jack_nframes_t frames)
+{
+    g_clock.client = nullptr;
+    g_clock.on = false;
+    g_clock.written = 0;
+    g_clock.after = after;
+    g_clock.frames = frames;
+    g_clock.client = client;
+}
+
+void clearClockBack()
+{
+    g_clock.client = nullptr;
+    g_clock.on = false;
+}
+
 void watchPortBuffers(void (*watch)(jack_port_t*))
 {
     g_watchBuffers = watch;
@@ -192,8 +219,10 @@ extern "C" {
 jack_nframes_t jack_last_frame_time(const jack_client_t* client)
 {
     calling();
-    const jack_nframes_t r = real<jack_nframes_t (*)(const jack_client_t*)>(LastFrameTime)(client);
+    jack_nframes_t r = real<jack_nframes_t (*)(const jack_client_t*)>(LastFrameTime)(client);
     passed(LastFrameTime);
+    if (g_clock.on.load() && onThreadOf(g_clock.client.load()))
+        r -= g_clock.frames.load();
     return r;
 }
 
@@ -254,6 +283,8 @@ jack_midi_data_t* jack_midi_event_reserve(void* buffer, jack_nframes_t time, siz
         g_lastEvent = r;
         g_lastEventSize = size;
     }
+    if (r && onThreadOf(g_clock.client.load()) && g_clock.written.fetch_add(1) + 1 == g_clock.after.load())
+        g_clock.on = true;
     if (r)
         passed(MidiEventReserve);
     return r;

@@ -31,6 +31,14 @@ int holdsMade();
 // The last event written before each hold (its bytes, whole once the
 // caller copied them in), in the order of the holds.
 std::vector<std::string> heldEvents();
+// From the `after`-th event written on `client`'s process thread on (a
+// short message is one event), the
+// frame clock that thread reads (jack_last_frame_time) is `frames` behind
+// the server's: a clock that jumped back, as one does when a graph gets
+// another driver.
+void setClockBack(jack_client_t* client, int after, jack_nframes_t frames);
+void clearClockBack();
+
 // `watch` sees every port whose buffer anyone in the process asks for,
 // before libjack does.
 void watchPortBuffers(void (*watch)(jack_port_t*));

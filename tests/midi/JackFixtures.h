@@ -82,12 +82,25 @@ inline QStringList sendBoxes(const QStringList& shown)
     return boxes;
 }
 
+// Whether `midi` lists `m`'s input and output within `ms`. A PipeWire tells
+// a client that is open already of a new port in that client's own time,
+// and a dialog lists the ports once, as it opens: a send dialog opened
+// before the module's input reached the service says "No MIDI destinations
+// found" (a few runs in a hundred, under load). A client opening learns of
+// every port there is, so the fixture's first module needs no wait.
+inline bool listed(MidiService& midi, const JackModule& m, int ms = 5000)
+{
+    return waitUntil(
+        [&] { return midi.destinations().contains(m.inName()) && midi.sources().contains(m.outName()); }, ms);
+}
+
 // Picks `m`'s input as where `d` sends, by its full name: a module that
 // went a moment ago may still be listed (a PipeWire tells its clients of a
 // port's going a little later), and another has the same short names.
 inline void sendToModule(SendDialog& d, const JackModule& m)
 {
     d.MidiOutSelector->setCurrentIndex(d.MidiOutSelector->findText(m.inName()));
+    EXPECT_EQ(d.MidiOutSelector->currentText(), m.inName()) << "the dialog does not list the module";
 }
 
 // `d` holding `data`, aimed at `m`'s input and shown: ready for Send.
@@ -145,6 +158,13 @@ struct JackFixture : ::testing::Test {
         midi = std::make_unique<JackMidiService>();
         module = std::make_unique<JackModule>();
         wire();
+    }
+    // A module of its own for the next send, listed by the service before
+    // any dialog opens.
+    void freshModule()
+    {
+        module = std::make_unique<JackModule>();
+        ASSERT_TRUE(listed(*midi, *module)) << "the service never listed the module";
     }
     // How many messages the program has written again so far (see
     // wholeMessages).

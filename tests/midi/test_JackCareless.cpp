@@ -151,7 +151,7 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
     };
     for (const auto& [what, goAway] : cases) {
         SCOPED_TRACE(what);
-        module = std::make_unique<JackModule>();
+        freshModule();
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);
         d.show();

@@ -70,7 +70,7 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
         SCOPED_TRACE(function);
         bool heldArrived = false;
         for (int attempt = 0; attempt < 3 && !heldArrived; ++attempt) {
-            module = std::make_unique<JackModule>();
+            freshModule();
             WatchedSend s(*midi, host, data, *module);
             ASSERT_TRUE(s.rt);
             HeldJackCalls::arm(s.rt->client, function, 7, 200, 4);
@@ -97,6 +97,45 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
         }
         EXPECT_TRUE(heldArrived) << "a message written before a hold is missing in every try";
     }
+}
+
+// The frame clock the program reads jumps 30 s back during a send at a
+// delay, just after a message was written (a graph that got another
+// driver): the next message waits its pause from the jump, not until the
+// clock is back where the last one began. The send ends, every message
+// arrives, and none sooner than its pause after the one before by the real
+// clock.
+TEST_F(JackLateCycles, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
+{
+    host.delay = 20;
+    const QByteArray data = numberedMessages(8, 100);
+    const QList<QByteArray> messages = messagesOf(data);
+    WatchedSend s(*midi, host, data, *module);
+    ASSERT_TRUE(s.rt);
+    HeldJackCalls::setClockBack(s.rt->client, 3, 30 * jack_get_sample_rate(module->client));
+    s.d.SendButton->click();
+    const bool closed = waitUntil([&] { return s.d.hasClosed(); }, 10000);
+    HeldJackCalls::clearClockBack();
+    ASSERT_TRUE(closed) << "the send still waits for the clock to come back";
+    waitUntil([&] { return missing(data) == 0; }, 500);
+    EXPECT_EQ(wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore), 8)
+        << s.p.shown.join('|').toStdString();
+    // A copy written again follows its message; each message waits its
+    // pause after the first copy of the one before.
+    const std::vector<JackModule::Arrival> starts = module->messageStarts();
+    const JackModule::Arrival* before = nullptr;
+    int next = 0;
+    for (const JackModule::Arrival& a : starts) {
+        if (next >= messages.size() || !messages[next].startsWith(a.bytes))
+            continue;
+        if (before) {
+            const double formulaMs = SysexPacer::periodMs(host.delay, messages[next - 1].size());
+            EXPECT_GE(module->msBetween(*before, a), formulaMs - module->periodMs()) << "before message " << next;
+        }
+        before = &a;
+        ++next;
+    }
+    EXPECT_EQ(next, 8);
 }
 
 // What a client reads of a server to tell whether it waits for a late

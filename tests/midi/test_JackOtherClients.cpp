@@ -86,7 +86,7 @@ TEST_F(JackOtherClients, ASendReachesTheChosenDestinationAloneInEveryCycle)
     const QList<QByteArray> messages = messagesOf(data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        module = std::make_unique<JackModule>();
+        freshModule();
         const quint64 againBefore = writtenAgain();
         JackListener other(module->client);
         ASSERT_TRUE(other.ready()) << "the other client did not start";

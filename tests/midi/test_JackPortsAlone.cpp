@@ -66,7 +66,7 @@ TEST_F(JackPortsAlone, ASendReachesTheChosenDestinationAlone)
     for (const bool moduleToo : {false, true}) {
         SCOPED_TRACE(moduleToo ? "the module's input connected too" : "another client alone");
         module.reset();
-        module = std::make_unique<JackModule>();
+        freshModule();
         JackModule other;
         ASSERT_TRUE(sendWhole(*midi, host, first, module->inName()));
         ASSERT_TRUE(connectAsAnother(other.client, kOurOut, other.inName().toUtf8()));
@@ -112,7 +112,7 @@ TEST_F(JackPortsAlone, AReceptionGathersTheChosenSourceAlone)
     for (const bool moduleToo : {false, true}) {
         SCOPED_TRACE(moduleToo ? "the module's output connected too" : "another client alone");
         module.reset();
-        module = std::make_unique<JackModule>();
+        freshModule();
         JackModule other;
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);

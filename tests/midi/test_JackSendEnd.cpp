@@ -52,7 +52,7 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
     for (int delay : {0, 20}) {
         SCOPED_TRACE(delay);
         module.reset();
-        module = std::make_unique<JackModule>();
+        freshModule();
         FakeHost h;
         h.delay = delay;
         WatchingPrompts p;
@@ -155,7 +155,7 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         const auto& stopTaking = entry.stopTaking;
         SCOPED_TRACE(entry.cause + std::string(entry.otherConnected ? ", another client connected" : ""));
         module.reset();
-        module = std::make_unique<JackModule>();
+        freshModule();
         const quint64 againBefore = writtenAgain();
         std::unique_ptr<JackModule> other;
         std::unique_ptr<JackPatchbay> bay;
@@ -283,7 +283,7 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.first);
         module.reset();
-        module = std::make_unique<JackModule>();
+        freshModule();
         FakeHost h;
         h.delay = 0;
         WatchingPrompts p;

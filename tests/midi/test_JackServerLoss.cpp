@@ -261,7 +261,7 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
     host.delay = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        module = std::make_unique<JackModule>();
+        freshModule();
         WatchingPrompts p;
         std::atomic<bool> boxShown{false};
         p.onMessage = [&boxShown] { boxShown = true; };
@@ -402,7 +402,7 @@ TEST_F(JackHeldCallback, AHoldPastTheStallBoundEndsTheSendWithATrueCount)
                 const std::string what = function + " after message " + std::to_string(after)
                     + (JackServer::onPipeWire() ? "" : sync ? ", --sync" : ", no --sync");
                 SCOPED_TRACE(what);
-                module = std::make_unique<JackModule>();
+                freshModule();
                 WatchedSend s(*midi, host, data, *module);
                 ASSERT_TRUE(s.rt);
                 HeldJackCalls::arm(s.rt->client, function, after, kHoldMs, 1);

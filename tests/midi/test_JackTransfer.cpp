@@ -139,7 +139,7 @@ TEST_F(JackTransfer, ADestinationThatStopsTakingTheDataAbortsTheTransfer)
         const auto& stopTaking = std::get<1>(entry);
         const QString& cause = std::get<2>(entry);
         module.reset();
-        module = std::make_unique<JackModule>();
+        freshModule();
         shell->prompts.shown.clear();
         int sentBefore = 0;
         QString label;
@@ -302,7 +302,7 @@ TEST_F(JackTransfer, EveryMessageArrivesOnceWithItsPauseWhateverStalls)
         data += sysexOfLength(i % 3 == 0 ? 141 : i % 3 == 1 ? 30 : 256, i);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        module = std::make_unique<JackModule>();
+        freshModule();
         // Some 25 ms late every 135 ms, many periods, where the server
         // waits for a late client (jackd with --sync). A PipeWire moves on
         // without it, as jackd does without --sync: what a client reads
@@ -367,7 +367,7 @@ TEST_F(JackTransfer, ALongMessageGoesWholeAndATooLongOneIsRefusedBeforeTheFirstB
         EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
         EXPECT_EQ(module->received(), whole);
     }
-    module = std::make_unique<JackModule>();
+    freshModule();
     const qint64 limit = midi->maxMessageBytes();
     WatchingPrompts p;
     SendDialog d(*midi, p, h);
@@ -391,7 +391,7 @@ TEST_F(JackTransfer, EachMessageIsPlacedAtTheFrameItsPauseEnds)
         data += sysexOfLength(i % 3 == 0 ? 141 : i % 3 == 1 ? 37 : 256, i);
     for (const int delay : {0, 15}) {
         SCOPED_TRACE(delay);
-        module = std::make_unique<JackModule>();
+        freshModule();
         FakeHost h;
         h.delay = delay;
         WatchingPrompts p;

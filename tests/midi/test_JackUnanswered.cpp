@@ -300,7 +300,7 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
         SCOPED_TRACE(k);
         bool arrived = false;
         for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
-            module = std::make_unique<JackModule>();
+            freshModule();
             WatchedSend s(*midi, host, data, *module);
             ASSERT_TRUE(s.rt);
             s.rt->lateAt = k;
