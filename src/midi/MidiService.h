@@ -80,11 +80,21 @@ public:
     // of may still reach the destination (a server that stalled holds them,
     // and delivers them if it runs again), rather than being known lost.
     virtual bool handedOverMayLeave() const { return false; }
-    // When the module sent to last has taken in the last message that left
-    // for it (its period after it left): a send's end does not wait for
-    // that, so the next send waits for it before its first message.
-    QDeadlineTimer moduleBusyUntil() const { return m_moduleBusyUntil; }
-    void setModuleBusyUntil(QDeadlineTimer until) { m_moduleBusyUntil = until; }
+    // When the destination sent to last (its name and occurrence, as
+    // openOutput takes them) has taken in the last message that left for it
+    // (its period after it left): a send's end does not wait for that, so
+    // the next send to it waits before its first message. Any other
+    // destination is not busy.
+    QDeadlineTimer moduleBusyUntil(const QString& name, int occurrence) const
+    {
+        return name == m_busyName && occurrence == m_busyOccurrence ? m_moduleBusyUntil : QDeadlineTimer();
+    }
+    void setModuleBusyUntil(const QString& name, int occurrence, QDeadlineTimer until)
+    {
+        m_busyName = name;
+        m_busyOccurrence = occurrence;
+        m_moduleBusyUntil = until;
+    }
     // The longest message the output carries whole.
     virtual qsizetype maxMessageBytes() const { return SysexAssembler::kMaxMessageBytes; }
 
@@ -169,5 +179,7 @@ signals:
     void serverLost();
 
 private:
+    QString m_busyName;
+    int m_busyOccurrence = 0;
     QDeadlineTimer m_moduleBusyUntil;
 };

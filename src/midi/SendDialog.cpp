@@ -328,7 +328,9 @@ bool SendDialog::openSelectedOutput()
     QStringList rows;
     for (int i = 0; i < MidiOutSelector->count(); ++i)
         rows << MidiOutSelector->itemText(i);
-    const int e = m_midi.openOutput(rows[row], MidiService::occurrenceOf(rows, row));
+    m_openName = rows[row];
+    m_openOccurrence = MidiService::occurrenceOf(rows, row);
+    const int e = m_midi.openOutput(m_openName, m_openOccurrence);
     m_outputOpen = e == MidiService::NoError;
     return m_outputOpen;
 }
@@ -370,10 +372,11 @@ void SendDialog::SendButton_Action()
     MidiSendStatusLabel->show();
     interMessageDelay->setEnabled(false);
     delayEditField->setEnabled(false);
-    // The module may still be taking in the last message of a send that
-    // ended a moment ago (the dialog closes as it leaves, not after its
+    // The module may still be taking in the last message of a send to it
+    // that ended a moment ago (the dialog closes as it leaves, not after its
     // period): the first message waits for it.
-    xmitTimer->start(int(std::max<qint64>(SysexPacer::kFirstTickMs, m_midi.moduleBusyUntil().remainingTime())));
+    const qint64 busy = m_midi.moduleBusyUntil(m_openName, m_openOccurrence).remainingTime();
+    xmitTimer->start(int(std::max<qint64>(SysexPacer::kFirstTickMs, busy)));
 }
 
 bool SendDialog::everyMessageLeft() const
@@ -482,8 +485,8 @@ void SendDialog::Event_SysexMessageDone()
     // The module takes the message in for its period from now; what lies
     // between it and the message before (skipped bytes) only lengthens it.
     const qint64 end = m_leftAt.takeFirst();
-    m_midi.setModuleBusyUntil(
-        QDeadlineTimer(SysexPacer::periodMs(interMessageDelay->value(), end - m_sentEnd)));
+    m_midi.setModuleBusyUntil(m_openName, m_openOccurrence,
+                              QDeadlineTimer(SysexPacer::periodMs(interMessageDelay->value(), end - m_sentEnd)));
     m_sentEnd = end;
     ++m_sent;
     showProgress(SysexPacer::progressPercent(m_sentEnd, m_pacer.length()));

@@ -15,7 +15,8 @@
 // Once the last message has left, "100% Complete" shows a moment
 // (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
 // that message's own pause (a 1 MiB message's is six minutes); the next
-// send waits for what is left of it before its first message. Where the
+// send to that destination waits for what is left of it before its first
+// message. Where the
 // server reported xruns that may have cost messages, or can drop them
 // without a word (PipeWire), a box says so first. A
 // send that ends early says why, how many messages left and, for kits,
@@ -158,6 +159,9 @@ private:
     SysexPacer m_pacer;
     StreamKits m_kits;
     bool m_outputOpen = false;
+    // The destination the output was last opened on, as openOutput took it.
+    QString m_openName;
+    int m_openOccurrence = 0;
     // Where in the data each message on its way ends, oldest first.
     QList<qint64> m_leftAt;
     // The pause the next message needs after the one before it.

@@ -43,6 +43,20 @@ inline QList<QByteArray> messagesOf(const QByteArray& data)
     return messages;
 }
 
+// What a module received, cut after each F7: its messages in the order
+// they came, a message in part among them as it came.
+inline QList<QByteArray> receivedMessages(const QByteArray& received)
+{
+    QList<QByteArray> cut;
+    for (qsizetype at = 0; at < received.size();) {
+        qsizetype end = received.indexOf(char(0xF7), at);
+        end = end < 0 ? received.size() : end + 1;
+        cut << received.mid(at, end - at);
+        at = end;
+    }
+    return cut;
+}
+
 // How many of `messages` `received` holds, whole and in order; -1 when it
 // holds anything else (a message in part, one out of order). Up to
 // `writtenAgain` times a message may follow itself: the program writes a

@@ -160,12 +160,8 @@ bool toldOfXruns(const QString& box)
 QSet<qsizetype> messagesHeld(const QByteArray& received, const QList<QByteArray>& messages)
 {
     QSet<qsizetype> held;
-    for (qsizetype at = 0; at < received.size();) {
-        qsizetype end = received.indexOf(char(0xF7), at);
-        end = end < 0 ? received.size() : end + 1;
-        held.insert(messages.indexOf(received.mid(at, end - at)));
-        at = end;
-    }
+    for (const QByteArray& m : receivedMessages(received))
+        held.insert(messages.indexOf(m));
     return held;
 }
 

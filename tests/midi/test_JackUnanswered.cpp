@@ -92,14 +92,9 @@ private:
 QList<QByteArray> messagesOnce(const QByteArray& received)
 {
     QList<QByteArray> once;
-    for (qsizetype at = 0; at < received.size();) {
-        qsizetype end = received.indexOf(char(0xF7), at);
-        end = end < 0 ? received.size() : end + 1;
-        const QByteArray m = received.mid(at, end - at);
+    for (const QByteArray& m : receivedMessages(received))
         if (once.isEmpty() || once.last() != m)
             once << m;
-        at = end;
-    }
     return once;
 }
 
@@ -332,6 +327,9 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
             qsizetype missing = 0;
             for (const QByteArray& m : messages)
                 missing += got.contains(m) ? 0 : 1;
+            if (s.p.shown.isEmpty()) {
+                EXPECT_EQ(missing, 0) << "messages missing, and the send said 100% Complete";
+            }
             std::cout << "[ MEASURED ] late cycle at message " << k << ": " << s.rt->writtenAgain.load() - s.againBefore
                       << " written again, " << missing << " messages missing, its own " << (arrived ? "there" : "missing")
                       << "; cycles ended late " << s.rt->cyclesLate.load() << ", behind " << s.rt->cyclesMissed.load()

@@ -627,8 +627,9 @@ TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
 
 // The dialog closes as the last message leaves, not after its period (the
 // time the module takes it in, a second for 3,000 bytes): a send started
-// at once after it waits for that before its first message, over the same
-// service, and a Cancel during that wait ends it at once with nothing sent.
+// at once after it to the same module waits for that before its first
+// message, over the same service, and a Cancel during that wait ends it at
+// once with nothing sent. Another module, free all along, is not waited for.
 TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
 {
     host.delay = 0;
@@ -636,15 +637,17 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
         const char* what;
         int lastBytes;
         bool cancel;
+        int nextRow;
     } cases[] = {
-        {"after 3,000 bytes", 3000, false},
-        {"after 10 bytes", 10, false},
-        {"cancelled while waiting", 3000, true},
+        {"after 3,000 bytes", 3000, false, 0},
+        {"after 10 bytes", 10, false, 0},
+        {"cancelled while waiting", 3000, true, 0},
+        {"to another module after 3,000 bytes", 3000, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackMidi m;
-        m.destinationNames = {QStringLiteral("Module A")};
+        m.destinationNames = {QStringLiteral("Module A"), QStringLiteral("Module B")};
         WatchingPrompts p;
         QElapsedTimer clock;
         clock.start();
@@ -652,6 +655,7 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
         {
             SendDialog first(m, p, host);
             first.setSysexStream(sysexOfLength(c.lastBytes));
+            first.MidiOutSelector->setCurrentIndex(0);
             first.show();
             first.SendButton->click();
             ASSERT_TRUE(waitUntil(
@@ -662,9 +666,10 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
                 },
                 5000));
         }
-        const qint64 period = SysexPacer::periodMs(0, c.lastBytes);
+        const qint64 period = c.nextRow == 0 ? SysexPacer::periodMs(0, c.lastBytes) : 0;
         SendDialog next(m, p, host);
         next.setSysexStream(sysexOfLength(20));
+        next.MidiOutSelector->setCurrentIndex(c.nextRow);
         next.show();
         next.SendButton->click();
         if (c.cancel) {
