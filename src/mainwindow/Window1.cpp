@@ -4,6 +4,7 @@
 #include "mainwindow/Window1.h"
 
 #include "widgets/ModalKeyboard.h"
+#include "widgets/TypingField.h"
 #include "backup/Resources.h"
 #include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"
@@ -113,10 +114,11 @@ void Window1::wireControls()
     connect(bvlSelectAllNewKits, &QToolButton::clicked, this, &Window1::bvlSelectAllNewKits_Action);
     connect(bvlSelectNoneNewKits, &QToolButton::clicked, this, &Window1::bvlSelectNoneNewKits_Action);
     connect(DeleteButton, &QToolButton::clicked, this, &Window1::DeleteButton_Action);
-    // The field is applied when its editing ends (Return, Tab, the focus
-    // leaving it), never per keystroke: a digit typed on the way to another
-    // number must not delete kits.
-    connect(kitNumber, &QLineEdit::editingFinished, this, &Window1::kitNumber_TextChange);
+    // The field is applied when its typing ends (Return, Tab, the focus
+    // going to another control), never per keystroke: a digit typed on the
+    // way to another number must not delete kits. A menu or another window
+    // taking the keyboard leaves the typing open (see TypingField).
+    connect(static_cast<TypingField*>(kitNumber), &TypingField::typingEnded, this, &Window1::kitNumber_TextChange);
 
     // A button with a menu rebuilds its rows as it is pressed; the chosen row
     // arrives in its action.

@@ -6,6 +6,7 @@
 #include "widgets/ButtonFocus.h"
 #include "widgets/CopyListboxes.h"
 #include "widgets/ResourcePictures.h"
+#include "widgets/TypingField.h"
 #include "formats/ModuleSettings.h"
 
 #include <QFrame>
@@ -135,7 +136,7 @@ void Window1::createNewLibraryGroup()
     lblKitNumber->setAutoFillBackground(true);
     place(lblKitNumber, 670, 71, 60, 22, false, true, true, false);
 
-    kitNumber = new QLineEdit(QStringLiteral("01"), c);
+    kitNumber = new TypingField(QStringLiteral("01"), c);
     kitNumber->setObjectName(QStringLiteral("kitNumber"));
     kitNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kitNumber->setMaxLength(2);

@@ -262,7 +262,10 @@ void Window1::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
-    Event_DropObject(file);
+    // Read once the drop is over: the reader's questions run their own
+    // event loop, which must not run while the window system still waits
+    // for the drop to finish.
+    QMetaObject::invokeMethod(this, [this, file] { Event_DropObject(file); }, Qt::QueuedConnection);
 }
 
 void Window1::Event_DropObject(const QString& file)

@@ -171,6 +171,7 @@ inline QList<SourceRoad> sourceRoads()
              QApplication::sendEvent(&s.w, &enter);
              QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(&s.w, &drop);
+             QApplication::processEvents();   // the file is read once the drop is over
          },
          loadedOther},
         {"the module pop-up", QStringLiteral("change the module to TD-12"), QStringLiteral("Change Anyway"),

@@ -287,7 +287,12 @@ TEST(WindowDrop, OnlyDocumentTypesAreTaken)
         QApplication::sendEvent(&s.w, &enter);
         EXPECT_EQ(enter.isAccepted(), c.taken);
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        const qsizetype before = s.w.loaded.size();
         QApplication::sendEvent(&s.w, &drop);
+        // Read after the drop, not inside it: its questions run their own
+        // event loop while the window system waits for the drop to end.
+        EXPECT_EQ(s.w.loaded.size(), before) << "nothing is read inside the drop";
+        QApplication::processEvents();
     }
     EXPECT_EQ(s.w.loaded, (QStringList{QStringLiteral("/x/lib.syx"), QStringLiteral("/x/LIB.TD0"),
                                        QStringLiteral("/x/dump.tdm")}));
