@@ -70,10 +70,13 @@ QString KitListOps::kitNumberTextChange(const QString& text)
             }
             m_new.removeRow(r);
         }
+        // The report speaks over the list as it now stands.
+        afterNewLibraryChanged();
         m_prompts.showMessage(QStringLiteral("The maximum kit number supported by your module is ")
                               + QString::number(settings.maxKitCount) + QStringLiteral(".  ")
                               + kitCountPhrase(deleted)
                               + QStringLiteral("deleted from the end of your kit library."));
+        return corrected;
     }
     afterNewLibraryChanged();
     return corrected;

@@ -346,7 +346,18 @@ TEST_F(CopyTest, FirstKitNumberCorrectionsAndDeletion)
             prompts.answers.enqueue(c.answer);
         const int updates = captionUpdates;
         const bool cancelled = c.messages.size() == 1;
+        // The report of a deletion speaks over the list as it now stands:
+        // renumbered, its heading counted afresh.
+        QStringList numbersBehindReport;
+        int updatesBehindReport = -1;
+        prompts.onShown = [&](const QString& text) {
+            if (text.contains(QStringLiteral("deleted from the end"))) {
+                numbersBehindReport = kitNumbers(newList);
+                updatesBehindReport = captionUpdates;
+            }
+        };
         EXPECT_EQ(ops.kitNumberTextChange(QString::fromLatin1(c.typed)), QString::fromLatin1(c.field)) << c.what;
+        prompts.onShown = nullptr;
         EXPECT_EQ(ops.settings.kitNumberText, QString::fromLatin1(c.field)) << c.what;
         if (cancelled) {
             // The corrected text first, then the number in effect before.
@@ -369,6 +380,10 @@ TEST_F(CopyTest, FirstKitNumberCorrectionsAndDeletion)
             continue;
         }
         EXPECT_EQ(captionUpdates, updates + 1) << c.what;
+        if (c.messages.size() == 2) {
+            EXPECT_EQ(numbersBehindReport, c.numbers) << c.what;
+            EXPECT_EQ(updatesBehindReport, updates + 1) << c.what;
+        }
         // The setup row and the first kit's pad rows stay; nothing is left
         // of the deleted kits.
         EXPECT_TRUE(KitListOps::hasSetupRow(newList)) << c.what;

@@ -5,6 +5,8 @@
 #include "library/UserPrompts.h"
 
 #include <QQueue>
+
+#include <functional>
 #include <ostream>
 
 // Shown by GoogleTest as {"Title", icon}.
@@ -31,6 +33,9 @@ public:
     // The look of each message and question (title and icon), in the order
     // of `shown`; a pop-up menu's entry has the plain message look.
     QList<PromptLook> looks;
+    // Called with each message and question as it is shown, for tests that
+    // look at what stands behind the box at that moment.
+    std::function<void(const QString&)> onShown;
 
     void showMessage(const QString& text) override { showMessageWithLook(text, PromptLook::message()); }
     int ask(const QString& text, const QStringList& buttons) override
@@ -41,11 +46,15 @@ public:
     {
         shown << text;
         looks << look;
+        if (onShown)
+            onShown(text);
     }
     int askWithLook(const QString& text, const QStringList& buttons, const PromptLook& look) override
     {
         shown << text;
         looks << look;
+        if (onShown)
+            onShown(text);
         askedButtons << buttons;
         return answers.isEmpty() ? -1 : answers.dequeue();
     }
