@@ -1,5 +1,7 @@
 #include "app/SignalEnd.h"
 
+#include "editors/EditorWindow.h"
+#include "formats/KitPackets.h"
 #include "library/RowFunctions.h"
 #include "mainwindow/Window1.h"
 #include "midi/ReceiveDialog.h"
@@ -27,6 +29,41 @@ public:
         return QObject::eventFilter(watched, e);
     }
 };
+
+// "kit# 3 \"Rock\"", "kit# 3 \"Rock\" and kit# 5" or, past `named` kits,
+// "kit# 1, kit# 2 and 3 more".
+QString kitsText(const QStringList& kits, int named)
+{
+    QStringList shown = kits.mid(0, named);
+    if (kits.size() > named)
+        return shown.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(kits.size() - named);
+    const QString last = shown.takeLast();
+    return shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// An open kit editor's kits changed since it opened and not applied (its
+// OK not pressed), or empty: the list it works on stays as it was.
+QString unappliedText(EditorWindow& editor, const Window1* window)
+{
+    EditingCycle& cycle = editor.cycle();
+    const QVector<int> changed = cycle.changedKits();
+    if (changed.isEmpty())
+        return QString();
+    QStringList kits;
+    for (const int i : changed) {
+        // The number the list showed; a kit without one is named by its place.
+        const qint64 number = cycle.selectorTags().value(i);
+        kits << KitPackets::kitText(int(number > 0 ? number : i + 1), cycle.kits()[i]->getName().trimmed());
+    }
+    QString on;
+    if (window && cycle.list() == &window->NewKitList->rows())
+        on = QStringLiteral(" on the New Library");
+    else if (window && cycle.list() == &window->OldKitList->rows())
+        on = QStringLiteral(" on the source list");
+    return QStringLiteral("In the kit editor \"%1\"%2, %3 ").arg(editor.windowTitle(), on, kitsText(kits, 10))
+        + (kits.size() == 1 ? QStringLiteral("was changed; the change was not applied.")
+                            : QStringLiteral("were changed; the changes were not applied."));
+}
 
 } // namespace
 
@@ -61,6 +98,16 @@ QString SignalEnd::endWork(int signal, Window1* window, const std::function<void
                 send->endNow(QStringLiteral("The program was ended by %1").arg(name), kDepartureWaitMs);
             if (!said.isEmpty())
                 lines << QStringLiteral("Sending ended:\n") + said;
+        }
+    }
+
+    // The editors: windows of their own too. What they changed is in no
+    // list yet.
+    for (const QPointer<QWidget>& w : windows) {
+        if (auto* editor = qobject_cast<EditorWindow*>(w.data())) {
+            const QString said = unappliedText(*editor, window);
+            if (!said.isEmpty())
+                lines << said;
         }
     }
 

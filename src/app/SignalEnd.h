@@ -7,7 +7,9 @@
 //     kDepartureWaitMs to leave) and a reception in progress stops; each
 //     writes its count on standard error, worded as the window would;
 //   - changes that Quit would ask about (the New Library's, kits of the
-//     source list changed in place) are named on standard error, not saved;
+//     source list changed in place) are named on standard error, not saved,
+//     and so are the kits an open editor changed without OK applying them
+//     (the editor, the list it works on, each kit's number and name);
 //   - the preferences are written, as Quit writes them;
 //   - the MIDI service closes: a JACK client whose server does not answer
 //     is left to close on a thread of its own after its bound;

@@ -138,6 +138,16 @@ int EditingCycle::changedKitCount() const
     return changed;
 }
 
+QVector<int> EditingCycle::changedKits() const
+{
+    QVector<int> changed;
+    for (int i = 0; i < m_kits.size() && i < m_openedAs.size(); ++i) {
+        if (kitState(*m_kits[i]) != m_openedAs[i])
+            changed.append(i);
+    }
+    return changed;
+}
+
 QByteArray EditingCycle::kitState(drumKit& kit)
 {
     // The name and comment as the kit reads them: a name written back as it

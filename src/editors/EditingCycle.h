@@ -69,6 +69,10 @@ public:
     // How many clones differ in anything (bytes, name, comment) from what
     // they were when the cycle opened; 0 when it is closed.
     int changedKitCount() const;
+    // The indexes of those clones, in the selector's order.
+    QVector<int> changedKits() const;
+    // The list the cycle was opened on; null when it is closed.
+    const KitRowModel* list() const { return m_list; }
     // Everything a kit holds, to tell whether it changed.
     static QByteArray kitState(drumKit& kit);
 

@@ -2,8 +2,10 @@
 // asked or saved; a send in progress ends without its box, with the count
 // of what left and of what was still on its way; a reception in progress
 // stops with its byte count; changes Quit would ask about are named; the
-// preferences are written and the MIDI service closed.
+// preferences are written and the MIDI service closed; an open editor's
+// changes not applied are named, kit by kit.
 #include "app/SignalEnd.h"
+#include "editors/EditorWindow.h"
 #include "mainwindow/ShellFixture.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/MidiFakes.h"
@@ -34,6 +36,56 @@ TEST(SignalEnd, NothingIsAskedOrSavedAndTheUnsavedIsNamed)
     EXPECT_EQ(s.w.saveCalls, 0);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(s.readPrefs().startsWith("ModuleName,TD-12")) << s.readPrefs().toStdString();
+}
+
+// An open kit editor's changes are in no list until its OK: the signal
+// names the editor, the list it works on and each kit it changed, and asks
+// nothing (no "Discard?" either).
+TEST(SignalEnd, AnOpenEditorsUnappliedChangesAreNamed)
+{
+    struct Case {
+        const char* what;
+        bool onLibrary;     // the editor works on the New Library, else on the source list
+        int kits;           // kit rows of that list, "K1", "K2", ...
+        QVector<int> renamed;  // the kits renamed in the editor, "R" + their number
+        QString said;       // what is said of the editor; empty: nothing
+    };
+    const QString cosm = QStringLiteral("In the kit editor \"Edit COSM Parameters\"");
+    const Case cases[] = {
+        {"nothing changed", true, 2, {}, {}},
+        {"one kit of the New Library", true, 3, {1},
+         cosm + QStringLiteral(" on the New Library, kit# 2 \"R2\" was changed; the change was not applied.")},
+        {"two kits of the source list", false, 3, {0, 2},
+         cosm + QStringLiteral(" on the source list, kit# 1 \"R1\" and kit# 3 \"R3\" were changed; the changes "
+                               "were not applied.")},
+        {"more kits than are named", false, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+         cosm + QStringLiteral(" on the source list, kit# 1 \"R1\", kit# 2 \"R2\", kit# 3 \"R3\", kit# 4 \"R4\", "
+                               "kit# 5 \"R5\", kit# 6 \"R6\", kit# 7 \"R7\", kit# 8 \"R8\", kit# 9 \"R9\", "
+                               "kit# 10 \"R10\" and 2 more were changed; the changes were not applied.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shell s;
+        s.select(QStringLiteral("TD-12"));
+        KitListView* list = c.onLibrary ? s.w.NewKitList : s.w.OldKitList;
+        for (int k = 1; k <= c.kits; ++k)
+            TestWindow::addKitRow(list, QStringLiteral("K%1").arg(k));
+        s.w.newLibrarySaved(QString());
+        ASSERT_TRUE(s.w.openEditor(QStringLiteral("TD-12"), list->rows(), 0));
+        auto* editor = s.w.findChild<EditorWindow*>();
+        ASSERT_NE(editor, nullptr);
+        for (const int k : c.renamed) {
+            ASSERT_TRUE(editor->cycle().select(k));
+            editor->cycle().rename(QStringLiteral("R%1").arg(k + 1));
+        }
+        s.prompts.shown.clear();
+        const QString said = SignalEnd::endWork(SIGTERM, &s.w, {});
+        const QString expected = QStringLiteral("Pelorian: ended by SIGTERM.") + (c.said.isEmpty() ? QString() : "\n" + c.said);
+        EXPECT_EQ(said.toStdString(), expected.toStdString());
+        EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+        // The list is as it was: nothing was applied on the way out.
+        EXPECT_EQ(list->rows().cell(0, 0), QStringLiteral("K1"));
+    }
 }
 
 // A send with one message left and one on its way that never leaves (a

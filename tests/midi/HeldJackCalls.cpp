@@ -128,12 +128,14 @@ F real(Function f)
     std::call_once(once[f], [f] {
         found[f] = dlsym(RTLD_NEXT, kNames[f]);
 #ifdef PELORIAN_TSAN_RING
-        // Under ThreadSanitizer a ring's bytes are copied by the annotated
-        // calls, not by libjack's.
+        // Under ThreadSanitizer a ring's bytes are copied (and skipped) by the
+        // annotated calls, not by libjack's.
         if (f == RingPeek)
             found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_peek);
         if (f == RingRead)
             found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_read);
+        if (f == RingReadAdvance)
+            found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_read_advance);
 #endif
     });
     return reinterpret_cast<F>(found[f]);

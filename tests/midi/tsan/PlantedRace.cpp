@@ -6,11 +6,24 @@
 //             program fills what it takes from a ring, and then read on
 //             another thread with nothing ordering the two: a race, which
 //             must be reported (the report names plantedRead).
+//   between   The writer publishes message 1, changes a variable, then
+//             publishes message 2; the reader, once both are in the ring,
+//             takes out message 1 only and reads the variable. Taking out
+//             message 1 orders only what the writer did before it, so the
+//             read races with the change, and must be reported (the report
+//             names plantedReadBetween), however much else the ring holds.
+//   freed     The same the other way round: the reader takes out message 1,
+//             changes a variable, then takes out message 2; the writer,
+//             once both are out, writes message 3 into the bytes message 1
+//             freed and reads the variable. Writing there orders only what
+//             the reader did before it freed them: a race, which must be
+//             reported (the report names plantedReadFreed).
 //   handover  Messages go through a ring from one thread to another and
 //             are checked: the ring orders them, nothing races, and
 //             nothing may be reported.
 //
-// Exit status 0; ThreadSanitizer's reports are on standard error.
+// Exit status 0 when the bytes and the variables came as written;
+// ThreadSanitizer's reports are on standard error.
 #include <jack/ringbuffer.h>
 
 #include <atomic>
@@ -51,6 +64,70 @@ int race()
     return sum == 7 * int(kBytes) ? 0 : 1;
 }
 
+int g_between = 0;
+
+__attribute__((noinline)) int plantedReadBetween()
+{
+    return g_between;
+}
+
+int between()
+{
+    jack_ringbuffer_t* ring = jack_ringbuffer_create(4096);
+    int seen = 0;
+    std::thread reader([ring, &seen] {
+        char message[kBytes];
+        while (jack_ringbuffer_read_space(ring) < 2 * sizeof message)
+            std::this_thread::yield();
+        jack_ringbuffer_read(ring, message, sizeof message);
+        seen = plantedReadBetween();
+        jack_ringbuffer_read(ring, message, sizeof message);
+    });
+    char message[kBytes];
+    std::memset(message, 1, sizeof message);
+    jack_ringbuffer_write(ring, message, sizeof message);
+    g_between = 1;
+    jack_ringbuffer_write(ring, message, sizeof message);
+    reader.join();
+    jack_ringbuffer_free(ring);
+    return seen == 1 ? 0 : 1;
+}
+
+int g_freed = 0;
+
+__attribute__((noinline)) int plantedReadFreed()
+{
+    return g_freed;
+}
+
+int freed()
+{
+    // 64 bytes, of which 63 can be written: messages 1 and 2 (32 and 31
+    // bytes) fill it, and message 3 starts at the last byte and wraps round
+    // into the bytes of message 1.
+    jack_ringbuffer_t* ring = jack_ringbuffer_create(64);
+    const size_t room = jack_ringbuffer_write_space(ring);
+    std::thread reader([ring] {
+        char message[32];
+        while (jack_ringbuffer_read_space(ring) < 63)
+            std::this_thread::yield();
+        jack_ringbuffer_read(ring, message, 32);
+        g_freed = 1;
+        jack_ringbuffer_read(ring, message, 31);
+    });
+    char message[32];
+    std::memset(message, 1, sizeof message);
+    jack_ringbuffer_write(ring, message, 32);
+    jack_ringbuffer_write(ring, message, 31);
+    while (jack_ringbuffer_write_space(ring) < room)
+        std::this_thread::yield();
+    jack_ringbuffer_write(ring, message, 32);
+    const int seen = plantedReadFreed();
+    reader.join();
+    jack_ringbuffer_free(ring);
+    return room == 63 && seen == 1 ? 0 : 1;
+}
+
 int handover()
 {
     jack_ringbuffer_t* ring = jack_ringbuffer_create(1024);
@@ -87,8 +164,12 @@ int main(int argc, char** argv)
     const char* mode = argc > 1 ? argv[1] : "race";
     if (std::strcmp(mode, "race") == 0)
         return race();
+    if (std::strcmp(mode, "between") == 0)
+        return between();
+    if (std::strcmp(mode, "freed") == 0)
+        return freed();
     if (std::strcmp(mode, "handover") == 0)
         return handover();
-    std::fprintf(stderr, "usage: %s race|handover\n", argv[0]);
+    std::fprintf(stderr, "usage: %s race|between|freed|handover\n", argv[0]);
     return 2;
 }
