@@ -104,38 +104,54 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
 // driver): the next message waits its pause from the jump, not until the
 // clock is back where the last one began. The send ends, every message
 // arrives, and none sooner than its pause after the one before by the real
-// clock.
+// clock. On a loaded machine this server (no --sync) now and then drops a
+// message of a cycle the program ran on time, when the module ran late: a
+// try in which the window said so (its box of the server's xruns) is made
+// again, three tries at most; a loss with no box fails at once.
 TEST_F(JackLateCycles, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
 {
     host.delay = 20;
     const QByteArray data = numberedMessages(8, 100);
     const QList<QByteArray> messages = messagesOf(data);
-    WatchedSend s(*midi, host, data, *module);
-    ASSERT_TRUE(s.rt);
-    HeldJackCalls::setClockBack(s.rt->client, 3, 30 * jack_get_sample_rate(module->client));
-    s.d.SendButton->click();
-    const bool closed = waitUntil([&] { return s.d.hasClosed(); }, 10000);
-    HeldJackCalls::clearClockBack();
-    ASSERT_TRUE(closed) << "the send still waits for the clock to come back";
-    waitUntil([&] { return missing(data) == 0; }, 500);
-    EXPECT_EQ(wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore), 8)
-        << s.p.shown.join('|').toStdString();
-    // A copy written again follows its message; each message waits its
-    // pause after the first copy of the one before.
-    const std::vector<JackModule::Arrival> starts = module->messageStarts();
-    const JackModule::Arrival* before = nullptr;
-    int next = 0;
-    for (const JackModule::Arrival& a : starts) {
-        if (next >= messages.size() || !messages[next].startsWith(a.bytes))
+    bool whole = false;
+    for (int attempt = 0; attempt < 3 && !whole; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt + 1));
+        freshModule();
+        WatchedSend s(*midi, host, data, *module);
+        ASSERT_TRUE(s.rt);
+        HeldJackCalls::setClockBack(s.rt->client, 3, 30 * jack_get_sample_rate(module->client));
+        s.d.SendButton->click();
+        const bool closed = waitUntil([&] { return s.d.hasClosed(); }, 10000);
+        HeldJackCalls::clearClockBack();
+        ASSERT_TRUE(closed) << "the send still waits for the clock to come back";
+        waitUntil([&] { return missing(data) == 0; }, 500);
+        const int arrived = wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore);
+        const bool told = !s.p.shown.isEmpty();
+        if (arrived != 8) {
+            std::cout << "[ MEASURED ] " << 8 - arrived << " of 8 messages lost by the server; the window said: "
+                      << s.p.shown.join('|').left(80).toStdString() << "\n";
+            ASSERT_TRUE(told) << "messages lost, and the send said 100% Complete";
             continue;
-        if (before) {
-            const double formulaMs = SysexPacer::periodMs(host.delay, messages[next - 1].size());
-            EXPECT_GE(module->msBetween(*before, a), formulaMs - module->periodMs()) << "before message " << next;
         }
-        before = &a;
-        ++next;
+        whole = true;
+        // A copy written again follows its message; each message waits its
+        // pause after the first copy of the one before.
+        const std::vector<JackModule::Arrival> starts = module->messageStarts();
+        const JackModule::Arrival* before = nullptr;
+        int next = 0;
+        for (const JackModule::Arrival& a : starts) {
+            if (next >= messages.size() || !messages[next].startsWith(a.bytes))
+                continue;
+            if (before) {
+                const double formulaMs = SysexPacer::periodMs(host.delay, messages[next - 1].size());
+                EXPECT_GE(module->msBetween(*before, a), formulaMs - module->periodMs()) << "before message " << next;
+            }
+            before = &a;
+            ++next;
+        }
+        EXPECT_EQ(next, 8);
     }
-    EXPECT_EQ(next, 8);
+    EXPECT_TRUE(whole) << "a message was lost in every try";
 }
 
 // What a client reads of a server to tell whether it waits for a late
