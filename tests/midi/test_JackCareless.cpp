@@ -191,6 +191,9 @@ TEST_F(JackCareless, ASourceBouncedUnderItsNameIsReportedEveryTime)
 {
     int reported = 0;
     for (int run = 0; run < 50; ++run) {
+        // The dialog lists the sources once, as it opens: the port the last
+        // run bounced must have reached the service first.
+        ASSERT_TRUE(listed(*midi, *module)) << "run " << run << ": the service never listed the module";
         WatchingPrompts p;
         ReceiveDialog d(*midi, p, host);
         d.show();
