@@ -183,6 +183,7 @@ CopyReading readCopies(std::span<const Arrival> arrivals, int layoutSize)
     const bool apart = runs.count > most;
     out.reading = parted || apart ? Reading::Mixed : Reading::Runs;
     out.copies = apart ? most : runs.count;
+    out.fewestCopies = apart;
     quint32 kit = 0;
     for (size_t x = 0; x < n; ++x) {
         if (x > 0 && (parts[x] || apart))
