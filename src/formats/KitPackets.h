@@ -25,16 +25,17 @@
 //    few copies taken in turn or in an order of their own read the same bytes,
 //    and any two packets may be of two copies: each packet is a kit of its own.
 // A number that rule 4 parts or rule 5 holds is asked about once, as "Mixed
-// Kit", naming each copy that came by the name its first packet brought and
-// counting the copies whose first packet did not come (where rule 5 holds, at
-// least how many: the copies cannot be counted). It says how many kits Ignore
-// loads. Skip leaves out every copy of that number, Ignore loads every kit as
-// read, what it lacks taken from the model's blank kit. Otherwise each copy loads as it came, and one short of packets is asked
-// about as short. So every packet that came loads after Ignore, in its own
-// place in exactly one kit, and no kit holds packets of two copies as the rules
-// read them; a kit loaded unasked is one copy the data hold whole. Some dumps
-// cannot be told from others at all: packets 0-9 of one copy, then packets
-// 10-19 of another read as one whole kit.
+// Kit", naming each copy that came by the name it came with and counting the
+// copies whose name did not come (where rule 5 holds, at least how many: the
+// copies cannot be counted). It says how many kits Ignore loads. Skip leaves
+// out every copy of that number, Ignore loads every kit as read, what it lacks
+// taken from the model's blank kit. Otherwise each copy
+// loads as it came, and one short of packets is asked about as short. So every
+// packet that came loads after Ignore, in its own place in exactly one kit,
+// and no kit holds packets of two copies as the rules read them; a kit loaded
+// unasked is one copy the data hold whole. Some dumps cannot be told from
+// others at all: packets 0-9 of one copy, then packets 10-19 of another read
+// as one whole kit.
 //
 // For example ("C 0-4" is copy C's packets 0 to 4, each copy with data of its
 // own, a copy's packets listed in the order they came):
@@ -70,7 +71,9 @@
 //   packet came (S 0-9, T 0-14, U 13-19): mixed, each packet a kit of its own.
 //
 // A read is refused past 1,000 kits, counting every kit it would make: each
-// copy, and each part that rules 4 and 5 make of one.
+// copy, and each part that rules 4 and 5 make of one. The refusal names the
+// file and what the user can do: File > Split Bulk Dump saves the kits a read
+// loads without a question into a file of their own, or a smaller file loads.
 //
 // The walk over one number's packets is CopyReading's.
 
