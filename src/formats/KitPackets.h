@@ -72,8 +72,9 @@
 //
 // A read is refused past 1,000 kits, counting every kit it would make: each
 // copy, and each part that rules 4 and 5 make of one. The refusal names the
-// file and what the user can do: File > Split Bulk Dump saves the kits a read
-// loads without a question into a file of their own, or a smaller file loads.
+// file and says what the user can do: let File > Split Bulk Dump save the kits
+// a read loads without a question into a file of their own, or read a smaller
+// file.
 //
 // The walk over one number's packets is CopyReading's.
 

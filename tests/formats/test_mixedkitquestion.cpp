@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kTD20 = SysexBuilder::bytes({0x00, 0x7A});
