@@ -240,22 +240,22 @@ QString kitMissingExplanation(bool blankKitShips)
                                           "without what is missing?");
 }
 
-QString kitMixedMessage(int kitNumber, const QStringList& copyNames)
+QString kitMixedMessage(int kitNumber, const QStringList& copyNames, int unnamed, bool fewest)
 {
-    return QStringLiteral("Mixed Kit (") + KitPackets::kitText(kitNumber, copyNames) + QStringLiteral(": ")
-        + KitPackets::mixedText() + QLatin1Char(')');
+    return QStringLiteral("Mixed Kit (") + KitPackets::kitText(kitNumber, copyNames, unnamed, fewest)
+        + QStringLiteral(": ") + KitPackets::mixedText() + QLatin1Char(')');
 }
 
-QString kitMixedExplanation(bool blankKitShips)
+QString kitMixedExplanation(bool blankKitShips, int kitsOnIgnore)
 {
     return QStringLiteral("The data hold more than one copy of this kit, and the bytes cannot tell which copy "
                           "some of its packets belong to. Do you wish to Skip every copy of this kit, or Ignore "
-                          "the error and keep each copy with the packets its place in the data gives it (where only the "
-                          "order a module sends packets in can tell the copies apart, that order decides), ")
-        + (blankKitShips ? QStringLiteral("taking the rest from a blank kit? ")
-                         : QStringLiteral("without the rest? "))
-        + QStringLiteral("Copies shuffled together, or sent out of a module's order beside another copy, are left "
-                         "out: the bytes cannot show which packets are whose.");
+                          "the error and load every packet of it that came whole, as ")
+        + (kitsOnIgnore == 1 ? QStringLiteral("1 kit") : QStringLiteral("%1 kits").arg(kitsOnIgnore))
+        + QStringLiteral("? Packets go into one kit only where their order shows they are of one copy, so one "
+                         "copy may load as several kits, each ")
+        + (blankKitShips ? QStringLiteral("taking what it lacks from a blank kit.")
+                         : QStringLiteral("without what it lacks."));
 }
 
 QString everyKitLeftOutMessage(const QString& shownName)
@@ -313,7 +313,7 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
 {
     Result& result = read.result;
     const auto tooMany = [&] {
-        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        prompts.showMessage(FileBounds::tooManyKitsMessage(settings.shownName));
         result.tooManyKits = true;
         return false;
     };
@@ -405,58 +405,105 @@ void askAboutFaults(UserPrompts& prompts, DumpRead& read)
         prompts.showMessage(read.warnings.text());
 }
 
-// The kits built and asked about: every kit met, in the order each began,
-// whole or asked about by number, appended to the list. What an ignored kit
-// lacks comes from the module's blank kit, never from another kit of the
-// data. A mixed number is asked about once, for all its kits.
-void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowModel& list, DumpRead& read)
-{
-    Result& result = read.result;
-    const bool td3 = read.td3();
-    const auto makeKit = [&] {
-        return hooks.makeKit ? hooks.makeKit(result.sourceType) : drumUtilities::newDrumKit(result.sourceType);
-    };
-    QList<SysexBlock> blankBlocks;
-    bool blankLooked = false;
-    QByteArray payloadBuffer;
+// Makes the kit objects of one read. What a kit lacks comes from the
+// module's blank kit, looked up once when a kit first needs it, never from
+// another kit of the data.
+class KitMaker {
+public:
+    KitMaker(const QByteArray& bytes, const Hooks& hooks, const DumpRead& read)
+        : m_bytes(bytes), m_hooks(hooks), m_read(read), m_module(read.result.sourceType), m_td3(read.td3())
+    {
+    }
+
+    // The blank kit's packets, looked up on the first call.
+    const QList<SysexBlock>& blankBlocks()
+    {
+        if (!m_blankLooked) {
+            m_blankLooked = true;
+            const DrumKitPtr blank = m_hooks.makeBlankKit ? m_hooks.makeBlankKit(m_module)
+                                                          : Resources::newBlankKit(m_module);
+            if (blank)
+                m_blankBlocks = blank->toSysexBlocks();
+        }
+        return m_blankBlocks;
+    }
+
     // The kit object of kit `k`: its packets in packet order, whatever order
     // they came in (a TD-3 kit's name packet names it only after its kit
     // packet), and what it lacks from the blank kit.
-    const auto build = [&](int k) -> DrumKitPtr {
-        const DrumKitPtr kit = makeKit();
+    DrumKitPtr build(int k)
+    {
+        const DrumKitPtr kit = make();
         if (!kit)
             return kit;
-        const int number = read.sorter->kits().kitNumber(k);
-        const KitPackets::PacketSet fromBlank = read.sorter->kits().lacking(k);
-        const std::span<const KitPackets::Sorter::Packet> packets = read.sorter->packetsOf(k);
+        const KitPackets::Sorter& sorter = *m_read.sorter;
+        const int number = sorter.kits().kitNumber(k);
+        const KitPackets::PacketSet fromBlank = sorter.kits().lacking(k);
+        const std::span<const KitPackets::Sorter::Packet> packets = sorter.packetsOf(k);
         auto next = packets.begin();
         const auto deliverPacketsBefore = [&](int packet) {
-            for (; next != packets.end() && next->packet < packet; ++next) {
-                deliver(*kit, td3, number, next->packet, read.kept[next->taken].payload(bytes, payloadBuffer));
-            }
+            for (; next != packets.end() && next->packet < packet; ++next)
+                deliver(*kit, m_td3, number, next->packet, m_read.kept[next->taken].payload(m_bytes, m_payload));
         };
-        for (const SysexBlock& b : blankBlocks) {
+        for (const SysexBlock& b : fromBlank.any() ? blankBlocks() : m_blankBlocks) {
             if (b.part < 0 || b.part >= KitPackets::kMaxPackets || !fromBlank.test(size_t(b.part)))
                 continue;
             deliverPacketsBefore(static_cast<int>(b.part));
-            deliver(*kit, td3, number, static_cast<int>(b.part), b.data);
+            deliver(*kit, m_td3, number, static_cast<int>(b.part), b.data);
         }
         deliverPacketsBefore(KitPackets::kMaxPackets);
         return kit;
-    };
+    }
 
     // The name each copy of a mixed number came with, in dump order: from
     // its first packet (a TD-3 kit's from its name packet).
-    const auto copyNames = [&](int number) {
+    QStringList copyNames(int number) const
+    {
         QStringList names;
-        for (const KitPackets::Sorter::Packet& p : read.sorter->everyPacket(number, td3 ? 1 : 0)) {
-            const DrumKitPtr kit = makeKit();
+        for (const KitPackets::Sorter::Packet& p : m_read.sorter->everyPacket(number, m_td3 ? 1 : 0)) {
+            const DrumKitPtr kit = make();
             if (!kit)
                 break;
-            deliver(*kit, td3, number, p.packet, read.kept[p.taken].payload(bytes));
+            deliver(*kit, m_td3, number, p.packet, m_read.kept[p.taken].payload(m_bytes));
             names << kit->getName();
         }
         return names;
+    }
+
+private:
+    DrumKitPtr make() const
+    {
+        return m_hooks.makeKit ? m_hooks.makeKit(m_module) : drumUtilities::newDrumKit(m_module);
+    }
+
+    const QByteArray& m_bytes;
+    const Hooks& m_hooks;
+    const DumpRead& m_read;
+    const QString m_module;
+    const bool m_td3;
+    QList<SysexBlock> m_blankBlocks;
+    bool m_blankLooked = false;
+    QByteArray m_payload;   // a packet's data where they do not stand whole in the dump
+};
+
+// The kits built and asked about: every kit met, in the order each began,
+// whole or asked about by number, appended to the list. A mixed number is
+// asked about once, for all its kits.
+void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowModel& list, DumpRead& read)
+{
+    Result& result = read.result;
+    KitMaker maker(bytes, hooks, read);
+    // The question about a mixed number names each copy that came and says
+    // how many kits Ignore loads: every kit of the number not skipped yet
+    // that holds a packet that came sound. It says where what they lack
+    // comes from.
+    const auto askAboutMixed = [&](int number) {
+        const KitPackets::Tracker& kits = read.sorter->kits();
+        const QStringList names = maker.copyNames(number);
+        const bool blankKitShips = !maker.blankBlocks().isEmpty();
+        return read.answer(kitMixedMessage(number + 1, names, kits.copies(number) - int(names.size()),
+                                           kits.fewestCopies(number)),
+                           kitMixedExplanation(blankKitShips, kits.kitsOnIgnore(number, read.skipped)));
     };
 
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
@@ -466,34 +513,25 @@ void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowMod
             continue;
         const KitPackets::Tracker& kits = read.sorter->kits();
         const int number = kits.kitNumber(k);
-        // A mixed number's question says where what its kits lack comes from.
-        if ((kits.lacking(k).any() || read.sorter->mixed(k)) && !blankLooked) {
-            blankLooked = true;
-            const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit(result.sourceType)
-                                                        : Resources::newBlankKit(result.sourceType);
-            if (blank)
-                blankBlocks = blank->toSysexBlocks();
-        }
         if (read.sorter->mixed(k)) {
             int& a = mixedAnswers[size_t(number)];
             if (a == kNotAsked)
-                a = read.answer(kitMixedMessage(number + 1, copyNames(number)),
-                                kitMixedExplanation(!blankBlocks.isEmpty()));
+                a = askAboutMixed(number);
             if (a == Skip || !kits.loadsOnIgnore(k)) {
                 ++result.kitsLeftOut;
                 continue;
             }
         }
-        const DrumKitPtr kit = build(k);
+        const DrumKitPtr kit = maker.build(k);
         if (!kit)
             continue;
         if (!read.sorter->mixed(k)) {
             if (const KitPackets::PacketSet missing = kits.missing(k); missing.any()) {
                 // Named when the packet that names it came (the blank kit fills
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
-                const bool named = kits.holds(k, 0) || (td3 && kits.holds(k, 1));
+                const bool named = kits.holds(k, 0) || (read.td3() && kits.holds(k, 1));
                 if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
-                                kitMissingExplanation(!blankBlocks.isEmpty()))
+                                kitMissingExplanation(!maker.blankBlocks().isEmpty()))
                     == Skip) {
                     ++result.kitsLeftOut;
                     continue;

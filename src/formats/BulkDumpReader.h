@@ -64,6 +64,9 @@ struct ReadSettings {
     QString sourceType;            // the source list's model before the read
     int kitBaseAddress = 0;        // first address bytes taken as kit data
     int kitAlternateBaseAddress = 0;
+    // The file read, as the user sees its name; empty for data received over
+    // MIDI. The refusal of too many kits names it.
+    QString shownName;
 
     static ReadSettings forModule(const ModuleSettings& module, const QString& destType,
                                   const QString& sourceType);
@@ -143,13 +146,13 @@ QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::
 QString kitMissingExplanation(bool blankKitShips);
 // The question about a mixed kit number at the end of a read, naming the
 // number and each copy that came: "Mixed Kit (kit# 5 \"Rock\", \"Jazz\": the
-// bytes cannot tell its copies apart)". Skip leaves out every kit of the
-// number; Ignore keeps each copy with the packets its place in the data
-// gives it (where only a module's ascending order tells the copies apart,
-// that order decides), what it lacks filled as above, and leaves out copies
-// shuffled together.
-QString kitMixedMessage(int kitNumber, const QStringList& copyNames = {});
-QString kitMixedExplanation(bool blankKitShips);
+// bytes cannot tell its copies apart)"; copies whose name did not come are
+// counted after the names (KitPackets::kitText). Skip leaves out every kit of
+// the number. Ignore loads every kit the rules read, `kitsOnIgnore` of them,
+// so every packet of the number that came sound loads in exactly one kit, one
+// copy perhaps in several; what each lacks is filled as above.
+QString kitMixedMessage(int kitNumber, const QStringList& copyNames = {}, int unnamed = 0, bool fewest = false);
+QString kitMixedExplanation(bool blankKitShips, int kitsOnIgnore);
 
 // "Sorry, No kits found in " + shown name.
 QString noKitsMessage(const QString& shownName);

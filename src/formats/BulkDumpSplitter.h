@@ -95,9 +95,10 @@ struct ScanResult {
 //    and each once, only when every packet of its module's layout came sound;
 //    a kit with a bad checksum, a damaged packet (one whose data are not as
 //    long as its place, none at all among them) or a missing packet is left
-//    out whole and named in the warning with why. A kit number that came as
-//    more than one kit, one of them short, is mixed (KitPackets): none of its
-//    kits goes in, and it is named once. The kits part thus holds exactly
+//    out whole and named in the warning with why. A kit number whose
+//    copies the bytes cannot tell apart is mixed (KitPackets): none of its
+//    kits goes in, and each copy of it is named once, by the name it came
+//    with where its first packet came. The kits part thus holds exactly
 //    the kits a read of the dump loads without a question. A packet number
 //    no kit of the module carries is warned about and written nowhere.
 //  - A message of another part whose checksum fails is warned about, and

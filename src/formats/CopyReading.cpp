@@ -34,6 +34,121 @@ bool sameBytes(std::span<const Arrival> arrivals)
     return true;
 }
 
+size_t packetIndex(const Arrival& a) { return size_t(a.packet & (kPacketNumbers - 1)); }
+
+// The most times one packet number came.
+int mostTimesOnePacketCame(std::span<const Arrival> arrivals)
+{
+    std::array<int, kPacketNumbers> times{};
+    int most = 0;
+    for (const Arrival& a : arrivals)
+        most = std::max(most, ++times[packetIndex(a)]);
+    return most;
+}
+
+// Byte-identical copies: whichever copy a packet is taken for, every kit is
+// byte for byte one of them. The i-th arrival of each packet goes to the
+// i-th kit.
+void readAsSameBytes(std::span<const Arrival> arrivals, int most, CopyReading& out)
+{
+    std::array<quint32, kPacketNumbers> times{};
+    for (size_t x = 0; x < arrivals.size(); ++x)
+        out.kitOf[x] = times[packetIndex(arrivals[x])]++;
+    out.reading = Reading::SameBytes;
+    out.copies = out.kits = most;
+}
+
+// Copies one after another, each in a module's ascending order: a copy
+// begins wherever a packet is not above the one before it.
+struct AscendingRuns {
+    explicit AscendingRuns(std::span<const Arrival> arrivals);
+
+    int packet(size_t x) const { return int(arrivals[x].packet); }
+    size_t length(size_t x) const { return end[x] - start[x] + 1; }
+
+    std::span<const Arrival> arrivals;
+    std::vector<char> bound;       // a copy begins at the packet
+    std::vector<quint32> start;    // where the packet's copy begins
+    std::vector<quint32> end;      // and where it ends
+    int count = 1;
+};
+
+AscendingRuns::AscendingRuns(std::span<const Arrival> in)
+    : arrivals(in), bound(in.size(), 0), start(in.size(), 0), end(in.size(), quint32(in.size() - 1))
+{
+    const size_t n = arrivals.size();
+    for (size_t x = 1; x < n; ++x) {
+        if (packet(x) <= packet(x - 1)) {
+            bound[x] = 1;
+            ++count;
+        }
+    }
+    for (size_t x = 1; x < n; ++x)
+        start[x] = bound[x] ? quint32(x) : start[x - 1];
+    for (size_t x = n - 1; x-- > 0;)
+        end[x] = bound[x + 1] ? quint32(x) : end[x + 1];
+}
+
+// Whether a copy could go on from before `before` to `after`, past up to
+// eight copies of up to four packets between them, each taken in turn. It
+// goes on with a packet of the layout: a TD-3 kit whole in its kit message,
+// then its name, is no other copy's kit message taken in turn.
+bool goesOn(const AscendingRuns& runs, int layout, size_t before, size_t after, size_t len)
+{
+    const size_t n = runs.arrivals.size();
+    for (size_t b = before, passed = 0;; ++passed) {
+        for (size_t a = after, later = 0;; ++later) {
+            if (runs.packet(b) < runs.packet(a) && runs.packet(a) < layout
+                && (len <= kFew || runs.packet(a) == runs.packet(b) + 1))
+                return true;
+            if (later == kMostBetween || runs.length(a) > kMostTakenInTurn || runs.end[a] + 1 >= n)
+                break;
+            a = runs.end[a] + 1;
+        }
+        if (passed == kMostBetween || runs.length(b) > kMostTakenInTurn || runs.start[b] == 0)
+            return false;
+        b = runs.start[b] - 1;
+    }
+}
+
+// The packets beside a bound, up to four in ascending order, may be a copy of
+// their own taken in turn inside the copy across the bound, where that copy
+// goes on past them in ascending order (with no packet missing, past three or
+// four): "C 0-4, A 1, C 5-19" is as well C whole with A's packet 1 among its
+// packets, or with A's packets 1 and 5. Each such block parts from its
+// neighbours: `parts` marks where a kit begins (every bound already). True
+// where a block parted packets the bounds kept together.
+bool partBlocksTakenInTurn(const AscendingRuns& runs, int layout, std::vector<char>& parts)
+{
+    const size_t n = runs.arrivals.size();
+    bool parted = false;
+    const auto part = [&](size_t at) {
+        parted = parted || !parts[at];
+        parts[at] = 1;
+    };
+    for (size_t b = 1; b < n; ++b) {
+        if (!runs.bound[b])
+            continue;
+        // The first packets after the bound, the copy before going on after them.
+        for (size_t len = 1; len <= kMostTakenInTurn && b + len < n; ++len) {
+            if (len > 1 && runs.bound[b + len - 1])
+                break;
+            if (!runs.bound[b + len] && goesOn(runs, layout, b - 1, b + len, len))
+                part(b + len);
+        }
+        // The last packets before it, the copy after going on from their
+        // copy's packets before them.
+        for (size_t len = 1; len <= kMostTakenInTurn && len < b; ++len) {
+            const size_t s = b - len;
+            if (runs.bound[s])
+                break;
+            if (goesOn(runs, layout, s - 1, b, len))
+                part(s);
+        }
+    }
+    return parted;
+}
+
 } // namespace
 
 CopyReading readCopies(std::span<const Arrival> arrivals, int layoutSize)
@@ -43,22 +158,10 @@ CopyReading readCopies(std::span<const Arrival> arrivals, int layoutSize)
     out.kitOf.assign(n, 0);
     if (n == 0)
         return out;
-    const auto packet = [&](size_t x) { return int(arrivals[x].packet); };
 
-    std::array<int, kPacketNumbers> times{};
-    int most = 0;
-    for (size_t x = 0; x < n; ++x)
-        most = std::max(most, ++times[size_t(packet(x) & (kPacketNumbers - 1))]);
-
-    // Byte-identical copies: whichever copy a packet is taken for, every kit
-    // is byte for byte one of them. The i-th arrival of each packet goes to
-    // the i-th kit.
+    const int most = mostTimesOnePacketCame(arrivals);
     if (sameBytes(arrivals)) {
-        times.fill(0);
-        for (size_t x = 0; x < n; ++x)
-            out.kitOf[x] = quint32(times[size_t(packet(x) & (kPacketNumbers - 1))]++);
-        out.reading = Reading::SameBytes;
-        out.copies = out.kits = most;
+        readAsSameBytes(arrivals, most, out);
         return out;
     }
 
@@ -69,82 +172,18 @@ CopyReading readCopies(std::span<const Arrival> arrivals, int layoutSize)
         return out;
     }
 
-    // Copies one after another, each in a module's ascending order: a copy
-    // begins wherever a packet is not above the one before it.
-    std::vector<char> bound(n, 0), parts(n, 0);
-    int copies = 1;
-    for (size_t x = 1; x < n; ++x) {
-        if (packet(x) <= packet(x - 1)) {
-            bound[x] = parts[x] = 1;
-            ++copies;
-        }
-    }
-
-    // Where each copy read so begins and ends.
-    std::vector<quint32> runStart(n, 0), runEnd(n, quint32(n - 1));
-    for (size_t x = 1; x < n; ++x)
-        runStart[x] = bound[x] ? quint32(x) : runStart[x - 1];
-    for (size_t x = n - 1; x-- > 0;)
-        runEnd[x] = bound[x + 1] ? quint32(x) : runEnd[x + 1];
-    // Whether a copy could go on from before `before` to `after`, past up to
-    // eight copies of up to four packets between them, each taken in turn. It
-    // goes on with a packet of the layout: a TD-3 kit whole in its kit
-    // message, then its name, is no other copy's kit message taken in turn.
-    const int layout = layoutSize > 0 ? layoutSize : kPacketNumbers;
-    const auto goesOn = [&](size_t before, size_t after, size_t len) {
-        for (size_t b = before, runs = 0;; ++runs) {
-            for (size_t a = after, later = 0;; ++later) {
-                if (packet(b) < packet(a) && packet(a) < layout && (len <= kFew || packet(a) == packet(b) + 1))
-                    return true;
-                if (later == kMostBetween || runEnd[a] - runStart[a] + 1 > kMostTakenInTurn || runEnd[a] + 1 >= n)
-                    break;
-                a = runEnd[a] + 1;
-            }
-            if (runs == kMostBetween || runEnd[b] - runStart[b] + 1 > kMostTakenInTurn || runStart[b] == 0)
-                return false;
-            b = runStart[b] - 1;
-        }
-    };
-
-    // The packets beside a bound, up to four in ascending order, may be a
-    // copy of their own taken in turn inside the copy across the bound,
-    // where that copy goes on past them in ascending order (with no packet
-    // missing, past three or four): "C 0-4, A 1, C 5-19" is as well C whole
-    // with A's packet 1 among its packets, or with A's packets 1 and 5. Each
-    // such block parts from its neighbours.
-    bool parted = false;
-    const auto part = [&](size_t at) {
-        parted = parted || !parts[at];
-        parts[at] = 1;
-    };
-    for (size_t b = 1; b < n; ++b) {
-        if (!bound[b])
-            continue;
-        // The first packets after the bound, the copy before going on after them.
-        for (size_t len = 1; len <= kMostTakenInTurn && b + len < n; ++len) {
-            if (len > 1 && bound[b + len - 1])
-                break;
-            if (!bound[b + len] && goesOn(b - 1, b + len, len))
-                part(b + len);
-        }
-        // The last packets before it, the copy after going on from their
-        // copy's packets before them.
-        for (size_t len = 1; len <= kMostTakenInTurn && len < b; ++len) {
-            const size_t s = b - len;
-            if (bound[s])
-                break;
-            if (goesOn(s - 1, b, len))
-                part(s);
-        }
-    }
+    const AscendingRuns runs(arrivals);
+    std::vector<char> parts = runs.bound;
+    const bool parted = partBlocksTakenInTurn(runs, layoutSize > 0 ? layoutSize : kPacketNumbers, parts);
 
     // More copies in a module's order than the most times one packet came:
     // as few copies taken in turn, or in an order of their own, may read the
     // same bytes, and any two packets may be of two copies. Each is a kit of
     // its own.
-    const bool apart = copies > most;
+    const bool apart = runs.count > most;
     out.reading = parted || apart ? Reading::Mixed : Reading::Runs;
-    out.copies = apart ? most : copies;
+    out.copies = apart ? most : runs.count;
+    out.fewestCopies = apart;
     quint32 kit = 0;
     for (size_t x = 0; x < n; ++x) {
         if (x > 0 && (parts[x] || apart))

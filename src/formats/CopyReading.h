@@ -32,6 +32,10 @@ struct CopyReading {
     // cannot tell them apart at all, as for byte-identical copies, the most
     // times one packet came.
     int copies = 0;
+    // `copies` is only the fewest copies the packets can be: more copies in
+    // a module's order than the most times one packet came, where any two
+    // packets may be of two copies.
+    bool fewestCopies = false;
     int kits = 0;
     // Per packet, the kit it goes to (kits numbered in the order they began).
     std::vector<quint32> kitOf;

@@ -99,7 +99,7 @@ QString packetsText(const PacketSet& packets)
 
 QString mixedText() { return QStringLiteral("the bytes cannot tell its copies apart"); }
 
-QString kitText(int kitNumber, const QStringList& names)
+QString kitText(int kitNumber, const QStringList& names, int unnamed, bool fewest)
 {
     QString text = QStringLiteral("kit# ") + QString::number(kitNumber);
     QStringList quoted;
@@ -107,7 +107,15 @@ QString kitText(int kitNumber, const QStringList& names)
         quoted << QLatin1Char('"') + name + QLatin1Char('"');
     if (!quoted.isEmpty())
         text += QLatin1Char(' ') + quoted.join(QStringLiteral(", "));
-    return text;
+    if (unnamed <= 0)
+        return text;
+    text += quoted.isEmpty() ? QStringLiteral(", ") : QStringLiteral(" and ");
+    if (fewest)
+        text += QStringLiteral("at least ");
+    if (unnamed == 1)
+        return text + (fewest ? QStringLiteral("1") : QStringLiteral("a"))
+            + QStringLiteral(" copy whose name did not come");
+    return text + QString::number(unnamed) + QStringLiteral(" copies whose names did not come");
 }
 
 quint64 fingerprint(const Sysex::Message& m)
@@ -169,6 +177,7 @@ void Tracker::settleNumber(int number, const std::vector<int>& seen)
     arrivals = {};
     m_reading[size_t(number)] = reading.reading;
     m_copies[size_t(number)] = reading.copies;
+    m_fewest.set(size_t(number), reading.fewestCopies);
     const int firstKit = kitCount();
     for (size_t x = 0; x < seen.size(); ++x) {
         const int kit = firstKit + int(reading.kitOf[x]);
@@ -184,6 +193,7 @@ void Tracker::settle()
     m_kitOf.assign(m_seen.size(), -1);
     std::fill(m_reading.begin(), m_reading.end(), Reading::None);
     std::fill(m_copies.begin(), m_copies.end(), 0);
+    m_fewest.reset();
     std::vector<std::vector<int>> byNumber(kMaxKitNumbers);
     for (size_t o = 0; o < m_seen.size(); ++o)
         byNumber[m_seen[o].number].push_back(static_cast<int>(o));
@@ -215,6 +225,17 @@ void Tracker::settle()
         if (kit >= 0)
             kit = renumbered[size_t(kit)];
     }
+}
+
+int Tracker::kitsOnIgnore(int kitNumber, std::span<const char> skipped) const
+{
+    int kits = 0;
+    for (int k = 0; k < kitCount(); ++k) {
+        const bool skip = size_t(k) < skipped.size() && skipped[size_t(k)];
+        if (m_kits[size_t(k)].number == kitNumber && loadsOnIgnore(k) && !skip)
+            ++kits;
+    }
+    return kits;
 }
 
 Sorter::Sorter(const QString& module)

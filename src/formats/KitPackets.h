@@ -25,14 +25,17 @@
 //    few copies taken in turn or in an order of their own read the same bytes,
 //    and any two packets may be of two copies: each packet is a kit of its own.
 // A number that rule 4 parts or rule 5 holds is asked about once, as "Mixed
-// Kit", naming each copy that came: Skip leaves out every copy of that number,
-// Ignore loads every kit as read, what it lacks taken from the model's blank
-// kit. Otherwise each copy loads as it came, and one short of packets is asked
-// about as short. So every packet that came loads after Ignore, in its own
-// place in exactly one kit, and no kit holds packets of two copies as the rules
-// read them; a kit loaded unasked is one copy the data hold whole. Some dumps
-// cannot be told from others at all: packets 0-9 of one copy, then packets
-// 10-19 of another read as one whole kit.
+// Kit", naming each copy that came by the name it came with and counting the
+// copies whose name did not come (where rule 5 holds, at least how many: the
+// copies cannot be counted). It says how many kits Ignore loads. Skip leaves
+// out every copy of that number, Ignore loads every kit as read, what it lacks
+// taken from the model's blank kit. Otherwise each copy
+// loads as it came, and one short of packets is asked about as short. So every
+// packet that came loads after Ignore, in its own place in exactly one kit,
+// and no kit holds packets of two copies as the rules read them; a kit loaded
+// unasked is one copy the data hold whole. Some dumps cannot be told from
+// others at all: packets 0-9 of one copy, then packets 10-19 of another read
+// as one whole kit.
 //
 // For example ("C 0-4" is copy C's packets 0 to 4, each copy with data of its
 // own, a copy's packets listed in the order they came):
@@ -68,7 +71,10 @@
 //   packet came (S 0-9, T 0-14, U 13-19): mixed, each packet a kit of its own.
 //
 // A read is refused past 1,000 kits, counting every kit it would make: each
-// copy, and each part that rules 4 and 5 make of one.
+// copy, and each part that rules 4 and 5 make of one. The refusal names the
+// file and says what the user can do: let File > Split Bulk Dump save the kits
+// a read loads without a question into a file of their own, or read a smaller
+// file.
 //
 // The walk over one number's packets is CopyReading's.
 
@@ -142,8 +148,12 @@ QString packetsText(const PacketSet& packets);
 // about or left out.
 QString mixedText();
 // "kit# 5", "kit# 5 \"Rock\"" or "kit# 5 \"Rock\", \"Jazz\"": a kit number
-// with the name of each copy that came named.
-QString kitText(int kitNumber, const QStringList& names);
+// with the name of each copy that came named. Copies whose name did not come
+// (their first packet, a TD-3 kit's name packet, never came sound) follow by
+// their count: "kit# 5 \"Rock\" and 2 copies whose names did not come", or
+// with `fewest` "... and at least 2 copies ...", where the copies cannot be
+// counted and `unnamed` is the fewest there are.
+QString kitText(int kitNumber, const QStringList& names, int unnamed = 0, bool fewest = false);
 
 // What tells a packet's data from other data: a fingerprint of the message's
 // data without its checksum.
@@ -200,6 +210,12 @@ public:
     // How many copies of the kit's number came, as the rule reads them (see
     // CopyReading): a split counts those it leaves out so.
     int copies(int kitNumber) const { return m_copies[size_t(kitNumber & (kMaxKitNumbers - 1))]; }
+    // copies() is only the fewest copies the packets of the number can be.
+    bool fewestCopies(int kitNumber) const { return m_fewest.test(size_t(kitNumber & (kMaxKitNumbers - 1))); }
+    // The kits of the number that load when its mixed question is answered
+    // Ignore: those holding a packet that came sound, less any the user
+    // skipped already (`skipped`, per kit; empty: none).
+    int kitsOnIgnore(int kitNumber, std::span<const char> skipped = {}) const;
 
 private:
     struct Seen {
@@ -230,6 +246,7 @@ private:
     std::vector<int> m_kitOf;         // per occurrence
     std::vector<Reading> m_reading = std::vector<Reading>(kMaxKitNumbers, Reading::None);
     std::vector<int> m_copies = std::vector<int>(kMaxKitNumbers, 0);
+    std::bitset<kMaxKitNumbers> m_fewest;
 };
 
 // The kit messages of one read or split, sorted into kits by the rules above:

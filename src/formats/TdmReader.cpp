@@ -213,6 +213,15 @@ QStringList copyNames(int number, const TdmRead& read, const Hooks& hooks)
     return names;
 }
 
+// The question about mixed number `number` (0-based), naming each copy that
+// came and counting those whose common block did not.
+QString mixedQuestion(int number, const TdmRead& read, const Hooks& hooks)
+{
+    const QStringList names = copyNames(number, read, hooks);
+    return BulkDump::kitMixedMessage(number + 1, names, read.packets.copies(number) - int(names.size()),
+                                     read.packets.fewestCopies(number));
+}
+
 // Every kit met, in the order each began: whole, or asked about by
 // number. What an ignored kit lacks comes from the blank kit, never
 // from another kit of the file. A number whose copies the bytes cannot
@@ -241,8 +250,8 @@ bool buildAndAskAboutKits(const TdmRead& read, KitRowModel& list, UserPrompts& p
         if (mixed) {
             int& a = mixedAnswers[size_t(number - 1)];
             if (a == kNotAsked)
-                a = answer(BulkDump::kitMixedMessage(number, copyNames(number - 1, read, hooks)),
-                           BulkDump::kitMixedExplanation(!blankBlocks.isEmpty()));
+                a = answer(mixedQuestion(number - 1, read, hooks),
+                           BulkDump::kitMixedExplanation(!blankBlocks.isEmpty(), packets.kitsOnIgnore(number - 1)));
             if (a == BulkDump::Skip || !packets.loadsOnIgnore(k)) {
                 leftOut = true;
                 continue;
@@ -279,7 +288,7 @@ bool buildAndAskAboutKits(const TdmRead& read, KitRowModel& list, UserPrompts& p
 } // namespace
 
 bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list,
-              UserPrompts& prompts, const Hooks& hooks)
+              UserPrompts& prompts, const Hooks& hooks, const QString& shownName)
 {
     if (destType.compare(QLatin1String("TD-8"), Qt::CaseInsensitive) != 0) {
         prompts.showMessage(refusalMessage(destType));
@@ -288,7 +297,7 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
     TdmRead read;
     if (!readRecords(file, read)) {
         // Past the bound nothing of the file stays.
-        prompts.showMessage(FileBounds::tooManyKitsMessage());
+        prompts.showMessage(FileBounds::tooManyKitsMessage(shownName, FileBounds::KitSource::TextDump));
         if (hooks.refused)
             hooks.refused();
         return false;

@@ -55,8 +55,9 @@ bool parseLine(const QByteArray& line, qint64& recordNumber, QByteArray& bytes);
 // Reads the dump into `list` (emptied by the caller); true when at least one
 // kit row was added. With a model other than the TD-8 selected it shows the
 // refusal and adds nothing. The rows follow the order in which the kits
-// began; the kit bound counts every kit met, skipped ones included.
+// began; the kit bound counts every kit met, skipped ones included, and its
+// refusal names the file as `shownName`.
 bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list,
-              UserPrompts& prompts, const Hooks& hooks = {});
+              UserPrompts& prompts, const Hooks& hooks = {}, const QString& shownName = QString());
 
 } // namespace Tdm

@@ -1,5 +1,7 @@
 #include "kits/FileBounds.h"
 
+#include <QLocale>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -22,11 +24,27 @@ QString fileTooLargeMessage(const QString& shownName)
         + QStringLiteral(" is larger than 16 MB, more than any library file holds. Nothing was loaded.");
 }
 
-QString tooManyKitsMessage()
+QString tooManyKitsMessage(const QString& shownName, KitSource source)
 {
-    return QStringLiteral("Sorry, this data holds more than %1 kits (every copy of a kit number counted, and every "
-                          "part of one that would load on its own), more than one read may add. Nothing was loaded.")
-        .arg(kMaxKitsPerRead);
+    const bool received = shownName.isEmpty() && source == KitSource::BulkDump;
+    const QString file = shownName.isEmpty() ? QStringLiteral("this file") : shownName;
+    const QString text = QStringLiteral("Sorry, ")
+        + (received ? QStringLiteral("the received data hold") : file + QStringLiteral(" holds"))
+        + QStringLiteral(" more than ") + QLocale(QLocale::English).toString(kMaxKitsPerRead)
+        + QStringLiteral(" kits, more than Pelorian loads at once. Every copy of a kit counts, and so does every "
+                         "part of a mixed kit that would load as a kit of its own. Nothing was loaded.\n\n");
+    const QString split = QStringLiteral(" that load without a question into a file of their own, which may hold "
+                                         "fewer.");
+    if (received) {
+        return text + QStringLiteral("Save the data to a file; then File > Split Bulk Dump can save its kits") + split
+            + QStringLiteral(" Or receive fewer kits at a time.");
+    }
+    const QString smaller = QStringLiteral(" a smaller file, such as each dump ") + file
+        + QStringLiteral(" was joined from.");
+    if (source == KitSource::TextDump)
+        return text + QStringLiteral("Load") + smaller;
+    return text + QStringLiteral("File > Split Bulk Dump can save the kits of ") + file + split
+        + QStringLiteral(" Or load") + smaller;
 }
 
 } // namespace FileBounds

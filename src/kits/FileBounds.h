@@ -27,8 +27,15 @@ void keepFreedMemoryForFiles();
 // Shown when a file is larger than kMaxFileBytes; nothing is read.
 QString fileTooLargeMessage(const QString& shownName);
 
+// What a read of too many kits came from: it decides what the user can do.
+enum class KitSource {
+    BulkDump,   // a SysEx file, or data received when no file is named
+    TextDump,   // a text dump, which the bulk-dump splitter does not take
+};
+
 // Shown when a read would add more than kMaxKitsPerRead kits; the kits read
-// so far are taken back.
-QString tooManyKitsMessage();
+// so far are taken back. Names the file (`shownName`; empty: data received
+// over MIDI), says what was counted and what the user can do instead.
+QString tooManyKitsMessage(const QString& shownName = QString(), KitSource source = KitSource::BulkDump);
 
 } // namespace FileBounds

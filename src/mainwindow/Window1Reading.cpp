@@ -232,6 +232,7 @@ bool Window1::loadSysex(const QByteArray& data)
     settings.sourceType = sourceType;
     settings.kitBaseAddress = static_cast<int>(kitBaseAddress);
     settings.kitAlternateBaseAddress = static_cast<int>(kitAlternateBaseAddress);
+    settings.shownName = m_shownName;
     BulkDump::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
     // Read for a dialog, the questions come up over it and give the
@@ -302,5 +303,5 @@ bool Window1::loadTDM8(const QByteArray& data)
     hooks.everyKitLeftOut = [this] { m_everyKitLeftOut = true; };
     const BusyScope busy(m_busy);
     // The TD-8 check reads the module pop-up, as the text dump's own rule says.
-    return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks);
+    return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks, m_shownName);
 }

@@ -1025,9 +1025,8 @@ TEST_F(BulkDump_, TheBoundCountsEveryKitAReadWouldMake)
             EXPECT_EQ(list.rowCount(), numbers * 30);
         }
     }
-    EXPECT_EQ(FileBounds::tooManyKitsMessage(),
-              "Sorry, this data holds more than 1000 kits (every copy of a kit number counted, and every part of one "
-              "that would load on its own), more than one read may add. Nothing was loaded.");
+    EXPECT_TRUE(FileBounds::tooManyKitsMessage().contains(
+        "Every copy of a kit counts, and so does every part of a mixed kit that would load as a kit of its own."));
 }
 
 TEST_F(BulkDump_, ADamagedFileOfTooManyKitsCostsOneBox)

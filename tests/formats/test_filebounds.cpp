@@ -33,24 +33,29 @@ QByteArray tinyTdm(int kits) { return TextDumpBuilder::kits(kits, "KIT"); }
 struct Reader {
     const char* name;
     // Reads `kits` tiny kits into `list`; true when the read reports the refusal.
-    bool (*read)(int kits, KitRowModel& list, ScriptedPrompts& prompts);
+    bool (*read)(int kits, const QString& shownName, KitRowModel& list, ScriptedPrompts& prompts);
+    const char* shownName;   // the file read; empty: data received over MIDI
+    // The refusal: it names the file, says what was counted and what the
+    // user can do.
+    std::string refusal;
 };
 
-bool readDump(int kits, KitRowModel& list, ScriptedPrompts& prompts)
+bool readDump(int kits, const QString& shownName, KitRowModel& list, ScriptedPrompts& prompts)
 {
-    const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    settings.shownName = shownName;
     const BulkDump::Result r = BulkDump::loadSysex(tinyDump(kits), settings, list, prompts);
     EXPECT_FALSE(r.noKitsFound());
     EXPECT_EQ(r.kitsAdded, r.tooManyKits ? 0 : kits);
     return r.tooManyKits;
 }
 
-bool readTdm(int kits, KitRowModel& list, ScriptedPrompts& prompts)
+bool readTdm(int kits, const QString& shownName, KitRowModel& list, ScriptedPrompts& prompts)
 {
     bool refused = false;
     Tdm::Hooks hooks;
     hooks.refused = [&refused] { refused = true; };
-    const bool added = Tdm::loadTDM8(tinyTdm(kits), "TD-8", list, prompts, hooks);
+    const bool added = Tdm::loadTDM8(tinyTdm(kits), "TD-8", list, prompts, hooks, shownName);
     EXPECT_EQ(added, !refused);
     return refused;
 }
@@ -65,7 +70,7 @@ TEST_P(KitBound, AtTheBoundEveryKitIsRead)
 {
     KitRowModel list;
     ScriptedPrompts prompts;
-    EXPECT_FALSE(GetParam().read(FileBounds::kMaxKitsPerRead, list, prompts));
+    EXPECT_FALSE(GetParam().read(FileBounds::kMaxKitsPerRead, GetParam().shownName, list, prompts));
     EXPECT_EQ(list.rowCount(), FileBounds::kMaxKitsPerRead);
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
 }
@@ -75,17 +80,31 @@ TEST_P(KitBound, OnePastTheBoundIsRefusedAndLeavesNoKit)
     KitRowModel list;
     list.addRow({"kept", "", ""});   // rows before the read stay
     ScriptedPrompts prompts;
-    EXPECT_TRUE(GetParam().read(FileBounds::kMaxKitsPerRead + 1, list, prompts));
+    EXPECT_TRUE(GetParam().read(FileBounds::kMaxKitsPerRead + 1, GetParam().shownName, list, prompts));
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.cell(0, 0), "kept");
-    EXPECT_EQ(prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
-    EXPECT_EQ(FileBounds::tooManyKitsMessage(),
-              "Sorry, this data holds more than 1000 kits (every copy of a kit number counted, and every part of one "
-              "that would load on its own), more than one read may add. Nothing was loaded.");
+    EXPECT_EQ(prompts.shown, QStringList{QString::fromStdString(GetParam().refusal)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, KitBound,
-                         ::testing::Values(Reader{"SysEx", &readDump}, Reader{"Tdm", &readTdm}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::string kCounted = " more than 1,000 kits, more than Pelorian loads at once. Every copy of a kit counts, and so "
+                             "does every part of a mixed kit that would load as a kit of its own. Nothing was loaded."
+                             "\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, KitBound,
+    ::testing::Values(
+        Reader{"SysExFile", &readDump, "big.syx",
+               std::string("Sorry, big.syx holds") + kCounted
+                       + "File > Split Bulk Dump can save the kits of big.syx that load without a question into a "
+                         "file of their own, which may hold fewer. Or load a smaller file, such as each dump big.syx "
+                         "was joined from."},
+        Reader{"Reception", &readDump, "",
+               std::string("Sorry, the received data hold") + kCounted
+                       + "Save the data to a file; then File > Split Bulk Dump can save its kits that load without a "
+                         "question into a file of their own, which may hold fewer. Or receive fewer kits at a time."},
+        Reader{"Tdm", &readTdm, "big.tdm",
+               std::string("Sorry, big.tdm holds") + kCounted
+                       + "Load a smaller file, such as each dump big.tdm was joined from."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -184,11 +184,12 @@ TEST_F(Tdm_, StrayPadRecords)
     // The first pad 5 could be a copy of its own taken in turn inside the
     // copy that the common block "Again" begins and the second pad 5 goes
     // on with: asked about once, as mixed, naming each copy by its common
-    // block; Ignore loads each record apart from the others.
+    // block and counting the third, of a pad 5 alone; Ignore loads each
+    // record apart from the others.
     EXPECT_EQ(prompts.shown,
               QStringList({missingQuestion(QStringLiteral("Incomplete Kit (kit# 1: packets# 0x0-0x2, 0x4-0xC missing)")),
-                           BulkDump::kitMixedMessage(3, {"Three", "Again"}) + QStringLiteral("\n\n")
-                               + BulkDump::kitMixedExplanation(false),
+                           BulkDump::kitMixedMessage(3, {"Three", "Again"}, 1) + QStringLiteral("\n\n")
+                               + BulkDump::kitMixedExplanation(false, 4),
                            missingQuestion(QStringLiteral("Incomplete Kit (kit# 2: packets# 0x0, 0x2-0xC missing)"))}));
     // Each kit holds the records of one copy.
     const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };

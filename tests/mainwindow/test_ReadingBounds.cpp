@@ -60,7 +60,9 @@ TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
         // One byte past the largest file: not even read.
         {QByteArray(FileBounds::kMaxFileBytes + 1, '\0'), FileBounds::fileTooLargeMessage(name)},
         // One kit past the most one read may add.
-        {c.kits(FileBounds::kMaxKitsPerRead + 1), FileBounds::tooManyKitsMessage()},
+        {c.kits(FileBounds::kMaxKitsPerRead + 1),
+         FileBounds::tooManyKitsMessage(name, name.endsWith(".tdm") ? FileBounds::KitSource::TextDump
+                                                                     : FileBounds::KitSource::BulkDump)},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.message.toStdString());

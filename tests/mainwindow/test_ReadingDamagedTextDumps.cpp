@@ -120,6 +120,8 @@ struct Row {
 TEST(DamagedTextDumps, FileOpen)
 {
     const QString explanation = QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
+    const auto mixedExplanation
+        = [](int kits) { return QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true, kits); };
     const Row rows[] = {
         {"a whole file", textDump(), {}, 0, {}},
         {"short of its first pad record", textDump(2, 1),
@@ -153,7 +155,7 @@ TEST(DamagedTextDumps, FileOpen)
         blank.insert(b.part, b.data);
     ASSERT_EQ(blank.size(), Tdm::kPacketsPerKit);
 
-    const QString mixedExplanation = QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true);
+
     for (const int answer : {kSkip, kIgnore, kIgnoreAll}) {
         SCOPED_TRACE(answer == kSkip ? "Skip" : answer == kIgnore ? "Ignore" : "Ignore All");
         ReadingShell<> s(QStringLiteral("TD-8"));
@@ -164,7 +166,7 @@ TEST(DamagedTextDumps, FileOpen)
             s.prompts.answers.enqueue(answer);
             s.w.loadFile(s.write(QStringLiteral("kits.tdm"), row.text));
             EXPECT_EQ(s.prompts.shown, row.question.isEmpty() ? QStringList()
-                                                              : QStringList{row.question + (row.mixed ? mixedExplanation
+                                                              : QStringList{row.question + (row.mixed ? mixedExplanation(row.apart)
                                                                                                       : explanation)});
 
             const KitRowModel& list = s.w.OldKitList->rows();
@@ -221,7 +223,7 @@ TEST(DamagedTextDumps, AReadWhoseEveryKitWasLeftOutSaysSo)
          {"Incomplete Kit (kit# 1 \"Kit 1\": packet# 0xC missing)\n\n" + BulkDump::kitMissingExplanation(true),
           "Every kit in kits.tdm was left out."}},
         {"copies the bytes cannot tell apart, skipped", mixed, kSkip,
-         {BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}) + "\n\n" + BulkDump::kitMixedExplanation(true),
+         {BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}) + "\n\n" + BulkDump::kitMixedExplanation(true, 17),
           "Every kit in kits.tdm was left out."}},
         {"no record of a kit", QByteArray("Pelorian test dump\r\n"), kSkip, {}},
     };

@@ -339,6 +339,12 @@ QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAl
         return q.startsWith(QLatin1String("Incomplete Kit")) || q.startsWith(QLatin1String("Mixed Kit"));
     };
     const QStringList& questions = received ? d.receivedQuestions : d.questions;
+    // A mixed number's question says how many of its kits Ignore loads.
+    const auto kitsOnIgnore = [&](const QString& q) {
+        const int number = kitsAskedAbout({q}).value(0);
+        const QList<LoadedKit>& loaded = d.loaded(BulkDump::Ignore, received);
+        return int(std::count_if(loaded.begin(), loaded.end(), [&](const LoadedKit& k) { return k.number == number; }));
+    };
     QStringList shown;
     for (const QString& q : questions) {
         if (!atTheEnd(q))
@@ -351,7 +357,7 @@ QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAl
         if (q.startsWith(QLatin1String("Incomplete Kit")))
             shown << q + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
         else if (q.startsWith(QLatin1String("Mixed Kit")))
-            shown << q + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true);
+            shown << q + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true, kitsOnIgnore(q));
     }
     // Answered for all, the first question is the last one shown; the box
     // of gathered warnings still comes.
