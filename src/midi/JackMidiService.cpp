@@ -499,7 +499,7 @@ int JackMidiService::openInput(const QString& name, int occurrence)
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
     QString why;
-    if (const int e = m_reception.open(name, why))
+    if (const int e = m_reception.open(name, why, serverWaits()))
         return fail(e, why);
     return NoError;
 }

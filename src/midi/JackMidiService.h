@@ -129,6 +129,7 @@ public:
     bool lossesUntold() const override { return onPipeWire(); }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
+    InputGaps inputGaps() const override { return m_reception.gaps(); }
 
     // Holds the process callback at the start of each cycle while `hold` is
     // true, as a stopped program holds it (for tests that stand for one).

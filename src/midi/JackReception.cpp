@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kHeader = JackRealtime::kHeader;
 }
 
-int JackReception::open(const QString& name, QString& error)
+int JackReception::open(const QString& name, QString& error, bool serverWaits)
 {
     const auto fail = [&error](int code, const QString& text) {
         error = text;
@@ -23,6 +23,10 @@ int JackReception::open(const QString& name, QString& error)
         return m_ports.noAnswer() ? fail(MidiService::NoAnswer, JackMidiService::noAnswerText())
                                   : fail(MidiService::OpenFailed, QStringLiteral("Cannot open ") + name);
     ++m_rt->inOpening;
+    m_gaps = {};
+    m_missedAtOpen = m_rt->inCyclesMissed.load();
+    m_xrunsAtOpen = m_rt->xruns.load();
+    m_serverWaits = serverWaits;
     m_rt->inLost = 0;
     m_rt->inIntruded = false;
     m_rt->srcWatched = false;
@@ -68,6 +72,13 @@ bool JackReception::close()
     m_rt->srcPort = nullptr;
     m_rt->inAlone = false;
     retire();
+    // Counted once the callback let go of the port (JACK tells of an xrun
+    // on its notification thread, a moment after its cycle). A server seen
+    // to wait for its clients that still ran cycles without this one does
+    // not wait after all.
+    m_gaps.lateCycles = qint64(m_rt->inCyclesMissed.load() - m_missedAtOpen);
+    if (!m_serverWaits || m_gaps.lateCycles > 0)
+        m_gaps.xruns = qint64(m_rt->xruns.load() - m_xrunsAtOpen);
     // What arrived before the port went, and what the input could not hold,
     // is handed over now: Stop must not drop bytes the module already sent.
     take();

@@ -16,6 +16,7 @@
 
 #include "midi/JackPorts.h"
 #include "midi/JackRealtime.h"
+#include "midi/MidiService.h"
 
 #include <jack/jack.h>
 
@@ -23,8 +24,6 @@
 #include <QString>
 
 #include <memory>
-
-class MidiService;
 
 class JackReception {
 public:
@@ -46,10 +45,17 @@ public:
     // Opens the input on the source named `name` (its full port name, known
     // to be there): MidiService's error code, with `error` saying why when
     // it is not NoError. An input open before is closed by the caller.
-    int open(const QString& name, QString& error);
+    // `serverWaits`: the server, as seen now, waits for a late client
+    // (JackMidiService::waitsForClients).
+    int open(const QString& name, QString& error, bool serverWaits);
     // Closes the open input and hands over what arrived before; false when
     // none was open.
     bool close();
+    // What the input last closed may have missed: the cycles whose input
+    // the process callback did not read in time, and the server's xruns
+    // while it was open where the server moves on without a late client
+    // (on one that waits they are its driver's, and cost no client data).
+    MidiService::InputGaps gaps() const { return m_gaps; }
 
     // JACK's notices about the input, on the GUI thread.
     void bytesArrived();
@@ -65,6 +71,12 @@ private:
     std::shared_ptr<JackRealtime> m_rt;
     // The source's full port name.
     QByteArray m_nameBytes;
+    // The counts when the input opened, whether the server waited for its
+    // clients then, and what the input last closed may have missed.
+    quint64 m_missedAtOpen = 0;
+    quint64 m_xrunsAtOpen = 0;
+    bool m_serverWaits = false;
+    MidiService::InputGaps m_gaps;
 
     bool serverGone() const { return m_rt && m_rt->serverGone.load(); }
     void retire();
