@@ -113,7 +113,9 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
 // changed), so the server waits for late clients (--sync): on one that
 // does not, a module that runs late on a loaded machine loses a message
 // now and then, and says so only with a box of xruns, which is not what
-// this asks about.
+// this asks about. PipeWire never waits, and drops such a message without
+// a word (the send's end says that nothing would tell): there the send
+// gets three tries, and in one of them every message must arrive.
 struct JackClockBack : JackLateCycles {
     void SetUp() override { JackFixture::SetUp(); }
 };
@@ -123,32 +125,42 @@ TEST_F(JackClockBack, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
     host.delay = 20;
     const QByteArray data = numberedMessages(8, 100);
     const QList<QByteArray> messages = messagesOf(data);
-    WatchedSend s(*midi, host, data, *module);
-    ASSERT_TRUE(s.rt);
-    HeldJackCalls::setClockBack(s.rt->client, 3, 30 * jack_get_sample_rate(module->client));
-    s.d.SendButton->click();
-    const bool closed = waitUntil([&] { return s.d.hasClosed(); }, 10000);
-    HeldJackCalls::clearClockBack();
-    ASSERT_TRUE(closed) << "the send still waits for the clock to come back";
-    waitUntil([&] { return missing(data) == 0; }, 500);
-    EXPECT_EQ(wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore), 8)
-        << s.p.shown.join('|').toStdString();
-    // A copy written again follows its message; each message waits its
-    // pause after the first copy of the one before.
-    const std::vector<JackModule::Arrival> starts = module->messageStarts();
-    const JackModule::Arrival* before = nullptr;
-    int next = 0;
-    for (const JackModule::Arrival& a : starts) {
-        if (next >= messages.size() || !messages[next].startsWith(a.bytes))
+    const int tries = JackMidiService::onPipeWire() ? 3 : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0)
+            freshModule();
+        WatchedSend s(*midi, host, data, *module);
+        ASSERT_TRUE(s.rt);
+        HeldJackCalls::setClockBack(s.rt->client, 3, 30 * jack_get_sample_rate(module->client));
+        s.d.SendButton->click();
+        const bool closed = waitUntil([&] { return s.d.hasClosed(); }, 10000);
+        HeldJackCalls::clearClockBack();
+        ASSERT_TRUE(closed) << "the send still waits for the clock to come back";
+        waitUntil([&] { return missing(data) == 0; }, 500);
+        const int whole = wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore);
+        if (whole != 8 && attempt + 1 < tries) {
+            std::cout << "[ MEASURED ] try " << attempt + 1 << ": " << whole << " of 8 arrived whole; again\n";
             continue;
-        if (before) {
-            const double formulaMs = SysexPacer::periodMs(host.delay, messages[next - 1].size());
-            EXPECT_GE(module->msBetween(*before, a), formulaMs - module->periodMs()) << "before message " << next;
         }
-        before = &a;
-        ++next;
+        EXPECT_EQ(whole, 8) << s.p.shown.join('|').toStdString();
+        // A copy written again follows its message; each message waits its
+        // pause after the first copy of the one before.
+        const std::vector<JackModule::Arrival> starts = module->messageStarts();
+        const JackModule::Arrival* before = nullptr;
+        int next = 0;
+        for (const JackModule::Arrival& a : starts) {
+            if (next >= messages.size() || !messages[next].startsWith(a.bytes))
+                continue;
+            if (before) {
+                const double formulaMs = SysexPacer::periodMs(host.delay, messages[next - 1].size());
+                EXPECT_GE(module->msBetween(*before, a), formulaMs - module->periodMs()) << "before message " << next;
+            }
+            before = &a;
+            ++next;
+        }
+        EXPECT_EQ(next, 8);
+        break;
     }
-    EXPECT_EQ(next, 8);
 }
 
 // A reception while the module plays a dump, one message every 10 ms. On a
