@@ -1,4 +1,5 @@
-// The JACK service's GUI-thread half: run on the GUI thread alone. It never
+// The JACK service's GUI-thread half: run on the GUI thread alone (its
+// input is JackReception's). It never
 // calls into libjack where the call waits on the server (opening, closing,
 // registering, connecting, disconnecting): those go to the worker through
 // JackPorts, which waits for each a bounded time with the event loop
@@ -25,7 +26,6 @@ namespace {
 constexpr size_t kHeader = JackRealtime::kHeader;
 constexpr size_t kPause = JackRealtime::kPause;
 constexpr int kCycleWaitMs = JackPorts::kCycleWaitMs;
-constexpr int kConnectWaitMs = JackPorts::kConnectWaitMs;
 // How long a lost destination's notice may take to come.
 constexpr int kNoticeWaitMs = 50;
 
@@ -88,6 +88,7 @@ int JackMidiService::ensureClient()
     m_client = opened->client;
     m_rt = opened->rt;
     m_ports.use(m_client, m_rt, opened->out, opened->in);
+    m_reception.use(m_client, m_rt);
     m_rt->attach(this, this);
     m_error.clear();
     return NoError;
@@ -108,6 +109,7 @@ void JackMidiService::closeClient()
     // for them a bounded time, and goes on without them.
     m_ports.run([client, rt] { JackServerWorker::closeClient(client, rt); }, kCloseWaitMs);
     m_ports.use(nullptr, nullptr);
+    m_reception.use(nullptr, nullptr);
     m_out = nullptr;
     m_handedOver = 0;
     m_leftReported = 0;
@@ -117,7 +119,6 @@ void JackMidiService::closeClient()
     m_intruders.clear();
     m_outName.clear();
     m_outNameBytes.clear();
-    m_inNameBytes.clear();
 }
 
 QStringList JackMidiService::portNames(unsigned long flags)
@@ -497,107 +498,17 @@ int JackMidiService::openInput(const QString& name, int occurrence)
         return fail(NoAnswer, noAnswerText());
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
-    const QByteArray full = name.toUtf8();
-    if (size_t(full.size()) >= JackRealtime::kNameBytes)
-        return fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    jack_port_t* in = m_ports.registerPort(inputPortName(), JackPortIsInput);
-    if (!in)
-        return m_ports.noAnswer() ? fail(NoAnswer, noAnswerText()) : fail(OpenFailed, QStringLiteral("Cannot open ") + name);
-    ++m_rt->inOpening;
-    m_rt->inLost = 0;
-    m_rt->inIntruded = false;
-    m_rt->srcWatched = false;
-    m_rt->srcPort = jack_port_by_name(m_client, full.constData());
-    m_rt->inAlone = false;
-    m_inNameBytes = full;
-    std::memcpy(m_rt->srcName, full.constData(), size_t(full.size()) + 1);
-    m_rt->inPort.store(in);
-    // A connection to the source that was there already (made by a
-    // patchbay) gets no notice of its making: it is watched from now on.
-    if (m_rt->srcPort.load() && jack_port_connected_to(in, full.constData()))
-        m_rt->srcWatched = true;
-    if (!m_ports.connectTo(in, full)) {
-        const bool answered = !m_ports.noAnswer();
-        m_rt->srcPort = nullptr;
-        retireInput();
-        return answered ? fail(OpenFailed, QStringLiteral("Cannot connect to ") + name) : fail(NoAnswer, noAnswerText());
-    }
-    // The module may start its dump as soon as Start returns: the
-    // connection carries events once it shows in the graph. The source is
-    // watched from JACK's notice of the connection on, which may come later.
-    (void)m_ports.waitUntilConnected(in, full);
-    m_ports.waitFor([&] { return m_rt->srcWatched.load() || !m_rt->srcPort.load(); }, kConnectWaitMs);
-    // Nothing is gathered before the source is the input's one connection.
-    if (!m_ports.connectedAlone(in, full)) {
-        const bool answered = !m_ports.noAnswer();
-        const QString why = m_ports.errorText();
-        closeInput();
-        return answered ? fail(OpenFailed, why) : fail(NoAnswer, noAnswerText());
-    }
-    m_rt->inAlone = true;
+    QString why;
+    if (const int e = m_reception.open(name, why, serverWaits()))
+        return fail(e, why);
     return NoError;
 }
 
 int JackMidiService::closeInput()
 {
-    if (!m_client || !m_rt->inPort.load())
+    if (!m_reception.close())
         return fail(NotOpen, QStringLiteral("No MIDI input is open"));
-    ++m_rt->inOpening;
-    m_rt->srcWatched = false;
-    m_rt->srcPort = nullptr;
-    m_rt->inAlone = false;
-    retireInput();
-    // What arrived before the port went, and what the input could not hold,
-    // is handed over now: Stop must not drop bytes the module already sent.
-    takeInput();
     return NoError;
-}
-
-void JackMidiService::retireInput()
-{
-    jack_port_t* port = m_rt->inPort.exchange(nullptr);
-    if (!port)
-        return;
-    // As for the output: a server that runs no cycles is not asked now.
-    if (!m_ports.waitForCycles(2) && !serverGone()) {
-        m_ports.keepWhenAnswered(port);
-        return;
-    }
-    m_ports.keepSpare(port);
-}
-
-void JackMidiService::takeInput()
-{
-    if (!m_rt)
-        return;
-    jack_ringbuffer_t* ring = m_rt->inRing();
-    QByteArray bytes;
-    for (long long size = JackRealtime::nextRecord(ring); size >= 0; size = JackRealtime::nextRecord(ring)) {
-        jack_ringbuffer_read_advance(ring, kHeader);
-        const qsizetype at = bytes.size();
-        bytes.resize(at + static_cast<qsizetype>(size));
-        jack_ringbuffer_read(ring, bytes.data() + at, static_cast<size_t>(size));
-    }
-    const quint64 lost = m_rt->inLost.exchange(0);
-    if (!bytes.isEmpty())
-        emit received(bytes);
-    if (lost > 0)
-        emit bytesLost(qint64(lost));
-}
-
-void JackMidiService::inputIntruded()
-{
-    jack_port_t* in = m_rt->inPort.load();
-    if (!in || m_rt->intrudedOpening.load() != m_rt->inOpening.load())
-        return;
-    // The other connection goes at once; the reception ends with what came
-    // before it, and its name.
-    const QStringList others = m_ports.otherConnections(in, m_inNameBytes);
-    (void)m_ports.disconnectFrom(in, others);
-    takeInput();
-    // A connection gone again before it could be listed still stopped the
-    // reception: the box says so without a name.
-    emit inputShared(others.isEmpty() ? QStringLiteral("Another port") : others.join(QStringLiteral(", ")));
 }
 
 void JackMidiService::serverWentAway()
@@ -609,9 +520,7 @@ void JackMidiService::serverWentAway()
     m_stallTimer->stop();
     if (m_out && !m_failureReported)
         failOutput(QStringLiteral("The JACK server has stopped"), true);
-    // The close that follows hands over what arrived before the server went.
-    if (m_rt->inPort.load())
-        emit serverLost();
+    m_reception.serverWentAway();
 }
 
 void JackMidiService::notice(JackRealtime::Notice what, quint64 from)
@@ -631,24 +540,19 @@ void JackMidiService::notice(JackRealtime::Notice what, quint64 from)
         reportOutput();
         break;
     case JackRealtime::Notice::Input:
-        // A port closed meanwhile has handed over its bytes as it closed.
-        if (m_rt->inPort.load())
-            takeInput();
+        m_reception.bytesArrived();
         break;
     case JackRealtime::Notice::ServerGone:
         serverWentAway();
         break;
     case JackRealtime::Notice::SourceLost:
-        // A server that went away takes its ports with it: that is told as
-        // the server's loss.
-        if (m_rt->lostOpening.load() == m_rt->inOpening.load() && m_rt->inPort.load() && !serverGone())
-            emit inputLost();
+        m_reception.sourceLost();
         break;
     case JackRealtime::Notice::OutputIntruded:
         outputIntruded(true);
         break;
     case JackRealtime::Notice::InputIntruded:
-        inputIntruded();
+        m_reception.intruded();
         break;
     }
 }

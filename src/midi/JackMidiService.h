@@ -12,7 +12,7 @@
 // most 2 s with its event loop running, then says the server does not
 // answer. It touches the ports' buffers never: the process callback and
 // JACK's notices are the other half, JackRealtime, which holds all they
-// touch.
+// touch. The input is handled by JackReception, on the GUI thread as well.
 //
 // Outgoing messages reach the process callback through a lock-free ring
 // buffer, each with the pause it needs after the previous one; incoming
@@ -63,6 +63,7 @@
 
 #include "midi/JackRealtime.h"
 #include "midi/JackPorts.h"
+#include "midi/JackReception.h"
 #include "midi/MidiService.h"
 #include "midi/core/RunningClock.h"
 
@@ -128,6 +129,7 @@ public:
     bool lossesUntold() const override { return onPipeWire(); }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
+    InputGaps inputGaps() const override { return m_reception.gaps(); }
 
     // Holds the process callback at the start of each cycle while `hold` is
     // true, as a stopped program holds it (for tests that stand for one).
@@ -148,6 +150,8 @@ private:
     jack_port_t* m_out = nullptr;
     // The ports, and every request to the server.
     JackPorts m_ports;
+    // The input.
+    JackReception m_reception{*this, m_ports};
 
     bool m_failureReported = false;
     // The output failed because the server took nothing for a while.
@@ -180,7 +184,6 @@ private:
 
     QString m_outName;   // the destination's full port name
     QByteArray m_outNameBytes;
-    QByteArray m_inNameBytes;
     QString m_error;
 
     int fail(int code, const QString& text);
@@ -203,9 +206,6 @@ private:
     void endForIntruders(bool tell);
     // Ends the send with `why`, said through outputFailed with `tell`.
     void failOutput(const QString& why, bool tell);
-    // The input had another connection: it is removed and the reception
-    // ends.
-    void inputIntruded();
     // The server went away.
     void serverWentAway();
     // Whether the server runs cycles without a client that is late: its
@@ -214,9 +214,6 @@ private:
     // waitsForClients for the server of the open client.
     bool serverWaits() const;
     void retireOutput();
-    void retireInput();
-    // Emits what the input ring holds and the count of bytes it could not hold.
-    void takeInput();
 
     void notice(JackRealtime::Notice what, quint64 from) override;
 };

@@ -181,18 +181,35 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // in it the delay fell.
     const jack_nframes_t first = jack_last_frame_time(s->client);
     const bool missed = s->m_haveCycle && first - s->m_lastFirst != s->m_lastFrames;
+    const quint64 skipped = missed ? cyclesSkipped(first - s->m_lastFirst, s->m_lastFrames) : 0;
     s->m_haveCycle = true;
     s->m_lastFirst = first;
     s->m_lastFrames = frames;
     if (missed)
         s->cyclesMissed.fetch_add(1);
     s->writeOutput(frames, missed, s->m_endedLate || missed);
-    s->readInput(frames);
+    // The input of the cycles the server ran without this client was never
+    // read: their events are gone. A late end was counted as it ended; the
+    // cycles skipped after it are the same delay.
+    const bool read = s->readInput(frames);
+    if (read && skipped > 0)
+        s->inCyclesMissed.fetch_add(skipped - (s->m_inEndedLate ? 1 : 0));
     s->cycles.fetch_add(1);
     s->m_endedLate = jack_last_frame_time(s->client) != first;
+    s->m_inEndedLate = read && s->m_endedLate;
     if (s->m_endedLate)
         s->cyclesLate.fetch_add(1);
+    if (s->m_inEndedLate)
+        s->inCyclesMissed.fetch_add(1);
     return 0;
+}
+
+quint64 JackRealtime::cyclesSkipped(jack_nframes_t gap, jack_nframes_t period)
+{
+    // A gap past half the clock's range is the clock going back.
+    if (period == 0 || gap <= period || gap > (jack_nframes_t(1) << 31))
+        return 1;
+    return gap / period - 1 + (gap % period ? 1 : 0);
 }
 
 int JackRealtime::xrun(void* self)
@@ -380,11 +397,11 @@ void JackRealtime::endCycleWrite(void* buffer, jack_nframes_t frames)
     }
 }
 
-void JackRealtime::readInput(jack_nframes_t frames)
+bool JackRealtime::readInput(jack_nframes_t frames)
 {
     jack_port_t* in = inPort.load();
     if (!in || !inAlone.load())
-        return;
+        return false;
     if (!inIntruded.load() && jack_port_connected(in) > (jack_port_connected_to(in, srcName) ? 1 : 0)) {
         // Another port is connected: this cycle's events are the chosen
         // source's and the other's, mixed, and none is gathered, from now on
@@ -397,7 +414,7 @@ void JackRealtime::readInput(jack_nframes_t frames)
     // meanwhile, and PipeWire's libjack (0.3.65) can read a connection's
     // memory after it was unmapped when its port is read in that cycle.
     if (inIntruded.load())
-        return;
+        return false;
     void* buffer = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
     bool wrote = false;
@@ -413,6 +430,7 @@ void JackRealtime::readInput(jack_nframes_t frames)
     }
     if (wrote || inLost.load() > 0)
         post(Notice::Input);
+    return true;
 }
 
 void JackRealtime::shutdown(void* self)

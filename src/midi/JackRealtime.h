@@ -144,6 +144,11 @@ public:
     std::atomic<quint64> cyclesLate{0};
     std::atomic<quint64> cyclesMissed{0};
     std::atomic<quint64> xruns{0};
+    // Cycles whose input the callback may not have read while the input
+    // gathered: those the server ran without this client (a cycle that
+    // started behind counts each one it skipped) and those that ended late.
+    // The GUI thread reads the count at an input's opening and closing.
+    std::atomic<quint64> inCyclesMissed{0};
     // Cycles in which the next message waited for its frame: the server
     // runs, and the message is not late, however far the server's clock
     // falls behind the wall's (cycles run late one after the other).
@@ -234,7 +239,14 @@ private:
                       jack_nframes_t& offset);
     void writePending(void* buffer, jack_nframes_t offset);
     void endCycleWrite(void* buffer, jack_nframes_t frames);
-    void readInput(jack_nframes_t frames);
+    // Whether the input was read in this cycle.
+    bool readInput(jack_nframes_t frames);
+    // How many cycles the server ran between two of this client's that
+    // began `gap` frames apart, the first `period` long (at least one: a
+    // clock that went back or a period that changed counts one).
+    static quint64 cyclesSkipped(jack_nframes_t gap, jack_nframes_t period);
+    // The cycle before ended late while the input gathered: counted then.
+    bool m_inEndedLate = false;
 
     static int process(jack_nframes_t frames, void* self);
     static void shutdown(void* self);

@@ -60,6 +60,12 @@ public:
     bool pacesOutput() const override { return pacing; }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
+    // What the input last closed may have missed, and whether the service
+    // would tell of a loss, as a test sets them.
+    InputGaps gaps;
+    bool untold = false;
+    InputGaps inputGaps() const override { return gaps; }
+    bool lossesUntold() const override { return untold; }
 
 private:
     QString m_error;

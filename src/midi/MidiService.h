@@ -102,6 +102,24 @@ public:
     // `received` until closeInput().
     virtual int openInput(const QString& name, int occurrence = 0) = 0;
     virtual int closeInput() = 0;
+    // What the service saw, while the input last closed was open, that may
+    // have cost incoming messages nobody can name: cycles of the MIDI
+    // server (JACK) whose input the program did not read in time, and the
+    // xruns of a server that runs its cycles without waiting for a late
+    // client. Nothing where the service saw none, or cannot tell
+    // (lossesUntold says whether a server drops messages without a word).
+    struct InputGaps {
+        qint64 lateCycles = 0;
+        qint64 xruns = 0;
+        bool any() const { return lateCycles > 0 || xruns > 0; }
+        InputGaps& operator+=(const InputGaps& o)
+        {
+            lateCycles += o.lateCycles;
+            xruns += o.xruns;
+            return *this;
+        }
+    };
+    virtual InputGaps inputGaps() const { return {}; }
 
     // Why a send ended, as every service words it for errorText.
     static QString destinationGoneText(const QString& name)

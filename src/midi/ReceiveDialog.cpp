@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 
+#include <utility>
+
 namespace {
 // The designed window, and the band between the source line and the
 // buttons that the status line stands in, centred.
@@ -153,7 +155,43 @@ QString ReceiveDialog::countNotes() const
 
 void ReceiveDialog::showCount(const QString& text)
 {
-    showStatus(text + countNotes());
+    showStatus(text + countNotes() + doubtNote());
+}
+
+QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns)
+{
+    const QString cycles = QStringLiteral("The program fell behind in %1 of the JACK server's cycles").arg(lateCycles);
+    const QString reported = QStringLiteral("%1 %2").arg(xruns).arg(xruns == 1 ? QStringLiteral("xrun")
+                                                                                : QStringLiteral("xruns"));
+    QString what;
+    if (lateCycles > 0 && xruns > 0)
+        what = cycles + QStringLiteral(", and the server reported ") + reported + QStringLiteral(", during the reception");
+    else if (lateCycles > 0)
+        what = cycles + QStringLiteral(" during the reception");
+    else
+        what = QStringLiteral("The JACK server reported ") + reported + QStringLiteral(" during the reception");
+    return what + QStringLiteral(": some messages may be missing. Receive the data again, or start jackd with "
+                                 "--sync, which waits for clients that run late.");
+}
+
+QString ReceiveDialog::doubtNote() const
+{
+    if (m_gaps.any())
+        return QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns);
+    // Said from the start: at the end it would follow every reception,
+    // whole or not, and a user learns to pass over it.
+    if (m_midi.lossesUntold())
+        return QLatin1Char(' ') + untoldLossNote();
+    return QString();
+}
+
+bool ReceiveDialog::mayKeepMissed()
+{
+    if (!m_gaps.any())
+        return true;
+    return m_prompts.askWithLook(keepMissedText(m_gaps.lateCycles, m_gaps.xruns, toFile), keepMissedButtons(toFile),
+                                 PromptLook::caution())
+        == 1;
 }
 
 bool ReceiveDialog::openMidiInput()
@@ -166,7 +204,8 @@ bool ReceiveDialog::openMidiInput()
     for (int i = 0; i < MidiInputSelector->count(); ++i)
         rows << MidiInputSelector->itemText(i);
     port = std::make_unique<MIDIPortInput>(m_midi);
-    return port->inDeviceOpen(rows[row], MidiService::occurrenceOf(rows, row), this);
+    m_inputOpen = port->inDeviceOpen(rows[row], MidiService::occurrenceOf(rows, row), this);
+    return m_inputOpen;
 }
 
 bool ReceiveDialog::closeMidiInput()
@@ -174,6 +213,10 @@ bool ReceiveDialog::closeMidiInput()
     if (!port)
         return false;
     const bool closed = port->inDeviceClose();
+    // What the service saw while the input was open counts for the
+    // reception as a whole: its bytes join those of the runs before.
+    if (std::exchange(m_inputOpen, false))
+        m_gaps += m_midi.inputGaps();
     // Nothing more arrives: a message still in progress is kept cut off, as
     // the end of a file leaves it, for the reader to ask about the kit it
     // belongs to; the status line counts it as damaged.
@@ -197,7 +240,7 @@ void ReceiveDialog::StartButton_Action()
     StartButton->setEnabled(false);
     StopButton->setEnabled(true);
     SaveButton->setEnabled(false);
-    showStatus(waitingText());
+    showStatus(waitingText() + doubtNote());
 }
 
 void ReceiveDialog::appendSysexStream(const QByteArray& message)
@@ -295,6 +338,10 @@ void ReceiveDialog::SaveButton_Action()
         return;
     {
         const Busy busy(*this);
+        // A reception that lost bytes is not loaded at all (below); one that
+        // may miss whole messages is kept only when the user says so.
+        if ((toFile || lostBytes == 0) && !mayKeepMissed())
+            return;
         if (toFile) {
             m_saved = saveToFile();
         } else if (lostBytes > 0) {

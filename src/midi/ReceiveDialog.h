@@ -3,15 +3,23 @@
 // on the chosen source, every complete message is gathered, Stop ends it, and
 // Save writes the gathered bytes to a .syx file or loads them into the
 // source list as a bulk dump.
+//
+// Where the service saw something during the reception that may have cost
+// whole messages (the program fell behind the server's cycles, or the
+// server reported xruns while it does not wait for late clients), the end
+// says so and what to do, and Save asks before it keeps the data. A server
+// that drops messages without telling anyone (PipeWire) is named on the
+// status line from Start on, and asks nothing: a question after every
+// reception would be passed over unread.
 
 #include "kits/FileBounds.h"
+#include "midi/MidiService.h"
 #include "midi/MidiWindows.h"
 
 #include <QByteArray>
 #include <memory>
 
 class MidiDialogHost;
-class MidiService;
 class MIDIPortInput;
 class UserPrompts;
 class QComboBox;
@@ -74,6 +82,32 @@ public:
         return QStringLiteral("%1 bytes of the reception were lost: the data are not whole and are not loaded "
                               "into the source list. Press Save to write what came to a Sysex file.")
             .arg(bytes);
+    }
+    // What the end of a reception adds where the program saw something that
+    // may have cost messages: `lateCycles` of the MIDI server's cycles whose
+    // input it did not read in time, and `xruns` the server reported while
+    // it runs its cycles without waiting for a late client.
+    static QString missedText(qint64 lateCycles, qint64 xruns);
+    // The question before such a reception is saved to a file (`toFile`)
+    // or loaded into the source list: button 1 goes on.
+    static QString keepMissedText(qint64 lateCycles, qint64 xruns, bool toFile)
+    {
+        return missedText(lateCycles, xruns) + QStringLiteral("\n\n")
+            + (toFile ? QStringLiteral("Save the data received as they are?")
+                      : QStringLiteral("Load the data received into the source list as they are?"));
+    }
+    static QStringList keepMissedButtons(bool toFile)
+    {
+        return {QStringLiteral("Cancel"), toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Load Anyway")};
+    }
+    // What a reception says throughout where the server drops a message now
+    // and then under load without telling any program (PipeWire), and the
+    // program saw nothing amiss itself.
+    static QString untoldLossNote()
+    {
+        return QStringLiteral("PipeWire does not tell a program when it drops a message under load: check that "
+                              "every kit came, and receive the data again if any is missing, or receive through "
+                              "jackd started with --sync, which waits for clients that run late.");
     }
     static QString tooMuchText()
     {
@@ -142,11 +176,23 @@ private:
     MidiDialogHost& m_host;
     // The gathered bytes went to a file or the source list.
     bool m_saved = false;
+    // The service's input is open for this dialog.
+    bool m_inputOpen = false;
+    // What the service saw, in every reception whose bytes were gathered,
+    // that may have cost messages.
+    MidiService::InputGaps m_gaps;
 
     void CreateControls();
     void InitMIDI();
     void fitToSources();
     void showCount(const QString& text);
+    // What the status line says after its count of a reception that may
+    // miss messages (missedText) or one on a server that would not tell
+    // (untoldLossNote), from a space; empty otherwise.
+    QString doubtNote() const;
+    // Whether a Save of a reception that may miss messages goes on: the
+    // user is asked.
+    bool mayKeepMissed();
     // What the count leaves out, in brackets after it (empty when nothing
     // was dropped, damaged or lost).
     QString countNotes() const;

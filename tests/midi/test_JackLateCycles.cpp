@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -104,19 +108,27 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
 // driver): the next message waits its pause from the jump, not until the
 // clock is back where the last one began. The send ends, every message
 // arrives, and none sooner than its pause after the one before by the real
-// clock. On a loaded machine this server (no --sync) now and then drops a
-// message of a cycle the program ran on time, when the module ran late: a
-// try in which the window said so (its box of the server's xruns) is made
-// again, three tries at most; a loss with no box fails at once.
-TEST_F(JackLateCycles, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
+// clock.
+// The jump is the program's alone (its reading of the clock is what is
+// changed), so the server waits for late clients (--sync): on one that
+// does not, a module that runs late on a loaded machine loses a message
+// now and then, and says so only with a box of xruns, which is not what
+// this asks about. PipeWire never waits, and drops such a message without
+// a word (the send's end says that nothing would tell): there the send
+// gets three tries, and in one of them every message must arrive.
+struct JackClockBack : JackLateCycles {
+    void SetUp() override { JackFixture::SetUp(); }
+};
+
+TEST_F(JackClockBack, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
 {
     host.delay = 20;
     const QByteArray data = numberedMessages(8, 100);
     const QList<QByteArray> messages = messagesOf(data);
-    bool whole = false;
-    for (int attempt = 0; attempt < 3 && !whole; ++attempt) {
-        SCOPED_TRACE("try " + std::to_string(attempt + 1));
-        freshModule();
+    const int tries = JackMidiService::onPipeWire() ? 3 : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0)
+            freshModule();
         WatchedSend s(*midi, host, data, *module);
         ASSERT_TRUE(s.rt);
         HeldJackCalls::setClockBack(s.rt->client, 3, 30 * jack_get_sample_rate(module->client));
@@ -125,15 +137,12 @@ TEST_F(JackLateCycles, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
         HeldJackCalls::clearClockBack();
         ASSERT_TRUE(closed) << "the send still waits for the clock to come back";
         waitUntil([&] { return missing(data) == 0; }, 500);
-        const int arrived = wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore);
-        const bool told = !s.p.shown.isEmpty();
-        if (arrived != 8) {
-            std::cout << "[ MEASURED ] " << 8 - arrived << " of 8 messages lost by the server; the window said: "
-                      << s.p.shown.join('|').left(80).toStdString() << "\n";
-            ASSERT_TRUE(told) << "messages lost, and the send said 100% Complete";
+        const int whole = wholeMessages(module->received(), messages, s.rt->writtenAgain.load() - s.againBefore);
+        if (whole != 8 && attempt + 1 < tries) {
+            std::cout << "[ MEASURED ] try " << attempt + 1 << ": " << whole << " of 8 arrived whole; again\n";
             continue;
         }
-        whole = true;
+        EXPECT_EQ(whole, 8) << s.p.shown.join('|').toStdString();
         // A copy written again follows its message; each message waits its
         // pause after the first copy of the one before.
         const std::vector<JackModule::Arrival> starts = module->messageStarts();
@@ -150,9 +159,98 @@ TEST_F(JackLateCycles, AFrameClockThatJumpsBackHoldsNoMessageBeyondItsPause)
             ++next;
         }
         EXPECT_EQ(next, 8);
+        break;
     }
-    EXPECT_TRUE(whole) << "a message was lost in every try";
 }
+
+// A reception while the module plays a dump, one message every 10 ms. On a
+// server that does not wait for a late client, the program's process
+// callback is held for 300 ms in the middle of it (a program stopped, or
+// preempted on a loaded machine): what the module played in the cycles the
+// server ran meanwhile never reaches the input. The end of the reception
+// says the program fell behind, that messages may be missing and what to
+// do, and Save asks before the file dialog: Cancel keeps the data and the
+// dialog, Save Anyway writes what came. On a server that waits for its
+// clients (--sync), with nothing held, every message comes, the end says
+// "Done!" with the count alone and Save asks nothing.
+struct JackReceptionEnd : JackFixture, ::testing::WithParamInterface<bool> {
+    FakeHost host;
+    void SetUp() override
+    {
+        server.setSync(!GetParam());
+        JackFixture::SetUp();
+    }
+};
+
+TEST_P(JackReceptionEnd, AReceptionDuringWhichTheProgramFellBehindSaysMessagesMayBeMissing)
+{
+    const bool held = GetParam();
+    WatchingPrompts p;
+    ReceiveDialog d(*midi, p, host);
+    d.toFile = true;
+    d.show();
+    ASSERT_TRUE(startFromModule(d, *module));
+    const std::shared_ptr<JackRealtime> rt = midi->realtime();
+    ASSERT_TRUE(rt);
+    const QByteArray data = numberedMessages(60, 100);
+    const QList<QByteArray> messages = messagesOf(data);
+    for (int i = 0; i < messages.size(); ++i) {
+        if (held && i == 20)
+            midi->holdProcessCycles(true);
+        if (i == 50)
+            midi->holdProcessCycles(false);
+        module->send(messages[i]);
+        waitUntil([] { return false; }, 10);
+    }
+    midi->holdProcessCycles(false);
+    ASSERT_TRUE(waitUntil([&] { return module->allSent(); }, 5000));
+    waitUntil([&] { return d.sysexStream.size() >= data.size(); }, 1000);
+    d.StopButton->click();
+    int missing = 0;
+    for (const QByteArray& m : messages)
+        missing += d.sysexStream.contains(m) ? 0 : 1;
+    const QString end = d.MidiReceiveLogLabel->text();
+    std::cout << "[ MEASURED ] " << (held ? "held 300 ms" : "nothing held") << ": " << missing
+              << " of 60 messages missing, the callback's cycles missed " << rt->inCyclesMissed.load()
+              << "; the end: " << end.toStdString() << "\n";
+    const QString done = QStringLiteral("Done!  %1 bytes received.").arg(d.sysexStream.size());
+    const QString path = QDir::temp().filePath(QStringLiteral("pelorian-reception-%1.syx").arg(getpid()));
+    QFile::remove(path);
+    if (!held) {
+        EXPECT_EQ(missing, 0);
+        EXPECT_EQ(end, JackMidiService::onPipeWire() ? done + ' ' + ReceiveDialog::untoldLossNote() : done);
+        p.saveAnswers << path;
+        d.SaveButton->click();
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+        EXPECT_TRUE(d.hasClosed());
+        EXPECT_TRUE(QFile::remove(path));
+        return;
+    }
+    EXPECT_GT(missing, 0) << "the hold cost no message: the test shows nothing";
+    EXPECT_TRUE(end.startsWith(done + QStringLiteral(" The program fell behind in "))) << end.toStdString();
+    EXPECT_TRUE(end.contains(QStringLiteral("some messages may be missing. Receive the data again, or start jackd "
+                                            "with --sync")))
+        << end.toStdString();
+    p.saveAnswers << path;
+    d.SaveButton->click();
+    ASSERT_EQ(p.shown.size(), 1) << "Save asked nothing";
+    EXPECT_TRUE(p.shown[0].contains(QStringLiteral("some messages may be missing"))) << p.shown[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path)) << "the file was written before the question";
+    EXPECT_FALSE(d.hasClosed());
+    p.answers << 1;
+    d.SaveButton->click();
+    EXPECT_TRUE(d.hasClosed());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), d.sysexStream);
+    f.remove();
+}
+
+INSTANTIATE_TEST_SUITE_P(JackServers, JackReceptionEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("HeldOnAServerThatMovesOn")
+                                               : std::string("OnTimeOnAServerThatWaits");
+                         });
 
 // What a client reads of a server to tell whether it waits for a late
 // client: the physical outputs' playback latency against the period, as

@@ -448,6 +448,108 @@ TEST_F(ReceiveFixture, LostBytesAreCountedAndKeepTheReceptionOutOfTheSourceList)
     EXPECT_EQ(f.readAll(), sysexOfLength(6) + sysexOfLength(7));
 }
 
+// What the service saw during a reception that may have cost messages (its
+// own late cycles, xruns of a server that moves on without a late client),
+// and whether its server tells of a loss at all (PipeWire does not), on
+// both Save roads. Where something was seen the end says how much, that
+// messages may be missing and what to do, and Save asks first: Cancel
+// keeps the data and the dialog, the second button goes on. Where nothing
+// was seen the end and Save are as ever; on PipeWire the status line says
+// from Start on that nothing would tell, and Save asks nothing.
+TEST_F(ReceiveFixture, AReceptionThatMayMissMessagesSaysSoAndAsksBeforeItIsSaved)
+{
+    const struct {
+        const char* what;
+        MidiService::InputGaps gaps;
+        bool untold;
+        bool toFile;
+        QStringList words;   // in the end's status line, after the count
+    } cases[] = {
+        {"nothing seen, to a file", {0, 0}, false, true, {}},
+        {"nothing seen, into the list", {0, 0}, false, false, {}},
+        {"late cycles", {14, 0}, false, true, {"fell behind in 14 of the JACK server's cycles during"}},
+        {"one xrun", {0, 1}, false, true, {"The JACK server reported 1 xrun during"}},
+        {"both, into the list", {2, 190}, false, false, {"fell behind in 2 of", "and the server reported 190 xruns,"}},
+        {"PipeWire, nothing seen", {0, 0}, true, true, {"PipeWire does not tell"}},
+        {"PipeWire, late cycles", {5, 0}, true, false, {"fell behind in 5 of"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackMidi midi;
+        midi.sourceNames = {QStringLiteral("Module Out")};
+        midi.untold = c.untold;
+        WatchingPrompts prompts;
+        FakeHost host;
+        ReceiveDialog d(midi, prompts, host);
+        d.toFile = c.toFile;
+        d.show();
+        d.StartButton->click();
+        const QString waiting = d.MidiReceiveLogLabel->text();
+        EXPECT_EQ(waiting, c.untold ? ReceiveDialog::waitingText() + ' ' + ReceiveDialog::untoldLossNote()
+                                    : ReceiveDialog::waitingText());
+        midi.inject(sysexOfLength(30));
+        midi.gaps = c.gaps;
+        d.StopButton->click();
+        const QString end = d.MidiReceiveLogLabel->text();
+        const QString done = QStringLiteral("Done!  30 bytes received.");
+        ASSERT_TRUE(end.startsWith(done)) << end.toStdString();
+        const bool missed = c.gaps.any();
+        if (c.words.isEmpty()) {
+            EXPECT_EQ(end, done);
+        }
+        for (const QString& w : c.words)
+            EXPECT_TRUE(end.contains(w)) << end.toStdString();
+        EXPECT_EQ(end.contains(QStringLiteral("some messages may be missing. Receive the data again, or start jackd "
+                                              "with --sync")),
+                  missed)
+            << end.toStdString();
+        EXPECT_EQ(end.contains(QStringLiteral("PipeWire")), c.untold && !missed) << end.toStdString();
+
+        const QString path = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".syx"));
+        if (missed) {
+            // Cancel (or a dismissed box) keeps the data and the dialog.
+            prompts.saveAnswers << path;
+            d.SaveButton->click();
+            ASSERT_EQ(prompts.shown.size(), 1);
+            EXPECT_TRUE(prompts.shown[0].startsWith(end.mid(done.size() + 1))) << prompts.shown[0].toStdString();
+            EXPECT_EQ(prompts.askedButtons.last()[0], QStringLiteral("Cancel"));
+            EXPECT_EQ(prompts.looks.last().icon, PromptIcon::Caution);
+            EXPECT_TRUE(prompts.dialogCaptions.isEmpty()) << "the save dialog came before the question";
+            EXPECT_TRUE(host.loads.isEmpty());
+            EXPECT_FALSE(d.hasClosed());
+            EXPECT_EQ(d.MidiReceiveLogLabel->text(), end);
+            prompts.answers << 1;
+        } else {
+            prompts.saveAnswers << path;
+        }
+        d.SaveButton->click();
+        EXPECT_TRUE(d.hasClosed());
+        EXPECT_EQ(prompts.shown.size(), missed ? 2 : 0) << prompts.shown.join('|').toStdString();
+        EXPECT_EQ(QFile::exists(path), c.toFile);
+        EXPECT_EQ(host.loads, c.toFile ? QList<QByteArray>() : QList<QByteArray>{sysexOfLength(30)});
+    }
+}
+
+// A reception stopped and started again gathers into one stream: what the
+// service saw in any of its runs stands at the end of the last, each run
+// counted once, the reopening's close of the port included.
+TEST_F(ReceiveFixture, WhatARunMayHaveMissedCountsOnceForTheWholeReception)
+{
+    auto d = open();
+    d->StartButton->click();
+    midi.inject(sysexOfLength(10));
+    midi.gaps = {3, 2};
+    d->StopButton->click();
+    // The service still says what the input last closed saw.
+    d->StartButton->click();
+    midi.inject(sysexOfLength(5));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(),
+              QStringLiteral("Receiving data...15 bytes received ") + ReceiveDialog::missedText(3, 2));
+    midi.gaps = {1, 0};
+    d->StopButton->click();
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  15 bytes received. ") + ReceiveDialog::missedText(4, 2));
+}
+
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
 {
     auto d = open();

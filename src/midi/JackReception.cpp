@@ -1,0 +1,155 @@
+// The JACK service's input, on the GUI thread alone (see JackReception.h).
+#include "midi/JackReception.h"
+
+#include "midi/JackMidiService.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t kHeader = JackRealtime::kHeader;
+}
+
+int JackReception::open(const QString& name, QString& error, bool serverWaits)
+{
+    const auto fail = [&error](int code, const QString& text) {
+        error = text;
+        return code;
+    };
+    const QByteArray full = name.toUtf8();
+    if (size_t(full.size()) >= JackRealtime::kNameBytes)
+        return fail(MidiService::OpenFailed, QStringLiteral("Cannot open ") + name);
+    jack_port_t* in = m_ports.registerPort(MidiService::inputPortName(), JackPortIsInput);
+    if (!in)
+        return m_ports.noAnswer() ? fail(MidiService::NoAnswer, JackMidiService::noAnswerText())
+                                  : fail(MidiService::OpenFailed, QStringLiteral("Cannot open ") + name);
+    ++m_rt->inOpening;
+    m_gaps = {};
+    m_missedAtOpen = m_rt->inCyclesMissed.load();
+    m_xrunsAtOpen = m_rt->xruns.load();
+    m_serverWaits = serverWaits;
+    m_rt->inLost = 0;
+    m_rt->inIntruded = false;
+    m_rt->srcWatched = false;
+    m_rt->srcPort = jack_port_by_name(m_client, full.constData());
+    m_rt->inAlone = false;
+    m_nameBytes = full;
+    std::memcpy(m_rt->srcName, full.constData(), size_t(full.size()) + 1);
+    m_rt->inPort.store(in);
+    // A connection to the source that was there already (made by a
+    // patchbay) gets no notice of its making: it is watched from now on.
+    if (m_rt->srcPort.load() && jack_port_connected_to(in, full.constData()))
+        m_rt->srcWatched = true;
+    if (!m_ports.connectTo(in, full)) {
+        const bool answered = !m_ports.noAnswer();
+        m_rt->srcPort = nullptr;
+        retire();
+        return answered ? fail(MidiService::OpenFailed, QStringLiteral("Cannot connect to ") + name)
+                        : fail(MidiService::NoAnswer, JackMidiService::noAnswerText());
+    }
+    // The module may start its dump as soon as Start returns: the
+    // connection carries events once it shows in the graph. The source is
+    // watched from JACK's notice of the connection on, which may come later.
+    (void)m_ports.waitUntilConnected(in, full);
+    m_ports.waitFor([&] { return m_rt->srcWatched.load() || !m_rt->srcPort.load(); }, JackPorts::kConnectWaitMs);
+    // Nothing is gathered before the source is the input's one connection.
+    if (!m_ports.connectedAlone(in, full)) {
+        const bool answered = !m_ports.noAnswer();
+        const QString why = m_ports.errorText();
+        close();
+        return answered ? fail(MidiService::OpenFailed, why)
+                        : fail(MidiService::NoAnswer, JackMidiService::noAnswerText());
+    }
+    m_rt->inAlone = true;
+    return MidiService::NoError;
+}
+
+bool JackReception::close()
+{
+    if (!m_client || !m_rt->inPort.load())
+        return false;
+    ++m_rt->inOpening;
+    m_rt->srcWatched = false;
+    m_rt->srcPort = nullptr;
+    m_rt->inAlone = false;
+    retire();
+    // Counted once the callback let go of the port (JACK tells of an xrun
+    // on its notification thread, a moment after its cycle). A server seen
+    // to wait for its clients that still ran cycles without this one does
+    // not wait after all.
+    m_gaps.lateCycles = qint64(m_rt->inCyclesMissed.load() - m_missedAtOpen);
+    if (!m_serverWaits || m_gaps.lateCycles > 0)
+        m_gaps.xruns = qint64(m_rt->xruns.load() - m_xrunsAtOpen);
+    // What arrived before the port went, and what the input could not hold,
+    // is handed over now: Stop must not drop bytes the module already sent.
+    take();
+    return true;
+}
+
+void JackReception::retire()
+{
+    jack_port_t* port = m_rt->inPort.exchange(nullptr);
+    if (!port)
+        return;
+    // As for the output: a server that runs no cycles is not asked now.
+    if (!m_ports.waitForCycles(2) && !serverGone()) {
+        m_ports.keepWhenAnswered(port);
+        return;
+    }
+    m_ports.keepSpare(port);
+}
+
+void JackReception::take()
+{
+    if (!m_rt)
+        return;
+    jack_ringbuffer_t* ring = m_rt->inRing();
+    QByteArray bytes;
+    for (long long size = JackRealtime::nextRecord(ring); size >= 0; size = JackRealtime::nextRecord(ring)) {
+        jack_ringbuffer_read_advance(ring, kHeader);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + static_cast<qsizetype>(size));
+        jack_ringbuffer_read(ring, bytes.data() + at, static_cast<size_t>(size));
+    }
+    const quint64 lost = m_rt->inLost.exchange(0);
+    if (!bytes.isEmpty())
+        emit m_service.received(bytes);
+    if (lost > 0)
+        emit m_service.bytesLost(qint64(lost));
+}
+
+void JackReception::bytesArrived()
+{
+    // A port closed meanwhile has handed over its bytes as it closed.
+    if (isOpen())
+        take();
+}
+
+void JackReception::sourceLost()
+{
+    // A server that went away takes its ports with it: that is told as the
+    // server's loss.
+    if (m_rt->lostOpening.load() == m_rt->inOpening.load() && isOpen() && !serverGone())
+        emit m_service.inputLost();
+}
+
+void JackReception::intruded()
+{
+    jack_port_t* in = m_rt->inPort.load();
+    if (!in || m_rt->intrudedOpening.load() != m_rt->inOpening.load())
+        return;
+    // The other connection goes at once; the reception ends with what came
+    // before it, and its name.
+    const QStringList others = m_ports.otherConnections(in, m_nameBytes);
+    (void)m_ports.disconnectFrom(in, others);
+    take();
+    // A connection gone again before it could be listed still stopped the
+    // reception: the box says so without a name.
+    emit m_service.inputShared(others.isEmpty() ? QStringLiteral("Another port") : others.join(QStringLiteral(", ")));
+}
+
+void JackReception::serverWentAway()
+{
+    // The close that follows hands over what arrived before the server went.
+    if (isOpen())
+        emit m_service.serverLost();
+}
