@@ -1,0 +1,63 @@
+#pragma once
+// What a send says as it ends, apart from "100% Complete": the boxes of a
+// send refused before its first byte, of one that ended early (why, how many
+// messages left and, for kits, which reached the module whole), and of one
+// whose messages all left but which the server may have dropped on the way.
+// The Send dialog shows them; the program's end writes the same counts to
+// stderr when it cuts a send short.
+
+#include "kits/StreamKits.h"
+
+#include <QString>
+
+class SendEnding {
+public:
+    static QString errorText() { return QStringLiteral("Error: Aborting sysex transaction"); }
+    static QString noSysexText()
+    {
+        return QStringLiteral("No Sysex messages were found in the data: nothing was sent.");
+    }
+    static QString tooLongText(qint64 bytes, qint64 limit)
+    {
+        return QStringLiteral("The data hold a Sysex message of %1 bytes; the MIDI output carries at most %2 "
+                              "bytes in one message. Nothing was sent.")
+            .arg(bytes)
+            .arg(limit);
+    }
+
+    // What the end of a send adds where the server said, `xruns` times,
+    // that it ran cycles without waiting for a late client.
+    static QString xrunsText(qint64 xruns)
+    {
+        return QStringLiteral("The JACK server reported %1 %2 during the send: some messages may not have reached "
+                              "the module. Check the module and send the data again, or start jackd with --sync, "
+                              "which waits for clients that run late.")
+            .arg(xruns)
+            .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"));
+    }
+
+    // What the end of a send adds where the server drops a message now and
+    // then under load without telling any program (PipeWire): nothing says
+    // whether this send lost one.
+    static QString untoldLossText()
+    {
+        return QStringLiteral("PipeWire does not tell a program when it drops a message under load: some messages "
+                              "may not have reached the module. Check the module and send the data again if "
+                              "anything is missing, or send through jackd started with --sync, which waits for "
+                              "clients that run late.");
+    }
+
+    // The box of a send that ended early: errorText() first, then why, how
+    // many of the messages left and, with `kits`, which of them reached the
+    // module whole (those within the first `bytesSent` bytes) and which one
+    // may be half-written there.
+    static QString failureText(const QString& cause, int sent, int total, const StreamKits& kits = StreamKits(),
+                               qint64 bytesSent = 0);
+
+    // What a send's end adds of `count` messages handed over to the MIDI
+    // service whose departure it never heard of: a server that stalled and
+    // ran again, or a send ended mid-cycle, may still have delivered them,
+    // so they are neither counted as sent nor as lost. `when` ends the
+    // sentence ("reached the module", "left as the program ended").
+    static QString onTheWayText(int count, const QString& when);
+};
