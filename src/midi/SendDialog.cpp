@@ -137,6 +137,10 @@ void SendDialog::CreateControls()
     // Coarse timers fire a long period several milliseconds early, which
     // would shorten the pause the module needs.
     xmitTimer->setTimerType(Qt::PreciseTimer);
+    waitCountdown = new QTimer(this);
+    waitCountdown->setObjectName(QStringLiteral("waitCountdown"));
+    waitCountdown->setSingleShot(true);
+    waitCountdown->setTimerType(Qt::PreciseTimer);
 
     setTabOrder(SendButton, CancelButton);
     setTabOrder(CancelButton, MidiOutSelector);
@@ -147,6 +151,7 @@ void SendDialog::CreateControls()
     connect(MidiOutSelector, &QComboBox::currentIndexChanged, this, &SendDialog::MidiOutSelector_Change);
     connect(interMessageDelay, &QSlider::valueChanged, this, &SendDialog::interMessageDelay_ValueChanged);
     connect(xmitTimer, &QTimer::timeout, this, &SendDialog::xmitTimer_Action);
+    connect(waitCountdown, &QTimer::timeout, this, &SendDialog::countDown);
 }
 
 void SendDialog::initMIDI()
@@ -306,9 +311,48 @@ void SendDialog::SendButton_Action()
     delayEditField->setEnabled(false);
     // The module may still be taking in the last message of a send to it
     // that ended a moment ago (the dialog closes as it leaves, not after its
-    // period): the first message waits for it.
-    const qint64 busy = m_midi.moduleBusyUntil(m_openName, m_openOccurrence).remainingTime();
+    // period): the first message waits for it, in whole milliseconds
+    // rounded up, so that it never goes before the module is free. A wait
+    // longer than the first tick is counted down on the status line.
+    m_waitEnd = m_midi.moduleBusyUntil(m_openName, m_openOccurrence);
+    const qint64 busyNs = m_waitEnd.remainingTimeNSecs();
+    const qint64 busy = busyNs > 0 ? (busyNs + 999999) / 1000000 : 0;
     xmitTimer->start(int(std::max<qint64>(SysexPacer::kFirstTickMs, busy)));
+    if (busy > SysexPacer::kFirstTickMs) {
+        layOutStatus(true);
+        countDown();
+    }
+}
+
+void SendDialog::layOutStatus(bool waiting)
+{
+    m_waiting = waiting;
+    const int dw = minimumWidth() - kWidth;
+    MidiSendStatusLabel->setWordWrap(waiting);
+    if (waiting) {
+        MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        MidiSendStatusLabel->setGeometry(10, 105, 340 + dw, 40);
+        SysexProgress->hide();
+    } else {
+        waitCountdown->stop();
+        MidiSendStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        MidiSendStatusLabel->setGeometry(10, 115, 134, 20);
+        MidiSendStatusLabel->setText(percentText(SysexProgress->value()));
+        SysexProgress->show();
+    }
+}
+
+void SendDialog::countDown()
+{
+    const qint64 ns = m_waitEnd.remainingTimeNSecs();
+    if (!m_waiting || ns <= 0)
+        return;   // the first tick, due now, ends the wait
+    // The seconds left, rounded up: the number never runs ahead of the
+    // module, and drops as each whole second left passes.
+    const qint64 seconds = (ns + 999999999) / 1000000000;
+    MidiSendStatusLabel->setText(waitingText(seconds));
+    const qint64 untilNextNs = ns - (seconds - 1) * 1000000000;
+    waitCountdown->start(int((untilNextNs + 999999) / 1000000));
 }
 
 bool SendDialog::everyMessageLeft() const
@@ -342,6 +386,8 @@ void SendDialog::xmitTimer_Action()
         finish();
         return;
     }
+    if (m_waiting)
+        layOutStatus(false);
     // While a message is on its way, its departure starts the next tick: a
     // service that keeps its own pauses takes one more meanwhile, and the
     // end (the last message, a cancel, a change of destination, a failure)
@@ -510,6 +556,8 @@ bool SendDialog::closeOutput()
 
 void SendDialog::finish()
 {
+    waitCountdown->stop();
+    m_waiting = false;
     m_holding = false;
     m_ending = false;
     m_switchPending = false;
@@ -557,6 +605,7 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     // counted while the messages on their way are waited for.
     xmitTimer->stop();
     xmitTimer->blockSignals(true);
+    waitCountdown->stop();
     disconnect(&m_midi, &MidiService::outputFailed, this, nullptr);
     m_pacer.cancel();
     m_switchPending = false;

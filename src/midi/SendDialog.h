@@ -16,7 +16,7 @@
 // (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
 // that message's own pause (a 1 MiB message's is six minutes); the next
 // send to that destination waits for what is left of it before its first
-// message. Where the
+// message, and counts the seconds down on its status line. Where the
 // server reported xruns that may have cost messages, or can drop them
 // without a word (PipeWire), a box says so first. A
 // send that ends early says why, how many messages left and, for kits,
@@ -30,6 +30,7 @@
 #include "midi/core/SysexPacer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <memory>
 
@@ -58,6 +59,15 @@ public:
     // dialog never waits on the last message's pause.
     static constexpr int kMinHoldMs = 100;
 
+    // What the status line says while a send waits, before its first
+    // message, for the module to take in the last message of the send
+    // before (a 1 MiB message takes six minutes): `seconds` left, counted
+    // down. Cancel ends the wait at once.
+    static QString waitingText(qint64 seconds)
+    {
+        return QStringLiteral("Waiting for the module to take in the last message: %1 s").arg(seconds);
+    }
+
     // The bytes to send, from their first byte; `kits` says where the kits
     // they carry lie in them, when they carry kits.
     void setSysexStream(const QByteArray& bytes, const StreamKits& kits = StreamKits());
@@ -79,6 +89,8 @@ public:
     QSlider* interMessageDelay = nullptr;
     QLineEdit* delayEditField = nullptr;
     QTimer* xmitTimer = nullptr;
+    // Counts the wait for the module down on the status line.
+    QTimer* waitCountdown = nullptr;
 
     void SendButton_Action();
     void CancelButton_Action();
@@ -133,6 +145,10 @@ private:
     bool m_switchPending = false;
     // The server's xruns while this send's outputs were open.
     qint64 m_xruns = 0;
+    // When the module sent to will have taken in the last message of the
+    // send before, while the first message waits for it.
+    QDeadlineTimer m_waitEnd;
+    bool m_waiting = false;
     // The send has failed; the box waits for the messages on their way.
     bool m_ending = false;
     QString m_cause;
@@ -148,6 +164,12 @@ private:
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);
+    // The status line and the bar as a send shows its progress, or, with
+    // `waiting`, the status line across the dialog for the countdown.
+    void layOutStatus(bool waiting);
+    // Shows the seconds left of the wait, and sets the countdown for the
+    // moment the number drops.
+    void countDown();
     // The last message has left: the output is closed and "100% Complete"
     // painted; the next tick, kMinHoldMs later, closes the dialog.
     void complete();

@@ -5,6 +5,7 @@
 #include "midi/SendDialog.h"
 #include "midi/MidiFakes.h"
 #include "support/SysexBuilder.h"
+#include "widgets/TextRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <iostream>
 
 using SysexBuilder::bytes;
 
@@ -630,6 +633,10 @@ TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
 // at once after it to the same module waits for that before its first
 // message, over the same service, and a Cancel during that wait ends it at
 // once with nothing sent. Another module, free all along, is not waited for.
+// Each departure is timed as the service tells of it, before the dialog
+// hears of it (and starts the module's period from it): a time taken later,
+// when a wait for the dialog's end next looks, would come late by as much
+// as the event loop ran meanwhile, and shorten the gap it measures.
 TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
 {
     host.delay = 0;
@@ -651,20 +658,15 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
         WatchingPrompts p;
         QElapsedTimer clock;
         clock.start();
-        qint64 lastLeft = -1;
+        QList<qint64> leftNs;
+        QObject::connect(&m, &MidiService::messageLeft, [&] { leftNs << clock.nsecsElapsed(); });
         {
             SendDialog first(m, p, host);
             first.setSysexStream(sysexOfLength(c.lastBytes));
             first.MidiOutSelector->setCurrentIndex(0);
             first.show();
             first.SendButton->click();
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    if (lastLeft < 0 && !m.sent.isEmpty())
-                        lastLeft = clock.elapsed();
-                    return first.hasClosed();
-                },
-                5000));
+            ASSERT_TRUE(waitUntil([&] { return first.hasClosed(); }, 5000));
         }
         const qint64 period = c.nextRow == 0 ? SysexPacer::periodMs(0, c.lastBytes) : 0;
         SendDialog next(m, p, host);
@@ -680,19 +682,73 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
             EXPECT_EQ(m.sent.size(), 1);
             continue;
         }
-        qint64 nextLeft = -1;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (nextLeft < 0 && m.sent.size() > 1)
-                    nextLeft = clock.elapsed();
-                return next.hasClosed();
-            },
-            5000));
+        ASSERT_TRUE(waitUntil([&] { return next.hasClosed(); }, 5000));
         ASSERT_EQ(m.sent.size(), 2);
-        EXPECT_GE(nextLeft - lastLeft, period - 5);
-        EXPECT_LT(nextLeft - lastLeft, std::max<qint64>(period, 100) + 300);
+        ASSERT_EQ(leftNs.size(), 2);
+        const qint64 gapNs = leftNs[1] - leftNs[0];
+        EXPECT_GE(gapNs, period * 1000000);
+        EXPECT_LT(gapNs / 1000000, std::max<qint64>(period, 100) + 300);
         EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
     }
+}
+
+// A send whose first message waits for the module to take in the last
+// message of the send before (2.5 s of it left) says so on its status
+// line: the seconds left, counted down as they pass and never fewer than
+// are left, over the width of the dialog, with Send greyed and Cancel at
+// hand. Once the first message goes, the progress shows as ever. A wait no
+// longer than the first tick is not told.
+TEST_F(SendFixture, ASendThatWaitsForTheModuleSaysSoAndCountsDown)
+{
+    host.delay = 0;
+    QElapsedTimer clock;
+    clock.start();
+    midi.setModuleBusyUntil(QStringLiteral("Module A"), 0, QDeadlineTimer(2500));
+    auto d = open(sysexOfLength(20));
+    d->SendButton->click();
+    EXPECT_EQ(d->MidiSendStatusLabel->text().toStdString(), SendDialog::waitingText(3).toStdString());
+    EXPECT_TRUE(d->MidiSendStatusLabel->isVisible());
+    // Shown whole, however many seconds: a 1 MiB message's pause is six minutes.
+    const QRect room = d->MidiSendStatusLabel->contentsRect();
+    EXPECT_LE(d->MidiSendStatusLabel->fontMetrics()
+                  .boundingRect(QRect(0, 0, room.width(), 0), Qt::TextWordWrap, SendDialog::waitingText(358))
+                  .height(),
+              room.height());
+    std::cout << "[ MEASURED ] the waiting text takes "
+              << TextRoom::labelWidthFor(d->MidiSendStatusLabel, SendDialog::waitingText(358)) << " of "
+              << d->MidiSendStatusLabel->width() << " pixels\n";
+    EXPECT_FALSE(d->SysexProgress->isVisible());
+    EXPECT_FALSE(d->SendButton->isEnabled());
+    EXPECT_TRUE(d->CancelButton->isEnabled());
+    QList<qint64> shown;
+    QString last;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString text = d->MidiSendStatusLabel->text();
+            if (text != last && text.startsWith(SendDialog::waitingText(0).chopped(3))) {
+                EXPECT_TRUE(midi.sent.isEmpty()) << text.toStdString();
+                const qint64 seconds = text.section(QLatin1Char(' '), -2, -2).toLongLong();
+                // Taken after the text changed: the time left then was no less.
+                EXPECT_GE(seconds * 1000, 2500 - clock.elapsed()) << text.toStdString();
+                shown << seconds;
+            }
+            last = text;
+            return d->hasClosed();
+        },
+        5000));
+    ASSERT_GE(shown.size(), 2) << "the wait was not counted down";
+    EXPECT_EQ(shown.first(), 3);
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i], shown[i - 1]);
+    EXPECT_EQ(midi.sent.size(), 1);
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+
+    midi.setModuleBusyUntil(QStringLiteral("Module A"), 0, QDeadlineTimer(SysexPacer::kFirstTickMs - 10));
+    auto brief = open(sysexOfLength(20));
+    brief->SendButton->click();
+    EXPECT_EQ(brief->MidiSendStatusLabel->text(), QStringLiteral("0% Complete"));
+    EXPECT_TRUE(brief->SysexProgress->isVisible());
 }
 
 // A service whose failure is told after the hand-over with a reason of its
