@@ -184,6 +184,21 @@ void SendDialog::initMIDI()
     }
     // Nothing to send to: Send does nothing, and says so by being disabled.
     SendButton->setEnabled(!names.isEmpty());
+    addUntoldLossLine();
+}
+
+void SendDialog::addUntoldLossLine()
+{
+    // Told before the send, not in a box after every one: a box that comes
+    // whatever happened is soon dismissed unread. A box comes only where
+    // the program saw something go wrong.
+    if (!m_midi.lossesUntold())
+        return;
+    untoldLossLine = new QLabel(untoldLossNote(), this);
+    untoldLossLine->setObjectName(QStringLiteral("untoldLossLine"));
+    untoldLossLine->setWordWrap(true);
+    untoldLossLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitToTexts();
 }
 
 void SendDialog::showEvent(QShowEvent* e)
@@ -209,6 +224,14 @@ void SendDialog::fitToTexts()
     CancelButton->move(270 + dw, CancelButton->y());
     if (MidiSendStatusLabel->alignment() & Qt::AlignLeft)
         MidiSendStatusLabel->resize(340 + dw, MidiSendStatusLabel->height());
+    // The untold-loss line below the buttons, as wide as the window and as
+    // high as its text; the window grows to hold it.
+    if (untoldLossLine) {
+        const int width = 350 + dw;
+        const int height = untoldLossLine->heightForWidth(width);
+        untoldLossLine->setGeometry(10, 187, width, height);
+        setFixedHeight(187 + height + 12);
+    }
 }
 
 void SendDialog::setSysexStream(const QByteArray& bytes, const StreamKits& kits)
@@ -297,6 +320,7 @@ void SendDialog::SendButton_Action()
     m_ending = false;
     m_cause.clear();
     m_xruns = 0;
+    m_lateCycles = 0;
     m_sending = true;
     SendButton->setEnabled(false);
     if (!openSelectedOutput()) {
@@ -540,7 +564,9 @@ QString SendDialog::lossDoubts() const
 {
     if (m_xruns > 0)
         return xrunsText(m_xruns);
-    return m_sent > 0 && m_midi.lossesUntold() ? untoldLossText() : QString();
+    // Where the server tells of no xrun, the program's own late cycles are
+    // all it sees of a drop; the line below the buttons told the rest.
+    return m_sent > 0 && m_lateCycles > 0 && m_midi.lossesUntold() ? lateCyclesText(m_lateCycles) : QString();
 }
 
 bool SendDialog::closeOutput()
@@ -551,6 +577,7 @@ bool SendDialog::closeOutput()
     m_outputOpen = false;
     const bool closed = m_midi.closeOutput() == MidiService::NoError;
     m_xruns += m_midi.serverXruns();
+    m_lateCycles += m_midi.lateCycles();
     return closed;
 }
 

@@ -17,8 +17,10 @@
 // that message's own pause (a 1 MiB message's is six minutes); the next
 // send to that destination waits for what is left of it before its first
 // message, and counts the seconds down on its status line. Where the
-// server reported xruns that may have cost messages, or can drop them
-// without a word (PipeWire), a box says so first. A
+// server reported xruns that may have cost messages, or the program ran
+// cycles late on a server that drops messages without a word (PipeWire), a
+// box says so first; on such a server a line below the buttons says so
+// from the opening on, before any send. A
 // send that ends early says why, how many messages left and, for kits,
 // which reached the module whole.
 // Nothing here waits on the GUI thread for messages on their way: a new
@@ -67,6 +69,14 @@ public:
     {
         return QStringLiteral("Waiting for the module to take in the last message: %1 s").arg(seconds);
     }
+    // The line the dialog shows, before a send and during it, where the
+    // server can drop a message without telling any program (PipeWire).
+    static QString untoldLossNote()
+    {
+        return QStringLiteral("PipeWire can drop a message under load and tell no program of it. For a send "
+                              "that surely arrives whole, send through jackd started with --sync, or keep the "
+                              "computer otherwise idle while sending.");
+    }
 
     // The bytes to send, from their first byte; `kits` says where the kits
     // they carry lie in them, when they carry kits.
@@ -89,6 +99,9 @@ public:
     QSlider* interMessageDelay = nullptr;
     QLineEdit* delayEditField = nullptr;
     QTimer* xmitTimer = nullptr;
+    // Where the server drops messages untold: untoldLossNote(), shown from
+    // the opening on (null elsewhere).
+    QLabel* untoldLossLine = nullptr;
     // Counts the wait for the module down on the status line.
     QTimer* waitCountdown = nullptr;
 
@@ -143,8 +156,10 @@ private:
     // Another destination was chosen while messages were on their way to
     // the one before; it is opened once they have left.
     bool m_switchPending = false;
-    // The server's xruns while this send's outputs were open.
+    // The server's xruns while this send's outputs were open, and the
+    // program's own cycles that ran late meanwhile.
     qint64 m_xruns = 0;
+    qint64 m_lateCycles = 0;
     // When the module sent to will have taken in the last message of the
     // send before, while the first message waits for it.
     QDeadlineTimer m_waitEnd;
@@ -158,8 +173,8 @@ private:
     // Widens the window until the data's name and every destination show whole.
     void fitToTexts();
     // What the end of a send says of messages the server may have dropped
-    // after they left: the xruns it reported, or that it tells of none
-    // (empty where neither).
+    // after they left: the xruns it reported, or, where it tells of none,
+    // the program's own late cycles (empty where neither).
     QString lossDoubts() const;
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
@@ -170,6 +185,8 @@ private:
     // Shows the seconds left of the wait, and sets the countdown for the
     // moment the number drops.
     void countDown();
+    // Shows the untold-loss line below the buttons where the service needs it.
+    void addUntoldLossLine();
     // The last message has left: the output is closed and "100% Complete"
     // painted; the next tick, kMinHoldMs later, closes the dialog.
     void complete();

@@ -1,5 +1,6 @@
 #include "midi/SendEnding.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -75,4 +76,11 @@ QString SendEnding::failureText(const QString& cause, int sent, int total, const
 QString SendEnding::onTheWayText(int count, const QString& when)
 {
     return QStringLiteral("%1 more had been handed over to the MIDI service and may have %2.").arg(count).arg(when);
+}
+
+QString SendEnding::count(qint64 n)
+{
+    // The texts are English whatever the system's language; a C locale
+    // would group no digits at all.
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
 }

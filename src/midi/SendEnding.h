@@ -12,6 +12,9 @@
 
 class SendEnding {
 public:
+    // `n` with its digits grouped as the texts' English has it: "54,808".
+    static QString count(qint64 n);
+
     static QString errorText() { return QStringLiteral("Error: Aborting sysex transaction"); }
     static QString noSysexText()
     {
@@ -32,19 +35,22 @@ public:
         return QStringLiteral("The JACK server reported %1 %2 during the send: some messages may not have reached "
                               "the module. Check the module and send the data again, or start jackd with --sync, "
                               "which waits for clients that run late.")
-            .arg(xruns)
+            .arg(count(xruns))
             .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"));
     }
 
-    // What the end of a send adds where the server drops a message now and
-    // then under load without telling any program (PipeWire): nothing says
-    // whether this send lost one.
-    static QString untoldLossText()
+    // What the end of a send adds where the server drops a message under
+    // load without telling any program (PipeWire), and `cycles` of the
+    // program's own cycles ran late or started behind during the send: it
+    // may have dropped what they carried.
+    static QString lateCyclesText(qint64 cycles)
     {
-        return QStringLiteral("PipeWire does not tell a program when it drops a message under load: some messages "
-                              "may not have reached the module. Check the module and send the data again if "
-                              "anything is missing, or send through jackd started with --sync, which waits for "
-                              "clients that run late.");
+        return QStringLiteral("%1 of the program's JACK cycles ran late during the send, and PipeWire tells no "
+                              "program whether it dropped their messages: some messages may not have reached the "
+                              "module. Check the module and send the data again, with the computer otherwise "
+                              "idle, or send through jackd started with --sync, which waits for clients that run "
+                              "late.")
+            .arg(count(cycles));
     }
 
     // The box of a send that ended early: errorText() first, then why, how

@@ -757,9 +757,15 @@ struct StallingLoopback : LoopbackMidi {
     QString stall;
     QString errorText() const override { return stall.isEmpty() ? LoopbackMidi::errorText() : stall; }
     bool handedOverMayLeave() const override { return !stall.isEmpty(); }
-    // A server that drops a message under load and tells nobody (PipeWire).
+    // A server that drops a message under load and tells nobody (PipeWire),
+    // the program's own cycles that ran late and the xruns the server
+    // reported while the output was open.
     bool untold = false;
     bool lossesUntold() const override { return untold; }
+    qint64 late = 0;
+    qint64 lateCycles() const override { return late; }
+    qint64 xruns = 0;
+    qint64 serverXruns() const override { return xruns; }
     void stopTakingData()
     {
         stall = QStringLiteral("The JACK server took no message for 2 s");
@@ -868,14 +874,53 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
 }
 
 // Over a server that drops a message under load and tells no program of it
-// (PipeWire), no send that got a message out ends as a plain "100%
-// Complete": a whole send ends with a box that says so, a failed send's box
-// says it below its count. A send of which nothing left has nothing to doubt.
-TEST_F(SendFixture, ASendOverAServerThatDropsUntoldSaysSoAtItsEnd)
+// (PipeWire), the dialog says so from its opening on, before any send and
+// during one, and where to send instead; over any other it says nothing of
+// it, at the size it always had.
+TEST_F(SendFixture, AServerThatDropsUntoldIsToldOfBeforeTheSend)
+{
+    for (bool untold : {false, true}) {
+        SCOPED_TRACE(untold);
+        StallingLoopback m;
+        m.untold = untold;
+        m.destinationNames = {QStringLiteral("Module A")};
+        FakeHost h;
+        SendDialog d(m, prompts, h);
+        d.setSysexStream(sysexOfLength(10) + sysexOfLength(11) + sysexOfLength(12));
+        d.show();
+        const auto lineShown = [&] {
+            return d.untoldLossLine && d.untoldLossLine->isVisible()
+                && d.untoldLossLine->text() == SendDialog::untoldLossNote()
+                && d.rect().contains(d.untoldLossLine->geometry())
+                && d.untoldLossLine->heightForWidth(d.untoldLossLine->width()) <= d.untoldLossLine->height();
+        };
+        EXPECT_EQ(lineShown(), untold) << "before the send";
+        if (!untold) {
+            EXPECT_EQ(d.untoldLossLine, nullptr);
+            EXPECT_EQ(d.size(), QSize(370, 195));
+        }
+        d.SendButton->click();
+        d.xmitTimer_Action();
+        ASSERT_TRUE(d.sending());
+        ASSERT_EQ(m.sent.size(), 1);
+        EXPECT_EQ(lineShown(), untold) << "during the send";
+    }
+    EXPECT_TRUE(SendDialog::untoldLossNote().contains(QStringLiteral("jackd started with --sync")));
+}
+
+// How a send's end tells of messages the server may have dropped on the
+// way. A server that reports xruns (jackd without --sync) has them counted,
+// their digits grouped. Over one that drops untold (PipeWire), told of
+// before the send, a send ends with a box only where the program saw its
+// own cycles run late: a clean send ends as "100% Complete", with no box.
+// A failed send's box says it below its count; a send of which nothing
+// left has nothing to doubt.
+TEST_F(SendFixture, ASendEndsWithABoxOnlyWhereItSawSomethingGoWrong)
 {
     struct Case {
         const char* what;
         bool untold;
+        qint64 late, xruns;
         std::function<void(StallingLoopback&)> arrange;
         QString box;
     };
@@ -883,26 +928,39 @@ TEST_F(SendFixture, ASendOverAServerThatDropsUntoldSaysSoAtItsEnd)
     const QString refused = head
         + "The MIDI output refused a message.\n3 of 6 messages were sent.\n"
           "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there.";
+    const auto fails = [](StallingLoopback& m) { m.failSendAt = 3; };
     const QList<Case> cases = {
-        {"whole, told of drops", false, nullptr, QString()},
-        {"whole, drops untold", true, nullptr, SendDialog::untoldLossText()},
-        {"refused, told of drops", false, [](StallingLoopback& m) { m.failSendAt = 3; }, refused},
-        {"refused, drops untold", true, [](StallingLoopback& m) { m.failSendAt = 3; },
-         refused + '\n' + SendDialog::untoldLossText()},
-        {"nothing left, drops untold", true, [](StallingLoopback& m) { m.openFails = true; },
+        {"whole, told of drops", false, 0, 0, nullptr, QString()},
+        {"whole, told of drops, late cycles", false, 2, 0, nullptr, QString()},
+        {"whole, drops untold", true, 0, 0, nullptr, QString()},
+        {"whole, drops untold, late cycles", true, 2, 0, nullptr, SendDialog::lateCyclesText(2)},
+        {"whole, xruns", false, 0, 54808, nullptr,
+         "The JACK server reported 54,808 xruns during the send: some messages may not have reached the module. "
+         "Check the module and send the data again, or start jackd with --sync, which waits for clients that run "
+         "late."},
+        {"refused, told of drops", false, 0, 0, fails, refused},
+        {"refused, drops untold", true, 0, 0, fails, refused},
+        {"refused, drops untold, late cycles", true, 1, 0, fails, refused + '\n' + SendDialog::lateCyclesText(1)},
+        {"nothing left, drops untold, late cycles", true, 3, 0, [](StallingLoopback& m) { m.openFails = true; },
          head + "the output port could not be made.\n0 of 6 messages were sent.\nNo kit reached the module."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StallingLoopback m;
         m.untold = c.untold;
+        m.late = c.late;
+        m.xruns = c.xruns;
         m.destinationNames = {QStringLiteral("Module A")};
         if (c.arrange)
             c.arrange(m);
         WatchingPrompts p;
-        sendThreeKitsByHand(m, p);
+        const QString status = sendThreeKitsByHand(m, p);
         EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
+        if (c.box.isEmpty()) {
+            EXPECT_EQ(status, QStringLiteral("100% Complete"));
+        }
     }
+    EXPECT_TRUE(SendDialog::lateCyclesText(12345).startsWith(QStringLiteral("12,345 of the program's JACK cycles ")));
 }
 
 // The kits line of the box: the kits in the order sent, runs of three or
