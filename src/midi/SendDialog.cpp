@@ -645,10 +645,12 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     const int onTheWay = int(m_leftAt.size());
     m_leftAt.clear();
     m_sending = false;
+    // Under the program's own heading ("Sending ended:"), not the box's:
+    // why and the count, or the count alone where nothing failed.
+    const bool failed = m_ending || m_total == 0 || m_sent < m_total;
     QStringList lines = failureText(m_cause.isEmpty() ? cause : m_cause, m_sent, m_total, m_kits, m_sentEnd)
-                            .split(QLatin1Char('\n'));
-    if (!m_ending && m_total > 0 && m_sent == m_total)
-        lines = lines.mid(2);   // nothing failed: the count alone
+                            .split(QLatin1Char('\n'))
+                            .mid(failed ? 1 : 2);
     if (onTheWay > 0)
         lines << onTheWayText(onTheWay, QStringLiteral("left as the program ended"));
     return lines.join(QLatin1Char('\n'));

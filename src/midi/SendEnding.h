@@ -15,7 +15,8 @@ public:
     // `n` with its digits grouped as the texts' English has it: "54,808".
     static QString count(qint64 n);
 
-    static QString errorText() { return QStringLiteral("Error: Aborting sysex transaction"); }
+    // The heading of the box of a send that ended early.
+    static QString errorText() { return QStringLiteral("The send did not finish."); }
     static QString noSysexText()
     {
         return QStringLiteral("No Sysex messages were found in the data: nothing was sent.");

@@ -218,18 +218,18 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
     };
     const QList<Case> cases = {
         {"no port made", [](LoopbackMidi& m) { m.openFails = true; }, nullptr, 0,
-         "Error: Aborting sysex transaction\nthe output port could not be made.\n0 of 3 messages were sent."},
+         "The send did not finish.\nthe output port could not be made.\n0 of 3 messages were sent."},
         {"send refused", [](LoopbackMidi& m) { m.failSendAt = 1; }, nullptr, 1,
-         "Error: Aborting sysex transaction\nThe MIDI output refused a message.\n1 of 3 messages were sent."},
+         "The send did not finish.\nThe MIDI output refused a message.\n1 of 3 messages were sent."},
         {"destination gone", nullptr,
          [](SendDialog&, LoopbackMidi& m) { m.removeDestination(QStringLiteral("Module A")); }, 1,
-         "Error: Aborting sysex transaction\nThe destination Module A went away.\n1 of 3 messages were sent."},
+         "The send did not finish.\nThe destination Module A went away.\n1 of 3 messages were sent."},
         {"destination chosen cannot be opened", nullptr,
          [](SendDialog& d, LoopbackMidi& m) {
              m.openFails = true;
              d.MidiOutSelector->setCurrentIndex(1);
          },
-         1, "Error: Aborting sysex transaction\nthe output port could not be made.\n1 of 3 messages were sent."},
+         1, "The send did not finish.\nthe output port could not be made.\n1 of 3 messages were sent."},
     };
     for (const Case& c : cases) {
         LoopbackMidi m;
