@@ -23,24 +23,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kDefaultDelay = 50;
-constexpr int kMaxDelay = 500;
-constexpr int kWidth = 370;
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align, const QRect& r)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setGeometry(r);
-    return l;
-}
-
-QString percentText(int percent)
-{
-    return QString::number(percent) + QStringLiteral("% Complete");
-}
-
 // The messages the pacer hands out of `data`.
 int messagesIn(const QByteArray& data)
 {
@@ -54,10 +36,16 @@ int messagesIn(const QByteArray& data)
 }
 
 SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
-    : MIDITransmitterWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
+    : SendControls(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
       m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
 {
-    CreateControls();
+    setObjectName(QStringLiteral("SendDialog"));
+    connect(SendButton, &QPushButton::clicked, this, &SendDialog::SendButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &SendDialog::CancelButton_Action);
+    connect(MidiOutSelector, &QComboBox::currentIndexChanged, this, &SendDialog::MidiOutSelector_Change);
+    connect(interMessageDelay, &QSlider::valueChanged, this, &SendDialog::interMessageDelay_ValueChanged);
+    connect(xmitTimer, &QTimer::timeout, this, &SendDialog::xmitTimer_Action);
+    connect(waitCountdown, &QTimer::timeout, this, &SendDialog::countDown);
     // Opening: the stored delay when the slider can show it, else 50.
     const qint64 stored = m_host.interMessageDelay();
     if (stored >= 0 && stored <= kMaxDelay)
@@ -73,85 +61,6 @@ SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& 
 SendDialog::~SendDialog()
 {
     closeOutput();
-}
-
-void SendDialog::CreateControls()
-{
-    setObjectName(QStringLiteral("SendDialog"));
-    setWindowTitle(QStringLiteral("Pelorian: Send Sysex..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kWidth, 195);
-    // The 12-point system font the layout was drawn for, in its pixels.
-    setFont(layoutFont(font()));
-
-    SendButton = new QPushButton(QStringLiteral("Send"), this);
-    SendButton->setObjectName(QStringLiteral("SendButton"));
-    SendButton->setGeometry(178, 153, 80, 22);
-    SendButton->setDefault(true);
-    ButtonFocus::reachByTab(SendButton);
-    OutputDevLabel = label(this, QStringLiteral("OutputDevLabel"), QStringLiteral("Send Data To:"), Qt::AlignRight,
-                           QRect(10, 50, 134, 20));
-    DataSourceLabel = label(this, QStringLiteral("DataSourceLabel"), QStringLiteral("Send Data From:"),
-                            Qt::AlignRight, QRect(10, 20, 134, 20));
-    SysexProgress = new QProgressBar(this);
-    SysexProgress->setObjectName(QStringLiteral("SysexProgress"));
-    SysexProgress->setGeometry(150, 115, 200, 20);
-    SysexProgress->setRange(0, 100);
-    SysexProgress->setValue(0);
-    SysexProgress->setTextVisible(false);
-    SysexProgress->hide();
-    DataSourceName = label(this, QStringLiteral("DataSourceName"), QStringLiteral("N/A"), Qt::AlignLeft,
-                           QRect(150, 20, 200, 20));
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(270, 153, 80, 22);
-    CancelButton->setAutoDefault(false);
-    ButtonFocus::reachByTab(CancelButton);
-    MidiOutSelector = new PopupComboBox(this);
-    MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
-    MidiOutSelector->setGeometry(150, 50, 200, 20);
-    MidiSendStatusLabel = label(this, QStringLiteral("MidiSendStatusLabel"), percentText(0), Qt::AlignRight,
-                                QRect(10, 115, 134, 20));
-    MidiSendStatusLabel->hide();
-    sendDeleayLbl = label(this, QStringLiteral("sendDeleayLbl"), QStringLiteral("Message Delay(mS):"),
-                          Qt::AlignRight, QRect(10, 80, 134, 20));
-    interMessageDelay = new QSlider(Qt::Horizontal, this);
-    interMessageDelay->setObjectName(QStringLiteral("interMessageDelay"));
-    interMessageDelay->setGeometry(150, 80, 125, 20);
-    interMessageDelay->setRange(0, kMaxDelay);
-    interMessageDelay->setValue(kDefaultDelay);
-    interMessageDelay->setSingleStep(5);
-    interMessageDelay->setPageStep(25);
-    interMessageDelay->setTickPosition(QSlider::NoTicks);
-    interMessageDelay->setTracking(true);
-    delayEditField = new QLineEdit(this);
-    delayEditField->setObjectName(QStringLiteral("delayEditField"));
-    delayEditField->setGeometry(280, 80, 70, 20);
-    delayEditField->setAlignment(Qt::AlignRight);
-    delayEditField->setReadOnly(true);
-    delayEditField->setInputMask(QStringLiteral("0##"));
-    delayEditField->setMaxLength(3);
-    delayEditField->setText(QString::number(kDefaultDelay));
-    xmitTimer = new QTimer(this);
-    xmitTimer->setObjectName(QStringLiteral("xmitTimer"));
-    // Coarse timers fire a long period several milliseconds early, which
-    // would shorten the pause the module needs.
-    xmitTimer->setTimerType(Qt::PreciseTimer);
-    waitCountdown = new QTimer(this);
-    waitCountdown->setObjectName(QStringLiteral("waitCountdown"));
-    waitCountdown->setSingleShot(true);
-    waitCountdown->setTimerType(Qt::PreciseTimer);
-
-    setTabOrder(SendButton, CancelButton);
-    setTabOrder(CancelButton, MidiOutSelector);
-    setTabOrder(MidiOutSelector, interMessageDelay);
-
-    connect(SendButton, &QPushButton::clicked, this, &SendDialog::SendButton_Action);
-    connect(CancelButton, &QPushButton::clicked, this, &SendDialog::CancelButton_Action);
-    connect(MidiOutSelector, &QComboBox::currentIndexChanged, this, &SendDialog::MidiOutSelector_Change);
-    connect(interMessageDelay, &QSlider::valueChanged, this, &SendDialog::interMessageDelay_ValueChanged);
-    connect(xmitTimer, &QTimer::timeout, this, &SendDialog::xmitTimer_Action);
-    connect(waitCountdown, &QTimer::timeout, this, &SendDialog::countDown);
 }
 
 void SendDialog::initMIDI()
@@ -184,55 +93,15 @@ void SendDialog::initMIDI()
     }
     // Nothing to send to: Send does nothing, and says so by being disabled.
     SendButton->setEnabled(!names.isEmpty());
-    addUntoldLossLine();
-}
-
-void SendDialog::addUntoldLossLine()
-{
     // Told before the send, not in a box after every one: a box that comes
     // whatever happened is soon dismissed unread. A box comes only where
     // the program saw something go wrong.
-    if (!m_midi.lossesUntold())
-        return;
-    untoldLossLine = new QLabel(untoldLossNote(), this);
-    untoldLossLine->setObjectName(QStringLiteral("untoldLossLine"));
-    untoldLossLine->setWordWrap(true);
-    untoldLossLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    fitToTexts();
+    if (m_midi.lossesUntold())
+        addUntoldLossLine();
 }
 
-void SendDialog::showEvent(QShowEvent* e)
-{
-    fitToTexts();
-    MIDITransmitterWindow::showEvent(e);
-}
 
-void SendDialog::fitToTexts()
-{
-    // What is sent (a kit's number and name, a file's name) and the
-    // destinations (full JACK port names are long) show whole: their
-    // controls, and the window with them, widen; Send, Cancel and the
-    // status line follow the right edge.
-    TextRoom::widenInLine(DataSourceName, TextRoom::labelWidthFor(DataSourceName, DataSourceName->text()));
-    int needed = 0;
-    for (int i = 0; i < MidiOutSelector->count(); ++i)
-        needed = qMax(needed, TextRoom::comboWidthFor(MidiOutSelector, MidiOutSelector->itemText(i)));
-    TextRoom::widenInLine(MidiOutSelector, needed);
-    // The width asked for: a window system may apply it later.
-    const int dw = minimumWidth() - kWidth;
-    SendButton->move(178 + dw, SendButton->y());
-    CancelButton->move(270 + dw, CancelButton->y());
-    if (MidiSendStatusLabel->alignment() & Qt::AlignLeft)
-        MidiSendStatusLabel->resize(340 + dw, MidiSendStatusLabel->height());
-    // The untold-loss line below the buttons, as wide as the window and as
-    // high as its text; the window grows to hold it.
-    if (untoldLossLine) {
-        const int width = 350 + dw;
-        const int height = untoldLossLine->heightForWidth(width);
-        untoldLossLine->setGeometry(10, 187, width, height);
-        setFixedHeight(187 + height + 12);
-    }
-}
+
 
 void SendDialog::setSysexStream(const QByteArray& bytes, const StreamKits& kits)
 {
@@ -348,23 +217,6 @@ void SendDialog::SendButton_Action()
     }
 }
 
-void SendDialog::layOutStatus(bool waiting)
-{
-    m_waiting = waiting;
-    const int dw = minimumWidth() - kWidth;
-    MidiSendStatusLabel->setWordWrap(waiting);
-    if (waiting) {
-        MidiSendStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        MidiSendStatusLabel->setGeometry(10, 105, 340 + dw, 40);
-        SysexProgress->hide();
-    } else {
-        waitCountdown->stop();
-        MidiSendStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        MidiSendStatusLabel->setGeometry(10, 115, 134, 20);
-        MidiSendStatusLabel->setText(percentText(SysexProgress->value()));
-        SysexProgress->show();
-    }
-}
 
 void SendDialog::countDown()
 {

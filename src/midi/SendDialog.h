@@ -27,7 +27,7 @@
 // destination, or the box of a failed send, comes once they have left.
 
 #include "kits/StreamKits.h"
-#include "midi/MidiWindows.h"
+#include "midi/SendControls.h"
 #include "midi/SendEnding.h"
 #include "midi/core/SysexPacer.h"
 
@@ -47,8 +47,9 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-// The texts of its ending boxes are SendEnding's, named through it as well.
-class SendDialog : public MIDITransmitterWindow, public SendEnding {
+// Its controls and their layout are SendControls', the texts of its ending
+// boxes SendEnding's; both are named through it as well.
+class SendDialog : public SendControls, public SendEnding {
     Q_OBJECT
 public:
     // Builds the window and runs its opening: the stored delay, the MIDI
@@ -61,23 +62,6 @@ public:
     // dialog never waits on the last message's pause.
     static constexpr int kMinHoldMs = 100;
 
-    // What the status line says while a send waits, before its first
-    // message, for the module to take in the last message of the send
-    // before (a 1 MiB message takes six minutes): `seconds` left, counted
-    // down. Cancel ends the wait at once.
-    static QString waitingText(qint64 seconds)
-    {
-        return QStringLiteral("Waiting for the module to take in the last message: %1 s").arg(seconds);
-    }
-    // The line the dialog shows, before a send and during it, where the
-    // server can drop a message without telling any program (PipeWire).
-    static QString untoldLossNote()
-    {
-        return QStringLiteral("PipeWire can drop a message under load and tell no program of it. For a send "
-                              "that surely arrives whole, send through jackd started with --sync, or keep the "
-                              "computer otherwise idle while sending.");
-    }
-
     // The bytes to send, from their first byte; `kits` says where the kits
     // they carry lie in them, when they carry kits.
     void setSysexStream(const QByteArray& bytes, const StreamKits& kits = StreamKits());
@@ -86,24 +70,6 @@ public:
     bool sending() const;
     // The last message has left and no failure is being ended.
     bool everyMessageLeft() const;
-
-    QPushButton* SendButton = nullptr;
-    QLabel* OutputDevLabel = nullptr;
-    QLabel* DataSourceLabel = nullptr;
-    QProgressBar* SysexProgress = nullptr;
-    QLabel* DataSourceName = nullptr;
-    QPushButton* CancelButton = nullptr;
-    QComboBox* MidiOutSelector = nullptr;
-    QLabel* MidiSendStatusLabel = nullptr;
-    QLabel* sendDeleayLbl = nullptr;
-    QSlider* interMessageDelay = nullptr;
-    QLineEdit* delayEditField = nullptr;
-    QTimer* xmitTimer = nullptr;
-    // Where the server drops messages untold: untoldLossNote(), shown from
-    // the opening on (null elsewhere).
-    QLabel* untoldLossLine = nullptr;
-    // Counts the wait for the module down on the status line.
-    QTimer* waitCountdown = nullptr;
 
     void SendButton_Action();
     void CancelButton_Action();
@@ -122,7 +88,6 @@ public:
     QString endNow(const QString& cause, int waitMs);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     bool Event_CancelClose() override;
     void Event_Close() override;
 
@@ -163,15 +128,11 @@ private:
     // When the module sent to will have taken in the last message of the
     // send before, while the first message waits for it.
     QDeadlineTimer m_waitEnd;
-    bool m_waiting = false;
     // The send has failed; the box waits for the messages on their way.
     bool m_ending = false;
     QString m_cause;
 
-    void CreateControls();
     void initMIDI();
-    // Widens the window until the data's name and every destination show whole.
-    void fitToTexts();
     // What the end of a send says of messages the server may have dropped
     // after they left: the xruns it reported, or, where it tells of none,
     // the program's own late cycles (empty where neither).
@@ -179,14 +140,9 @@ private:
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);
-    // The status line and the bar as a send shows its progress, or, with
-    // `waiting`, the status line across the dialog for the countdown.
-    void layOutStatus(bool waiting);
     // Shows the seconds left of the wait, and sets the countdown for the
     // moment the number drops.
     void countDown();
-    // Shows the untold-loss line below the buttons where the service needs it.
-    void addUntoldLossLine();
     // The last message has left: the output is closed and "100% Complete"
     // painted; the next tick, kMinHoldMs later, closes the dialog.
     void complete();
