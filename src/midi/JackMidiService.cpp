@@ -214,6 +214,8 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     std::memcpy(m_rt->destName, full.constData(), size_t(full.size()) + 1);
     m_xrunsAtOpen = m_rt->xruns.load();
     m_outputXruns = 0;
+    m_lateAtOpen = m_rt->cyclesLate.load() + m_rt->cyclesMissed.load();
+    m_outputLateCycles = 0;
     m_serverWaits = serverWaits();
     m_out = out;
     m_rt->outPort.store(out);
@@ -424,6 +426,8 @@ int JackMidiService::closeOutput()
     // on without a late client: on one that waits (jackd --sync) they are
     // its driver's own, and every client's data still go through.
     m_outputXruns = serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
+    m_outputLateCycles =
+        serverMovesOn() ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen) : 0;
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
     m_rt->destPort = nullptr;

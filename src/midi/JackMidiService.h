@@ -127,6 +127,7 @@ public:
     qint64 serverXruns() const override { return m_outputXruns; }
     bool handedOverMayLeave() const override { return m_stalled; }
     bool lossesUntold() const override { return onPipeWire(); }
+    qint64 lateCycles() const override { return m_outputLateCycles; }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
     InputGaps inputGaps() const override { return m_reception.gaps(); }
@@ -163,6 +164,10 @@ private:
     // its clients (waitsForClients).
     bool m_serverWaits = false;
     qint64 m_outputXruns = 0;
+    // The program's late and missed cycles when the output was opened, and
+    // those while the output last closed was open.
+    quint64 m_lateAtOpen = 0;
+    qint64 m_outputLateCycles = 0;
     // Departures reported on the GUI thread as messageLeft, one per message
     // handed over.
     quint64 m_leftReported = 0;

@@ -76,6 +76,11 @@ public:
     // telling any client (no xrun is reported): every message that left may
     // still have been lost, and nothing the service sees says so.
     virtual bool lossesUntold() const { return false; }
+    // How many of the program's own cycles ran late or started behind (it
+    // missed cycles) while the output last closed was open, on a server
+    // that runs on without a late client: what such a cycle wrote may have
+    // been dropped. 0 where the service has no such server.
+    virtual qint64 lateCycles() const { return 0; }
     // After `outputFailed`: whether messages handed over and not yet told
     // of may still reach the destination (a server that stalled holds them,
     // and delivers them if it runs again), rather than being known lost.

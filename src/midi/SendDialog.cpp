@@ -23,24 +23,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kDefaultDelay = 50;
-constexpr int kMaxDelay = 500;
-constexpr int kWidth = 370;
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align, const QRect& r)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setGeometry(r);
-    return l;
-}
-
-QString percentText(int percent)
-{
-    return QString::number(percent) + QStringLiteral("% Complete");
-}
-
 // The messages the pacer hands out of `data`.
 int messagesIn(const QByteArray& data)
 {
@@ -51,81 +33,19 @@ int messagesIn(const QByteArray& data)
             ++n;
     return n;
 }
-
-// "1, 2 and 5 to 9": the kits' numbers in the order sent, a run of three or
-// more in a row given by its ends.
-QString numbersText(const QList<qint64>& numbers)
-{
-    QStringList items;
-    for (qsizetype i = 0; i < numbers.size();) {
-        qsizetype j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
-            ++j;
-        if (j - i >= 2) {
-            items << QString::number(numbers[i]) + QStringLiteral(" to ") + QString::number(numbers[j]);
-        } else {
-            for (qsizetype k = i; k <= j; ++k)
-                items << QString::number(numbers[k]);
-        }
-        i = j + 1;
-    }
-    if (items.size() < 2)
-        return items.join(QString());
-    const QString last = items.takeLast();
-    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-}
-
-QString kitsText(const StreamKits& kits, qint64 bytesSent)
-{
-    QList<qint64> whole;
-    const StreamKit* part = nullptr;
-    for (const StreamKit& k : kits) {
-        if (k.end <= bytesSent)
-            whole << k.number;
-        else if (k.begin < bytesSent)
-            part = &k;
-    }
-    if (whole.isEmpty() && !part)
-        return QStringLiteral("No kit reached the module.");
-    QString text = whole.isEmpty() ? QStringLiteral("No kit")
-                                   : (whole.size() == 1 ? QStringLiteral("Kit ") : QStringLiteral("Kits "))
-            + numbersText(whole);
-    text += QStringLiteral(" reached the module whole");
-    if (part) {
-        text += QStringLiteral("; kit ") + QString::number(part->number);
-        if (!part->name.isEmpty())
-            text += QStringLiteral(" \"") + part->name + QLatin1Char('"');
-        text += QStringLiteral(" may be half-written there.");
-    } else {
-        text += QStringLiteral("; no kit is half-written there.");
-    }
-    return text;
-}
-}
-
-QString SendDialog::failureText(const QString& cause, int sent, int total, const StreamKits& kits,
-                                qint64 bytesSent)
-{
-    QString why = cause.trimmed();
-    if (why.isEmpty())
-        why = QStringLiteral("The MIDI service gave no reason.");
-    else if (!why.endsWith(QLatin1Char('.')) && !why.endsWith(QLatin1Char('!')) && !why.endsWith(QLatin1Char('?')))
-        why += QLatin1Char('.');
-    QStringList lines{errorText(), why};
-    // The verb goes with the total, the sentence's subject: "0 of 1 message
-    // was sent.", "1 of 3 messages were sent."
-    lines << QString::number(sent) + QStringLiteral(" of ") + QString::number(total)
-            + (total == 1 ? QStringLiteral(" message was sent.") : QStringLiteral(" messages were sent."));
-    if (!kits.isEmpty())
-        lines << kitsText(kits, bytesSent);
-    return lines.join(QLatin1Char('\n'));
 }
 
 SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
-    : MIDITransmitterWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
+    : SendControls(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
       m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
 {
-    CreateControls();
+    setObjectName(QStringLiteral("SendDialog"));
+    connect(SendButton, &QPushButton::clicked, this, &SendDialog::SendButton_Action);
+    connect(CancelButton, &QPushButton::clicked, this, &SendDialog::CancelButton_Action);
+    connect(MidiOutSelector, &QComboBox::currentIndexChanged, this, &SendDialog::MidiOutSelector_Change);
+    connect(interMessageDelay, &QSlider::valueChanged, this, &SendDialog::interMessageDelay_ValueChanged);
+    connect(xmitTimer, &QTimer::timeout, this, &SendDialog::xmitTimer_Action);
+    connect(waitCountdown, &QTimer::timeout, this, &SendDialog::countDown);
     // Opening: the stored delay when the slider can show it, else 50.
     const qint64 stored = m_host.interMessageDelay();
     if (stored >= 0 && stored <= kMaxDelay)
@@ -141,80 +61,6 @@ SendDialog::SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& 
 SendDialog::~SendDialog()
 {
     closeOutput();
-}
-
-void SendDialog::CreateControls()
-{
-    setObjectName(QStringLiteral("SendDialog"));
-    setWindowTitle(QStringLiteral("Pelorian: Send Sysex..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kWidth, 195);
-    // The 12-point system font the layout was drawn for, in its pixels.
-    setFont(layoutFont(font()));
-
-    SendButton = new QPushButton(QStringLiteral("Send"), this);
-    SendButton->setObjectName(QStringLiteral("SendButton"));
-    SendButton->setGeometry(178, 153, 80, 22);
-    SendButton->setDefault(true);
-    ButtonFocus::reachByTab(SendButton);
-    OutputDevLabel = label(this, QStringLiteral("OutputDevLabel"), QStringLiteral("Send Data To:"), Qt::AlignRight,
-                           QRect(10, 50, 134, 20));
-    DataSourceLabel = label(this, QStringLiteral("DataSourceLabel"), QStringLiteral("Send Data From:"),
-                            Qt::AlignRight, QRect(10, 20, 134, 20));
-    SysexProgress = new QProgressBar(this);
-    SysexProgress->setObjectName(QStringLiteral("SysexProgress"));
-    SysexProgress->setGeometry(150, 115, 200, 20);
-    SysexProgress->setRange(0, 100);
-    SysexProgress->setValue(0);
-    SysexProgress->setTextVisible(false);
-    SysexProgress->hide();
-    DataSourceName = label(this, QStringLiteral("DataSourceName"), QStringLiteral("N/A"), Qt::AlignLeft,
-                           QRect(150, 20, 200, 20));
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(270, 153, 80, 22);
-    CancelButton->setAutoDefault(false);
-    ButtonFocus::reachByTab(CancelButton);
-    MidiOutSelector = new PopupComboBox(this);
-    MidiOutSelector->setObjectName(QStringLiteral("MidiOutSelector"));
-    MidiOutSelector->setGeometry(150, 50, 200, 20);
-    MidiSendStatusLabel = label(this, QStringLiteral("MidiSendStatusLabel"), percentText(0), Qt::AlignRight,
-                                QRect(10, 115, 134, 20));
-    MidiSendStatusLabel->hide();
-    sendDeleayLbl = label(this, QStringLiteral("sendDeleayLbl"), QStringLiteral("Message Delay(mS):"),
-                          Qt::AlignRight, QRect(10, 80, 134, 20));
-    interMessageDelay = new QSlider(Qt::Horizontal, this);
-    interMessageDelay->setObjectName(QStringLiteral("interMessageDelay"));
-    interMessageDelay->setGeometry(150, 80, 125, 20);
-    interMessageDelay->setRange(0, kMaxDelay);
-    interMessageDelay->setValue(kDefaultDelay);
-    interMessageDelay->setSingleStep(5);
-    interMessageDelay->setPageStep(25);
-    interMessageDelay->setTickPosition(QSlider::NoTicks);
-    interMessageDelay->setTracking(true);
-    delayEditField = new QLineEdit(this);
-    delayEditField->setObjectName(QStringLiteral("delayEditField"));
-    delayEditField->setGeometry(280, 80, 70, 20);
-    delayEditField->setAlignment(Qt::AlignRight);
-    delayEditField->setReadOnly(true);
-    delayEditField->setInputMask(QStringLiteral("0##"));
-    delayEditField->setMaxLength(3);
-    delayEditField->setText(QString::number(kDefaultDelay));
-    xmitTimer = new QTimer(this);
-    xmitTimer->setObjectName(QStringLiteral("xmitTimer"));
-    // Coarse timers fire a long period several milliseconds early, which
-    // would shorten the pause the module needs.
-    xmitTimer->setTimerType(Qt::PreciseTimer);
-
-    setTabOrder(SendButton, CancelButton);
-    setTabOrder(CancelButton, MidiOutSelector);
-    setTabOrder(MidiOutSelector, interMessageDelay);
-
-    connect(SendButton, &QPushButton::clicked, this, &SendDialog::SendButton_Action);
-    connect(CancelButton, &QPushButton::clicked, this, &SendDialog::CancelButton_Action);
-    connect(MidiOutSelector, &QComboBox::currentIndexChanged, this, &SendDialog::MidiOutSelector_Change);
-    connect(interMessageDelay, &QSlider::valueChanged, this, &SendDialog::interMessageDelay_ValueChanged);
-    connect(xmitTimer, &QTimer::timeout, this, &SendDialog::xmitTimer_Action);
 }
 
 void SendDialog::initMIDI()
@@ -247,32 +93,15 @@ void SendDialog::initMIDI()
     }
     // Nothing to send to: Send does nothing, and says so by being disabled.
     SendButton->setEnabled(!names.isEmpty());
+    // Told before the send, not in a box after every one: a box that comes
+    // whatever happened is soon dismissed unread. A box comes only where
+    // the program saw something go wrong.
+    if (m_midi.lossesUntold())
+        addUntoldLossLine();
 }
 
-void SendDialog::showEvent(QShowEvent* e)
-{
-    fitToTexts();
-    MIDITransmitterWindow::showEvent(e);
-}
 
-void SendDialog::fitToTexts()
-{
-    // What is sent (a kit's number and name, a file's name) and the
-    // destinations (full JACK port names are long) show whole: their
-    // controls, and the window with them, widen; Send, Cancel and the
-    // status line follow the right edge.
-    TextRoom::widenInLine(DataSourceName, TextRoom::labelWidthFor(DataSourceName, DataSourceName->text()));
-    int needed = 0;
-    for (int i = 0; i < MidiOutSelector->count(); ++i)
-        needed = qMax(needed, TextRoom::comboWidthFor(MidiOutSelector, MidiOutSelector->itemText(i)));
-    TextRoom::widenInLine(MidiOutSelector, needed);
-    // The width asked for: a window system may apply it later.
-    const int dw = minimumWidth() - kWidth;
-    SendButton->move(178 + dw, SendButton->y());
-    CancelButton->move(270 + dw, CancelButton->y());
-    if (MidiSendStatusLabel->alignment() & Qt::AlignLeft)
-        MidiSendStatusLabel->resize(340 + dw, MidiSendStatusLabel->height());
-}
+
 
 void SendDialog::setSysexStream(const QByteArray& bytes, const StreamKits& kits)
 {
@@ -360,6 +189,7 @@ void SendDialog::SendButton_Action()
     m_ending = false;
     m_cause.clear();
     m_xruns = 0;
+    m_lateCycles = 0;
     m_sending = true;
     SendButton->setEnabled(false);
     if (!openSelectedOutput()) {
@@ -374,9 +204,31 @@ void SendDialog::SendButton_Action()
     delayEditField->setEnabled(false);
     // The module may still be taking in the last message of a send to it
     // that ended a moment ago (the dialog closes as it leaves, not after its
-    // period): the first message waits for it.
-    const qint64 busy = m_midi.moduleBusyUntil(m_openName, m_openOccurrence).remainingTime();
+    // period): the first message waits for it, in whole milliseconds
+    // rounded up, so that it never goes before the module is free. A wait
+    // longer than the first tick is counted down on the status line.
+    m_waitEnd = m_midi.moduleBusyUntil(m_openName, m_openOccurrence);
+    const qint64 busyNs = m_waitEnd.remainingTimeNSecs();
+    const qint64 busy = busyNs > 0 ? (busyNs + 999999) / 1000000 : 0;
     xmitTimer->start(int(std::max<qint64>(SysexPacer::kFirstTickMs, busy)));
+    if (busy > SysexPacer::kFirstTickMs) {
+        layOutStatus(true);
+        countDown();
+    }
+}
+
+
+void SendDialog::countDown()
+{
+    const qint64 ns = m_waitEnd.remainingTimeNSecs();
+    if (!m_waiting || ns <= 0)
+        return;   // the first tick, due now, ends the wait
+    // The seconds left, rounded up: the number never runs ahead of the
+    // module, and drops as each whole second left passes.
+    const qint64 seconds = (ns + 999999999) / 1000000000;
+    MidiSendStatusLabel->setText(waitingText(seconds));
+    const qint64 untilNextNs = ns - (seconds - 1) * 1000000000;
+    waitCountdown->start(int((untilNextNs + 999999) / 1000000));
 }
 
 bool SendDialog::everyMessageLeft() const
@@ -410,6 +262,8 @@ void SendDialog::xmitTimer_Action()
         finish();
         return;
     }
+    if (m_waiting)
+        layOutStatus(false);
     // While a message is on its way, its departure starts the next tick: a
     // service that keeps its own pauses takes one more meanwhile, and the
     // end (the last message, a cancel, a change of destination, a failure)
@@ -540,11 +394,6 @@ void SendDialog::abortTransmission(const QString& cause, bool nothingMoreLeaves)
     endWithFailure();
 }
 
-QString SendDialog::onTheWayText(int count, const QString& when)
-{
-    return QStringLiteral("%1 more had been handed over to the MIDI service and may have %2.").arg(count).arg(when);
-}
-
 void SendDialog::endWithFailure()
 {
     m_ending = false;
@@ -567,7 +416,9 @@ QString SendDialog::lossDoubts() const
 {
     if (m_xruns > 0)
         return xrunsText(m_xruns);
-    return m_sent > 0 && m_midi.lossesUntold() ? untoldLossText() : QString();
+    // Where the server tells of no xrun, the program's own late cycles are
+    // all it sees of a drop; the line below the buttons told the rest.
+    return m_sent > 0 && m_lateCycles > 0 && m_midi.lossesUntold() ? lateCyclesText(m_lateCycles) : QString();
 }
 
 bool SendDialog::closeOutput()
@@ -578,11 +429,14 @@ bool SendDialog::closeOutput()
     m_outputOpen = false;
     const bool closed = m_midi.closeOutput() == MidiService::NoError;
     m_xruns += m_midi.serverXruns();
+    m_lateCycles += m_midi.lateCycles();
     return closed;
 }
 
 void SendDialog::finish()
 {
+    waitCountdown->stop();
+    m_waiting = false;
     m_holding = false;
     m_ending = false;
     m_switchPending = false;
@@ -630,6 +484,7 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     // counted while the messages on their way are waited for.
     xmitTimer->stop();
     xmitTimer->blockSignals(true);
+    waitCountdown->stop();
     disconnect(&m_midi, &MidiService::outputFailed, this, nullptr);
     m_pacer.cancel();
     m_switchPending = false;
@@ -642,10 +497,12 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     const int onTheWay = int(m_leftAt.size());
     m_leftAt.clear();
     m_sending = false;
+    // Under the program's own heading ("Sending ended:"), not the box's:
+    // why and the count, or the count alone where nothing failed.
+    const bool failed = m_ending || m_total == 0 || m_sent < m_total;
     QStringList lines = failureText(m_cause.isEmpty() ? cause : m_cause, m_sent, m_total, m_kits, m_sentEnd)
-                            .split(QLatin1Char('\n'));
-    if (!m_ending && m_total > 0 && m_sent == m_total)
-        lines = lines.mid(2);   // nothing failed: the count alone
+                            .split(QLatin1Char('\n'))
+                            .mid(failed ? 1 : 2);
     if (onTheWay > 0)
         lines << onTheWayText(onTheWay, QStringLiteral("left as the program ended"));
     return lines.join(QLatin1Char('\n'));

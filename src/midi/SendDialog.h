@@ -16,19 +16,23 @@
 // (kMinHoldMs) before the dialog closes itself: the dialog does not wait out
 // that message's own pause (a 1 MiB message's is six minutes); the next
 // send to that destination waits for what is left of it before its first
-// message. Where the
-// server reported xruns that may have cost messages, or can drop them
-// without a word (PipeWire), a box says so first. A
+// message, and counts the seconds down on its status line. Where the
+// server reported xruns that may have cost messages, or the program ran
+// cycles late on a server that drops messages without a word (PipeWire), a
+// box says so first; on such a server a line below the buttons says so
+// from the opening on, before any send. A
 // send that ends early says why, how many messages left and, for kits,
 // which reached the module whole.
 // Nothing here waits on the GUI thread for messages on their way: a new
 // destination, or the box of a failed send, comes once they have left.
 
 #include "kits/StreamKits.h"
-#include "midi/MidiWindows.h"
+#include "midi/SendControls.h"
+#include "midi/SendEnding.h"
 #include "midi/core/SysexPacer.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <memory>
 
@@ -43,7 +47,9 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-class SendDialog : public MIDITransmitterWindow {
+// Its controls and their layout are SendControls', the texts of its ending
+// boxes SendEnding's; both are named through it as well.
+class SendDialog : public SendControls, public SendEnding {
     Q_OBJECT
 public:
     // Builds the window and runs its opening: the stored delay, the MIDI
@@ -51,59 +57,10 @@ public:
     SendDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent = nullptr);
     ~SendDialog() override;
 
-    static QString errorText() { return QStringLiteral("Error: Aborting sysex transaction"); }
-    static QString noSysexText()
-    {
-        return QStringLiteral("No Sysex messages were found in the data: nothing was sent.");
-    }
-    static QString tooLongText(qint64 bytes, qint64 limit)
-    {
-        return QStringLiteral("The data hold a Sysex message of %1 bytes; the MIDI output carries at most %2 "
-                              "bytes in one message. Nothing was sent.")
-            .arg(bytes)
-            .arg(limit);
-    }
-
     // How long "100% Complete" shows before the dialog closes: long enough
     // to be seen (a few frames at any refresh rate), short enough that the
     // dialog never waits on the last message's pause.
     static constexpr int kMinHoldMs = 100;
-
-    // What the end of a send adds where the server said, `xruns` times,
-    // that it ran cycles without waiting for a late client.
-    static QString xrunsText(qint64 xruns)
-    {
-        return QStringLiteral("The JACK server reported %1 %2 during the send: some messages may not have reached "
-                              "the module. Check the module and send the data again, or start jackd with --sync, "
-                              "which waits for clients that run late.")
-            .arg(xruns)
-            .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"));
-    }
-
-    // What the end of a send adds where the server drops a message now and
-    // then under load without telling any program (PipeWire): nothing says
-    // whether this send lost one.
-    static QString untoldLossText()
-    {
-        return QStringLiteral("PipeWire does not tell a program when it drops a message under load: some messages "
-                              "may not have reached the module. Check the module and send the data again if "
-                              "anything is missing, or send through jackd started with --sync, which waits for "
-                              "clients that run late.");
-    }
-
-    // The box of a send that ended early: errorText() first, then why, how
-    // many of the messages left and, with `kits`, which of them reached the
-    // module whole (those within the first `bytesSent` bytes) and which one
-    // may be half-written there.
-    static QString failureText(const QString& cause, int sent, int total, const StreamKits& kits = StreamKits(),
-                               qint64 bytesSent = 0);
-
-    // What a send's end adds of `count` messages handed over to the MIDI
-    // service whose departure it never heard of: a server that stalled and
-    // ran again, or a send ended mid-cycle, may still have delivered them,
-    // so they are neither counted as sent nor as lost. `when` ends the
-    // sentence ("reached the module", "left as the program ended").
-    static QString onTheWayText(int count, const QString& when);
 
     // The bytes to send, from their first byte; `kits` says where the kits
     // they carry lie in them, when they carry kits.
@@ -113,19 +70,6 @@ public:
     bool sending() const;
     // The last message has left and no failure is being ended.
     bool everyMessageLeft() const;
-
-    QPushButton* SendButton = nullptr;
-    QLabel* OutputDevLabel = nullptr;
-    QLabel* DataSourceLabel = nullptr;
-    QProgressBar* SysexProgress = nullptr;
-    QLabel* DataSourceName = nullptr;
-    QPushButton* CancelButton = nullptr;
-    QComboBox* MidiOutSelector = nullptr;
-    QLabel* MidiSendStatusLabel = nullptr;
-    QLabel* sendDeleayLbl = nullptr;
-    QSlider* interMessageDelay = nullptr;
-    QLineEdit* delayEditField = nullptr;
-    QTimer* xmitTimer = nullptr;
 
     void SendButton_Action();
     void CancelButton_Action();
@@ -144,7 +88,6 @@ public:
     QString endNow(const QString& cause, int waitMs);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     bool Event_CancelClose() override;
     void Event_Close() override;
 
@@ -178,23 +121,28 @@ private:
     // Another destination was chosen while messages were on their way to
     // the one before; it is opened once they have left.
     bool m_switchPending = false;
-    // The server's xruns while this send's outputs were open.
+    // The server's xruns while this send's outputs were open, and the
+    // program's own cycles that ran late meanwhile.
     qint64 m_xruns = 0;
+    qint64 m_lateCycles = 0;
+    // When the module sent to will have taken in the last message of the
+    // send before, while the first message waits for it.
+    QDeadlineTimer m_waitEnd;
     // The send has failed; the box waits for the messages on their way.
     bool m_ending = false;
     QString m_cause;
 
-    void CreateControls();
     void initMIDI();
-    // Widens the window until the data's name and every destination show whole.
-    void fitToTexts();
     // What the end of a send says of messages the server may have dropped
-    // after they left: the xruns it reported, or that it tells of none
-    // (empty where neither).
+    // after they left: the xruns it reported, or, where it tells of none,
+    // the program's own late cycles (empty where neither).
     QString lossDoubts() const;
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);
+    // Shows the seconds left of the wait, and sets the countdown for the
+    // moment the number drops.
+    void countDown();
     // The last message has left: the output is closed and "100% Complete"
     // painted; the next tick, kMinHoldMs later, closes the dialog.
     void complete();

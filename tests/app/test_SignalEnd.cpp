@@ -111,10 +111,10 @@ TEST(SignalEnd, ASendEndsWithItsCountAndNoBox)
     clock.start();
     const QString said = SignalEnd::endWork(SIGTERM, nullptr, {});
     EXPECT_LT(clock.elapsed(), SignalEnd::kDepartureWaitMs + 500);
-    EXPECT_EQ(said, QStringLiteral("Pelorian: ended by SIGTERM.\nSending ended:\n") + SendDialog::errorText()
-                        + QStringLiteral("\nThe program was ended by SIGTERM.\n1 of 3 messages were sent.\n"
-                                         "1 more had been handed over to the MIDI service and may have left as "
-                                         "the program ended."));
+    EXPECT_EQ(said, QStringLiteral("Pelorian: ended by SIGTERM.\nSending ended:\n"
+                                   "The program was ended by SIGTERM.\n1 of 3 messages were sent.\n"
+                                   "1 more had been handed over to the MIDI service and may have left as "
+                                   "the program ended."));
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
     EXPECT_FALSE(d.sending());
     // Nothing more goes, whatever the event loop runs after.

@@ -80,18 +80,28 @@ inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& me
     return n;
 }
 
-// What the end of a send showed, PipeWire's word that it tells of no
-// dropped message (SendDialog::untoldLossText) left out: on PipeWire it is a
-// box of its own after a send that went whole, and the last line of a
-// failed send's box; on jackd it never shows.
+// Whether `line` is the end of a send's word that the program's own cycles
+// ran late on a server that drops messages untold (SendEnding::
+// lateCyclesText, whatever the count).
+inline bool isLateCyclesDoubt(const QString& line)
+{
+    static const QString tail = SendDialog::lateCyclesText(0).mid(1);
+    return line.endsWith(tail) && !line.isEmpty() && line[0].isDigit();
+}
+
+// What the end of a send showed, the word that the program's own cycles ran
+// late on PipeWire left out: a loaded machine runs one late now and then
+// (the program writes its message again), and the box comes of its own
+// after a send that went whole, or as the last line of a failed send's box;
+// on jackd it never shows.
 inline QStringList sendBoxes(const QStringList& shown)
 {
-    const QString doubt = SendDialog::untoldLossText();
     QStringList boxes;
     for (const QString& box : shown) {
-        if (box == doubt)
+        if (isLateCyclesDoubt(box))
             continue;
-        boxes << (box.endsWith(QLatin1Char('\n') + doubt) ? box.chopped(doubt.size() + 1) : box);
+        const qsizetype cut = box.lastIndexOf(QLatin1Char('\n'));
+        boxes << (cut >= 0 && isLateCyclesDoubt(box.mid(cut + 1)) ? box.left(cut) : box);
     }
     return boxes;
 }

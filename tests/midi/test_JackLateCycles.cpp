@@ -286,7 +286,7 @@ TEST(JackServerWaits, OnlyAServerSeenToWaitKeepsItsXrunsUntold)
 // many, that some messages may not have reached the module, and what to
 // do. The second reports xruns of its driver and loses nothing: the send
 // ends as "100% Complete", every message at the module. On PipeWire, which
-// reports none, the end says that nothing tells of a loss.
+// reports none, the end tells only of the program's own late cycles.
 struct JackXrunsTold : JackFixture, ::testing::WithParamInterface<bool> {
     FakeHost host;
     void SetUp() override
@@ -320,11 +320,14 @@ TEST_P(JackXrunsTold, XrunsThatMayHaveCostMessagesAreToldAtTheSendsEnd)
     std::cout << "[ MEASURED ] " << (sync ? "--sync" : "no --sync") << ": xruns reported during the send: "
               << reported << "; the program's cycles ended late " << rt->cyclesLate.load() << ", started behind "
               << rt->cyclesMissed.load() << "; " << p.shown.size() << " box(es)\n";
-    // PipeWire tells no client of an xrun, --sync or not: the end of every
-    // send that went out says that nothing tells whether one was lost.
+    // PipeWire tells no client of an xrun, --sync or not: the dialog said
+    // so before the send, and its end has a box only where the program's
+    // own cycles ran late.
     if (JackMidiService::onPipeWire()) {
         EXPECT_EQ(reported, 0u);
-        EXPECT_EQ(p.shown, QStringList{SendDialog::untoldLossText()});
+        const quint64 late = rt->cyclesLate.load() + rt->cyclesMissed.load();
+        EXPECT_EQ(p.shown, late > 0 ? QStringList{SendDialog::lateCyclesText(qint64(late))} : QStringList())
+            << p.shown.join('|').toStdString();
         return;
     }
     if (sync) {

@@ -41,9 +41,9 @@ struct JackSendEnd : JackWindowFixture {};
 
 // At delay 0 (the shortest hold) and with a delay: "100% Complete" and a
 // full bar show while the dialog is still open, once the module has every
-// byte, and are painted; then the dialog closes itself, with no box. (On
-// PipeWire the end's box, that no drop is told there, comes instead of the
-// hold, over the dialog showing the same.)
+// byte, and are painted; then the dialog closes itself, with no box. On
+// PipeWire, which drops messages untold, a line says so from the opening
+// on, and during the send; on jackd there is none.
 TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheDialogClosesItself)
 {
     QByteArray data;
@@ -59,6 +59,9 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         SendDialog d(*midi, p, h);
         readyToSend(d, data, *module);
         PaintLog log(d.MidiSendStatusLabel);
+        const auto untoldLine = [&] { return d.untoldLossLine && d.untoldLossLine->isVisible(); };
+        EXPECT_EQ(untoldLine(), JackMidiService::onPipeWire()) << "before the send";
+        bool lineDuring = false;
         bool seen = false;
         QByteArray atCompleteSeen;
         int barAtCompleteSeen = -1;
@@ -74,10 +77,13 @@ TEST_F(JackSendEnd, CompleteShowsOnceTheModuleHasEveryByteAndIsPaintedBeforeTheD
         const bool closed = waitUntil(
             [&] {
                 look();
+                if (d.sending() && !d.hasClosed())
+                    lineDuring = untoldLine();
                 return d.hasClosed();
             },
             20000);
         ASSERT_TRUE(closed);
+        EXPECT_EQ(lineDuring, JackMidiService::onPipeWire()) << "during the send";
         const qint64 closedAt = log.clock.elapsed();
         EXPECT_TRUE(seen) << "\"100% Complete\" was never seen with the dialog open";
         EXPECT_EQ(atCompleteSeen, data);

@@ -311,7 +311,7 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
             waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
             EXPECT_GE(s.rt->writtenAgain.load() - s.againBefore, 1u) << "the late cycle was not noticed";
             for (const QString& box : s.p.shown)
-                EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported ")) || box == SendDialog::untoldLossText())
+                EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported ")) || isLateCyclesDoubt(box))
                     << box.toStdString();
             EXPECT_LE(s.p.shown.size(), 1);
             EXPECT_TRUE(complete);

@@ -5,6 +5,7 @@
 #include "midi/SendDialog.h"
 #include "midi/MidiFakes.h"
 #include "support/SysexBuilder.h"
+#include "widgets/TextRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <iostream>
 
 using SysexBuilder::bytes;
 
@@ -215,18 +218,18 @@ TEST_F(SendFixture, ErrorsAbortWithOneBox)
     };
     const QList<Case> cases = {
         {"no port made", [](LoopbackMidi& m) { m.openFails = true; }, nullptr, 0,
-         "Error: Aborting sysex transaction\nthe output port could not be made.\n0 of 3 messages were sent."},
+         "The send did not finish.\nthe output port could not be made.\n0 of 3 messages were sent."},
         {"send refused", [](LoopbackMidi& m) { m.failSendAt = 1; }, nullptr, 1,
-         "Error: Aborting sysex transaction\nThe MIDI output refused a message.\n1 of 3 messages were sent."},
+         "The send did not finish.\nThe MIDI output refused a message.\n1 of 3 messages were sent."},
         {"destination gone", nullptr,
          [](SendDialog&, LoopbackMidi& m) { m.removeDestination(QStringLiteral("Module A")); }, 1,
-         "Error: Aborting sysex transaction\nThe destination Module A went away.\n1 of 3 messages were sent."},
+         "The send did not finish.\nThe destination Module A went away.\n1 of 3 messages were sent."},
         {"destination chosen cannot be opened", nullptr,
          [](SendDialog& d, LoopbackMidi& m) {
              m.openFails = true;
              d.MidiOutSelector->setCurrentIndex(1);
          },
-         1, "Error: Aborting sysex transaction\nthe output port could not be made.\n1 of 3 messages were sent."},
+         1, "The send did not finish.\nthe output port could not be made.\n1 of 3 messages were sent."},
     };
     for (const Case& c : cases) {
         LoopbackMidi m;
@@ -630,6 +633,10 @@ TEST_F(SendFixture, CompleteIsPaintedAndStaysBeforeTheDialogClosesItself)
 // at once after it to the same module waits for that before its first
 // message, over the same service, and a Cancel during that wait ends it at
 // once with nothing sent. Another module, free all along, is not waited for.
+// Each departure is timed as the service tells of it, before the dialog
+// hears of it (and starts the module's period from it): a time taken later,
+// when a wait for the dialog's end next looks, would come late by as much
+// as the event loop ran meanwhile, and shorten the gap it measures.
 TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
 {
     host.delay = 0;
@@ -651,20 +658,15 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
         WatchingPrompts p;
         QElapsedTimer clock;
         clock.start();
-        qint64 lastLeft = -1;
+        QList<qint64> leftNs;
+        QObject::connect(&m, &MidiService::messageLeft, [&] { leftNs << clock.nsecsElapsed(); });
         {
             SendDialog first(m, p, host);
             first.setSysexStream(sysexOfLength(c.lastBytes));
             first.MidiOutSelector->setCurrentIndex(0);
             first.show();
             first.SendButton->click();
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    if (lastLeft < 0 && !m.sent.isEmpty())
-                        lastLeft = clock.elapsed();
-                    return first.hasClosed();
-                },
-                5000));
+            ASSERT_TRUE(waitUntil([&] { return first.hasClosed(); }, 5000));
         }
         const qint64 period = c.nextRow == 0 ? SysexPacer::periodMs(0, c.lastBytes) : 0;
         SendDialog next(m, p, host);
@@ -680,19 +682,73 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
             EXPECT_EQ(m.sent.size(), 1);
             continue;
         }
-        qint64 nextLeft = -1;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                if (nextLeft < 0 && m.sent.size() > 1)
-                    nextLeft = clock.elapsed();
-                return next.hasClosed();
-            },
-            5000));
+        ASSERT_TRUE(waitUntil([&] { return next.hasClosed(); }, 5000));
         ASSERT_EQ(m.sent.size(), 2);
-        EXPECT_GE(nextLeft - lastLeft, period - 5);
-        EXPECT_LT(nextLeft - lastLeft, std::max<qint64>(period, 100) + 300);
+        ASSERT_EQ(leftNs.size(), 2);
+        const qint64 gapNs = leftNs[1] - leftNs[0];
+        EXPECT_GE(gapNs, period * 1000000);
+        EXPECT_LT(gapNs / 1000000, std::max<qint64>(period, 100) + 300);
         EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
     }
+}
+
+// A send whose first message waits for the module to take in the last
+// message of the send before (2.5 s of it left) says so on its status
+// line: the seconds left, counted down as they pass and never fewer than
+// are left, over the width of the dialog, with Send greyed and Cancel at
+// hand. Once the first message goes, the progress shows as ever. A wait no
+// longer than the first tick is not told.
+TEST_F(SendFixture, ASendThatWaitsForTheModuleSaysSoAndCountsDown)
+{
+    host.delay = 0;
+    QElapsedTimer clock;
+    clock.start();
+    midi.setModuleBusyUntil(QStringLiteral("Module A"), 0, QDeadlineTimer(2500));
+    auto d = open(sysexOfLength(20));
+    d->SendButton->click();
+    EXPECT_EQ(d->MidiSendStatusLabel->text().toStdString(), SendDialog::waitingText(3).toStdString());
+    EXPECT_TRUE(d->MidiSendStatusLabel->isVisible());
+    // Shown whole, however many seconds: a 1 MiB message's pause is six minutes.
+    const QRect room = d->MidiSendStatusLabel->contentsRect();
+    EXPECT_LE(d->MidiSendStatusLabel->fontMetrics()
+                  .boundingRect(QRect(0, 0, room.width(), 0), Qt::TextWordWrap, SendDialog::waitingText(358))
+                  .height(),
+              room.height());
+    std::cout << "[ MEASURED ] the waiting text takes "
+              << TextRoom::labelWidthFor(d->MidiSendStatusLabel, SendDialog::waitingText(358)) << " of "
+              << d->MidiSendStatusLabel->width() << " pixels\n";
+    EXPECT_FALSE(d->SysexProgress->isVisible());
+    EXPECT_FALSE(d->SendButton->isEnabled());
+    EXPECT_TRUE(d->CancelButton->isEnabled());
+    QList<qint64> shown;
+    QString last;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QString text = d->MidiSendStatusLabel->text();
+            if (text != last && text.startsWith(SendDialog::waitingText(0).chopped(3))) {
+                EXPECT_TRUE(midi.sent.isEmpty()) << text.toStdString();
+                const qint64 seconds = text.section(QLatin1Char(' '), -2, -2).toLongLong();
+                // Taken after the text changed: the time left then was no less.
+                EXPECT_GE(seconds * 1000, 2500 - clock.elapsed()) << text.toStdString();
+                shown << seconds;
+            }
+            last = text;
+            return d->hasClosed();
+        },
+        5000));
+    ASSERT_GE(shown.size(), 2) << "the wait was not counted down";
+    EXPECT_EQ(shown.first(), 3);
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i], shown[i - 1]);
+    EXPECT_EQ(midi.sent.size(), 1);
+    EXPECT_EQ(d->MidiSendStatusLabel->text(), QStringLiteral("100% Complete"));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+
+    midi.setModuleBusyUntil(QStringLiteral("Module A"), 0, QDeadlineTimer(SysexPacer::kFirstTickMs - 10));
+    auto brief = open(sysexOfLength(20));
+    brief->SendButton->click();
+    EXPECT_EQ(brief->MidiSendStatusLabel->text(), QStringLiteral("0% Complete"));
+    EXPECT_TRUE(brief->SysexProgress->isVisible());
 }
 
 // A service whose failure is told after the hand-over with a reason of its
@@ -701,9 +757,15 @@ struct StallingLoopback : LoopbackMidi {
     QString stall;
     QString errorText() const override { return stall.isEmpty() ? LoopbackMidi::errorText() : stall; }
     bool handedOverMayLeave() const override { return !stall.isEmpty(); }
-    // A server that drops a message under load and tells nobody (PipeWire).
+    // A server that drops a message under load and tells nobody (PipeWire),
+    // the program's own cycles that ran late and the xruns the server
+    // reported while the output was open.
     bool untold = false;
     bool lossesUntold() const override { return untold; }
+    qint64 late = 0;
+    qint64 lateCycles() const override { return late; }
+    qint64 xruns = 0;
+    qint64 serverXruns() const override { return xruns; }
     void stopTakingData()
     {
         stall = QStringLiteral("The JACK server took no message for 2 s");
@@ -812,14 +874,53 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
 }
 
 // Over a server that drops a message under load and tells no program of it
-// (PipeWire), no send that got a message out ends as a plain "100%
-// Complete": a whole send ends with a box that says so, a failed send's box
-// says it below its count. A send of which nothing left has nothing to doubt.
-TEST_F(SendFixture, ASendOverAServerThatDropsUntoldSaysSoAtItsEnd)
+// (PipeWire), the dialog says so from its opening on, before any send and
+// during one, and where to send instead; over any other it says nothing of
+// it, at the size it always had.
+TEST_F(SendFixture, AServerThatDropsUntoldIsToldOfBeforeTheSend)
+{
+    for (bool untold : {false, true}) {
+        SCOPED_TRACE(untold);
+        StallingLoopback m;
+        m.untold = untold;
+        m.destinationNames = {QStringLiteral("Module A")};
+        FakeHost h;
+        SendDialog d(m, prompts, h);
+        d.setSysexStream(sysexOfLength(10) + sysexOfLength(11) + sysexOfLength(12));
+        d.show();
+        const auto lineShown = [&] {
+            return d.untoldLossLine && d.untoldLossLine->isVisible()
+                && d.untoldLossLine->text() == SendDialog::untoldLossNote()
+                && d.rect().contains(d.untoldLossLine->geometry())
+                && d.untoldLossLine->heightForWidth(d.untoldLossLine->width()) <= d.untoldLossLine->height();
+        };
+        EXPECT_EQ(lineShown(), untold) << "before the send";
+        if (!untold) {
+            EXPECT_EQ(d.untoldLossLine, nullptr);
+            EXPECT_EQ(d.size(), QSize(370, 195));
+        }
+        d.SendButton->click();
+        d.xmitTimer_Action();
+        ASSERT_TRUE(d.sending());
+        ASSERT_EQ(m.sent.size(), 1);
+        EXPECT_EQ(lineShown(), untold) << "during the send";
+    }
+    EXPECT_TRUE(SendDialog::untoldLossNote().contains(QStringLiteral("jackd started with --sync")));
+}
+
+// How a send's end tells of messages the server may have dropped on the
+// way. A server that reports xruns (jackd without --sync) has them counted,
+// their digits grouped. Over one that drops untold (PipeWire), told of
+// before the send, a send ends with a box only where the program saw its
+// own cycles run late: a clean send ends as "100% Complete", with no box.
+// A failed send's box says it below its count; a send of which nothing
+// left has nothing to doubt.
+TEST_F(SendFixture, ASendEndsWithABoxOnlyWhereItSawSomethingGoWrong)
 {
     struct Case {
         const char* what;
         bool untold;
+        qint64 late, xruns;
         std::function<void(StallingLoopback&)> arrange;
         QString box;
     };
@@ -827,26 +928,39 @@ TEST_F(SendFixture, ASendOverAServerThatDropsUntoldSaysSoAtItsEnd)
     const QString refused = head
         + "The MIDI output refused a message.\n3 of 6 messages were sent.\n"
           "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there.";
+    const auto fails = [](StallingLoopback& m) { m.failSendAt = 3; };
     const QList<Case> cases = {
-        {"whole, told of drops", false, nullptr, QString()},
-        {"whole, drops untold", true, nullptr, SendDialog::untoldLossText()},
-        {"refused, told of drops", false, [](StallingLoopback& m) { m.failSendAt = 3; }, refused},
-        {"refused, drops untold", true, [](StallingLoopback& m) { m.failSendAt = 3; },
-         refused + '\n' + SendDialog::untoldLossText()},
-        {"nothing left, drops untold", true, [](StallingLoopback& m) { m.openFails = true; },
+        {"whole, told of drops", false, 0, 0, nullptr, QString()},
+        {"whole, told of drops, late cycles", false, 2, 0, nullptr, QString()},
+        {"whole, drops untold", true, 0, 0, nullptr, QString()},
+        {"whole, drops untold, late cycles", true, 2, 0, nullptr, SendDialog::lateCyclesText(2)},
+        {"whole, xruns", false, 0, 54808, nullptr,
+         "The JACK server reported 54,808 xruns during the send: some messages may not have reached the module. "
+         "Check the module and send the data again, or start jackd with --sync, which waits for clients that run "
+         "late."},
+        {"refused, told of drops", false, 0, 0, fails, refused},
+        {"refused, drops untold", true, 0, 0, fails, refused},
+        {"refused, drops untold, late cycles", true, 1, 0, fails, refused + '\n' + SendDialog::lateCyclesText(1)},
+        {"nothing left, drops untold, late cycles", true, 3, 0, [](StallingLoopback& m) { m.openFails = true; },
          head + "the output port could not be made.\n0 of 6 messages were sent.\nNo kit reached the module."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StallingLoopback m;
         m.untold = c.untold;
+        m.late = c.late;
+        m.xruns = c.xruns;
         m.destinationNames = {QStringLiteral("Module A")};
         if (c.arrange)
             c.arrange(m);
         WatchingPrompts p;
-        sendThreeKitsByHand(m, p);
+        const QString status = sendThreeKitsByHand(m, p);
         EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
+        if (c.box.isEmpty()) {
+            EXPECT_EQ(status, QStringLiteral("100% Complete"));
+        }
     }
+    EXPECT_TRUE(SendDialog::lateCyclesText(12345).startsWith(QStringLiteral("12,345 of the program's JACK cycles ")));
 }
 
 // The kits line of the box: the kits in the order sent, runs of three or

@@ -1,0 +1,86 @@
+#include "midi/SendEnding.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace {
+// "1, 2 and 5 to 9": the kits' numbers in the order sent, a run of three or
+// more in a row given by its ends.
+QString numbersText(const QList<qint64>& numbers)
+{
+    QStringList items;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            items << QString::number(numbers[i]) + QStringLiteral(" to ") + QString::number(numbers[j]);
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                items << QString::number(numbers[k]);
+        }
+        i = j + 1;
+    }
+    if (items.size() < 2)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString kitsText(const StreamKits& kits, qint64 bytesSent)
+{
+    QList<qint64> whole;
+    const StreamKit* part = nullptr;
+    for (const StreamKit& k : kits) {
+        if (k.end <= bytesSent)
+            whole << k.number;
+        else if (k.begin < bytesSent)
+            part = &k;
+    }
+    if (whole.isEmpty() && !part)
+        return QStringLiteral("No kit reached the module.");
+    QString text = whole.isEmpty() ? QStringLiteral("No kit")
+                                   : (whole.size() == 1 ? QStringLiteral("Kit ") : QStringLiteral("Kits "))
+            + numbersText(whole);
+    text += QStringLiteral(" reached the module whole");
+    if (part) {
+        text += QStringLiteral("; kit ") + QString::number(part->number);
+        if (!part->name.isEmpty())
+            text += QStringLiteral(" \"") + part->name + QLatin1Char('"');
+        text += QStringLiteral(" may be half-written there.");
+    } else {
+        text += QStringLiteral("; no kit is half-written there.");
+    }
+    return text;
+}
+}
+
+QString SendEnding::failureText(const QString& cause, int sent, int total, const StreamKits& kits,
+                                qint64 bytesSent)
+{
+    QString why = cause.trimmed();
+    if (why.isEmpty())
+        why = QStringLiteral("The MIDI service gave no reason.");
+    else if (!why.endsWith(QLatin1Char('.')) && !why.endsWith(QLatin1Char('!')) && !why.endsWith(QLatin1Char('?')))
+        why += QLatin1Char('.');
+    QStringList lines{errorText(), why};
+    // The verb goes with the total, the sentence's subject: "0 of 1 message
+    // was sent.", "1 of 3 messages were sent."
+    lines << QString::number(sent) + QStringLiteral(" of ") + QString::number(total)
+            + (total == 1 ? QStringLiteral(" message was sent.") : QStringLiteral(" messages were sent."));
+    if (!kits.isEmpty())
+        lines << kitsText(kits, bytesSent);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString SendEnding::onTheWayText(int count, const QString& when)
+{
+    return QStringLiteral("%1 more had been handed over to the MIDI service and may have %2.").arg(count).arg(when);
+}
+
+QString SendEnding::count(qint64 n)
+{
+    // The texts are English whatever the system's language; a C locale
+    // would group no digits at all.
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
