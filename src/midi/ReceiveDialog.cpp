@@ -10,6 +10,7 @@
 #include "midi/MIDIPortInput.h"
 #include "midi/MidiDialogHost.h"
 #include "midi/MidiService.h"
+#include "midi/SendEnding.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -160,8 +161,9 @@ void ReceiveDialog::showCount(const QString& text)
 
 QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns)
 {
-    const QString cycles = QStringLiteral("The program fell behind in %1 of the JACK server's cycles").arg(lateCycles);
-    const QString reported = QStringLiteral("%1 %2").arg(xruns).arg(xruns == 1 ? QStringLiteral("xrun")
+    const QString cycles =
+        QStringLiteral("The program fell behind in %1 of the JACK server's cycles").arg(SendEnding::count(lateCycles));
+    const QString reported = QStringLiteral("%1 %2").arg(SendEnding::count(xruns)).arg(xruns == 1 ? QStringLiteral("xrun")
                                                                                 : QStringLiteral("xruns"));
     QString what;
     if (lateCycles > 0 && xruns > 0)
@@ -421,6 +423,8 @@ QString ReceiveDialog::endNow()
     }
     if (m_saved || sysexStream.isEmpty())
         return QString();
+    // What the reception may have missed is told here as at its end.
+    const QString missed = m_gaps.any() ? QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns) : QString();
     return QStringLiteral("%1 bytes of Sysex data were received").arg(sysexStream.size()) + countNotes()
-        + QStringLiteral("; they were not saved.");
+        + QStringLiteral("; they were not saved.") + missed;
 }

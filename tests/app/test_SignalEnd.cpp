@@ -122,23 +122,40 @@ TEST(SignalEnd, ASendEndsWithItsCountAndNoBox)
     EXPECT_EQ(m.sent.size(), 2);
 }
 
-// A reception in progress stops; what came before is counted, not saved.
+// A reception in progress stops; what came before is counted, not saved,
+// and what it may have missed is told as its end in the window tells it.
 TEST(SignalEnd, AReceptionStopsWithItsCount)
 {
-    Shell s;
-    LoopbackMidi m;
-    m.sourceNames = {QStringLiteral("Module A")};
-    FakeHost h;
-    ReceiveDialog d(m, s.prompts, h);
-    d.show();
-    d.StartButton->click();
-    ASSERT_TRUE(m.inputOpen());
-    m.inject(sysexOfLength(20) + sysexOfLength(30));
-    const QString said = SignalEnd::endWork(SIGTERM, nullptr, {});
-    EXPECT_EQ(said, QStringLiteral("Pelorian: ended by SIGTERM.\n"
-                                   "Receiving ended: 50 bytes of Sysex data were received; they were not saved."));
-    EXPECT_FALSE(m.inputOpen());
-    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+    const struct {
+        const char* what;
+        MidiService::InputGaps gaps;
+        QString after;   // after "they were not saved."
+    } cases[] = {
+        {"nothing missed", {0, 0}, QString()},
+        {"cycles and xruns", {3, 1234},
+         QStringLiteral(" The program fell behind in 3 of the JACK server's cycles, and the server reported 1,234 "
+                        "xruns, during the reception: some messages may be missing. Receive the data again, or "
+                        "start jackd with --sync, which waits for clients that run late.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shell s;
+        LoopbackMidi m;
+        m.sourceNames = {QStringLiteral("Module A")};
+        FakeHost h;
+        ReceiveDialog d(m, s.prompts, h);
+        d.show();
+        d.StartButton->click();
+        ASSERT_TRUE(m.inputOpen());
+        m.inject(sysexOfLength(20) + sysexOfLength(30));
+        m.gaps = c.gaps;
+        const QString said = SignalEnd::endWork(SIGTERM, nullptr, {});
+        EXPECT_EQ(said, QStringLiteral("Pelorian: ended by SIGTERM.\n"
+                                       "Receiving ended: 50 bytes of Sysex data were received; they were not saved.")
+                            + c.after);
+        EXPECT_FALSE(m.inputOpen());
+        EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+    }
 }
 
 } // namespace
