@@ -8,6 +8,7 @@
 #include "kits/drumUtilities.h"
 #include "mainwindow/Window1.h"
 #include "support/ScriptedPrompts.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -120,6 +121,30 @@ struct Shell {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void select(const QString& model) { w.selectModuleEntry(w.ModuleSelection->findText(model)); }
+};
+
+// The window with the program's real message boxes, which run their own
+// event loop as a user meets them, shown; with a model picked unless
+// `model` is empty.
+struct RealBoxWindow {
+    QTemporaryDir prefsDir;
+    WidgetPrompts prompts;
+    App app{prompts};
+    TestWindow w{app, prompts, prefsDir.path()};
+    RecordingDialogs dialogs;
+
+    explicit RealBoxWindow(const QString& model = QString())
+    {
+        drumUtilities::resetState();
+        app.setMainWindow(&w);
+        w.setDialogs(&dialogs);
+        w.instrumentListSource = [](const QString&) { return QString(); };
+        w.blankKitSource = [](const QString& m) { return Resources::blankKit(m); };
+        prompts.setParent(&w);
+        w.show();
+        if (!model.isEmpty())
+            w.selectModuleEntry(w.ModuleSelection->findText(model));
+    }
 };
 
 // Picks entry `index` of a pop-up as the user does: opens its menu and

@@ -152,19 +152,8 @@ TEST(WindowClose, EscapeAtTheSaveQuestionKeepsEverything)
 {
     // The window with its real message boxes: Escape goes back, from the
     // close and from a change of model alike.
-    QTemporaryDir prefsDir;
-    WidgetPrompts prompts;
-    App app{prompts};
-    TestWindow w{app, prompts, prefsDir.path()};
-    RecordingDialogs dialogs;
-    drumUtilities::resetState();
-    app.setMainWindow(&w);
-    w.setDialogs(&dialogs);
-    w.instrumentListSource = [](const QString&) { return QString(); };
-    w.blankKitSource = [](const QString& m) { return Resources::blankKit(m); };
-    prompts.setParent(&w);
-    w.show();
-    w.selectModuleEntry(w.ModuleSelection->findText(QStringLiteral("TD-12")));
+    RealBoxWindow window(QStringLiteral("TD-12"));
+    TestWindow& w = window.w;
     TestWindow::addKitRow(w.OldKitList, QStringLiteral("Source"));
     TestWindow::addKitRow(w.NewKitList, QStringLiteral("New 1"));
     TestWindow::addKitRow(w.NewKitList, QStringLiteral("New 2"));
@@ -227,16 +216,8 @@ TEST(WindowClose, TheQuestionHasTheKeyboardAndGivesItBack)
     using namespace realBoxes;
     for (Answer how : {Answer::Escape, Answer::Click}) {
         SCOPED_TRACE(nameOf(how));
-        QTemporaryDir prefsDir;
-        WidgetPrompts prompts;
-        App app{prompts};
-        TestWindow w{app, prompts, prefsDir.path()};
-        drumUtilities::resetState();
-        app.setMainWindow(&w);
-        w.instrumentListSource = [](const QString&) { return QString(); };
-        w.blankKitSource = [](const QString& m) { return Resources::blankKit(m); };
-        prompts.setParent(&w);
-        w.show();
+        RealBoxWindow window;
+        TestWindow& w = window.w;
         TestWindow::addKitRow(w.NewKitList, QStringLiteral("New 1"));
         activate(&w);
         w.kitNumber->setFocus(Qt::OtherFocusReason);

@@ -33,23 +33,9 @@ struct Key {
 // A TD-20 with five kits in the New Library, its questions real boxes over
 // it, the keyboard in "First Kit #:" where "49" has been typed and not yet
 // applied.
-struct TypedWindow {
-    QTemporaryDir prefsDir;
-    WidgetPrompts prompts;
-    App app{prompts};
-    TestWindow w{app, prompts, prefsDir.path()};
-    RecordingDialogs dialogs;
-
-    TypedWindow()
+struct TypedWindow : RealBoxWindow {
+    TypedWindow() : RealBoxWindow(QStringLiteral("TD-20"))
     {
-        drumUtilities::resetState();
-        app.setMainWindow(&w);
-        w.setDialogs(&dialogs);
-        w.instrumentListSource = [](const QString&) { return QString(); };
-        w.blankKitSource = [](const QString& m) { return Resources::blankKit(m); };
-        prompts.setParent(&w);
-        w.show();
-        w.selectModuleEntry(w.ModuleSelection->findText(QStringLiteral("TD-20")));
         for (int k = 1; k <= 5; ++k)
             TestWindow::addKitRow(w.NewKitList, QStringLiteral("Kit %1").arg(k));
         activate(&w);

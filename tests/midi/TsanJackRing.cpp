@@ -175,6 +175,16 @@ size_t positionOf(const jack_ringbuffer_t* rb, const jack_ringbuffer_data_t& v)
     return size_t(v.buf - rb->buf);
 }
 
+// Orders what follows after the releases of the bytes [at, at + n) of
+// `rb`; a ring made elsewhere (no positions) is ordered as a whole.
+void acquireSpan(jack_ringbuffer_t* rb, const Positions* p, size_t at, size_t n)
+{
+    if (p)
+        acquireFrom(*p, at, n);
+    else
+        __tsan_acquire(rb);
+}
+
 // Copies up to `cnt` bytes out of `rb` into `dest`; moves the read pointer
 // when `advance`.
 size_t copyOut(jack_ringbuffer_t* rb, char* dest, size_t cnt, bool advance)
@@ -186,10 +196,7 @@ size_t copyOut(jack_ringbuffer_t* rb, char* dest, size_t cnt, bool advance)
         return 0;
     const Positions* p = positionsOf(rb);
     const size_t at = positionOf(rb, v[0]);
-    if (p)
-        acquireFrom(*p, at, n);
-    else
-        __tsan_acquire(rb);
+    acquireSpan(rb, p, at, n);
     const size_t first = std::min(n, v[0].len);
     std::memcpy(dest, v[0].buf, first);
     if (n > first)
@@ -260,10 +267,7 @@ size_t jack_ringbuffer_write(jack_ringbuffer_t* rb, const char* src, size_t cnt)
     const Positions* p = positionsOf(rb);
     const size_t at = positionOf(rb, v[0]);
     // Bytes the reader copied out before it freed them.
-    if (p)
-        acquireFrom(*p, at, n);
-    else
-        __tsan_acquire(rb);
+    acquireSpan(rb, p, at, n);
     const size_t first = std::min(n, v[0].len);
     std::memcpy(v[0].buf, src, first);
     if (n > first)
