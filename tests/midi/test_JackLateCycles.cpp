@@ -342,10 +342,12 @@ TEST_P(JackXrunsTold, XrunsThatMayHaveCostMessagesAreToldAtTheSendsEnd)
     EXPECT_TRUE(box.contains(QStringLiteral("may not have reached the module"))) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("--sync"))) << box.toStdString();
     // The count: those reported while the output was open.
-    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("reported (\\d+) xruns? ")).match(box);
+    // Its digits grouped: "1,234".
+    const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("reported ([\\d,]+) xruns? ")).match(box);
     ASSERT_TRUE(count.hasMatch()) << box.toStdString();
-    EXPECT_GE(count.captured(1).toULongLong(), 1u);
-    EXPECT_LE(count.captured(1).toULongLong(), reported);
+    const qulonglong told = count.captured(1).remove(QLatin1Char(',')).toULongLong();
+    EXPECT_GE(told, 1u);
+    EXPECT_LE(told, reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(JackServers, JackXrunsTold, ::testing::Values(false, true),

@@ -149,8 +149,12 @@ BoxCount countIn(const QString& box)
 // client may then have dropped messages that had left, and the box says so.
 bool toldOfXruns(const QString& box)
 {
-    const QString told = QRegularExpression::escape(SendDialog::xrunsText(9999))
-                             .replace(QStringLiteral("9999\\ xruns"), QStringLiteral("\\d+\\ xruns?"));
+    // Any count, its digits grouped as the box groups them.
+    const QString text = SendDialog::xrunsText(9999);
+    const QString count = SendDialog::count(9999) + QStringLiteral(" xruns");
+    const qsizetype at = text.indexOf(count);
+    const QString told = QRegularExpression::escape(text.left(at)) + QStringLiteral("[\\d,]+ xruns?")
+        + QRegularExpression::escape(text.mid(at + count.size()));
     return QRegularExpression(told).match(box).hasMatch();
 }
 
