@@ -17,10 +17,14 @@
 #include "midi/core/SysexAssembler.h"
 
 #include <QDeadlineTimer>
+#include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <iterator>
 
 class MidiService : public QObject {
     Q_OBJECT
@@ -85,20 +89,22 @@ public:
     // of may still reach the destination (a server that stalled holds them,
     // and delivers them if it runs again), rather than being known lost.
     virtual bool handedOverMayLeave() const { return false; }
-    // When the destination sent to last (its name and occurrence, as
-    // openOutput takes them) has taken in the last message that left for it
-    // (its period after it left): a send's end does not wait for that, so
-    // the next send to it waits before its first message. Any other
-    // destination is not busy.
+    // When a destination (its name and occurrence, as openOutput takes
+    // them) has taken in the last message that left for it (its period
+    // after it left): a send's end does not wait for that, so the next send
+    // to it waits before its first message. Each destination keeps its own:
+    // a send to another module in between does not end the first one's
+    // wait. A destination never sent to is not busy.
     QDeadlineTimer moduleBusyUntil(const QString& name, int occurrence) const
     {
-        return name == m_busyName && occurrence == m_busyOccurrence ? m_moduleBusyUntil : QDeadlineTimer();
+        return m_busyUntil.value({name, occurrence});
     }
     void setModuleBusyUntil(const QString& name, int occurrence, QDeadlineTimer until)
     {
-        m_busyName = name;
-        m_busyOccurrence = occurrence;
-        m_moduleBusyUntil = until;
+        // Those whose wait is over are forgotten.
+        for (auto it = m_busyUntil.begin(); it != m_busyUntil.end();)
+            it = it->hasExpired() ? m_busyUntil.erase(it) : std::next(it);
+        m_busyUntil.insert({name, occurrence}, until);
     }
     // The longest message the output carries whole.
     virtual qsizetype maxMessageBytes() const { return SysexAssembler::kMaxMessageBytes; }
@@ -202,7 +208,5 @@ signals:
     void serverLost();
 
 private:
-    QString m_busyName;
-    int m_busyOccurrence = 0;
-    QDeadlineTimer m_moduleBusyUntil;
+    QMap<QPair<QString, int>, QDeadlineTimer> m_busyUntil;
 };

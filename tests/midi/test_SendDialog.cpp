@@ -751,6 +751,30 @@ TEST_F(SendFixture, ASendThatWaitsForTheModuleSaysSoAndCountsDown)
     EXPECT_TRUE(brief->SysexProgress->isVisible());
 }
 
+// Each destination waits for the last message sent to it, whatever was sent
+// elsewhere since: a short send to a second module in between leaves the
+// first one's wait as it was.
+TEST_F(SendFixture, EachDestinationWaitsForItsOwnLastMessage)
+{
+    midi.setModuleBusyUntil(QStringLiteral("Module A"), 0, QDeadlineTimer(60000));
+    midi.setModuleBusyUntil(QStringLiteral("Module B"), 0, QDeadlineTimer(1));
+    QTest::qWait(5);
+    midi.setModuleBusyUntil(QStringLiteral("Module B"), 1, QDeadlineTimer(2000));
+    EXPECT_GT(midi.moduleBusyUntil(QStringLiteral("Module A"), 0).remainingTime(), 50000);
+    EXPECT_GT(midi.moduleBusyUntil(QStringLiteral("Module B"), 1).remainingTime(), 1000);
+    EXPECT_TRUE(midi.moduleBusyUntil(QStringLiteral("Module B"), 0).hasExpired());
+    EXPECT_TRUE(midi.moduleBusyUntil(QStringLiteral("Module A"), 1).hasExpired());
+
+    // The dialog aimed at the first module still waits for it.
+    host.delay = 0;
+    auto d = open(sysexOfLength(20));
+    d->SendButton->click();
+    EXPECT_TRUE(d->MidiSendStatusLabel->text().startsWith(SendDialog::waitingText(0).chopped(3)))
+        << d->MidiSendStatusLabel->text().toStdString();
+    EXPECT_TRUE(midi.sent.isEmpty());
+    d->CancelButton->click();
+}
+
 // A service whose failure is told after the hand-over with a reason of its
 // own, as a server that stopped taking data is.
 struct StallingLoopback : LoopbackMidi {
