@@ -24,7 +24,8 @@ public:
     // down. Cancel ends the wait at once.
     static QString waitingText(qint64 seconds)
     {
-        return QStringLiteral("Waiting for the module to take in the last message: %1 s").arg(seconds);
+        // The number and its unit stay on one line where the text wraps.
+        return QStringLiteral("Waiting for the module to take in the last message: %1\u00a0s").arg(seconds);
     }
     // The line the dialog shows, before a send and during it, where the
     // server can drop a message without telling any program (PipeWire).

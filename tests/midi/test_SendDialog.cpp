@@ -727,7 +727,7 @@ TEST_F(SendFixture, ASendThatWaitsForTheModuleSaysSoAndCountsDown)
             const QString text = d->MidiSendStatusLabel->text();
             if (text != last && text.startsWith(SendDialog::waitingText(0).chopped(3))) {
                 EXPECT_TRUE(midi.sent.isEmpty()) << text.toStdString();
-                const qint64 seconds = text.section(QLatin1Char(' '), -2, -2).toLongLong();
+                const qint64 seconds = text.section(QLatin1Char(' '), -1).section(QChar(0xa0), 0, 0).toLongLong();
                 // Taken after the text changed: the time left then was no less.
                 EXPECT_GE(seconds * 1000, 2500 - clock.elapsed()) << text.toStdString();
                 shown << seconds;
