@@ -118,7 +118,7 @@ void Window1::wireControls()
     // going to another control), never per keystroke: a digit typed on the
     // way to another number must not delete kits. A menu or another window
     // taking the keyboard leaves the typing open (see TypingField).
-    connect(static_cast<TypingField*>(kitNumber), &TypingField::typingEnded, this, &Window1::kitNumber_TextChange);
+    connect(kitNumber, &TypingField::typingEnded, this, &Window1::kitNumber_TextChange);
 
     // A button with a menu rebuilds its rows as it is pressed; the chosen row
     // arrives in its action.

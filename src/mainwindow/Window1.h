@@ -14,6 +14,7 @@
 //   Window1Writing.cpp    saving and sending libraries
 //   Window1Undo.cpp       Undo and Redo, the window's title
 
+#include "widgets/TypingField.h"
 #include "widgets/ApplicationContext.h"
 #include "widgets/Menu.h"
 #include "kits/drumKit.h"
@@ -110,7 +111,7 @@ public:
     QToolButton* bvlSelectNoneNewKits = nullptr;
     QToolButton* DeleteButton = nullptr;
     QLabel* lblKitNumber = nullptr;
-    QLineEdit* kitNumber = nullptr;
+    TypingField* kitNumber = nullptr;
     QToolButton* bvlOpenFile = nullptr;
     QToolButton* bvlSaveFile = nullptr;
     PopupComboBox* ModuleSelection = nullptr;
