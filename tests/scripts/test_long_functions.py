@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""scripts/long-functions against functions of every shape it must see.
+
+    test_long_functions.py PATH_TO_LONG_FUNCTIONS
+
+Each shape is written with a long body into a file of its own, and the
+script must name each with its exact length. Code that is long but holds no
+long function (a table, a class, a namespace) must pass.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = None
+BODY_LINES = 150
+
+
+def body(indent="    "):
+    return "".join(f"{indent}total += {k};\n" for k in range(BODY_LINES))
+
+
+# (what, text before, the function itself, text after, its reported name).
+# "@BODY@" stands for BODY_LINES lines of statements; the function's length
+# is the number of lines of the middle text.
+SHAPES = [
+    ("a plain function", "",
+     "int f(int total)\n{\n@BODY@    return total;\n}\n", "", "f"),
+    ("a constructor with a braced temporary in its initializer list",
+     "struct Opts { int a, b; };\nstruct Base { Base(Opts) {} };\nstruct W : Base { W(int); int total = 0; };\n",
+     "W::W(int) : Base(Opts{1, 2})\n{\n@BODY@}\n", "", "W::W"),
+    ("a constructor with a brace-initialized member last",
+     "struct W { W(); int m_a; int total = 0; };\n",
+     "W::W() : m_a{1}\n{\n@BODY@}\n", "", "W::W"),
+    ("a constructor with members initialized by braces and parentheses",
+     "struct W { W(); int m_a, m_b; int total = 0; };\n",
+     "W::W()\n    : m_a{1},\n      m_b(2)\n{\n@BODY@}\n", "", "W::W"),
+    ("a constructor with a lambda in its initializer list",
+     "#include <functional>\nstruct W { W(); std::function<int()> m_f; int total = 0; };\n",
+     "W::W() : m_f([] { return 1; })\n{\n@BODY@}\n", "", "W::W"),
+    ("a constructor whose long lambda is in its initializer list",
+     "#include <functional>\nstruct W { W(); std::function<int()> m_f; };\n",
+     "W::W()\n    : m_f([] {\n        int total = 0;\n@BODY@        return total;\n    })\n{\n}\n", "", "W::W"),
+    ("a namespace-scope lambda", "namespace {\n",
+     "const auto g = [](int total) {\n@BODY@    return total;\n};\n", "}\n", "g"),
+    ("a static initializer lambda", "",
+     "static const int k = [] {\n    int total = 0;\n@BODY@    return total;\n}();\n", "", "k"),
+    ("a member default lambda in a class", "#include <functional>\nclass W {\n",
+     "    std::function<int(int)> m_f = [](int total) {\n@BODY@        return total;\n    };\n", "};\n", "m_f"),
+    ("a member default lambda in braces", "#include <functional>\nclass W {\n",
+     "    std::function<int(int)> m_f{[](int total) {\n@BODY@        return total;\n    }};\n", "};\n", "m_f"),
+    ("a lambda in a table", "#include <functional>\n#include <map>\nconst std::map<int, std::function<int(int)>> table = {\n    {1, [](int t) { return t; }},\n",
+     "    {2, [](int total) {\n@BODY@        return total;\n    }},\n", "};\n", "table"),
+    ("a member function after a braced default argument", "struct Opts { int a; };\nstruct W {\n",
+     "    int f(Opts o = {}, int total = 0)\n    {\n@BODY@        return total + o.a;\n    }\n", "};\n", "f"),
+    ("a member function after a lambda default argument", "#include <functional>\nstruct W {\n",
+     "    int f(std::function<int()> cb = [] { return 1; })\n    {\n        int total = cb();\n@BODY@        return total;\n    }\n",
+     "};\n", "f"),
+    ("a long lambda as a default argument", "#include <functional>\n",
+     "void f(std::function<int()> cb = [] {\n    int total = 0;\n@BODY@    return total;\n});\n", "", "f"),
+    ("a function-try-block", "",
+     "int f(int total)\ntry {\n@BODY@    return total;\n} catch (...) {\n    return 0;\n}\n", "", "f"),
+    ("a constructor's function-try-block", "struct W { W(); int total; };\n",
+     "W::W() try : total(0)\n{\n@BODY@} catch (...) {\n}\n", "", "W::W"),
+    ("a requires clause", "#include <concepts>\n",
+     "template <typename T>\n    requires std::integral<T>\nT f(T total)\n{\n@BODY@    return total;\n}\n", "", "f"),
+    ("a specialization", "template <typename T> T f(T);\n",
+     "template <>\nint f<int>(int total)\n{\n@BODY@    return total;\n}\n", "", "f<int>"),
+    ("noexcept(expr)", "int g() noexcept;\n",
+     "int f(int total) noexcept(noexcept(g()))\n{\n@BODY@    return total;\n}\n", "", "f"),
+    ("a trailing return type", "",
+     "auto f(int total) -> decltype(total + 1)\n{\n@BODY@    return total;\n}\n", "", "f"),
+    ("an operator()", "struct W {\n",
+     "    int operator()(int total) const\n    {\n@BODY@        return total;\n    }\n", "};\n", "operator()"),
+    ("a function in a class in a namespace", "namespace a::b {\nclass W\n{\npublic:\n",
+     "    int f(int total)\n    {\n@BODY@        return total;\n    }\n", "};\n}\n", "f"),
+]
+
+# Long text that holds no function over the limit.
+NOT_FUNCTIONS = [
+    ("a table", "const int table[] = {\n" + "".join(f"    {k},\n" for k in range(BODY_LINES)) + "};\n"),
+    ("a class of short functions", "class W\n{\npublic:\n"
+     + "".join(f"    int f{k}() {{ return {k}; }}\n" for k in range(BODY_LINES)) + "};\n"),
+    ("a namespace of short functions", "namespace a {\n"
+     + "".join(f"int f{k}() {{ return {k}; }}\n" for k in range(BODY_LINES)) + "}\n"),
+    ("short lambdas in a long table", "#include <functional>\nconst std::function<int()> table[] = {\n"
+     + "".join(f"    [] {{ return {k}; }},\n" for k in range(BODY_LINES)) + "};\n"),
+]
+
+
+def run(paths, limit):
+    out = subprocess.run([sys.executable, SCRIPT, "--max", str(limit)] + paths,
+                         capture_output=True, text=True)
+    return out.returncode, out.stdout
+
+
+class LongFunctions(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, name, text):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_each_shape_is_named_with_its_length(self):
+        expected = {}
+        for k, (what, before, function, after, name) in enumerate(SHAPES):
+            function = function.replace("@BODY@", body())
+            path = self.write(f"shape{k}.cpp", before + function + after)
+            expected[path] = (what, f"{path}:{before.count(chr(10)) + 1}: {function.count(chr(10))} lines  {name}")
+        code, out = run(list(expected), 100)
+        self.assertEqual(code, 1)
+        reported = {line.split(":")[0]: line for line in out.splitlines()}
+        for path, (what, line) in expected.items():
+            with self.subTest(what):
+                self.assertEqual(reported.get(path), line)
+        self.assertEqual(len(out.splitlines()), len(SHAPES), out)
+
+    def test_a_function_as_long_as_the_limit_passes(self):
+        path = self.write("f.cpp", "int f(int total)\n{\n" + body() + "    return total;\n}\n")
+        length = BODY_LINES + 4
+        self.assertEqual(run([path], length), (0, ""))
+        self.assertEqual(run([path], length - 1), (1, f"{path}:1: {length} lines  f\n"))
+
+    def test_long_code_without_a_long_function_passes(self):
+        for what, text in NOT_FUNCTIONS:
+            with self.subTest(what):
+                self.assertEqual(run([self.write("long.cpp", text)], 100), (0, ""))
+
+    def test_every_long_function_of_a_file_is_named_longest_first(self):
+        text = ("int a(int total)\n{\n" + body() + "    return total;\n}\n"
+                + "static const int k = [] {\n    int total = 0;\n" + body() + body()
+                + "    return total;\n}();\n")
+        code, out = run([self.write("two.cpp", text)], 100)
+        self.assertEqual(code, 1)
+        names = [re.sub(r".*  ", "", line) for line in out.splitlines()]
+        self.assertEqual(names, ["k", "a"])
+
+
+if __name__ == "__main__":
+    SCRIPT = sys.argv.pop(1)
+    unittest.main()
