@@ -75,6 +75,13 @@ SHAPES = [
      "auto f(int total) -> decltype(total + 1)\n{\n@BODY@    return total;\n}\n", "", "f"),
     ("an operator()", "struct W {\n",
      "    int operator()(int total) const\n    {\n@BODY@        return total;\n    }\n", "};\n", "operator()"),
+    ("a generic lambda", "",
+     "const auto g = []<typename T>(T total) {\n@BODY@    return total;\n};\n", "", "g"),
+    ("a function in a class whose base names a decltype", "int h();\ntemplate <typename T> struct B {};\n"
+     "struct W : B<decltype(h())> {\n",
+     "    int f(int total)\n    {\n@BODY@        return total;\n    }\n", "};\n", "f"),
+    ("a function returning a struct", "struct tm {};\n",
+     "struct tm* f(struct tm* total)\n{\n@BODY@    return total;\n}\n", "", "f"),
     ("a function in a class in a namespace", "namespace a::b {\nclass W\n{\npublic:\n",
      "    int f(int total)\n    {\n@BODY@        return total;\n    }\n", "};\n}\n", "f"),
 ]
