@@ -128,14 +128,16 @@ F real(Function f)
     std::call_once(once[f], [f] {
         found[f] = dlsym(RTLD_NEXT, kNames[f]);
 #ifdef PELORIAN_TSAN_RING
-        // Under ThreadSanitizer a ring's bytes are copied (and skipped) by the
-        // annotated calls, not by libjack's.
+        // Under ThreadSanitizer a ring is read (copied, skipped and looked
+        // at) through the annotated calls, not libjack's.
         if (f == RingPeek)
             found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_peek);
         if (f == RingRead)
             found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_read);
         if (f == RingReadAdvance)
             found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_read_advance);
+        if (f == RingReadSpace)
+            found[f] = reinterpret_cast<void*>(&pelorian_tsan_ringbuffer_read_space);
 #endif
     });
     return reinterpret_cast<F>(found[f]);

@@ -2,34 +2,61 @@
 // buffers as the program and the tests use them, written over libjack's own
 // vector calls, so that ThreadSanitizer sees the hand-over they make.
 //
-// libjack is not built with the sanitizer: the memory barriers that order a
-// ring's bytes between its writer and its reader are out of its sight, and
-// it took every hand-over for a race. Suppressions naming the ring's
-// functions hid those, but matched a frame anywhere in either stack, so a
-// race on the program's own memory hid behind them too: a buffer filled
-// through jack_ringbuffer_read and then read on another thread without
-// any ordering. Here the copies are the program's own (checked, every
-// byte), and each side marks the ring as libjack's barriers order it.
+// libjack is not built with the sanitizer: the order it gives a ring's
+// bytes between its writer and its reader is out of its sight, and it took
+// every hand-over for a race. Suppressions naming the ring's functions hid
+// those, but matched a frame anywhere in either stack, so a race on the
+// program's own memory hid behind them too: a buffer filled through
+// jack_ringbuffer_read and then read on another thread without any
+// ordering. Here the copies are the program's own (checked, every byte),
+// and each call marks the order the ring gives, no more and no less.
 //
-// The order is kept per position in the ring, not for the ring as a whole.
-// Each write releases a sync point of its own and records, for every byte
-// it wrote, that it was the last to touch it; a read or peek acquires the
-// sync point of each write whose bytes it copies out, and no other. One
-// sync point for the whole ring let a reader that took out an earlier
-// message take in every release the writer had made since, so a race on
-// memory the writer changed between two messages was hidden. Freed space
-// goes back the same way: a read, or a skip over bytes (read_advance),
-// releases a sync point of its own for the bytes it frees, and a write into
-// them acquires only the releases of the reads that freed those bytes.
-// Bytes that reach a ring through a call not annotated here carry no
-// release, so ThreadSanitizer reports their copy rather than hiding it.
+// That order: the writer copies a message in and then moves write_ptr past
+// it; the reader loads write_ptr (read_space, and each read and peek) and
+// copies out what lies before it. In the ring's design the move is a
+// release and the load an acquire (in jackd2 1.9.21 both are plain moves,
+// which x86's total store order keeps in that order), so a reader that has
+// seen write_ptr at a position is ordered after everything the writer did
+// before it moved the pointer there: the bytes of every message up to it,
+// and whatever else it did. The same holds the other way round: the reader
+// moves read_ptr once it has copied bytes out (read, read_advance), the
+// writer loads it (write_space, and each write), and a writer that has seen
+// read_ptr at a position is ordered after everything the reader did before
+// it moved the pointer there. read_advance loads nothing of the writer's,
+// and orders the reader after nothing.
+//
+// So each move of a pointer releases the sync point of the position it
+// moves to, and each load acquires the sync point of the position it saw,
+// and no other: a reader that took out message 1 before message 2 was
+// written is not ordered after what the writer did between the two, while
+// one whose read_space saw message 2 in the ring is.
+//
+// A position's sync point is the address of the ring's byte there
+// (ThreadSanitizer keeps sync points apart from the bytes' contents, and
+// drops them when the ring is freed). Both pointers' moves share it: what a
+// side finds there beside the other's releases is its own, which orders it
+// after nothing new. Nor can a load pick up a move made after the one it
+// saw: a pointer comes back to a position only after a whole turn of the
+// ring, and while one side acts on what it loaded, the other cannot make
+// that turn (the writer stops a byte short of read_ptr, the reader at
+// write_ptr); the moves of earlier turns came before, on the same side.
+// (Keying a move by where its message starts, as this file once did, could
+// not say this: a later message starting at the same position, while an
+// earlier message's tail was still unread, shared the key.)
+//
+// read_space is the reader's look and write_space the writer's, as libjack
+// means them: the position seen is worked out from the count and the
+// caller's own pointer. Bytes that reach a ring through a call not
+// annotated here (jack_ringbuffer_get_write_vector and _write_advance, which
+// the program does not use) carry no release, so ThreadSanitizer reports
+// their copy rather than hiding it.
 //
 // The definitions here take the place of libjack's for the whole process
 // (the executable's own symbols come first); the calls they make on to
-// libjack are found with dlsym. read, peek and read_advance are weak:
-// where the tests' wrappers that hold the process callback inside a
+// libjack are found with dlsym. read, peek, read_advance and read_space are
+// weak: where the tests' wrappers that hold the process callback inside a
 // libjack call (HeldJackCalls) define them as well, theirs are taken, and
-// copy or skip through the annotated ones below.
+// go on through the annotated ones below.
 
 #include "midi/TsanJackRing.h"
 
@@ -42,7 +69,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,124 +91,52 @@ F next(const char* name, std::atomic<void*>& found)
     return reinterpret_cast<F>(f);
 }
 
-std::atomic<void*> g_create{nullptr};
-std::atomic<void*> g_free{nullptr};
 std::atomic<void*> g_readAdvance{nullptr};
+std::atomic<void*> g_readSpace{nullptr};
+std::atomic<void*> g_writeSpace{nullptr};
 
 void advanceRead(jack_ringbuffer_t* rb, size_t cnt)
 {
     next<void (*)(jack_ringbuffer_t*, size_t)>("jack_ringbuffer_read_advance", g_readAdvance)(rb, cnt);
 }
 
-// What a ring's positions were last touched by. owner[p] is 0 while no
-// write has reached position p; otherwise 1 + the index in `sync` of the
-// sync point of the write, or of the read that freed the byte, that touched
-// it last: 2 * its first position, + 1 for a read. Only the thread that
-// may touch a byte changes its entry, and libjack's barriers order the
-// entries as they order the bytes; the sanitizer does not watch them.
-struct Positions {
-    size_t mask;
-    uint32_t* owner;
-    char* sync;
-};
-
 #define PELORIAN_UNWATCHED __attribute__((no_sanitize("thread")))
 
-// Acquires, once each, the sync points recorded for [at, at + n).
-PELORIAN_UNWATCHED void acquireFrom(const Positions& p, size_t at, size_t n)
+// A side's own pointer: only that side moves it (inside libjack, out of
+// the sanitizer's sight), so reading it on that side needs no order.
+PELORIAN_UNWATCHED size_t readPointer(const jack_ringbuffer_t* rb)
 {
-    uint32_t last = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t o = p.owner[(at + i) & p.mask];
-        if (o != 0 && o != last)
-            __tsan_acquire(p.sync + (o - 1));
-        last = o;
-    }
+    return rb->read_ptr;
 }
 
-// Records [at, at + n) as touched last by the write (or the freeing read)
-// that starts at `at`, and releases its sync point.
-PELORIAN_UNWATCHED void releaseAs(const Positions& p, size_t at, size_t n, bool freed)
+PELORIAN_UNWATCHED size_t writePointer(const jack_ringbuffer_t* rb)
 {
-    const uint32_t index = uint32_t(2 * at + (freed ? 1 : 0));
-    for (size_t i = 0; i < n; ++i)
-        p.owner[(at + i) & p.mask] = index + 1;
-    __tsan_release(p.sync + index);
+    return rb->write_ptr;
 }
 
-// The positions of each live ring made through jack_ringbuffer_create.
-// Slots are looked up on both sides of a ring: their fields are atomics,
-// relaxed, so that the table itself orders nothing between threads.
-struct Slot {
-    std::atomic<jack_ringbuffer_t*> ring{nullptr};
-    std::atomic<Positions*> positions{nullptr};
-};
-constexpr size_t kSlots = 1024;
-Slot g_slots[kSlots];
-std::atomic<size_t> g_slotsUsed{0};
-
-Positions* positionsOf(const jack_ringbuffer_t* rb)
+// The sync point of a pointer's position.
+void* syncAt(const jack_ringbuffer_t* rb, size_t position)
 {
-    const size_t used = std::min(g_slotsUsed.load(std::memory_order_relaxed), kSlots);
-    for (size_t i = 0; i < used; ++i)
-        if (g_slots[i].ring.load(std::memory_order_relaxed) == rb)
-            return g_slots[i].positions.load(std::memory_order_relaxed);
-    return nullptr;
+    return rb->buf + (position & rb->size_mask);
 }
 
-void addPositions(jack_ringbuffer_t* rb)
+// Orders what follows after the move that left the other side's pointer at
+// `position`.
+void sawPointerAt(const jack_ringbuffer_t* rb, size_t position)
 {
-    // Entries hold twice a position; a ring too large for them (or past
-    // the table) keeps the order of the ring as a whole.
-    if (rb->size >= (size_t(1) << 30))
-        return;
-    auto* p = new Positions{rb->size_mask, static_cast<uint32_t*>(std::calloc(rb->size, sizeof(uint32_t))),
-                            static_cast<char*>(std::malloc(2 * rb->size))};
-    for (size_t i = 0; i < kSlots; ++i) {
-        jack_ringbuffer_t* none = nullptr;
-        if (g_slots[i].ring.compare_exchange_strong(none, rb, std::memory_order_relaxed)) {
-            g_slots[i].positions.store(p, std::memory_order_relaxed);
-            size_t used = g_slotsUsed.load(std::memory_order_relaxed);
-            while (used < i + 1 && !g_slotsUsed.compare_exchange_weak(used, i + 1, std::memory_order_relaxed)) {
-            }
-            return;
-        }
-    }
-    std::free(p->owner);
-    std::free(p->sync);
-    delete p;
+    __tsan_acquire(syncAt(rb, position));
 }
 
-void dropPositions(const jack_ringbuffer_t* rb)
+// Orders the other side, once it sees this side's pointer at `position`,
+// after everything done so far.
+void movingPointerTo(const jack_ringbuffer_t* rb, size_t position)
 {
-    for (size_t i = 0; i < kSlots; ++i) {
-        if (g_slots[i].ring.load(std::memory_order_relaxed) != rb)
-            continue;
-        Positions* p = g_slots[i].positions.exchange(nullptr, std::memory_order_relaxed);
-        g_slots[i].ring.store(nullptr, std::memory_order_relaxed);
-        if (p) {
-            std::free(p->owner);
-            std::free(p->sync);
-            delete p;
-        }
-        return;
-    }
+    __tsan_release(syncAt(rb, position));
 }
 
-// Where a vector's first part starts in the ring.
 size_t positionOf(const jack_ringbuffer_t* rb, const jack_ringbuffer_data_t& v)
 {
     return size_t(v.buf - rb->buf);
-}
-
-// Orders what follows after the releases of the bytes [at, at + n) of
-// `rb`; a ring made elsewhere (no positions) is ordered as a whole.
-void acquireSpan(jack_ringbuffer_t* rb, const Positions* p, size_t at, size_t n)
-{
-    if (p)
-        acquireFrom(*p, at, n);
-    else
-        __tsan_acquire(rb);
 }
 
 // Copies up to `cnt` bytes out of `rb` into `dest`; moves the read pointer
@@ -191,23 +145,20 @@ size_t copyOut(jack_ringbuffer_t* rb, char* dest, size_t cnt, bool advance)
 {
     jack_ringbuffer_data_t v[2];
     jack_ringbuffer_get_read_vector(rb, v);
-    const size_t n = std::min(cnt, v[0].len + v[1].len);
+    const size_t held = v[0].len + v[1].len;
+    const size_t at = positionOf(rb, v[0]);
+    sawPointerAt(rb, at + held);
+    const size_t n = std::min(cnt, held);
     if (n == 0)
         return 0;
-    const Positions* p = positionsOf(rb);
-    const size_t at = positionOf(rb, v[0]);
-    acquireSpan(rb, p, at, n);
     const size_t first = std::min(n, v[0].len);
     std::memcpy(dest, v[0].buf, first);
     if (n > first)
         std::memcpy(dest + first, v[1].buf, n - first);
-    // The writer may reuse these bytes once the pointer has moved.
-    if (p && advance)
-        releaseAs(*p, at, n, true);
-    else if (!p)
-        __tsan_release(rb);
-    if (advance)
+    if (advance) {
+        movingPointerTo(rb, at + n);
         advanceRead(rb, n);
+    }
     return n;
 }
 
@@ -227,19 +178,17 @@ size_t pelorian_tsan_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t c
 
 void pelorian_tsan_ringbuffer_read_advance(jack_ringbuffer_t* rb, size_t cnt)
 {
-    // The bytes skipped may have been peeked at: the writer that reuses
-    // them comes after those copies.
-    // (read_space is not called: the tests' wrappers count its calls.)
-    jack_ringbuffer_data_t v[2];
-    jack_ringbuffer_get_read_vector(rb, v);
-    const size_t n = std::min(cnt, v[0].len + v[1].len);
-    if (n > 0) {
-        if (const Positions* p = positionsOf(rb))
-            releaseAs(*p, positionOf(rb, v[0]), n, true);
-        else
-            __tsan_release(rb);
-    }
+    // The bytes skipped may have been peeked at: a writer that sees them
+    // freed comes after those copies.
+    movingPointerTo(rb, readPointer(rb) + cnt);
     advanceRead(rb, cnt);
+}
+
+size_t pelorian_tsan_ringbuffer_read_space(const jack_ringbuffer_t* rb)
+{
+    const size_t held = next<size_t (*)(const jack_ringbuffer_t*)>("jack_ringbuffer_read_space", g_readSpace)(rb);
+    sawPointerAt(rb, readPointer(rb) + held);
+    return held;
 }
 
 __attribute__((weak)) size_t jack_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt)
@@ -257,42 +206,37 @@ __attribute__((weak)) void jack_ringbuffer_read_advance(jack_ringbuffer_t* rb, s
     pelorian_tsan_ringbuffer_read_advance(rb, cnt);
 }
 
+__attribute__((weak)) size_t jack_ringbuffer_read_space(const jack_ringbuffer_t* rb)
+{
+    return pelorian_tsan_ringbuffer_read_space(rb);
+}
+
+size_t jack_ringbuffer_write_space(const jack_ringbuffer_t* rb)
+{
+    const size_t room = next<size_t (*)(const jack_ringbuffer_t*)>("jack_ringbuffer_write_space", g_writeSpace)(rb);
+    // The writer stops a byte short of read_ptr.
+    sawPointerAt(rb, writePointer(rb) + room + 1);
+    return room;
+}
+
 size_t jack_ringbuffer_write(jack_ringbuffer_t* rb, const char* src, size_t cnt)
 {
     jack_ringbuffer_data_t v[2];
     jack_ringbuffer_get_write_vector(rb, v);
-    const size_t n = std::min(cnt, v[0].len + v[1].len);
-    if (n == 0)
-        return 0;
-    const Positions* p = positionsOf(rb);
+    const size_t room = v[0].len + v[1].len;
     const size_t at = positionOf(rb, v[0]);
     // Bytes the reader copied out before it freed them.
-    acquireSpan(rb, p, at, n);
+    sawPointerAt(rb, at + room + 1);
+    const size_t n = std::min(cnt, room);
+    if (n == 0)
+        return 0;
     const size_t first = std::min(n, v[0].len);
     std::memcpy(v[0].buf, src, first);
     if (n > first)
         std::memcpy(v[1].buf, src + first, n - first);
-    if (p)
-        releaseAs(*p, at, n, false);
-    else
-        __tsan_release(rb);
+    movingPointerTo(rb, at + n);
     jack_ringbuffer_write_advance(rb, n);
     return n;
-}
-
-jack_ringbuffer_t* jack_ringbuffer_create(size_t sz)
-{
-    jack_ringbuffer_t* rb = next<jack_ringbuffer_t* (*)(size_t)>("jack_ringbuffer_create", g_create)(sz);
-    if (rb)
-        addPositions(rb);
-    return rb;
-}
-
-void jack_ringbuffer_free(jack_ringbuffer_t* rb)
-{
-    if (rb)
-        dropPositions(rb);
-    next<void (*)(jack_ringbuffer_t*)>("jack_ringbuffer_free", g_free)(rb);
 }
 
 } // extern "C"

@@ -1,7 +1,8 @@
 #pragma once
 // Whether the tests are built with ThreadSanitizer, and then the annotated
-// copies out of (and skips over) JACK's ring buffers that TsanJackRing.cpp
-// defines.
+// calls on JACK's ring buffers that TsanJackRing.cpp defines: copies out of
+// a ring, skips over its bytes, and the reader's and the writer's looks at
+// how much it holds.
 
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
@@ -19,5 +20,6 @@ extern "C" {
 size_t pelorian_tsan_ringbuffer_read(jack_ringbuffer_t* rb, char* dest, size_t cnt);
 size_t pelorian_tsan_ringbuffer_peek(jack_ringbuffer_t* rb, char* dest, size_t cnt);
 void pelorian_tsan_ringbuffer_read_advance(jack_ringbuffer_t* rb, size_t cnt);
+size_t pelorian_tsan_ringbuffer_read_space(const jack_ringbuffer_t* rb);
 }
 #endif
