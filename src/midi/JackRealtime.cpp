@@ -201,6 +201,9 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
         s->cyclesLate.fetch_add(1);
     if (s->m_inEndedLate)
         s->inCyclesMissed.fetch_add(1);
+    // A cycle that ended late counted the one the server ran meanwhile.
+    if (read)
+        s->inReadThrough.store(readThrough(first + frames * (s->m_inEndedLate ? 2 : 1), frames));
     return 0;
 }
 

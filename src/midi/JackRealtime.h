@@ -149,6 +149,12 @@ public:
     // started behind counts each one it skipped) and those that ended late.
     // The GUI thread reads the count at an input's opening and closing.
     std::atomic<quint64> inCyclesMissed{0};
+    // Where the input's reading stands, for the cycles missed at its close:
+    // the first frame of the first cycle neither read nor counted as missed
+    // (low half) and the last period read (high half), in one word. The GUI
+    // thread sets it as the input starts to gather; each cycle read moves it.
+    std::atomic<quint64> inReadThrough{0};
+    static quint64 readThrough(jack_nframes_t frame, jack_nframes_t period) { return quint64(period) << 32 | frame; }
     // Cycles in which the next message waited for its frame: the server
     // runs, and the message is not late, however far the server's clock
     // falls behind the wall's (cycles run late one after the other).

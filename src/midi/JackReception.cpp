@@ -7,6 +7,20 @@
 
 namespace {
 constexpr size_t kHeader = JackRealtime::kHeader;
+
+// The cycles begun from the frame packed in `through` (JackRealtime::
+// inReadThrough) up to, not counting, the one that began at `now`. A clock
+// behind that frame (the cycle now was read, or the clock went back) counts
+// none.
+quint64 cyclesUnread(quint64 through, jack_nframes_t now)
+{
+    const auto frame = jack_nframes_t(through);
+    const auto period = jack_nframes_t(through >> 32);
+    const qint64 gap = int32_t(now - frame);
+    if (period == 0 || gap <= 0)
+        return 0;
+    return quint64((gap + period - 1) / period);
+}
 }
 
 int JackReception::open(const QString& name, QString& error, bool serverWaits)
@@ -59,6 +73,10 @@ int JackReception::open(const QString& name, QString& error, bool serverWaits)
         return answered ? fail(MidiService::OpenFailed, why)
                         : fail(MidiService::NoAnswer, JackMidiService::noAnswerText());
     }
+    // The cycle running now may have begun before the connection carried
+    // anything: the reception's cycles start with the next one.
+    const jack_nframes_t period = jack_get_buffer_size(m_client);
+    m_rt->inReadThrough = JackRealtime::readThrough(jack_last_frame_time(m_client) + period, period);
     m_rt->inAlone = true;
     return MidiService::NoError;
 }
@@ -68,6 +86,11 @@ bool JackReception::close()
     if (!m_client || !m_rt->inPort.load())
         return false;
     ++m_rt->inOpening;
+    // The server's cycle now: the reception ends where it begins. Read
+    // before the port goes, so that the cycle the callback may still read
+    // is this one or a later one.
+    const bool clockCounts = m_rt->inAlone.load() && !m_rt->inIntruded.load() && !serverGone();
+    const jack_nframes_t closing = clockCounts ? jack_last_frame_time(m_client) : 0;
     m_rt->srcWatched = false;
     m_rt->srcPort = nullptr;
     m_rt->inAlone = false;
@@ -77,6 +100,11 @@ bool JackReception::close()
     // to wait for its clients that still ran cycles without this one does
     // not wait after all.
     m_gaps.lateCycles = qint64(m_rt->inCyclesMissed.load() - m_missedAtOpen);
+    // The callback counts the cycles it missed when it runs again, and an
+    // input closed meanwhile is not its to count: those the server began
+    // after the last one read, before this close, never were.
+    if (clockCounts)
+        m_gaps.lateCycles += qint64(cyclesUnread(m_rt->inReadThrough.load(), closing));
     if (!m_serverWaits || m_gaps.lateCycles > 0)
         m_gaps.xruns = qint64(m_rt->xruns.load() - m_xrunsAtOpen);
     // What arrived before the port went, and what the input could not hold,

@@ -143,12 +143,12 @@ QString ReceiveDialog::countNotes() const
 {
     QStringList notes;
     if (droppedMessages > 0)
-        notes << QString::number(droppedMessages) + QStringLiteral(" over 1 MiB dropped");
+        notes << SendEnding::count(droppedMessages) + QStringLiteral(" over 1 MiB dropped");
     if (brokenMessages > 0)
-        notes << QString::number(brokenMessages)
+        notes << SendEnding::count(brokenMessages)
                 + (brokenMessages == 1 ? QStringLiteral(" damaged message") : QStringLiteral(" damaged messages"));
     if (lostBytes > 0)
-        notes << QString::number(lostBytes) + QStringLiteral(" bytes lost");
+        notes << SendEnding::count(lostBytes) + QStringLiteral(" bytes lost");
     if (notes.isEmpty())
         return QString();
     return QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -159,7 +159,7 @@ void ReceiveDialog::showCount(const QString& text)
     showStatus(text + countNotes() + doubtNote());
 }
 
-QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns)
+QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns, bool lossesUntold)
 {
     const QString cycles =
         QStringLiteral("The program fell behind in %1 of the JACK server's cycles").arg(SendEnding::count(lateCycles));
@@ -172,6 +172,13 @@ QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns)
         what = cycles + QStringLiteral(" during the reception");
     else
         what = QStringLiteral("The JACK server reported ") + reported + QStringLiteral(" during the reception");
+    // jackd is started again with --sync; PipeWire has no such switch, and
+    // drops a late client's messages without a word.
+    if (lossesUntold)
+        return what + QStringLiteral(", and PipeWire tells no program whether it dropped messages then: some "
+                                     "messages may be missing. Receive the data again, with the computer otherwise "
+                                     "idle, or receive through jackd started with --sync, which waits for clients "
+                                     "that run late.");
     return what + QStringLiteral(": some messages may be missing. Receive the data again, or start jackd with "
                                  "--sync, which waits for clients that run late.");
 }
@@ -179,7 +186,7 @@ QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns)
 QString ReceiveDialog::doubtNote() const
 {
     if (m_gaps.any())
-        return QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns);
+        return QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns, m_midi.lossesUntold());
     // Said from the start: at the end it would follow every reception,
     // whole or not, and a user learns to pass over it.
     if (m_midi.lossesUntold())
@@ -191,7 +198,7 @@ bool ReceiveDialog::mayKeepMissed()
 {
     if (!m_gaps.any())
         return true;
-    return m_prompts.askWithLook(keepMissedText(m_gaps.lateCycles, m_gaps.xruns, toFile), keepMissedButtons(toFile),
+    return m_prompts.askWithLook(keepMissedText(m_gaps.lateCycles, m_gaps.xruns, m_midi.lossesUntold(), toFile), keepMissedButtons(toFile),
                                  PromptLook::caution())
         == 1;
 }
@@ -424,7 +431,10 @@ QString ReceiveDialog::endNow()
     if (m_saved || sysexStream.isEmpty())
         return QString();
     // What the reception may have missed is told here as at its end.
-    const QString missed = m_gaps.any() ? QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns) : QString();
-    return QStringLiteral("%1 bytes of Sysex data were received").arg(sysexStream.size()) + countNotes()
+    const QString missed = m_gaps.any()
+        ? QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns, m_midi.lossesUntold())
+        : QString();
+    return QStringLiteral("%1 bytes of Sysex data were received").arg(SendEnding::count(sysexStream.size()))
+        + countNotes()
         + QStringLiteral("; they were not saved.") + missed;
 }

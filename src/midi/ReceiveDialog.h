@@ -15,6 +15,7 @@
 #include "kits/FileBounds.h"
 #include "midi/MidiService.h"
 #include "midi/MidiWindows.h"
+#include "midi/SendEnding.h"
 
 #include <QByteArray>
 #include <memory>
@@ -38,17 +39,19 @@ public:
     static constexpr qsizetype kMaxReceivedBytes = FileBounds::kMaxFileBytes;
 
     static QString waitingText() { return QStringLiteral("Waiting for data..."); }
+    // Counts of bytes have their digits grouped as every count the program
+    // tells: "276,100".
     static QString receivingText(qint64 bytes)
     {
-        return QStringLiteral("Receiving data...") + QString::number(bytes) + QStringLiteral(" bytes received");
+        return QStringLiteral("Receiving data...") + SendEnding::count(bytes) + QStringLiteral(" bytes received");
     }
     static QString doneText(qint64 bytes)
     {
-        return QStringLiteral("Done!  ") + QString::number(bytes) + QStringLiteral(" bytes received.");
+        return QStringLiteral("Done!  ") + SendEnding::count(bytes) + QStringLiteral(" bytes received.");
     }
     static QString discardText(qint64 bytes)
     {
-        return QStringLiteral("Discard the ") + QString::number(bytes) + QStringLiteral(" bytes received?");
+        return QStringLiteral("Discard the ") + SendEnding::count(bytes) + QStringLiteral(" bytes received?");
     }
     static QString notLoadedText()
     {
@@ -81,18 +84,21 @@ public:
     {
         return QStringLiteral("%1 bytes of the reception were lost: the data are not whole and are not loaded "
                               "into the source list. Press Save to write what came to a Sysex file.")
-            .arg(bytes);
+            .arg(SendEnding::count(bytes));
     }
     // What the end of a reception adds where the program saw something that
     // may have cost messages: `lateCycles` of the MIDI server's cycles whose
     // input it did not read in time, and `xruns` the server reported while
-    // it runs its cycles without waiting for a late client.
-    static QString missedText(qint64 lateCycles, qint64 xruns);
+    // it runs its cycles without waiting for a late client. What it advises
+    // fits the server: `lossesUntold` for one that drops a message under
+    // load without telling any program (PipeWire), where only an idle
+    // computer or another server helps.
+    static QString missedText(qint64 lateCycles, qint64 xruns, bool lossesUntold);
     // The question before such a reception is saved to a file (`toFile`)
     // or loaded into the source list: button 1 goes on.
-    static QString keepMissedText(qint64 lateCycles, qint64 xruns, bool toFile)
+    static QString keepMissedText(qint64 lateCycles, qint64 xruns, bool lossesUntold, bool toFile)
     {
-        return missedText(lateCycles, xruns) + QStringLiteral("\n\n")
+        return missedText(lateCycles, xruns, lossesUntold) + QStringLiteral("\n\n")
             + (toFile ? QStringLiteral("Save the data received as they are?")
                       : QStringLiteral("Load the data received into the source list as they are?"));
     }

@@ -213,7 +213,7 @@ TEST_P(JackReceptionEnd, AReceptionDuringWhichTheProgramFellBehindSaysMessagesMa
     std::cout << "[ MEASURED ] " << (held ? "held 300 ms" : "nothing held") << ": " << missing
               << " of 60 messages missing, the callback's cycles missed " << rt->inCyclesMissed.load()
               << "; the end: " << end.toStdString() << "\n";
-    const QString done = QStringLiteral("Done!  %1 bytes received.").arg(d.sysexStream.size());
+    const QString done = ReceiveDialog::doneText(d.sysexStream.size());
     const QString path = QDir::temp().filePath(QStringLiteral("pelorian-reception-%1.syx").arg(getpid()));
     QFile::remove(path);
     if (!held) {
@@ -228,8 +228,13 @@ TEST_P(JackReceptionEnd, AReceptionDuringWhichTheProgramFellBehindSaysMessagesMa
     }
     EXPECT_GT(missing, 0) << "the hold cost no message: the test shows nothing";
     EXPECT_TRUE(end.startsWith(done + QStringLiteral(" The program fell behind in "))) << end.toStdString();
-    EXPECT_TRUE(end.contains(QStringLiteral("some messages may be missing. Receive the data again, or start jackd "
-                                            "with --sync")))
+    // The advice fits the server: PipeWire has no --sync of its own.
+    EXPECT_TRUE(end.contains(JackMidiService::onPipeWire()
+                                 ? QStringLiteral("some messages may be missing. Receive the data again, with the "
+                                                  "computer otherwise idle, or receive through jackd started with "
+                                                  "--sync")
+                                 : QStringLiteral("some messages may be missing. Receive the data again, or start "
+                                                  "jackd with --sync")))
         << end.toStdString();
     p.saveAnswers << path;
     d.SaveButton->click();

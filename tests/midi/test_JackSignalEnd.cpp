@@ -241,10 +241,12 @@ TEST_P(JackSignalEnd, EndsWithinThreeSecondsWithItsCountAndItsClientClosed)
         }
     } else if (c.state == State::Receiving) {
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Receiving ended: (\\d+) bytes of Sysex data were received")).match(said);
+            QRegularExpression(QStringLiteral("Receiving ended: ([\\d,]+) bytes of Sysex data were received")).match(said);
         ASSERT_TRUE(m.hasMatch()) << said.toStdString();
-        EXPECT_GT(m.captured(1).toInt(), 0);
-        EXPECT_LE(m.captured(1).toInt(), fed.load());
+        // Its digits grouped: "1,234".
+        const int received = m.captured(1).remove(QLatin1Char(',')).toInt();
+        EXPECT_GT(received, 0);
+        EXPECT_LE(received, fed.load());
     } else {
         EXPECT_FALSE(said.contains(QStringLiteral(" ended:"))) << said.toStdString();
     }

@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -448,14 +450,51 @@ TEST_F(ReceiveFixture, LostBytesAreCountedAndKeepTheReceptionOutOfTheSourceList)
     EXPECT_EQ(f.readAll(), sysexOfLength(6) + sysexOfLength(7));
 }
 
+// The byte counts of every text of a reception have their digits grouped as
+// the program's other counts ("276,100"), in its English whatever the
+// system's language: on the status line while it receives and at its end,
+// in the box of a reception that lost bytes, in the question before its
+// bytes are discarded, and on standard error when the program ends by a
+// signal.
+TEST_F(ReceiveFixture, ByteCountsHaveTheirDigitsGrouped)
+{
+    const struct GermanDefault {
+        QLocale was;
+        GermanDefault() { QLocale::setDefault(QLocale(QLocale::German)); }
+        ~GermanDefault() { QLocale::setDefault(was); }
+    } german;
+    auto d = open(false);
+    d->StartButton->click();
+    midi.inject(sysexOfLength(1234));
+    midi.injectLoss(2500);
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(),
+              QStringLiteral("Receiving data...1,234 bytes received (2,500 bytes lost)"));
+    midi.inject(sysexOfLength(274866));
+    d->StopButton->click();
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  276,100 bytes received. (2,500 bytes lost)"));
+    d->SaveButton->click();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].startsWith(QStringLiteral("2,500 bytes of the reception were lost: ")))
+        << prompts.shown[0].toStdString();
+    prompts.answers << 0;
+    d->close();
+    ASSERT_EQ(prompts.shown.size(), 2);
+    EXPECT_EQ(prompts.shown[1], QStringLiteral("Discard the 276,100 bytes received?"));
+    EXPECT_TRUE(d->endNow().startsWith(QStringLiteral("276,100 bytes of Sysex data were received (2,500 bytes lost); "
+                                                      "they were not saved.")))
+        << d->endNow().toStdString();
+}
+
 // What the service saw during a reception that may have cost messages (its
 // own late cycles, xruns of a server that moves on without a late client),
 // and whether its server tells of a loss at all (PipeWire does not), on
 // both Save roads. Where something was seen the end says how much, that
-// messages may be missing and what to do, and Save asks first: Cancel
-// keeps the data and the dialog, the second button goes on. Where nothing
-// was seen the end and Save are as ever; on PipeWire the status line says
-// from Start on that nothing would tell, and Save asks nothing.
+// messages may be missing and what to do, as fits the server (jackd is
+// started again with --sync; PipeWire has no such switch), and Save asks
+// first: Cancel keeps the data and the dialog, the second button goes on.
+// Where nothing was seen the end and Save are as ever; on PipeWire the
+// status line says from Start on that nothing would tell, and Save asks
+// nothing.
 TEST_F(ReceiveFixture, AReceptionThatMayMissMessagesSaysSoAndAsksBeforeItIsSaved)
 {
     const struct {
@@ -469,10 +508,16 @@ TEST_F(ReceiveFixture, AReceptionThatMayMissMessagesSaysSoAndAsksBeforeItIsSaved
         {"nothing seen, into the list", {0, 0}, false, false, {}},
         {"late cycles", {14, 0}, false, true, {"fell behind in 14 of the JACK server's cycles during"}},
         {"one xrun", {0, 1}, false, true, {"The JACK server reported 1 xrun during"}},
-        {"both, into the list", {2, 190}, false, false, {"fell behind in 2 of", "and the server reported 190 xruns,"}},
+        {"both, into the list", {2, 1190}, false, false, {"fell behind in 2 of", "and the server reported 1,190 xruns,"}},
         {"PipeWire, nothing seen", {0, 0}, true, true, {"PipeWire does not tell"}},
-        {"PipeWire, late cycles", {5, 0}, true, false, {"fell behind in 5 of"}},
+        {"PipeWire, late cycles", {5, 0}, true, false, {"fell behind in 5 of", "PipeWire tells no program"}},
+        {"PipeWire, many late cycles", {2345, 0}, true, true, {"fell behind in 2,345 of"}},
     };
+    const QString jackdAdvice = QStringLiteral("some messages may be missing. Receive the data again, or start jackd "
+                                               "with --sync, which waits for clients that run late.");
+    const QString pipeWireAdvice =
+        QStringLiteral("some messages may be missing. Receive the data again, with the computer otherwise idle, or "
+                       "receive through jackd started with --sync, which waits for clients that run late.");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackMidi midi;
@@ -499,11 +544,9 @@ TEST_F(ReceiveFixture, AReceptionThatMayMissMessagesSaysSoAndAsksBeforeItIsSaved
         }
         for (const QString& w : c.words)
             EXPECT_TRUE(end.contains(w)) << end.toStdString();
-        EXPECT_EQ(end.contains(QStringLiteral("some messages may be missing. Receive the data again, or start jackd "
-                                              "with --sync")),
-                  missed)
-            << end.toStdString();
-        EXPECT_EQ(end.contains(QStringLiteral("PipeWire")), c.untold && !missed) << end.toStdString();
+        EXPECT_EQ(end.endsWith(jackdAdvice), missed && !c.untold) << end.toStdString();
+        EXPECT_EQ(end.endsWith(pipeWireAdvice), missed && c.untold) << end.toStdString();
+        EXPECT_EQ(end.contains(QStringLiteral("PipeWire")), c.untold) << end.toStdString();
 
         const QString path = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".syx"));
         if (missed) {
@@ -544,10 +587,10 @@ TEST_F(ReceiveFixture, WhatARunMayHaveMissedCountsOnceForTheWholeReception)
     d->StartButton->click();
     midi.inject(sysexOfLength(5));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
-              QStringLiteral("Receiving data...15 bytes received ") + ReceiveDialog::missedText(3, 2));
+              QStringLiteral("Receiving data...15 bytes received ") + ReceiveDialog::missedText(3, 2, false));
     midi.gaps = {1, 0};
     d->StopButton->click();
-    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  15 bytes received. ") + ReceiveDialog::missedText(4, 2));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  15 bytes received. ") + ReceiveDialog::missedText(4, 2, false));
 }
 
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
@@ -565,7 +608,9 @@ TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
     EXPECT_EQ(d->brokenMessages, 0);
     EXPECT_FALSE(midi.inputOpen());
     EXPECT_EQ(d->sysexStream.size(), fit * big.size());
-    EXPECT_EQ(state(*d), "Start - Save Done!  " + std::to_string(fit * big.size()) + " bytes received.");
+    EXPECT_EQ(state(*d), "Start - Save " + ReceiveDialog::doneText(fit * big.size()).toStdString());
+    EXPECT_TRUE(d->MidiReceiveLogLabel->text().contains(QRegularExpression(QStringLiteral("^Done!  1[56],\\d{3},\\d{3} bytes received\\.$"))))
+        << d->MidiReceiveLogLabel->text().toStdString();
     // A reception may bring no more than a file may.
     EXPECT_LE(d->sysexStream.size(), FileBounds::kMaxFileBytes);
     EXPECT_GT(d->sysexStream.size() + big.size(), FileBounds::kMaxFileBytes);
