@@ -42,6 +42,7 @@ class UserPrompts;
 namespace LibraryWriter {
 struct WriterContext;
 }
+class QAbstractButton;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -412,6 +413,10 @@ private:
     void place(QWidget* w, int x, int y, int width, int height, bool left, bool top, bool right, bool bottom);
     void layoutControls();
     void wireControls();
+    // Runs `command` at each click of `button`, once the typing still open
+    // in the window has ended (its question answered), and only while the
+    // button is still enabled then.
+    void onClick(QAbstractButton* button, const std::function<void()>& command);
     void AddMenuHandlers();
     void setOpenButtonMenu(bool on);
     // Shows the entry of the model in effect again in the module pop-up.
