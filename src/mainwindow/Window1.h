@@ -60,9 +60,12 @@ struct MainWindowMenuInputs {
     bool sendMidiEnabled = false;
     bool canUndo = false;
     bool canRedo = false;
+    bool listHasKeyboard = false; // a kit list, whose rules set the paste items
 };
 // The main window's enabling rules: sets FileSave, FileSaveIndividualKits,
-// Undo, Redo and the four MIDI items; leaves every other item as it is.
+// Undo, Redo and the four MIDI items, and turns the paste items off while
+// no list has the keyboard (only a list pastes); leaves every other item as
+// it is.
 void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state);
 
 class Window1 : public QMainWindow, public MenuCommandTarget, public KitEditorLauncher {
