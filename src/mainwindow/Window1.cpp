@@ -100,8 +100,8 @@ void Window1::wireControls()
     OldKitList->cellClickHandler = [this](int r, int c, int x, int y) { return OldKitList_CellClick(r, c, x, y); };
     connect(OldKitList, &KitListView::collapseRow, this, &Window1::OldKitList_CollapseRow);
     connect(OldKitList, &KitListView::selectionChange, this, &Window1::OldKitList_Change);
-    connect(CopyButton, &QToolButton::clicked, this, &Window1::CopyButton_Action);
-    connect(bvlSelectAllNewKits1, &QToolButton::clicked, this, &Window1::bvlSelectAllNewKits1_Action);
+    onClick(CopyButton, [this] { CopyButton_Action(); });
+    onClick(bvlSelectAllNewKits1, [this] { bvlSelectAllNewKits1_Action(); });
 
     NewKitList->rows().setExpandHandler([this](KitRowModel&, int row) { NewKitList_ExpandRow(row); });
     connect(NewKitList, &KitListView::rowDoubleClicked, this, &Window1::NewKitList_DoubleClick);
@@ -111,9 +111,9 @@ void Window1::wireControls()
     NewKitList->cellClickHandler = [this](int r, int c, int x, int y) { return NewKitList_CellClick(r, c, x, y); };
     connect(NewKitList, &KitListView::collapseRow, this, &Window1::NewKitList_CollapseRow);
     connect(NewKitList, &KitListView::cellAction, this, &Window1::NewKitList_CellAction);
-    connect(bvlSelectAllNewKits, &QToolButton::clicked, this, &Window1::bvlSelectAllNewKits_Action);
-    connect(bvlSelectNoneNewKits, &QToolButton::clicked, this, &Window1::bvlSelectNoneNewKits_Action);
-    connect(DeleteButton, &QToolButton::clicked, this, &Window1::DeleteButton_Action);
+    onClick(bvlSelectAllNewKits, [this] { bvlSelectAllNewKits_Action(); });
+    onClick(bvlSelectNoneNewKits, [this] { bvlSelectNoneNewKits_Action(); });
+    onClick(DeleteButton, [this] { DeleteButton_Action(); });
     // The field is applied when its typing ends (Return, Tab, the focus
     // going to another control), never per keystroke: a digit typed on the
     // way to another number must not delete kits. A menu or another window
@@ -122,11 +122,11 @@ void Window1::wireControls()
 
     // A button with a menu rebuilds its rows as it is pressed; the chosen row
     // arrives in its action.
-    connect(bvlOpenFile, &QToolButton::clicked, this, [this] {
+    onClick(bvlOpenFile, [this] {
         if (!bvlOpenFileHasMenu())
             bvlOpenFile_Action(-1);
     });
-    connect(bvlSaveFile, &QToolButton::clicked, this, &Window1::bvlSaveFile_Action);
+    onClick(bvlSaveFile, [this] { bvlSaveFile_Action(); });
     // Save follows the New Library's rows as File > Save does.
     KitRowModel* newRows = &NewKitList->rows();
     connect(newRows, &KitRowModel::rowsInserted, this, &Window1::updateSaveButton);
@@ -136,17 +136,31 @@ void Window1::wireControls()
     // Every choice of the user runs the selection, also of the entry shown;
     // a selection made from code runs it through selectModuleEntry.
     connect(ModuleSelection, &QComboBox::activated, this, &Window1::ModuleSelection_Change);
-    connect(bvlCut, &QToolButton::clicked, this, &Window1::bvlCut_Action);
-    connect(bvlCopy, &QToolButton::clicked, this, &Window1::bvlCopy_Action);
-    connect(bvlPaste, &QToolButton::clicked, this, &Window1::bvlPaste_Action);
+    onClick(bvlCut, [this] { bvlCut_Action(); });
+    onClick(bvlCopy, [this] { bvlCopy_Action(); });
+    onClick(bvlPaste, [this] { bvlPaste_Action(); });
     connect(bvlDelete->menu(), &QMenu::aboutToShow, this, &Window1::bvlDelete_MouseDown);
     connect(bvlDelete->menu(), &QMenu::triggered, this,
             [this](QAction* a) { bvlDelete_Action(static_cast<int>(bvlDelete->menu()->actions().indexOf(a))); });
-    connect(bvlEditCosm, &QToolButton::clicked, this, &Window1::bvlEditCosm_Action);
+    onClick(bvlEditCosm, [this] { bvlEditCosm_Action(); });
     connect(bvlSendMidi->menu(), &QMenu::aboutToShow, this, &Window1::bvlSendMidi_MouseDown);
     connect(bvlSendMidi->menu(), &QMenu::triggered, this,
             [this](QAction* a) { bvlSendMidi_Action(static_cast<int>(bvlSendMidi->menu()->actions().indexOf(a))); });
-    connect(bvlSwapRim, &QToolButton::clicked, this, &Window1::bvlSwapRim_Action);
+    onClick(bvlSwapRim, [this] { bvlSwapRim_Action(); });
+}
+
+void Window1::onClick(QAbstractButton* button, const std::function<void()>& command)
+{
+    // The typing ends at the click, not at the press: a question asked
+    // inside the press runs its own event loop while the mouse is still
+    // down, the release then goes to the question, and the button would
+    // never see its click. Asked here, the command runs after the answer,
+    // on the number as answered.
+    connect(button, &QAbstractButton::clicked, this, [this, button, command] {
+        commitListEdits();
+        if (button->isEnabled())
+            command();
+    });
 }
 
 void Window1::setOpenButtonMenu(bool on)
@@ -180,10 +194,12 @@ bool Window1::eventFilter(QObject* watched, QEvent* e)
         updateMenuEnabling();
     else if (e->type() == QEvent::MouseButtonPress) {
         // A click leaves the keyboard where it was for the buttons that Tab
-        // alone reaches: a press on one ends a list's typing first, as a
-        // click anywhere else in the window would.
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (button && !(button->focusPolicy() & Qt::ClickFocus) && button->window() == this)
+        // alone reaches. A button that opens its menu at the press ends a
+        // list's typing first, as a click anywhere else in the window would;
+        // the others end it at their click (see onClick).
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && !(button->focusPolicy() & Qt::ClickFocus) && button->window() == this && button->menu()
+            && button->popupMode() == QToolButton::InstantPopup)
             commitListEdits();
     }
     return QMainWindow::eventFilter(watched, e);

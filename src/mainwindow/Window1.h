@@ -42,6 +42,7 @@ class UserPrompts;
 namespace LibraryWriter {
 struct WriterContext;
 }
+class QAbstractButton;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -59,9 +60,12 @@ struct MainWindowMenuInputs {
     bool sendMidiEnabled = false;
     bool canUndo = false;
     bool canRedo = false;
+    bool listHasKeyboard = false; // a kit list, whose rules set the paste items
 };
 // The main window's enabling rules: sets FileSave, FileSaveIndividualKits,
-// Undo, Redo and the four MIDI items; leaves every other item as it is.
+// Undo, Redo and the four MIDI items, and turns the paste items off while
+// no list has the keyboard (only a list pastes); leaves every other item as
+// it is.
 void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state);
 
 class Window1 : public QMainWindow, public MenuCommandTarget, public KitEditorLauncher {
@@ -412,6 +416,10 @@ private:
     void place(QWidget* w, int x, int y, int width, int height, bool left, bool top, bool right, bool bottom);
     void layoutControls();
     void wireControls();
+    // Runs `command` at each click of `button`, once the typing still open
+    // in the window has ended (its question answered), and only while the
+    // button is still enabled then.
+    void onClick(QAbstractButton* button, const std::function<void()>& command);
     void AddMenuHandlers();
     void setOpenButtonMenu(bool on);
     // Shows the entry of the model in effect again in the module pop-up.

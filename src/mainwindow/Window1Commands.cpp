@@ -33,6 +33,12 @@ void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state)
     }
     state.set(QStringLiteral("EditUndo"), in.canUndo);
     state.set(QStringLiteral("EditRedo"), in.canRedo);
+    // The paste items paste into the list that has the keyboard: with the
+    // keyboard in First Kit # or a pop-up nothing would take the paste.
+    if (!in.listHasKeyboard) {
+        for (const char* name : {"EditPaste", "EditPasteSpecial", "EditPasteHead", "EditPasteRim"})
+            state.set(QLatin1String(name), false);
+    }
     if (in.sendMidiEnabled) {
         state.set(QStringLiteral("MIDISendSysex"), true);
         state.set(QStringLiteral("MIDIGetSysex"), true);
@@ -71,6 +77,7 @@ void Window1::Event_EnableMenuItems(MenuState& state)
     const bool typing = !typingStep().isEmpty();
     in.canUndo = typing || m_history->canUndo();
     in.canRedo = !typing && m_history->canRedo();
+    in.listHasKeyboard = focusedList() != nullptr;
     mainWindowMenuRules(in, state);
 }
 

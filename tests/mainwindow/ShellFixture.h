@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class TestWindow : public Window1 {
 public:
@@ -35,8 +36,11 @@ public:
         loaded << file;
         modelAtLoad << destType;
     }
+    std::function<void()> onSave;   // runs at each save, before it is counted
     bool SaveToFile() override
     {
+        if (onSave)
+            onSave();
         ++saveCalls;
         // A save that happened leaves the library saved, as a real one does.
         if (saveResult)

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -91,6 +92,63 @@ TEST(MenuEnabling, FocusedListCannotTurnOnMidiForModelsWithout)
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("EditPasteToAllKits"))->isEnabled());
     EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled());
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("FileSave"))->isEnabled());
+}
+
+// The paste items paste into the list that has the keyboard. With a kit on
+// the clipboard they are on there, and off where the keyboard is in First
+// Kit # (typing or not) or a pop-up, where nothing would take the paste;
+// the items that do act there stay on.
+TEST(MenuEnabling, PasteIsOnOnlyWhereAListTakesIt)
+{
+    Shell s;
+    s.select(QStringLiteral("TD-20"));
+    s.w.show();
+    s.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    for (const char* name : {"K1", "K2"})
+        TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+    s.w.NewKitList->setFocus();
+    s.w.NewKitList->rows().setSelected(0, true);
+    ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
+    ASSERT_TRUE(s.w.kitClip);
+
+    struct Case {
+        const char* where;
+        QWidget* keyboard;
+        const char* typed;   // into the field, not applied; null: nothing typed
+        bool paste;
+    };
+    const Case cases[] = {
+        {"the New Library", s.w.NewKitList, nullptr, true},
+        {"First Kit #", s.w.kitNumber, nullptr, false},
+        {"First Kit # while typing", s.w.kitNumber, "3", false},
+        {"the model pop-up", s.w.ModuleSelection, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.keyboard->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.keyboard);
+        if (c.typed)
+            QTest::keyClicks(c.keyboard, QLatin1String(c.typed));
+        s.w.updateMenuEnabling();
+        for (const char* name : {"EditPaste", "EditPasteSpecial"})
+            EXPECT_EQ(s.w.menu->item(QLatin1String(name))->isEnabled(), c.paste) << name;
+        // Paste Head Only and Rim Only take a pad instrument: none is on the clipboard.
+        for (const char* name : {"EditPasteHead", "EditPasteRim"})
+            EXPECT_FALSE(s.w.menu->item(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditRename"))->isEnabled());
+        EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled());
+    }
+    // Where it is on, Paste pastes: a copy of the clipboard's kit over K2.
+    KitRowModel& rows = s.w.NewKitList->rows();
+    rows.selectNone();
+    rows.setSelected(1, true);
+    const DrumKitPtr k2 = rows.kitAt(1);
+    s.w.NewKitList->setFocus(Qt::TabFocusReason);
+    s.w.updateMenuEnabling();
+    s.w.menu->item(QStringLiteral("EditPaste"))->trigger();
+    ASSERT_NE(rows.kitAt(1), k2);
+    EXPECT_EQ(rows.kitAt(1)->toBinary(), s.w.kitClip->toBinary());
 }
 
 TEST(MenuCommands, DispatchByNameToListWindowOrApplication)

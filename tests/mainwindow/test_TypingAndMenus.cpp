@@ -1,8 +1,9 @@
 // A First Kit # still being typed when a menu or another window takes the
-// keyboard: the window's real boxes, answered from a timer while they run
-// their own event loop as they do for a user. The question of kits that no
-// longer fit comes when the menu is done with (a command chosen from it
-// ends the typing first), never inside the key that opened the menu.
+// keyboard, or a button is clicked: the window's real boxes, answered from
+// a timer while they run their own event loop as they do for a user. The
+// question of kits that no longer fit comes when the menu is done with (a
+// command chosen from it ends the typing first), never inside the key that
+// opened the menu, and at the end of a click, whose command then runs.
 
 #include "ShellFixture.h"
 #include "support/RealBoxes.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,15 +33,24 @@ struct Key {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
+// A click on the name of the kit in `row`.
+void clickKit(KitListView* list, int row)
+{
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 30, cell.center().y()));
+}
+
 // A TD-20 with five kits in the New Library, its questions real boxes over
 // it, the keyboard in "First Kit #:" where "49" has been typed and not yet
-// applied.
+// applied. `before` is what the user did in the window before the typing.
 struct TypedWindow : RealBoxWindow {
-    TypedWindow() : RealBoxWindow(QStringLiteral("TD-20"))
+    explicit TypedWindow(const std::function<void(TestWindow&)>& before = {}) : RealBoxWindow(QStringLiteral("TD-20"))
     {
         for (int k = 1; k <= 5; ++k)
             TestWindow::addKitRow(w.NewKitList, QStringLiteral("Kit %1").arg(k));
         activate(&w);
+        if (before)
+            before(w);
         w.kitNumber->setFocus(Qt::MouseFocusReason);
         w.kitNumber->selectAll();
         typeKey(Qt::Key_4);
@@ -137,6 +149,123 @@ TEST(TypingAndMenus, AMenuOpenedByItsKeyAsksWhenItIsDoneWith)
         EXPECT_EQ(s.w.kitNumber->text(), QLatin1String(c.field));
         EXPECT_EQ(s.w.saveCalls, c.saves);
         EXPECT_EQ(s.openMenu(), QString()) << "no menu is left up";
+        EXPECT_TRUE(s.w.isVisible());
+    }
+}
+
+namespace {
+
+// A click as the window system delivers it, on "First Kit #:" with "49"
+// typed: pressed over `button` and let go over it. A box that comes up while
+// the mouse is down is there when the user lets go, and the release goes to
+// it. The boxes are answered in turn as `replies` say.
+void clickAsUser(TypedWindow& s, QWidget* button, const QList<Reply>& replies, QList<BoxSeen>& seen)
+{
+    QWindow* window = s.w.windowHandle();
+    const QPoint at = button->mapTo(&s.w, button->rect().center());
+    bool down = true;
+    const auto letGo = [&] {
+        if (!down)
+            return;
+        down = false;
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    QObject answering;
+    answerBoxesInTurn(&answering, replies, seen, letGo);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    letGo();
+    QTest::qWait(50);
+}
+
+// Every command a click may run records the library it found.
+struct CommandsSeen : KitEditorLauncher {
+    TypedWindow& s;
+    QStringList ran;
+    explicit CommandsSeen(TypedWindow& window) : s(window)
+    {
+        s.w.onSave = [this] { ran << library(QStringLiteral("saved")); };
+        s.w.setKitEditorLauncher(this);
+    }
+    ~CommandsSeen() override
+    {
+        s.w.setKitEditorLauncher(nullptr);
+        s.w.onSave = nullptr;
+    }
+    bool openEditor(const QString&, KitRowModel&, int) override
+    {
+        ran << library(QStringLiteral("edited"));
+        return true;
+    }
+    QString library(const QString& what) const
+    {
+        const KitRowModel& rows = s.w.NewKitList->rows();
+        return QStringLiteral("%1 %2 kits from %3").arg(what).arg(rows.rowCount()).arg(rows.cell(0, 2));
+    }
+};
+
+} // namespace
+
+// A button that acts on its click, clicked while "49" is typed: the typing
+// ends with its question, and after either answer the button's command runs
+// once, on the library as answered (Delete: the kits at 49 and 50 are left;
+// Cancel: all five from 1).
+TEST(TypingAndMenus, AClickedButtonRunsItsCommandOnceAfterTheQuestion)
+{
+    struct Case {
+        const char* button;
+        bool trim;              // the question answered Delete, else Cancel
+        QStringList ran;        // Save and Edit, with the library they found
+        const char* afterward;  // the first kit of the New Library, and their count
+        const char* box;        // the command's own box, if any
+    };
+    const Case cases[] = {
+        {"bvlSaveFile", true, {"saved 2 kits from 49"}, "Kit 1 at 49 of 2", nullptr},
+        {"bvlSaveFile", false, {"saved 5 kits from 1"}, "Kit 1 at 1 of 5", nullptr},
+        {"bvlEditCosm", true, {"edited 2 kits from 49"}, "Kit 1 at 49 of 2", nullptr},
+        {"bvlEditCosm", false, {"edited 5 kits from 1"}, "Kit 1 at 1 of 5", nullptr},
+        {"CopyButton", true, {}, "Kit 1 at 49 of 2", "Your new kit library is full.  1 kit was not copied."},
+        {"CopyButton", false, {}, "Kit 1 at 1 of 6", nullptr},
+        {"DeleteButton", true, {}, "Kit 2 at 49 of 1", nullptr},
+        {"DeleteButton", false, {}, "Kit 2 at 1 of 4", nullptr},
+    };
+    const Reply ok{Answer::Enter, QString()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(c.button), c.trim ? "Delete" : "Cancel").toStdString());
+        // The first kit of each library clicked, the New Library's last.
+        TypedWindow s([](TestWindow& w) {
+            TestWindow::addKitRow(w.OldKitList, QStringLiteral("Source Kit"));
+            clickKit(w.OldKitList, 0);
+            clickKit(w.NewKitList, 0);
+        });
+        CommandsSeen commands(s);
+        ASSERT_EQ(s.w.NewKitList->rows().selectedRow(), 0);
+        auto* button = s.w.findChild<QWidget*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+
+        QList<Reply> replies{{Answer::Click, QStringLiteral("Cancel")}};
+        QStringList boxes{kTrimQuestion};
+        if (c.trim) {
+            replies = {{Answer::Click, QStringLiteral("Delete")}, ok};
+            boxes << kTrimReport;
+        }
+        if (c.box) {
+            replies << ok;
+            boxes << QLatin1String(c.box);
+        }
+        QList<BoxSeen> seen;
+        clickAsUser(s, button, replies, seen);
+
+        QStringList texts;
+        for (const BoxSeen& box : seen)
+            texts << box.text;
+        EXPECT_EQ(texts.join(QLatin1Char('\n')).toStdString(), boxes.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(commands.ran.join(QLatin1Char('\n')).toStdString(), c.ran.join(QLatin1Char('\n')).toStdString());
+        const KitRowModel& rows = s.w.NewKitList->rows();
+        EXPECT_EQ(QStringLiteral("%1 at %2 of %3").arg(rows.cell(0, 0).trimmed(), rows.cell(0, 2)).arg(s.kits()).toStdString(),
+                  c.afterward);
+        EXPECT_EQ(s.w.kitNumber->text(), c.trim ? QStringLiteral("49") : QStringLiteral("1"));
+        EXPECT_FALSE(s.w.kitNumber->isModified()) << "the typing has ended";
         EXPECT_TRUE(s.w.isVisible());
     }
 }

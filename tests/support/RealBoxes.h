@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace realBoxes {
@@ -119,16 +120,20 @@ struct Reply {
 };
 
 // Answers the boxes that come up one after another while `owner` lives, the
-// i-th as `replies[i]` says, and records each in `seen`.
-inline void answerBoxesInTurn(QObject* owner, const QList<Reply>& replies, QList<BoxSeen>& seen)
+// i-th as `replies[i]` says, and records each in `seen`. `whileUp` runs
+// with each box up, before it is answered (what the user does meanwhile).
+inline void answerBoxesInTurn(QObject* owner, const QList<Reply>& replies, QList<BoxSeen>& seen,
+                              const std::function<void()>& whileUp = {})
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, replies, &seen] {
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, replies, &seen, whileUp] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || box->property("realBoxes.answered").toBool())
             return;
         box->setProperty("realBoxes.answered", true);
+        if (whileUp)
+            whileUp();
         const Reply reply = replies.value(seen.size(), Reply{Answer::Escape, QString()});
         seen.append(BoxSeen());
         answerBox(box, reply.how, reply.click, seen.last());
