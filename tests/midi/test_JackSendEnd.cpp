@@ -259,8 +259,9 @@ TEST_F(JackSendEnd, ASendEndedByTheUserSaysWhatReachedTheModule)
     ASSERT_EQ(perKit.count(perKit[0]), 5);
     ASSERT_GE(perKit[1], 10);
     shell->app.midiInterMessageDelay = 10;
-    for (const auto& [what, request] : requests) {
-        SCOPED_TRACE(what);
+    for (const auto& entry : requests) {
+        SCOPED_TRACE(entry.first);
+        const auto& request = entry.second;
         module.reset();
         freshModule();
         const quint64 againBefore = writtenAgain();

@@ -935,8 +935,9 @@ TEST_F(SendFixture, ASendEndedByTheUserSaysWhatLeftAndWhichKitMayBeHalfWritten)
              + SendDialog::xrunsText(1234)},
     };
     for (const Case& c : cases) {
-        for (const auto& [how, request] : closeRequests()) {
-            SCOPED_TRACE(std::string(c.what) + ", " + how);
+        for (const auto& entry : closeRequests()) {
+            SCOPED_TRACE(std::string(c.what) + ", " + entry.first);
+            const auto& request = entry.second;
             StallingLoopback m;
             m.untold = c.untold;
             m.xruns = c.xruns;
