@@ -1,11 +1,13 @@
 // The send dialog over the loopback service. Ticks are driven by hand (a
 // virtual clock): the timer's period is read after each one.
 #include "support/AllPopups.h"
+#include "support/RealBoxes.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/SendDialog.h"
 #include "midi/MidiFakes.h"
 #include "support/SysexBuilder.h"
 #include "widgets/TextRoom.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -955,6 +957,54 @@ TEST_F(SendFixture, ASendEndedByTheUserSaysWhatLeftAndWhichKitMayBeHalfWritten)
             EXPECT_NE(status, QStringLiteral("100% Complete"));
         }
     }
+}
+
+// The same with the program's real box, which runs its own event loop, and
+// the send on the real timer: Cancel clicked mid-send brings the box up
+// over the dialog once the tick comes; nothing more is handed over while it
+// is up, and once it is answered the dialog closes, its closing work run
+// once. What the box counts is what was handed over.
+TEST(SendDialogRealBox, ACancelledSendsBoxStopsTheSendAndThenClosesTheDialog)
+{
+    LoopbackMidi m;
+    m.destinationNames = {QStringLiteral("Module A")};
+    WidgetPrompts prompts;
+    FakeHost h;
+    h.delay = 20;
+    SendDialog d(m, prompts, h);
+    StreamKits kits;
+    const QByteArray data = threeKits(&kits);
+    d.setSysexStream(data, kits);
+    d.show();
+    QList<realBoxes::BoxSeen> seen;
+    realBoxes::answerBoxesInTurn(&d, {{realBoxes::Answer::Enter, QString()}}, seen);
+    qsizetype atBox = -1;
+    QObject::connect(&m, &MidiService::messageLeft, &d, [&] {
+        if (m.sent.size() == 3)
+            QTimer::singleShot(0, &d, [&] { QTest::mouseClick(d.CancelButton, Qt::LeftButton); });
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (atBox < 0 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != &d)
+            atBox = m.sent.size();
+    });
+    watch.start(1);
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
+    ASSERT_EQ(seen.size(), 1);
+    const int sent = int(m.sent.size());
+    EXPECT_EQ(atBox, sent) << "messages were handed over while the box was up";
+    EXPECT_LE(sent, 4);
+    qint64 bytes = 0;
+    for (int i = 0; i < sent; ++i)
+        bytes += m.sent[i].second.size();
+    EXPECT_EQ(seen[0].text.toStdString(),
+              SendDialog::failureText(SendDialog::cancelledText(), sent, 6, kits, bytes).toStdString());
+    EXPECT_EQ(seen[0].owner, &d);
+    EXPECT_FALSE(seen[0].stayedUp);
+    EXPECT_EQ(h.delayStores, 1);
+    QTest::qWait(100);
+    EXPECT_EQ(m.sent.size(), sent);
 }
 
 // Over a server that drops a message under load and tells no program of it
