@@ -26,7 +26,11 @@
 // within one frame, 0.02 ms), that median taken for each message length
 // apart, the one furthest from the formula (frame_median_excess_worst_length_ms:
 // within 0.3 ms at delay 0 and 50) and the whole transfer (frame_total_ms,
-// frame_total_deviation_pct: within 1 % on a quiet machine). Besides the 100
+// frame_total_deviation_pct: within 1 % on a quiet machine). On the real
+// clock, the median of pause less formula for each message length
+// (median_excess_ms_at_N_bytes: a TD-20 kit's last packet is 81 bytes, its
+// others 140), where the server's own cycles falling behind on a loaded
+// machine show as well. Besides the 100
 // messages, a send of 100 kits (2000 messages) at delay 0 and 50, quiet.
 // wall_ms is the time from Send to the dialog's close.
 
@@ -215,9 +219,11 @@ void BM_Jack_TD20(benchmark::State& state)
     double shortestMs = 1e9, itsFormulaMs = 0, minMarginMs = 1e9;
     int under = 0;
     double formulaTotalMs = 0;
+    QHash<qsizetype, std::vector<double>> realExcessByLength;
     for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
         const double pause = double(starts[i + 1].usecs - starts[i].usecs) / 1000.0;
         const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
+        realExcessByLength[messages[int(i)].size()].push_back(pause - expected);
         formulaTotalMs += expected;
         if (pause < expected - periodMs)
             ++under;
@@ -261,6 +267,13 @@ void BM_Jack_TD20(benchmark::State& state)
             worstLengthMedian = e[e.size() / 2];
     }
     state.counters["frame_median_excess_worst_length_ms"] = worstLengthMedian;
+    // The same on the module's real clock, per length: the kits' last
+    // packets (81 bytes for a TD-20) against their other packets.
+    for (auto it = realExcessByLength.begin(); it != realExcessByLength.end(); ++it) {
+        std::vector<double>& e = it.value();
+        std::nth_element(e.begin(), e.begin() + e.size() / 2, e.end());
+        state.counters["median_excess_ms_at_" + std::to_string(it.key()) + "_bytes"] = e[e.size() / 2];
+    }
     const double frameTotalMs =
         starts.size() > 1 ? double(jack_nframes_t(starts.back().frame - starts.front().frame)) * frameMs : 0.0;
     state.counters["frame_shortest_pause_ms"] = frameShortest;

@@ -7,6 +7,7 @@
 // holds: what JACK's threads touch lives in JackRealtime, and is read here
 // through its atomics; the output's ring is only written here.
 #include "midi/JackMidiService.h"
+#include "midi/SendEnding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -238,8 +239,7 @@ int JackMidiService::send(const QByteArray& message, qint64 pauseMs)
         return NoError;
     if (message.size() > maxMessageBytes())
         return fail(SendFailed, QStringLiteral("A message of %1 bytes is longer than the %2 bytes the output carries")
-                                    .arg(message.size())
-                                    .arg(maxMessageBytes()));
+                                    .arg(SendEnding::count(message.size()), SendEnding::count(maxMessageBytes())));
     jack_ringbuffer_t* ring = m_rt->outRing();
     const uint32_t size = static_cast<uint32_t>(kPause + size_t(message.size()));
     if (jack_ringbuffer_write_space(ring) < kHeader + size)
@@ -437,6 +437,19 @@ int JackMidiService::closeOutput()
     m_outName.clear();
     m_outNameBytes.clear();
     return result;
+}
+
+// While an output is open, those up to now: a program that ends mid-send
+// tells them without closing it.
+qint64 JackMidiService::serverXruns() const
+{
+    return !m_out || !m_rt ? m_outputXruns : serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
+}
+qint64 JackMidiService::lateCycles() const
+{
+    return !m_out || !m_rt ? m_outputLateCycles
+        : serverMovesOn()  ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen)
+                           : 0;
 }
 
 bool JackMidiService::onPipeWire()

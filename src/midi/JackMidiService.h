@@ -124,10 +124,10 @@ public:
     int send(const QByteArray& message, qint64 pauseMs = 0) override;
     int closeOutput() override;
     bool pacesOutput() const override { return true; }
-    qint64 serverXruns() const override { return m_outputXruns; }
+    qint64 serverXruns() const override;
     bool handedOverMayLeave() const override { return m_stalled; }
     bool lossesUntold() const override { return onPipeWire(); }
-    qint64 lateCycles() const override { return m_outputLateCycles; }
+    qint64 lateCycles() const override;
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
     InputGaps inputGaps() const override { return m_reception.gaps(); }

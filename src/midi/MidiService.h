@@ -73,8 +73,9 @@ public:
     // How many xruns the MIDI server (JACK) reported while the output last
     // closed was open, where the server is one that runs its cycles without
     // waiting for a late client: any message of that time may not have
-    // reached the destination, and nobody can tell which. 0 where the
-    // service has no such server, or the server waits for its clients.
+    // reached the destination, and nobody can tell which. While an output
+    // is open, those so far. 0 where the service has no such server, or the
+    // server waits for its clients.
     virtual qint64 serverXruns() const { return 0; }
     // Whether the server can drop a message on its way under load without
     // telling any client (no xrun is reported): every message that left may
@@ -83,7 +84,8 @@ public:
     // How many of the program's own cycles ran late or started behind (it
     // missed cycles) while the output last closed was open, on a server
     // that runs on without a late client: what such a cycle wrote may have
-    // been dropped. 0 where the service has no such server.
+    // been dropped; while an output is open, those so far. 0 where the
+    // service has no such server.
     virtual qint64 lateCycles() const { return 0; }
     // After `outputFailed`: whether messages handed over and not yet told
     // of may still reach the destination (a server that stalled holds them,

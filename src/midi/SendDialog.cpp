@@ -297,7 +297,7 @@ void SendDialog::xmitTimer_Action()
     const SysexPacer::Step step = m_pacer.tick();
     switch (step.action) {
     case SysexPacer::Action::Cancelled:
-        finish();
+        endCancelled();
         return;
     case SysexPacer::Action::Complete:
         if (m_pacer.messageCount() == 0) {
@@ -403,7 +403,7 @@ void SendDialog::endWithFailure()
     // the box counts them apart instead of leaving them out.
     const int onTheWay = m_midi.handedOverMayLeave() ? int(m_leftAt.size()) : 0;
     closeOutput();
-    QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd);
+    QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd, arrivalKnown());
     if (onTheWay > 0)
         text += QLatin1Char('\n') + onTheWayText(onTheWay, QStringLiteral("reached the module"));
     if (const QString doubt = lossDoubts(); !doubt.isEmpty())
@@ -412,13 +412,47 @@ void SendDialog::endWithFailure()
     finish();
 }
 
+void SendDialog::endCancelled()
+{
+    // Cancel ends the send at once, wherever it is, and nothing is on its
+    // way any more. Where messages left, the module may hold a kit in part,
+    // its name among them over its old settings: the box says what left,
+    // as a send that failed says it. A send of which nothing left changed
+    // nothing, and just closes.
+    xmitTimer->stop();
+    closeOutput();
+    if (m_sent > 0) {
+        QString text = failureText(cancelledText(), m_sent, m_total, m_kits, m_sentEnd, arrivalKnown());
+        if (const QString doubt = lossDoubts(); !doubt.isEmpty())
+            text += QLatin1Char('\n') + doubt;
+        m_prompts.showMessage(text);
+    }
+    finish();
+}
+
 QString SendDialog::lossDoubts() const
 {
-    if (m_xruns > 0)
-        return xrunsText(m_xruns);
+    if (const qint64 xruns = xrunsSeen(); xruns > 0)
+        return xrunsText(xruns);
     // Where the server tells of no xrun, the program's own late cycles are
     // all it sees of a drop; the line below the buttons told the rest.
-    return m_sent > 0 && m_lateCycles > 0 && m_midi.lossesUntold() ? lateCyclesText(m_lateCycles) : QString();
+    const qint64 late = lateCyclesSeen();
+    return m_sent > 0 && late > 0 && m_midi.lossesUntold() ? lateCyclesText(late) : QString();
+}
+
+bool SendDialog::arrivalKnown() const
+{
+    return lossDoubts().isEmpty() && !m_midi.lossesUntold();
+}
+
+qint64 SendDialog::xrunsSeen() const
+{
+    return m_xruns + (m_outputOpen ? m_midi.serverXruns() : 0);
+}
+
+qint64 SendDialog::lateCyclesSeen() const
+{
+    return m_lateCycles + (m_outputOpen ? m_midi.lateCycles() : 0);
 }
 
 bool SendDialog::closeOutput()
@@ -498,12 +532,20 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     m_leftAt.clear();
     m_sending = false;
     // Under the program's own heading ("Sending ended:"), not the box's:
-    // why and the count, or the count alone where nothing failed.
+    // why and the count, or the count alone where nothing failed; what the
+    // server may have dropped, as the box says it (the output, left open,
+    // tells what it saw so far), and the kits as sent, not as reached,
+    // where that cannot be known.
     const bool failed = m_ending || m_total == 0 || m_sent < m_total;
-    QStringList lines = failureText(m_cause.isEmpty() ? cause : m_cause, m_sent, m_total, m_kits, m_sentEnd)
+    QStringList lines = failureText(m_cause.isEmpty() ? cause : m_cause, m_sent, m_total, m_kits, m_sentEnd,
+                                    arrivalKnown())
                             .split(QLatin1Char('\n'))
                             .mid(failed ? 1 : 2);
     if (onTheWay > 0)
         lines << onTheWayText(onTheWay, QStringLiteral("left as the program ended"));
+    if (const QString doubt = lossDoubts(); !doubt.isEmpty())
+        lines << doubt;
+    else if (m_sent > 0 && m_midi.lossesUntold())
+        lines << untoldLossNote();
     return lines.join(QLatin1Char('\n'));
 }

@@ -20,9 +20,10 @@
 // server reported xruns that may have cost messages, or the program ran
 // cycles late on a server that drops messages without a word (PipeWire), a
 // box says so first; on such a server a line below the buttons says so
-// from the opening on, before any send. A
-// send that ends early says why, how many messages left and, for kits,
-// which reached the module whole.
+// from the opening on, before any send. A send that ends early, by a
+// failure or by Cancel, says why, how many messages left and, for kits,
+// which reached the module whole (or, where the server may have dropped
+// some, which were sent whole).
 // Nothing here waits on the GUI thread for messages on their way: a new
 // destination, or the box of a failed send, comes once they have left.
 
@@ -137,6 +138,13 @@ private:
     // after they left: the xruns it reported, or, where it tells of none,
     // the program's own late cycles (empty where neither).
     QString lossDoubts() const;
+    // Whether what left is known to have reached the module: no doubt
+    // above, on a server that tells of its drops.
+    bool arrivalKnown() const;
+    // The xruns and late cycles of this send so far, an output still open
+    // counted up to now.
+    qint64 xrunsSeen() const;
+    qint64 lateCyclesSeen() const;
     // Opens the output on the selected destination; false when it failed.
     bool openSelectedOutput();
     void showProgress(int percent);
@@ -154,6 +162,9 @@ private:
     void abortTransmission(const QString& cause, bool nothingMoreLeaves = false);
     // One message box, then the finish.
     void endWithFailure();
+    // Cancel or a close request reached the tick: the box of what left
+    // (none where nothing did), then the finish.
+    void endCancelled();
     // Closes the output; false when messages handed over could not leave.
     bool closeOutput();
     void finish();

@@ -27,7 +27,10 @@ QString numbersText(const QList<qint64>& numbers)
     return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-QString kitsText(const StreamKits& kits, qint64 bytesSent)
+// Which kits lie whole within the first `bytesSent` bytes, and which one in
+// part: as what reached the module where that is known, else as what was
+// sent.
+QString kitsText(const StreamKits& kits, qint64 bytesSent, bool arrivalKnown)
 {
     QList<qint64> whole;
     const StreamKit* part = nullptr;
@@ -38,25 +41,27 @@ QString kitsText(const StreamKits& kits, qint64 bytesSent)
             part = &k;
     }
     if (whole.isEmpty() && !part)
-        return QStringLiteral("No kit reached the module.");
+        return arrivalKnown ? QStringLiteral("No kit reached the module.") : QStringLiteral("No kit was sent.");
     QString text = whole.isEmpty() ? QStringLiteral("No kit")
                                    : (whole.size() == 1 ? QStringLiteral("Kit ") : QStringLiteral("Kits "))
             + numbersText(whole);
-    text += QStringLiteral(" reached the module whole");
-    if (part) {
-        text += QStringLiteral("; kit ") + QString::number(part->number);
-        if (!part->name.isEmpty())
-            text += QStringLiteral(" \"") + part->name + QLatin1Char('"');
-        text += QStringLiteral(" may be half-written there.");
-    } else {
-        text += QStringLiteral("; no kit is half-written there.");
-    }
-    return text;
+    if (arrivalKnown)
+        text += QStringLiteral(" reached the module whole");
+    else
+        text += whole.size() > 1 ? QStringLiteral(" were sent whole") : QStringLiteral(" was sent whole");
+    if (!part)
+        return text + (arrivalKnown ? QStringLiteral("; no kit is half-written there.")
+                                    : QStringLiteral("; no kit was sent in part."));
+    text += QStringLiteral("; kit ") + QString::number(part->number);
+    if (!part->name.isEmpty())
+        text += QStringLiteral(" \"") + part->name + QLatin1Char('"');
+    return text + (arrivalKnown ? QStringLiteral(" may be half-written there.")
+                                : QStringLiteral(" was sent in part and may be half-written on the module."));
 }
 }
 
 QString SendEnding::failureText(const QString& cause, int sent, int total, const StreamKits& kits,
-                                qint64 bytesSent)
+                                qint64 bytesSent, bool arrivalKnown)
 {
     QString why = cause.trimmed();
     if (why.isEmpty())
@@ -69,7 +74,7 @@ QString SendEnding::failureText(const QString& cause, int sent, int total, const
     lines << QString::number(sent) + QStringLiteral(" of ") + QString::number(total)
             + (total == 1 ? QStringLiteral(" message was sent.") : QStringLiteral(" messages were sent."));
     if (!kits.isEmpty())
-        lines << kitsText(kits, bytesSent);
+        lines << kitsText(kits, bytesSent, arrivalKnown);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -17,6 +17,8 @@ public:
 
     // The heading of the box of a send that ended early.
     static QString errorText() { return QStringLiteral("The send did not finish."); }
+    // Why a send ended that the user ended: Cancel, or the dialog closed.
+    static QString cancelledText() { return QStringLiteral("The send was cancelled."); }
     static QString noSysexText()
     {
         return QStringLiteral("No Sysex messages were found in the data: nothing was sent.");
@@ -25,8 +27,7 @@ public:
     {
         return QStringLiteral("The data hold a Sysex message of %1 bytes; the MIDI output carries at most %2 "
                               "bytes in one message. Nothing was sent.")
-            .arg(bytes)
-            .arg(limit);
+            .arg(count(bytes), count(limit));
     }
 
     // What the end of a send adds where the server said, `xruns` times,
@@ -57,9 +58,12 @@ public:
     // The box of a send that ended early: errorText() first, then why, how
     // many of the messages left and, with `kits`, which of them reached the
     // module whole (those within the first `bytesSent` bytes) and which one
-    // may be half-written there.
+    // may be half-written there. Where the server may have dropped messages
+    // on the way (`arrivalKnown` false: it reported xruns, the program's
+    // cycles ran late, or it drops untold), nobody knows which kits reached
+    // the module whole: the kits are named as sent, whole or in part.
     static QString failureText(const QString& cause, int sent, int total, const StreamKits& kits = StreamKits(),
-                               qint64 bytesSent = 0);
+                               qint64 bytesSent = 0, bool arrivalKnown = true);
 
     // What a send's end adds of `count` messages handed over to the MIDI
     // service whose departure it never heard of: a server that stalled and

@@ -122,6 +122,45 @@ TEST(SignalEnd, ASendEndsWithItsCountAndNoBox)
     EXPECT_EQ(m.sent.size(), 2);
 }
 
+// A send of kits over a server that drops messages and tells no program
+// (PipeWire), ended mid-send: what left is named as sent, never as having
+// reached the module whole, and the caveat the dialog shows below its
+// buttons is written too; over any other server the kits that left whole
+// reached the module.
+TEST(SignalEnd, ASendOverAServerThatDropsUntoldNamesTheKitsAsSent)
+{
+    const QString head = QStringLiteral("Pelorian: ended by SIGTERM.\nSending ended:\n"
+                                        "The program was ended by SIGTERM.\n3 of 4 messages were sent.\n");
+    const struct {
+        bool untold;
+        QString said;
+    } cases[] = {
+        {false, head + "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there."},
+        {true, head + "Kit 1 was sent whole; kit 2 \"Jazz\" was sent in part and may be half-written on the "
+                      "module.\n"
+             + SendDialog::untoldLossNote()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.untold);
+        Shell s;
+        LoopbackMidi m;
+        m.untold = c.untold;
+        m.destinationNames = {QStringLiteral("Module A")};
+        FakeHost h;
+        SendDialog d(m, s.prompts, h);
+        StreamKits kits;
+        kits.append({1, QStringLiteral("Rock"), 0, 30});
+        kits.append({2, QStringLiteral("Jazz"), 30, 60});
+        d.setSysexStream(sysexOfLength(10) + sysexOfLength(20) + sysexOfLength(10) + sysexOfLength(20), kits);
+        d.show();
+        d.SendButton->click();
+        for (int i = 0; i < 3; ++i)
+            d.xmitTimer_Action();
+        ASSERT_EQ(m.sent.size(), 3);
+        EXPECT_EQ(SignalEnd::endWork(SIGTERM, nullptr, {}).toStdString(), c.said.toStdString());
+    }
+}
+
 // A reception in progress stops; what came before is counted, not saved,
 // and what it may have missed is told as its end in the window tells it.
 TEST(SignalEnd, AReceptionStopsWithItsCount)

@@ -103,6 +103,80 @@ TEST_F(JackLateCycles, EveryMessageArrivesWhereverInTheCallbackItIsHeld)
     }
 }
 
+// The program ended by a signal during a send on a server that does not
+// wait for late clients, its process callback held now and then inside
+// jack_midi_event_reserve (a cycle that ends late): once mid-send, once
+// with the send's box of what the server may have dropped open. What it
+// says on standard error (SignalEnd writes endNow's text) tells what the
+// box tells, xruns or late cycles, and names the kits as sent, never as
+// having reached the module whole: after such cycles nobody can know
+// which did. The count is what left.
+TEST_F(JackLateCycles, ASignalAfterCyclesThatMayHaveLostMessagesTellsItAndNamesNoKitAsReached)
+{
+    host.delay = 5;
+    // Five kits of eight messages.
+    const QByteArray data = numberedMessages(40, 100);
+    StreamKits kits;
+    for (int k = 0; k < 5; ++k)
+        kits.append({k + 1, QStringLiteral("Kit %1").arg(k + 1), qint64(k) * 800, qint64(k + 1) * 800});
+    const QString cause = QStringLiteral("The program was ended by SIGTERM");
+    for (const bool boxOpen : {true, false}) {
+        SCOPED_TRACE(boxOpen ? "the box open" : "mid-send");
+        freshModule();
+        WatchedSend s(*midi, host, data, *module);
+        ASSERT_TRUE(s.rt);
+        s.d.setSysexStream(data, kits);
+        const quint64 xrunsBefore = s.rt->xruns.load();
+        const quint64 lateBefore = s.rt->cyclesLate.load() + s.rt->cyclesMissed.load();
+        QString said;
+        s.p.onMessage = [&] {
+            if (boxOpen && said.isEmpty())
+                said = s.d.endNow(cause, 600);
+        };
+        HeldJackCalls::arm(s.rt->client, "jack_midi_event_reserve", 5, 200, 2);
+        s.d.SendButton->click();
+        if (boxOpen) {
+            ASSERT_TRUE(waitUntil([&] { return s.d.hasClosed(); }, 30000));
+        } else {
+            // Both holds made, and told of (an xrun comes a moment after its
+            // cycle), with messages still to go.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    return HeldJackCalls::holdsMade() == 2
+                        && (s.rt->xruns.load() > xrunsBefore
+                            || (JackMidiService::onPipeWire()
+                                && s.rt->cyclesLate.load() + s.rt->cyclesMissed.load() > lateBefore));
+                },
+                20000));
+            ASSERT_TRUE(s.d.sending()) << "the send ended before the signal";
+            said = s.d.endNow(cause, 600);
+        }
+        HeldJackCalls::disarm();
+        waitUntil([&] { return missing(data) == 0; }, 500);
+        const int lost = missing(data);
+        std::cout << "[ MEASURED ] " << (boxOpen ? "the box open" : "mid-send") << ": xruns "
+                  << s.rt->xruns.load() - xrunsBefore << ", late cycles "
+                  << s.rt->cyclesLate.load() + s.rt->cyclesMissed.load() - lateBefore << ", " << lost
+                  << " of 40 messages missing at the module; standard error:\n"
+                  << said.toStdString() << "\n";
+        ASSERT_FALSE(said.isEmpty());
+        const QStringList lines = said.split(QLatin1Char('\n'));
+        const QRegularExpressionMatch count =
+            QRegularExpression(QStringLiteral("^(\\d+) of 40 messages were sent\\.$")).match(lines.value(boxOpen ? 0 : 1));
+        ASSERT_TRUE(count.hasMatch()) << said.toStdString();
+        EXPECT_EQ(count.captured(1).toInt() == 40, boxOpen);
+        EXPECT_FALSE(said.contains(QStringLiteral("reached the module whole"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("some messages may not have reached the module")))
+            << said.toStdString();
+        if (boxOpen) {
+            ASSERT_EQ(s.p.shown.size(), 1) << "the send's end told nothing of the held cycles";
+            EXPECT_TRUE(lines.contains(s.p.shown[0])) << "standard error does not tell what the box tells";
+            EXPECT_TRUE(lines.contains(QStringLiteral("Kits 1 to 5 were sent whole; no kit was sent in part.")))
+                << said.toStdString();
+        }
+    }
+}
+
 // The frame clock the program reads jumps 30 s back during a send at a
 // delay, just after a message was written (a graph that got another
 // driver): the next message waits its pause from the jump, not until the

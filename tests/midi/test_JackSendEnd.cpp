@@ -24,9 +24,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -107,18 +110,53 @@ QByteArray td20Dump(int kits)
     return dump;
 }
 
-// The kits line for kits "Kit 1", "Kit 2", "Kit 3" sent in that order.
+// The kits line for kits "Kit 1", "Kit 2", ... sent in that order: `whole`
+// of them whole, the next one in part or not. Where the server drops
+// messages untold (PipeWire) they are named as sent, not as reached.
 QString kitsLine(int whole, bool partial)
 {
+    const bool known = !JackMidiService::onPipeWire();
     if (whole == 0 && !partial)
-        return QStringLiteral("No kit reached the module.");
-    const QString reached = whole == 0 ? QStringLiteral("No kit")
-        : whole == 1                   ? QStringLiteral("Kit 1")
-        : whole == 2                   ? QStringLiteral("Kits 1 and 2")
-                                       : QStringLiteral("Kits 1 to 3");
-    return reached + QStringLiteral(" reached the module whole; ")
-        + (partial ? QStringLiteral("kit %1 \"Kit %1\" may be half-written there.").arg(whole + 1)
-                   : QStringLiteral("no kit is half-written there."));
+        return known ? QStringLiteral("No kit reached the module.") : QStringLiteral("No kit was sent.");
+    const QString kits = whole == 0 ? QStringLiteral("No kit")
+        : whole == 1                ? QStringLiteral("Kit 1")
+        : whole == 2                ? QStringLiteral("Kits 1 and 2")
+                                    : QStringLiteral("Kits 1 to %1").arg(whole);
+    const QString verb = known ? QStringLiteral(" reached the module whole; ")
+        : whole > 1            ? QStringLiteral(" were sent whole; ")
+                               : QStringLiteral(" was sent whole; ");
+    if (!partial)
+        return kits + verb + (known ? QStringLiteral("no kit is half-written there.") : QStringLiteral("no kit was sent in part."));
+    return kits + verb
+        + QStringLiteral("kit %1 \"Kit %1\" ").arg(whole + 1)
+        + (known ? QStringLiteral("may be half-written there.")
+                 : QStringLiteral("was sent in part and may be half-written on the module."));
+}
+
+// How many messages each kit of `all` has, in the order sent: each kit's
+// messages carry its index in the second address byte.
+QList<int> messagesPerKit(const QList<QByteArray>& all, int kits)
+{
+    QList<int> perKit(kits, 0);
+    for (const QByteArray& m : all) {
+        if (m.size() > 7 && int(m[7]) < kits)
+            ++perKit[int(m[7])];
+    }
+    return perKit;
+}
+
+// What a box says of `received` whole messages out of `perKit`'s: its count
+// line and its kits line.
+QString countAndKits(int received, const QList<int>& perKit)
+{
+    int whole = 0, inKits = 0;
+    while (whole < perKit.size() && inKits + perKit[whole] <= received)
+        inKits += perKit[whole++];
+    int total = 0;
+    for (const int n : perKit)
+        total += n;
+    return QStringLiteral("%1 of %2 messages were sent.\n").arg(received).arg(total)
+        + kitsLine(whole, received > inKits);
 }
 
 // Sending three kits from the main window, the module stops taking the data
@@ -145,13 +183,8 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
     ASSERT_TRUE(w.loadSysex(td20Dump(3)));
     const QByteArray all = w.saveSysex(w.OldKitList, true);
     const QList<QByteArray> messages = messagesOf(all);
-    // Each kit's messages carry its index in the second address byte.
-    QList<int> perKit(3, 0);
-    for (const QByteArray& m : messages) {
-        ASSERT_GT(m.size(), 7);
-        ASSERT_LT(int(m[7]), 3);
-        ++perKit[int(m[7])];
-    }
+    const QList<int> perKit = messagesPerKit(messages, 3);
+    ASSERT_EQ(perKit[0] + perKit[1] + perKit[2], messages.size());
     ASSERT_GE(perKit[1], 4);
     // A period of about 110 ms: the module's port goes well before the next
     // message is written (the stand-in stops reading a moment before).
@@ -198,16 +231,125 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         if (other) {
             EXPECT_EQ(other->received().size(), 0);
         }
-        int whole = 0, inKits = 0;
-        while (whole < 3 && inKits + perKit[whole] <= received)
-            inKits += perKit[whole++];
-        const QString expected = SendDialog::errorText() + '\n' + cause + '\n' + QString::number(received)
-            + QStringLiteral(" of ") + QString::number(messages.size()) + QStringLiteral(" messages were sent.\n")
-            + kitsLine(whole, received > inKits);
-        EXPECT_EQ(whole, 1);
-        EXPECT_GT(received, inKits);
+        const QString expected = SendDialog::errorText() + '\n' + cause + '\n' + countAndKits(received, perKit);
+        EXPECT_GT(received, perKit[0]);
+        EXPECT_LT(received, perKit[0] + perKit[1]);
         ASSERT_EQ(shell->prompts.shown.size(), 1);
         EXPECT_EQ(sendBoxes(shell->prompts.shown)[0].toStdString(), expected.toStdString());
+    }
+}
+
+// Send All Kits of five kits from the main window, ended by the user at
+// about a quarter: Cancel, or the dialog's close box (Alt+F4). The module
+// then holds the first kit whole and the second in part, its name among
+// what came. The send stops at once, and a box says so: that it was
+// cancelled, how many messages left (as many as the module holds whole)
+// and which kits reached the module whole and which one may be
+// half-written there.
+TEST_F(JackSendEnd, ASendEndedByTheUserSaysWhatReachedTheModule)
+{
+    const QList<std::pair<const char*, std::function<void(SendDialog&)>>> requests = {
+        {"Cancel", [](SendDialog& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }},
+        {"close box", [](SendDialog& d) { d.close(); }},
+    };
+    Window1& w = shell->w;
+    ASSERT_TRUE(w.loadSysex(td20Dump(5)));
+    const QList<QByteArray> messages = messagesOf(w.saveSysex(w.OldKitList, true));
+    const QList<int> perKit = messagesPerKit(messages, 5);
+    ASSERT_EQ(perKit.count(perKit[0]), 5);
+    ASSERT_GE(perKit[1], 10);
+    shell->app.midiInterMessageDelay = 10;
+    for (const auto& entry : requests) {
+        SCOPED_TRACE(entry.first);
+        const auto& request = entry.second;
+        module.reset();
+        freshModule();
+        const quint64 againBefore = writtenAgain();
+        shell->prompts.shown.clear();
+        int atRequest = -1;
+        dialogs->runModal = [&](QDialog& dlg) {
+            auto& d = static_cast<SendDialog&>(dlg);
+            d.show();
+            sendToModule(d, *module);
+            d.SendButton->click();
+            // Kit 1 and 8 messages of kit 2: the name is among them.
+            const size_t cut = size_t(perKit[0] + 8);
+            ASSERT_TRUE(waitUntil([&] { return module->messageStarts().size() >= cut; }, 20000));
+            atRequest = int(module->messageStarts().size());
+            request(d);
+            EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 2000)) << "the send went on";
+        };
+        w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+        waitUntil([] { return false; }, 200);
+        const int received = wholeMessages(module->received(), messages, writtenAgain() - againBefore);
+        ASSERT_GE(received, 0) << "the module holds a message in part";
+        // At once: at most the messages already on their way came after.
+        EXPECT_LE(received, atRequest + 2);
+        EXPECT_LT(received, perKit[0] + perKit[1]);
+        ASSERT_EQ(sendBoxes(shell->prompts.shown).size(), 1) << "nothing was said of what reached the module";
+        EXPECT_EQ(sendBoxes(shell->prompts.shown)[0].toStdString(),
+                  (SendDialog::errorText() + '\n' + SendDialog::cancelledText() + '\n' + countAndKits(received, perKit))
+                      .toStdString());
+    }
+}
+
+// The pauses of Send All Kits from the main window, through the window's
+// own Send dialog (its modal loop, its countdown and its waits), at the
+// default Message Delay of 50: measured where the module receives them, on
+// the server's frame clock, the period of each kit's last packet (the
+// shortest message, which the next kit's first follows) and of the kits'
+// other packets keeps the formula, none shorter than it less a frame and
+// the median within a frame of it. (By the real clock the server's cycles
+// themselves fall behind on a loaded machine: that is printed, not held
+// to the formula.)
+TEST_F(JackSendEnd, EachKitsLastPacketKeepsTheFormulasPauseAtTheWindowsSend)
+{
+    Window1& w = shell->w;
+    ASSERT_TRUE(w.loadSysex(td20Dump(5)));
+    const QList<QByteArray> messages = messagesOf(w.saveSysex(w.OldKitList, true));
+    const QList<int> perKit = messagesPerKit(messages, 5);
+    ASSERT_EQ(perKit.count(perKit[0]), 5);
+    // The last packet of each kit, but the send's last.
+    QList<bool> kitsLast;
+    for (int k = 0; k < 5; ++k)
+        for (int i = 0; i < perKit[k]; ++i)
+            kitsLast << (i + 1 == perKit[k] && k < 4);
+    const int delay = 50;
+    shell->app.midiInterMessageDelay = delay;
+    shell->prompts.shown.clear();
+    // The dialog's own modal loop, as the program runs it: Send is
+    // pressed from within it.
+    dialogs->runModal = [&](QDialog& dlg) {
+        QTimer::singleShot(0, &dlg, [&] {
+            auto& d = static_cast<SendDialog&>(dlg);
+            sendToModule(d, *module);
+            d.SendButton->click();
+        });
+        dlg.exec();
+    };
+    w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+    waitUntil([&] { return module->messageStarts().size() >= size_t(messages.size()); }, 2000);
+    EXPECT_TRUE(sendBoxes(shell->prompts.shown).isEmpty()) << shell->prompts.shown.join('|').toStdString();
+    const std::vector<JackModule::Arrival> starts = module->messageStarts();
+    ASSERT_EQ(starts.size(), size_t(messages.size()));
+    const double frame = module->frameMs();
+    std::vector<double> excess[2], wall[2];
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        const double formulaMs = SysexPacer::periodMs(delay, messages[int(i)].size());
+        const double pauseMs = module->frameMsBetween(starts[i], starts[i + 1]);
+        EXPECT_GE(pauseMs, formulaMs - frame - 1e-6) << "after message " << i;
+        excess[kitsLast[int(i)]].push_back(pauseMs - formulaMs);
+        wall[kitsLast[int(i)]].push_back(module->msBetween(starts[i], starts[i + 1]) - formulaMs);
+    }
+    for (const bool last : {true, false}) {
+        std::sort(excess[last].begin(), excess[last].end());
+        std::sort(wall[last].begin(), wall[last].end());
+        const double median = excess[last][excess[last].size() / 2];
+        std::cout << "[ measured ] delay " << delay << ", " << (last ? "kits' last packets" : "other packets")
+                  << ": period less formula by frame time, median " << median << " ms, longest "
+                  << excess[last].back() << " ms; by the real clock, median " << wall[last][wall[last].size() / 2]
+                  << " ms\n";
+        EXPECT_LE(std::abs(median), frame + 1e-6) << (last ? "kits' last packets" : "other packets");
     }
 }
 

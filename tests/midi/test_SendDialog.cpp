@@ -1,11 +1,13 @@
 // The send dialog over the loopback service. Ticks are driven by hand (a
 // virtual clock): the timer's period is read after each one.
 #include "support/AllPopups.h"
+#include "support/RealBoxes.h"
 #include "midi/LoopbackMidi.h"
 #include "midi/SendDialog.h"
 #include "midi/MidiFakes.h"
 #include "support/SysexBuilder.h"
 #include "widgets/TextRoom.h"
+#include "widgets/WidgetPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -284,8 +286,8 @@ QList<std::pair<const char*, std::function<void(SendDialog&)>>> closeRequests()
 }
 
 // Cancel and the close box during a transmission: the dialog stays
-// until the next tick, which sends nothing and closes it; the closing work
-// runs once.
+// until the next tick, which sends nothing, says what left and closes it;
+// the closing work runs once.
 TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
 {
     for (const auto& [what, request] : closeRequests()) {
@@ -309,7 +311,8 @@ TEST_F(SendFixture, CloseRequestsWhileSendingEndAtTheNextTick)
         EXPECT_EQ(h.outDevice, QStringLiteral("Module A")) << what;
         EXPECT_EQ(d.MidiSendStatusLabel->text(), QStringLiteral("25% Complete")) << what;
     }
-    EXPECT_TRUE(prompts.shown.isEmpty());
+    const QString box = SendDialog::errorText() + "\nThe send was cancelled.\n1 of 3 messages were sent.";
+    EXPECT_EQ(prompts.shown, QStringList({box, box}));
 }
 
 // The last departure shows "100% Complete" one tick before the hold starts.
@@ -451,13 +454,15 @@ TEST_F(SendFixture, MessagesThatCannotLeaveEndWithTheErrorBox)
 }
 
 // A message longer than the output carries is refused before the first
-// byte, with its size and the limit; nothing is opened or sent.
+// byte, with its size and the limit, their digits grouped as every count
+// the program shows; nothing is opened or sent.
 TEST_F(SendFixture, AMessageLongerThanTheOutputCarriesIsRefusedBeforeTheFirstByte)
 {
-    midi.maxMessage = 100;
-    auto d = open(sysexOfLength(50) + sysexOfLength(101) + sysexOfLength(20));
+    midi.maxMessage = 1000;
+    auto d = open(sysexOfLength(50) + sysexOfLength(1001) + sysexOfLength(20));
     d->SendButton->click();
-    EXPECT_EQ(prompts.shown, QStringList{SendDialog::tooLongText(101, 100)});
+    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("The data hold a Sysex message of 1,001 bytes; the MIDI output "
+                                                        "carries at most 1,000 bytes in one message. Nothing was sent.")});
     EXPECT_EQ(midi.openOutputCalls, 0);
     EXPECT_TRUE(midi.sent.isEmpty());
     EXPECT_TRUE(d->SendButton->isEnabled());
@@ -465,7 +470,7 @@ TEST_F(SendFixture, AMessageLongerThanTheOutputCarriesIsRefusedBeforeTheFirstByt
 
     // One of exactly the limit goes out whole.
     prompts.shown.clear();
-    auto whole = open(sysexOfLength(100));
+    auto whole = open(sysexOfLength(1000));
     whole->SendButton->click();
     run(*whole);
     EXPECT_EQ(midi.sent.size(), 1);
@@ -680,6 +685,9 @@ TEST_F(SendFixture, ASendStartedAtOnceWaitsForTheModuleToTakeInTheLastMessage)
             ASSERT_TRUE(waitUntil([&] { return next.hasClosed(); }, 5000));
             EXPECT_LT(clock.elapsed() - cancelledAt, 200);
             EXPECT_EQ(m.sent.size(), 1);
+            // Nothing of it left: the module is as it was, and no box says
+            // otherwise.
+            EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return next.hasClosed(); }, 5000));
@@ -897,6 +905,108 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
     }
 }
 
+// Cancel or the close box once messages left: the send stops at once, and
+// a box says it was cancelled, how many messages left and which kits
+// reached the module whole and which one may be half-written there, its
+// name among what left. Where the server may have dropped messages (it
+// reported xruns, or it drops untold), the kits are named as sent, and the
+// box says why nobody knows more.
+TEST_F(SendFixture, ASendEndedByTheUserSaysWhatLeftAndWhichKitMayBeHalfWritten)
+{
+    struct Case {
+        const char* what;
+        int requestAt;   // messages handed over
+        bool untold;
+        qint64 xruns;
+        QString box;
+    };
+    const QString head = SendDialog::errorText() + "\n" + SendDialog::cancelledText() + "\n";
+    const QList<Case> cases = {
+        {"in kit 2", 3, false, 0,
+         head + "3 of 6 messages were sent.\nKit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there."},
+        {"between kits 2 and 3", 4, false, 0,
+         head + "4 of 6 messages were sent.\nKits 1 and 2 reached the module whole; no kit is half-written there."},
+        {"in kit 1, drops untold", 1, true, 0,
+         head
+             + "1 of 6 messages were sent.\nNo kit was sent whole; kit 1 \"Rock\" was sent in part and may be "
+               "half-written on the module."},
+        {"in kit 2, xruns", 3, false, 1234,
+         head
+             + "3 of 6 messages were sent.\nKit 1 was sent whole; kit 2 \"Jazz\" was sent in part and may be "
+               "half-written on the module.\n"
+             + SendDialog::xrunsText(1234)},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : closeRequests()) {
+            SCOPED_TRACE(std::string(c.what) + ", " + entry.first);
+            const auto& request = entry.second;
+            StallingLoopback m;
+            m.untold = c.untold;
+            m.xruns = c.xruns;
+            m.destinationNames = {QStringLiteral("Module A")};
+            WatchingPrompts p;
+            bool requested = false;
+            const QString status = sendThreeKitsByHand(m, p, [&](SendDialog& d, int) {
+                if (!requested && m.sent.size() == c.requestAt) {
+                    requested = true;
+                    request(d);
+                }
+            });
+            EXPECT_EQ(m.sent.size(), c.requestAt) << "the send went on";
+            EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
+            EXPECT_NE(status, QStringLiteral("100% Complete"));
+        }
+    }
+}
+
+// The same with the program's real box, which runs its own event loop, and
+// the send on the real timer: Cancel clicked mid-send brings the box up
+// over the dialog once the tick comes; nothing more is handed over while it
+// is up, and once it is answered the dialog closes, its closing work run
+// once. What the box counts is what was handed over.
+TEST(SendDialogRealBox, ACancelledSendsBoxStopsTheSendAndThenClosesTheDialog)
+{
+    LoopbackMidi m;
+    m.destinationNames = {QStringLiteral("Module A")};
+    WidgetPrompts prompts;
+    FakeHost h;
+    h.delay = 20;
+    SendDialog d(m, prompts, h);
+    StreamKits kits;
+    const QByteArray data = threeKits(&kits);
+    d.setSysexStream(data, kits);
+    d.show();
+    QList<realBoxes::BoxSeen> seen;
+    realBoxes::answerBoxesInTurn(&d, {{realBoxes::Answer::Enter, QString()}}, seen);
+    qsizetype atBox = -1;
+    QObject::connect(&m, &MidiService::messageLeft, &d, [&] {
+        if (m.sent.size() == 3)
+            QTimer::singleShot(0, &d, [&] { QTest::mouseClick(d.CancelButton, Qt::LeftButton); });
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (atBox < 0 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != &d)
+            atBox = m.sent.size();
+    });
+    watch.start(1);
+    d.SendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return d.hasClosed(); }, 5000));
+    ASSERT_EQ(seen.size(), 1);
+    const int sent = int(m.sent.size());
+    EXPECT_EQ(atBox, sent) << "messages were handed over while the box was up";
+    EXPECT_LE(sent, 4);
+    qint64 bytes = 0;
+    for (int i = 0; i < sent; ++i)
+        bytes += m.sent[i].second.size();
+    EXPECT_EQ(seen[0].text.toStdString(),
+              SendDialog::failureText(SendDialog::cancelledText(), sent, 6, kits, bytes).toStdString());
+    EXPECT_EQ(seen[0].owner, &d);
+    EXPECT_FALSE(seen[0].stayedUp);
+    EXPECT_EQ(h.delayStores, 1);
+    QTest::qWait(100);
+    EXPECT_EQ(m.sent.size(), sent);
+}
+
 // Over a server that drops a message under load and tells no program of it
 // (PipeWire), the dialog says so from its opening on, before any send and
 // during one, and where to send instead; over any other it says nothing of
@@ -952,6 +1062,11 @@ TEST_F(SendFixture, ASendEndsWithABoxOnlyWhereItSawSomethingGoWrong)
     const QString refused = head
         + "The MIDI output refused a message.\n3 of 6 messages were sent.\n"
           "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there.";
+    // Where the server may have dropped messages, the kits are named as
+    // sent: nobody knows which reached the module whole.
+    const QString refusedSent = head
+        + "The MIDI output refused a message.\n3 of 6 messages were sent.\n"
+          "Kit 1 was sent whole; kit 2 \"Jazz\" was sent in part and may be half-written on the module.";
     const auto fails = [](StallingLoopback& m) { m.failSendAt = 3; };
     const QList<Case> cases = {
         {"whole, told of drops", false, 0, 0, nullptr, QString()},
@@ -963,10 +1078,12 @@ TEST_F(SendFixture, ASendEndsWithABoxOnlyWhereItSawSomethingGoWrong)
          "Check the module and send the data again, or start jackd with --sync, which waits for clients that run "
          "late."},
         {"refused, told of drops", false, 0, 0, fails, refused},
-        {"refused, drops untold", true, 0, 0, fails, refused},
-        {"refused, drops untold, late cycles", true, 1, 0, fails, refused + '\n' + SendDialog::lateCyclesText(1)},
+        {"refused, drops untold", true, 0, 0, fails, refusedSent},
+        {"refused, drops untold, late cycles", true, 1, 0, fails,
+         refusedSent + '\n' + SendDialog::lateCyclesText(1)},
+        {"refused, xruns", false, 0, 7, fails, refusedSent + '\n' + SendDialog::xrunsText(7)},
         {"nothing left, drops untold, late cycles", true, 3, 0, [](StallingLoopback& m) { m.openFails = true; },
-         head + "the output port could not be made.\n0 of 6 messages were sent.\nNo kit reached the module."},
+         head + "the output port could not be made.\n0 of 6 messages were sent.\nNo kit was sent."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -996,22 +1113,36 @@ TEST(SendDialogBox, NamesTheKitsThatReachedTheModule)
                                                      {7, "E"}, {9, ""},  {10, "F"}};
     for (const auto& k : named)
         kits.append({k.first, k.second, kits.size() * 10, kits.size() * 10 + 10});
+    // Where the server may have dropped messages on the way, what reached
+    // the module is not known: the kits are named as sent.
     const struct {
         qint64 bytesSent;
-        const char* line;
+        const char* reached;
+        const char* sent;
     } cases[] = {
-        {0, "No kit reached the module."},
-        {5, "No kit reached the module whole; kit 1 \"A\" may be half-written there."},
-        {10, "Kit 1 reached the module whole; no kit is half-written there."},
-        {25, "Kits 1 and 2 reached the module whole; kit 3 \"C\" may be half-written there."},
-        {41, "Kits 1 to 4 reached the module whole; kit 7 \"E\" may be half-written there."},
-        {55, "Kits 1 to 4 and 7 reached the module whole; kit 9 may be half-written there."},
-        {69, "Kits 1 to 4, 7 and 9 reached the module whole; kit 10 \"F\" may be half-written there."},
+        {0, "No kit reached the module.", "No kit was sent."},
+        {5, "No kit reached the module whole; kit 1 \"A\" may be half-written there.",
+         "No kit was sent whole; kit 1 \"A\" was sent in part and may be half-written on the module."},
+        {10, "Kit 1 reached the module whole; no kit is half-written there.",
+         "Kit 1 was sent whole; no kit was sent in part."},
+        {25, "Kits 1 and 2 reached the module whole; kit 3 \"C\" may be half-written there.",
+         "Kits 1 and 2 were sent whole; kit 3 \"C\" was sent in part and may be half-written on the module."},
+        {41, "Kits 1 to 4 reached the module whole; kit 7 \"E\" may be half-written there.",
+         "Kits 1 to 4 were sent whole; kit 7 \"E\" was sent in part and may be half-written on the module."},
+        {55, "Kits 1 to 4 and 7 reached the module whole; kit 9 may be half-written there.",
+         "Kits 1 to 4 and 7 were sent whole; kit 9 was sent in part and may be half-written on the module."},
+        {69, "Kits 1 to 4, 7 and 9 reached the module whole; kit 10 \"F\" may be half-written there.",
+         "Kits 1 to 4, 7 and 9 were sent whole; kit 10 \"F\" was sent in part and may be half-written on the "
+         "module."},
+        {70, "Kits 1 to 4, 7, 9 and 10 reached the module whole; no kit is half-written there.",
+         "Kits 1 to 4, 7, 9 and 10 were sent whole; no kit was sent in part."},
     };
     for (const auto& c : cases) {
-        const QString box = SendDialog::failureText(QStringLiteral("Why"), 1, 7, kits, c.bytesSent);
-        EXPECT_EQ(box.toStdString(),
-                  (SendDialog::errorText() + "\nWhy.\n1 of 7 messages were sent.\n" + c.line).toStdString());
+        const QString head = SendDialog::errorText() + "\nWhy.\n1 of 7 messages were sent.\n";
+        EXPECT_EQ(SendDialog::failureText(QStringLiteral("Why"), 1, 7, kits, c.bytesSent).toStdString(),
+                  (head + c.reached).toStdString());
+        EXPECT_EQ(SendDialog::failureText(QStringLiteral("Why"), 1, 7, kits, c.bytesSent, false).toStdString(),
+                  (head + c.sent).toStdString());
     }
     // Data that carry no kits say nothing of kits; a reason ending in a
     // stop keeps it. The verb goes with the total, whatever number left.
