@@ -648,10 +648,11 @@ QList<DamagedDump> damagedDumps()
     // --- a message repeated right after itself: read once, warned about ------------------
     // As a MIDI server gives it when it reads a sender's buffer again after
     // a late cycle: no kit loses or gains a packet.
-    for (const auto& [what, kit, packet] : {std::tuple{"a kit's first packet repeated right after itself", 3, 0},
-                                            std::tuple{"a kit's middle packet repeated right after itself", 3, 10},
-                                            std::tuple{"a kit's last packet repeated right after itself", 3, 19},
-                                            std::tuple{"the dump's last packet repeated right after itself", 5, 19}}) {
+    for (const auto& [what, k, b] : {std::tuple{"a kit's first packet repeated right after itself", 3, 0},
+                                     std::tuple{"a kit's middle packet repeated right after itself", 3, 10},
+                                     std::tuple{"a kit's last packet repeated right after itself", 3, 19},
+                                     std::tuple{"the dump's last packet repeated right after itself", 5, 19}}) {
+        const int kit = k, packet = b;
         const Edit twice = [kit, packet](DumpMessages& p) {
             p.list.insert(DumpMessages::index(kit, packet) + 1, p.at(kit, packet));
         };
