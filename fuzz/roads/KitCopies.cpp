@@ -344,6 +344,21 @@ Outcome check(const QByteArray& bytes)
             }
             these.push_back(copy);
         }
+        // A message repeated right after itself is one message to a reader:
+        // a byte-identical copy never begins with the packet the copy before
+        // it ended with. One of a single packet takes the last packet its
+        // holes took, so that the holes still nest.
+        if (order == Order::SameBytes) {
+            for (size_t c = 1; c < these.size(); ++c) {
+                std::vector<int>& sent = these[c].sent;
+                if (sent.front() != these[c - 1].sent.back())
+                    continue;
+                if (sent.size() > 1)
+                    std::swap(sent[0], sent[1]);
+                else
+                    sent.insert(sent.begin(), holeOrder[size_t(kPackets - 2)]);
+            }
+        }
         // The number's packets in the order they came.
         std::vector<std::pair<int, int>> stream;
         std::vector<int> packetsOnly;

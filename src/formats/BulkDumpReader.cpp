@@ -3,6 +3,7 @@
 #include "formats/DumpWarnings.h"
 #include "formats/KitPackets.h"
 #include "formats/KitQuestion.h"
+#include "formats/RepeatedMessages.h"
 #include "backup/Resources.h"
 #include "sysex/SysexCodec.h"
 #include "kits/FileBounds.h"
@@ -219,14 +220,17 @@ KeptPacket keep(const QByteArray& bytes, const Sysex::Message& m)
 } // namespace
 
 QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing,
-                          const KitPackets::PacketSet& tooShort, const KitPackets::PacketSet& tooLong)
+                          const KitPackets::PacketSet& tooShort, const KitPackets::PacketSet& tooLong,
+                          const KitPackets::PacketSet& damaged)
 {
     QStringList why;
+    if (damaged.any())
+        why << KitPackets::packetsText(damaged) + QStringLiteral(" damaged");
     if (tooShort.any())
         why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
     if (tooLong.any())
         why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
-    if (const KitPackets::PacketSet rest = missing & ~tooShort & ~tooLong; rest.any())
+    if (const KitPackets::PacketSet rest = missing & ~tooShort & ~tooLong & ~damaged; rest.any())
         why << KitPackets::packetsText(rest) + QStringLiteral(" missing");
     return QStringLiteral("Incomplete Kit (") + KitPackets::kitText(kitNumber, name) + QStringLiteral(": ")
         + why.join(QStringLiteral("; ")) + QLatin1Char(')');
@@ -266,7 +270,8 @@ QString everyKitLeftOutMessage(const QString& shownName)
 namespace {
 
 // A kit packet with a bad checksum or damaged, asked about once the packets
-// are sorted into copies.
+// are sorted into copies. One whole but not as long as its place is not
+// asked about here: its kit is asked about as short of it at the end.
 struct Fault {
     int occurrence;
     bool checksum;           // a bad checksum; otherwise damaged
@@ -301,6 +306,7 @@ struct DumpRead {
     std::vector<Fault> faults;
     DumpWarnings warnings;
     std::vector<char> skipped;   // per kit: the user chose to skip it
+    RepeatedMessages repeats;
 };
 
 // The walk over the messages: the module check on the first one, then every
@@ -332,6 +338,12 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
         const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
         const bool kitMessage
             = m->addressWhole && (a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress);
+        // A repeat is read once; a kit message that is a whole kit on its
+        // own is a whole copy when it repeats (KitPackets).
+        if (read.repeats.repeats(*m) && !(kitMessage && KitPackets::Layout(result.sourceType).wholeAlone(a3))) {
+            read.warnings.repeatedMessage(*m, kitMessage);
+            continue;
+        }
         if (m->damaged() && !kitMessage) {
             // Only this message is lost: the walk goes on at the byte that
             // broke it. A kit that loses a packet this way is asked about
@@ -366,7 +378,7 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
         // A damaged packet of a kit is asked about as a bad checksum is: the
         // kit would otherwise load with a hole where the packet belongs.
         // Which copy it belongs to is known only at the end.
-        if (!taken.sound || !m->checksumValid())
+        if (taken.flaw == KitPackets::Flaw::Damaged || (taken.sound && !m->checksumValid()))
             read.faults.push_back({taken.occurrence, taken.sound, m->damage,
                                    taken.sound ? location : qint64(m->start), quint8(a2), quint8(a3)});
     }
@@ -378,31 +390,6 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
         read.skipped.assign(size_t(read.sorter->kits().kitCount()), false);
     }
     return true;
-}
-
-// The questions about faults: one per kit, however many of its packets are
-// damaged, in the order the faults came; then every warning of the read in
-// one box.
-void askAboutFaults(UserPrompts& prompts, DumpRead& read)
-{
-    // Ignored, a damaged packet is not whole enough to go into the kit (what
-    // it should have held comes from a blank kit at the end); a bad
-    // checksum's data are taken as they are. A packet no copy surely holds
-    // goes into no kit: nothing to ask.
-    for (const Fault& f : read.faults) {
-        const int k = read.sorter->kits().kitOf(f.occurrence);
-        if (k < 0 || read.skipped[size_t(k)])
-            continue;
-        if (read.answer(f.question(), kitChecksumExplanation()) == Skip) {
-            read.skipped[size_t(k)] = true;
-            ++read.result.kitsLeftOut;
-        }
-    }
-
-    // Every warning of the read in one box, before the questions about kits
-    // short of packets that the warnings may explain.
-    if (read.warnings.count() > 0)
-        prompts.showMessage(read.warnings.text());
 }
 
 // Makes the kit objects of one read. What a kit lacks comes from the
@@ -486,13 +473,42 @@ private:
     QByteArray m_payload;   // a packet's data where they do not stand whole in the dump
 };
 
+// The questions about faults, in the order they came, until the user skips
+// the kit; then every warning of the read in one box.
+void askAboutFaults(UserPrompts& prompts, DumpRead& read, KitMaker& maker)
+{
+    // Ignored, a damaged packet is not whole enough to go into the kit (what
+    // it should have held comes from a blank kit at the end, and its question
+    // says so); a bad checksum's data are taken as they are. A packet no copy
+    // surely holds goes into no kit: nothing to ask.
+    for (const Fault& f : read.faults) {
+        const int k = read.sorter->kits().kitOf(f.occurrence);
+        if (k < 0 || read.skipped[size_t(k)])
+            continue;
+        // The blank kit fills the packets of a kit's layout, not an
+        // extension packet (a TD-3 kit's name).
+        const auto damageExplanation = [&] {
+            const bool fromBlank = f.a3 < read.sorter->layout().size() && !maker.blankBlocks().isEmpty();
+            return kitDamageExplanation(KitPackets::PacketSet().set(f.a3 & (KitPackets::kMaxPackets - 1)), fromBlank);
+        };
+        if (read.answer(f.question(), f.checksum ? kitChecksumExplanation() : damageExplanation()) == Skip) {
+            read.skipped[size_t(k)] = true;
+            ++read.result.kitsLeftOut;
+        }
+    }
+
+    // Every warning of the read in one box, before the questions about kits
+    // short of packets that the warnings may explain.
+    if (read.warnings.count() > 0)
+        prompts.showMessage(read.warnings.text());
+}
+
 // The kits built and asked about: every kit met, in the order each began,
 // whole or asked about by number, appended to the list. A mixed number is
 // asked about once, for all its kits.
-void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowModel& list, DumpRead& read)
+void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read, KitMaker& maker)
 {
     Result& result = read.result;
-    KitMaker maker(bytes, hooks, read);
     // The question about a mixed number names each copy that came and says
     // how many kits Ignore loads: every kit of the number not skipped yet
     // that holds a packet that came sound. It says where what they lack
@@ -526,11 +542,18 @@ void buildAndAskAboutKits(const QByteArray& bytes, const Hooks& hooks, KitRowMod
         if (!kit)
             continue;
         if (!read.sorter->mixed(k)) {
-            if (const KitPackets::PacketSet missing = kits.missing(k); missing.any()) {
+            // Asked about where it lacks a packet nobody asked about yet (one
+            // that never came, or came too short or too long); the question
+            // names every packet Ignore takes from the blank kit, damaged
+            // ones asked about already among them.
+            using KitPackets::Flaw;
+            const KitPackets::PacketSet tooShort = kits.flawed(k, Flaw::TooShort), tooLong = kits.flawed(k, Flaw::TooLong);
+            if ((kits.missing(k) | tooShort | tooLong).any()) {
                 // Named when the packet that names it came (the blank kit fills
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
                 const bool named = kits.holds(k, 0) || (read.td3() && kits.holds(k, 1));
-                if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), missing),
+                if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), kits.lacking(k),
+                                                  tooShort, tooLong, kits.flawed(k, Flaw::Damaged)),
                                 kitMissingExplanation(!maker.blankBlocks().isEmpty()))
                     == Skip) {
                     ++result.kitsLeftOut;
@@ -577,8 +600,9 @@ Result loadSysex(const QByteArray& input, const ReadSettings& settings, KitRowMo
     DumpRead read(prompts, settings.sourceType);
     if (!walkMessages(bytes, settings, prompts, hooks, read))
         return read.result;
-    askAboutFaults(prompts, read);
-    buildAndAskAboutKits(bytes, hooks, list, read);
+    KitMaker maker(bytes, hooks, read);
+    askAboutFaults(prompts, read, maker);
+    buildAndAskAboutKits(hooks, list, read, maker);
     convertKits(settings, list, firstRow, read.result);
     return read.result;
 }

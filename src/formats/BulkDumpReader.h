@@ -109,23 +109,26 @@ struct Result {
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).
 // The messages come from the shared walk (Sysex::nextMessage): a damaged one
-// is dropped alone. A kit packet with a bad checksum, damaged after its
-// address, or whose data are not as long as its place in the kit's layout
-// (none at all among them) is asked about once the dump's packets are sorted
-// into copies, in the order the faults came; a kit still short of a
-// packet of its layout at the end (missing, or damaged before its address was
-// read) is asked about then, naming the packets. A packet number no kit of
-// the module carries joins no kit and is warned about. Each question offers
-// Skip, Ignore and answers that hold for the rest of the read; an ignored kit
-// takes what it lacks from the module's blank kit where one ships. The read's
-// warnings (non-kit checksum errors, damaged and incomplete messages that
-// name no kit, packets of no kit) are shown together in one box at its end,
+// is dropped alone, and one repeated right after itself byte for byte is read
+// once and warned about (RepeatedMessages). A kit packet with a bad checksum,
+// or damaged after its address, is asked about once the dump's packets are
+// sorted into copies, in the order the faults came; the question about a
+// damaged one says that Ignore takes it from the blank kit. A kit still short
+// of a packet of its layout at the end (missing, damaged before its address
+// was read, or whole but not as long as its place: too short or too long) is
+// asked about then, naming the packets, damaged ones asked about already
+// among them. A packet number no kit of the module carries joins no kit and
+// is warned about. Each question offers Skip, Ignore and answers that hold
+// for the rest of the read; an ignored kit takes what it lacks from the
+// module's blank kit where one ships. The read's warnings (non-kit checksum
+// errors, damaged and incomplete messages that name no kit, repeated
+// messages, packets of no kit) are shown together in one box at its end,
 // before the questions about short kits. A kit number whose copies the bytes
 // cannot tell apart is mixed (KitPackets): it is asked about once, by number
-// and the name of each copy, and the answer holds for all its kits. Each kit gets its packets
-// in packet order, whatever order they came in. The rows follow the order in
-// which the kits began. The kit bound counts every kit met, skipped ones
-// included.
+// and the name of each copy, and the answer holds for all its kits. Each kit
+// gets its packets in packet order, whatever order they came in. The rows
+// follow the order in which the kits began. The kit bound counts every kit
+// met, skipped ones included.
 Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowModel& list,
                  UserPrompts& prompts, const Hooks& hooks = {});
 
@@ -139,10 +142,12 @@ QString kitChecksumExplanation();
 // empty when the kit's first packet never came. The explanation says where an
 // ignored kit's missing part comes from.
 // A reader that can tell why a packet it holds does not count names the
-// packets too short and too long apart ("Incomplete Kit (kit# 1: packet#
-// 0x5 too long; packet# 0xC missing)"); `missing` may include them.
+// packets damaged, too short and too long apart ("Incomplete Kit (kit# 1:
+// packet# 0x5 damaged; packet# 0x9 too long; packet# 0xC missing)");
+// `missing` may include them.
 QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing,
-                          const KitPackets::PacketSet& tooShort = {}, const KitPackets::PacketSet& tooLong = {});
+                          const KitPackets::PacketSet& tooShort = {}, const KitPackets::PacketSet& tooLong = {},
+                          const KitPackets::PacketSet& damaged = {});
 QString kitMissingExplanation(bool blankKitShips);
 // The question about a mixed kit number at the end of a read, naming the
 // number and each copy that came: "Mixed Kit (kit# 5 \"Rock\", \"Jazz\": the

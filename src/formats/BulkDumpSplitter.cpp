@@ -2,6 +2,7 @@
 
 #include "formats/DumpWarnings.h"
 #include "formats/KitPackets.h"
+#include "formats/RepeatedMessages.h"
 #include "kits/drumUtilities.h"
 #include "sysex/SysexCodec.h"
 
@@ -125,7 +126,9 @@ public:
         const KitPackets::Sorter::Taken taken = m_kits.take(m, m_warnings);
         if (taken.kind != KitPackets::Sorter::Taken::Placed)
             return;
-        if (!taken.sound || !m.checksumValid()) {
+        // A whole packet not as long as its place is named by its length
+        // with the packets its kit lacks.
+        if (taken.flaw == KitPackets::Flaw::Damaged || (taken.sound && !m.checksumValid())) {
             m_faults.push_back(taken.sound ? KitFault{m.checksumLocation(), taken.occurrence, KitFault::Checksum,
                                                       quint8(m.address[2]), m.damage}
                                            : KitFault{m.start, taken.occurrence, KitFault::Damaged,
@@ -208,6 +211,11 @@ public:
                            + QStringLiteral(" (") + KitPackets::packetsText(KitPackets::PacketSet().set(fault.packet))
                            + QLatin1Char(')');
             }
+            using KitPackets::Flaw;
+            if (const KitPackets::PacketSet tooShort = kits.flawed(k, Flaw::TooShort); tooShort.any())
+                why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
+            if (const KitPackets::PacketSet tooLong = kits.flawed(k, Flaw::TooLong); tooLong.any())
+                why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
             const KitPackets::PacketSet missing = kits.missing(k);
             if (missing.any())
                 why << KitPackets::packetsText(missing) + QStringLiteral(" missing");
@@ -254,6 +262,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
     // the messages of these parts after it until a good first packet.
     bool dropping = false;
     std::optional<KitSorter> kits;
+    RepeatedMessages repeats;
     qsizetype pos = 0;
     while (auto m = Sysex::nextMessage(dump, pos)) {
         if (!result.model && m->modelIdWhole) {
@@ -272,7 +281,17 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
                 matched = true;
             }
         }
-        if (matched && target.part == Kits && (m->damaged() || m->isDT1())) {
+        // A repeat is stored once; a kit message that is a whole kit on its
+        // own is a whole copy when it repeats (KitPackets).
+        const bool kitMessage = matched && target.part == Kits;
+        if (repeats.repeats(*m)
+            && !(kitMessage && KitPackets::Layout(QLatin1String(result.model->module)).wholeAlone(m->address[2]))) {
+            warnings.repeatedMessage(*m, kitMessage);
+            if (hooks.messageDone)
+                hooks.messageDone();
+            continue;
+        }
+        if (kitMessage && (m->damaged() || m->isDT1())) {
             // Kit packets go to the kit their address names; only whole kits
             // reach the kits part, at the end.
             if (!m->damaged() && hooks.partMessage)

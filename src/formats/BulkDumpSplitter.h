@@ -89,13 +89,15 @@ struct ScanResult {
 //  - The first message that starts F0h or F4h, 41h, a device ID below 20h
 //    decides the module, whatever its command; a refused or unknown module
 //    ends the scan. Later model IDs are not compared.
+//  - A DT1 message with the same bytes as the message right before it is
+//    stored once and warned about (RepeatedMessages), as a read takes it.
 //  - Each DT1 message goes to the part of its first address byte.
 //  - Kit messages go to the kit their address names (KitPackets), wherever
 //    they stand. A kit goes into the kits part, its packets in packet order
 //    and each once, only when every packet of its module's layout came sound;
-//    a kit with a bad checksum, a damaged packet (one whose data are not as
-//    long as its place, none at all among them) or a missing packet is left
-//    out whole and named in the warning with why. A kit number whose
+//    a kit with a bad checksum, a damaged packet, a packet whose data are not
+//    as long as its place (too short, none at all among them, or too long) or
+//    a missing packet is left out whole and named in the warning with why. A kit number whose
 //    copies the bytes cannot tell apart is mixed (KitPackets): none of its
 //    kits goes in, and each copy of it is named once, by the name it came
 //    with where its first packet came. The kits part thus holds exactly

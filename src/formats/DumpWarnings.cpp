@@ -34,6 +34,12 @@ void DumpWarnings::unknownKitPacket(const Sysex::Message& m)
     add(QStringLiteral("Unknown Kit Packet") + at(m.start) + kitPacketText(m.address[1], m.address[2]));
 }
 
+void DumpWarnings::repeatedMessage(const Sysex::Message& m, bool kitPacket)
+{
+    add(QStringLiteral("Repeated Message") + at(m.start)
+        + (kitPacket ? kitPacketText(m.address[1], m.address[2]) : QString()) + QStringLiteral(", read once"));
+}
+
 void DumpWarnings::add(const QString& what)
 {
     if (m_listed.size() < kListed)

@@ -22,6 +22,11 @@ public:
     // by the end of the data); the location is the message's first byte.
     void damagedMessage(const Sysex::Message& m);
 
+    // A message with the same bytes as the one right before it, read once;
+    // `kitPacket`: a kit message, named by its kit and packet. The location
+    // is the repeat's first byte.
+    void repeatedMessage(const Sysex::Message& m, bool kitPacket);
+
     // A kit message whose packet number no kit of the module carries: it
     // joins no kit. The location is the message's first byte.
     void unknownKitPacket(const Sysex::Message& m);

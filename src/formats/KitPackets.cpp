@@ -130,11 +130,11 @@ Tracker::Tracker(int layoutSize)
         m_layout.set(p);
 }
 
-Placed Tracker::add(int kitNumber, int packet, quint64 print, bool damaged)
+Placed Tracker::add(int kitNumber, int packet, quint64 print, Flaw flaw)
 {
     kitNumber &= kMaxKitNumbers - 1;
     packet &= kMaxPackets - 1;
-    m_seen.push_back(Seen{print, quint8(kitNumber), quint8(packet), damaged});
+    m_seen.push_back(Seen{print, quint8(kitNumber), quint8(packet), flaw});
     Placed placed{static_cast<int>(m_seen.size() - 1), false};
     quint32& count = m_counts[size_t(kitNumber) * kMaxPackets + size_t(packet)];
     if (++count > m_most[size_t(kitNumber)]) {
@@ -145,9 +145,12 @@ Placed Tracker::add(int kitNumber, int packet, quint64 print, bool damaged)
     return placed;
 }
 
-Placed Tracker::place(int kitNumber, int packet, quint64 print) { return add(kitNumber, packet, print, false); }
+Placed Tracker::place(int kitNumber, int packet, quint64 print) { return add(kitNumber, packet, print, Flaw::None); }
 
-Placed Tracker::placeDamaged(int kitNumber, int packet) { return add(kitNumber, packet, 0, true); }
+Placed Tracker::placeDamaged(int kitNumber, int packet, Flaw flaw)
+{
+    return add(kitNumber, packet, 0, flaw == Flaw::None ? Flaw::Damaged : flaw);
+}
 
 int Tracker::open(int number, size_t begin)
 {
@@ -158,7 +161,7 @@ int Tracker::open(int number, size_t begin)
 void Tracker::join(int kit, int occurrence)
 {
     const Seen& s = m_seen[size_t(occurrence)];
-    (s.damaged ? m_kits[kit].damaged : m_kits[kit].held).set(s.packet);
+    (s.flaw != Flaw::None ? m_kits[kit].flawed[size_t(s.flaw) - 1] : m_kits[kit].held).set(s.packet);
     m_kitOf[size_t(occurrence)] = kit;
 }
 
@@ -171,7 +174,7 @@ void Tracker::settleNumber(int number, const std::vector<int>& seen)
     arrivals.reserve(seen.size());
     for (int o : seen) {
         const Seen& s = m_seen[size_t(o)];
-        arrivals.push_back(Arrival{s.print, s.packet, s.damaged});
+        arrivals.push_back(Arrival{s.print, s.packet, s.flaw != Flaw::None});
     }
     const CopyReading reading = readCopies(arrivals, static_cast<int>(m_layout.count()));
     arrivals = {};
@@ -255,9 +258,16 @@ Sorter::Taken Sorter::take(const Sysex::Message& m, DumpWarnings& warnings)
     }
     // A packet whose data are not as long as its place in the layout (one
     // holding nothing but its checksum among them) would leave a hole in
-    // the kit: it is as damaged as one broken off.
-    taken.sound = !m.damaged() && m_layout.fits(a3, m.data.size() - 1);
-    const Placed placed = taken.sound ? m_tracker.place(a2, a3, fingerprint(m)) : m_tracker.placeDamaged(a2, a3);
+    // the kit: it goes in no more than one broken off, and is named by its
+    // length.
+    const qsizetype dataBytes = m.data.size() - 1;
+    taken.sound = !m.damaged() && m_layout.fits(a3, dataBytes);
+    if (m.damaged())
+        taken.flaw = Flaw::Damaged;
+    else if (!taken.sound)
+        taken.flaw = m_layout.tooLong(a3, dataBytes) ? Flaw::TooLong : Flaw::TooShort;
+    const Placed placed
+        = taken.sound ? m_tracker.place(a2, a3, fingerprint(m)) : m_tracker.placeDamaged(a2, a3, taken.flaw);
     taken.kind = Taken::Placed;
     taken.occurrence = placed.occurrence;
     taken.more = placed.more;

@@ -81,8 +81,16 @@
 // A damaged packet (address read, data not) is a packet of its copy like any
 // other, marked damaged: the kit lacks it, and is asked about where it
 // stands. A packet whose data are not as long as its place in the layout is
-// damaged too: a short one would leave a hole in the kit, a long one is not
-// what the module sends.
+// lacking too, marked too short or too long: a short one would leave a hole
+// in the kit, a long one is not what the module sends.
+//
+// A message repeated right after itself, byte for byte, is one message: a
+// module never sends that, but a MIDI server that reads a sender's buffer
+// again after a late cycle does. The reader and the splitter read the repeat
+// once and warn about it (RepeatedMessages), before any packet reaches the
+// Sorter, so the rules above never see it. A kit message that is a whole kit
+// on its own (a TD-3 kit without its name packet) is a whole copy when it
+// repeats, as rule 1 reads it.
 //
 // A packet number no kit of the module carries goes to no kit (the reader
 // and the splitter warn about it).
@@ -95,6 +103,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <bitset>
 #include <deque>
 #include <span>
@@ -120,6 +129,8 @@ public:
     // A whole kit holds packets 0 to size() - 1.
     int size() const { return m_packets; }
     bool carries(int packet) const { return packet >= 0 && packet < m_carried; }
+    // The packet alone is a whole kit (a TD-3 kit message).
+    bool wholeAlone(int packet) const { return m_packets == 1 && packet == 0; }
     // The packet's data (the checksum not counted) are as long as its place.
     bool fits(int packet, qsizetype dataBytes) const
     {
@@ -159,6 +170,14 @@ QString kitText(int kitNumber, const QStringList& names, int unnamed = 0, bool f
 // data without its checksum.
 quint64 fingerprint(const Sysex::Message& m);
 
+// Why a packet whose address was read cannot go into its kit.
+enum class Flaw : quint8 {
+    None,       // it came sound
+    Damaged,    // its message was broken or cut off
+    TooShort,   // whole, but its data are shorter than its place
+    TooLong,    // whole, but its data are longer than its place
+};
+
 // One packet of a kit number as it came: the tracker keeps every one, in
 // dump order, and sorts them into copies once the last has come.
 struct Placed {
@@ -177,8 +196,9 @@ public:
     // A packet that arrived sound (or is taken as such), with the
     // fingerprint of its data.
     Placed place(int kitNumber, int packet, quint64 print);
-    // A packet whose address was read but whose data were not whole.
-    Placed placeDamaged(int kitNumber, int packet);
+    // A packet whose address was read but whose data cannot go into the
+    // kit, and why (anything but Flaw::None).
+    Placed placeDamaged(int kitNumber, int packet, Flaw flaw = Flaw::Damaged);
     // The fewest kits the packets placed so far make: per kit number, the
     // most times one packet number came. A bound checked while reading.
     qint64 kitsAtLeast() const { return m_atLeast; }
@@ -196,9 +216,19 @@ public:
     bool holds(int kit, int packet) const { return m_kits[kit].held.test(packet); }
     // Layout packets the kit does not hold (damaged ones included).
     PacketSet lacking(int kit) const { return m_layout & ~m_kits[kit].held; }
-    // Layout packets the kit neither holds nor met damaged: those nobody
-    // has said anything about yet.
-    PacketSet missing(int kit) const { return lacking(kit) & ~m_kits[kit].damaged; }
+    // Packets the kit does not hold that came with `flaw`: of its layout, or
+    // an extension packet (a TD-3 kit's name).
+    PacketSet flawed(int kit, Flaw flaw) const
+    {
+        return flaw == Flaw::None ? PacketSet() : m_kits[kit].flawed[size_t(flaw) - 1] & ~m_kits[kit].held;
+    }
+    // Layout packets the kit neither holds nor met in any form: those that
+    // never came.
+    PacketSet missing(int kit) const
+    {
+        const Kit& k = m_kits[kit];
+        return lacking(kit) & ~k.flawed[0] & ~k.flawed[1] & ~k.flawed[2];
+    }
     bool whole(int kit) const { return lacking(kit).none(); }
 
     // The kit's number is asked about once, as mixed: its copies cannot
@@ -222,16 +252,16 @@ private:
         quint64 print = 0;
         quint8 number = 0;
         quint8 packet = 0;
-        bool damaged = false;
+        Flaw flaw = Flaw::None;
     };
     struct Kit {
         PacketSet held;
-        PacketSet damaged;
+        std::array<PacketSet, 3> flawed;   // by Flaw, less one: the packets met damaged, too short, too long
         size_t begin = 0;   // its first packet's occurrence: kits follow the order they began
         int number = 0;
     };
 
-    Placed add(int kitNumber, int packet, quint64 print, bool damaged);
+    Placed add(int kitNumber, int packet, quint64 print, Flaw flaw);
     void settleNumber(int number, const std::vector<int>& seen);
     // Opens a kit of `number`; its index.
     int open(int number, size_t begin);
@@ -267,6 +297,8 @@ public:
         // layout (a short one would leave a hole, a long one is not what the
         // module sends). Its checksum is not looked at.
         bool sound = false;
+        // Placed and not sound: why.
+        Flaw flaw = Flaw::None;
     };
 
     // A kit message's packet, in the dump it came in.

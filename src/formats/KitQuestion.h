@@ -4,6 +4,8 @@
 // one answer, not one per kit. Every reader of kits that travel as packets
 // asks it alike.
 
+#include "formats/KitPackets.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,13 @@ namespace BulkDump {
 enum Answer { Skip, Ignore, SkipAll, IgnoreAll };
 
 QStringList checksumAnswers();
+
+// The explanation under a damaged packet's question ("Damaged Message at file
+// location= 0x2BC (kit# 1, packet# 0x5)"): Ignore loads the kit with
+// `packets` taken from the model's blank kit (where one ships), or without
+// them. The kit then loads under its own name with nothing marking the
+// packets, so the question says which they are.
+QString kitDamageExplanation(const KitPackets::PacketSet& packets, bool blankKitShips);
 
 class KitQuestion {
 public:

@@ -10,6 +10,7 @@
 #include "kits/FileBounds.h"
 #include "kits/drumUtilities.h"
 #include "kits/gen2DrumKit.h"
+#include "kits/td3DrumKit.h"
 #include "library/KitRowModel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
@@ -591,7 +592,7 @@ TEST_F(BulkDump_, EveryKitOfADamagedDumpLoadsWholeOrIsAskedAbout)
             answerEachWith(answer, 3);
             const auto result = readRealKits(d.bytes, d.module);
             EXPECT_TRUE(result.validated);
-            EXPECT_EQ(prompts.shown, shownByARead(d, false, answer == BulkDump::IgnoreAll))
+            EXPECT_EQ(prompts.shown, shownByARead(d, false, answer == BulkDump::IgnoreAll, answer == BulkDump::Skip))
                 << prompts.shown.join('|').toStdString();
             EXPECT_EQ(loadedKits(list, d.module), d.loaded(answer));
         }
@@ -880,8 +881,9 @@ QString packetOf(int kit, int packet)
 }
 
 // A packet whose checksum is right but whose data are not as long as its
-// place in the kit's layout is asked about as a damaged one, on every model
-// whose kits travel as packets; Skip leaves the kit out.
+// place in the kit's layout is named too short or too long in the question
+// about its kit, on every model whose kits travel as packets; Skip leaves the
+// kit out.
 TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
 {
     for (const ModelKit& k : modelKits()) {
@@ -891,6 +893,7 @@ TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
         readRealKits(k.bytes(), k.module);
         EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
         EXPECT_EQ(list.rowCount(), 1);
+        const bool blankKitShips = Resources::newBlankKit(QString::fromLatin1(k.module)) != nullptr;
         for (int p = 0; p < k.packets.size(); ++p) {
             for (const auto& [what, data] : misfits(k, p)) {
                 SCOPED_TRACE(QStringLiteral("packet %1 %2").arg(p).arg(QLatin1String(what)).toStdString());
@@ -898,8 +901,14 @@ TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
                 prompts.shown.clear();
                 prompts.answers = QQueue<int>{{0}};
                 readRealKits(k.bytes(p, data), k.module);
-                EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= " + at(k.startOf(p))
-                                                     + packetOf(1, p) + "\n\n" + BulkDump::kitChecksumExplanation()});
+                // Named by its first packet where that came sound; a TD-3
+                // kit by its name packet, or without it by its number.
+                const bool td3 = k.namePacket >= 0;
+                const QString name = td3 && p == k.namePacket ? td3DrumKit::kitNameForNumber(1) : QString(k.name);
+                const QString kit = p == 0 && !td3 ? QStringLiteral("kit# 1") : QStringLiteral("kit# 1 \"%1\"").arg(name);
+                const QString why = data.size() < k.packets[p].size() ? " too short" : " too long";
+                EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (" + kit + ": packet# " + at(p) + why + ")\n\n"
+                                                     + BulkDump::kitMissingExplanation(blankKitShips)});
                 EXPECT_EQ(list.rowCount(), 0);
             }
         }
@@ -943,7 +952,8 @@ TEST_F(BulkDump_, AKitWithADamagedFirstPacketIsNamedByNumber)
         prompts.answers = QQueue<int>{{answer}};
         read(broken + k1.mid(k1p0.size()) + k2);
         EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)\n\n"
-                                             + BulkDump::kitChecksumExplanation()});
+                                             "The kit's packet# 0x0 did not come whole. Do you wish to Skip this kit, "
+                                             "or Ignore the error and load it without packet# 0x0?"});
         EXPECT_EQ(column(2), answer == 0 ? QStringList({"2"}) : QStringList({"1", "2"}));
         // Nothing of a skipped kit is made; kit 2 gets its own 20 packets.
         ASSERT_EQ(factory.made.size(), answer == 0 ? 1 : 2);
@@ -964,7 +974,7 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
     // Cut off after its address, the packet is known to be kit 1's: asked
     // about as a bad checksum is.
     const QString asks = "Incomplete Message at file location= 0x" + QString::number(one.size(), 16).toUpper()
-        + " (kit# 1, packet# 0x13)\n\n" + BulkDump::kitChecksumExplanation();
+        + " (kit# 1, packet# 0x13)\n\n" + BulkDump::kitDamageExplanation(KitPackets::PacketSet().set(19), false);
     // Cut off before, the kit is found short of it at the end.
     const QString short19 = "Incomplete Kit (kit# 1 \"One\": packet# 0x13 missing)\n\n"
         + BulkDump::kitMissingExplanation(false);
@@ -989,6 +999,104 @@ TEST_F(BulkDump_, AMessageCutOffByTheEndIsReported)
         read(one + c.tail);
         EXPECT_EQ(column(0), QStringList{"One"});
         EXPECT_EQ(prompts.shown, c.shown);
+    }
+}
+
+// A message repeated right after itself, byte for byte, is one message (a
+// MIDI server that reads a sender's buffer again after a late cycle gives
+// that): it loads once, unasked, and the read's warnings name it. A packet
+// that comes again with another message between is a copy of its own, as
+// ever; so is a TD-3 kit message, a whole kit on its own.
+TEST_F(BulkDump_, AMessageRepeatedRightAfterItselfIsReadOnce)
+{
+    const auto packets = [](const QByteArray& model, int a1, int a2, const QByteArray& name, int count) {
+        QList<QByteArray> messages;
+        for (int p = 0; p < count; ++p)
+            messages << message(model, a1, a2, p, kitPacketData(model, p, p == 0 ? name : "p" + QByteArray::number(p)));
+        return messages;
+    };
+    const QList<QByteArray> td20 = packets(kTD20, 0x72, 0, "One", 20) + packets(kTD20, 0x72, 1, "Two", 20);
+    QList<QByteArray> badSeven = td20;
+    badSeven[7][badSeven[7].size() - 2] = static_cast<char>((badSeven[7][badSeven[7].size() - 2] + 1) & 0x7F);
+    const QByteArray td3Kit = message(kTD3, 0x01, 0, 0, kitPacketData(kTD3, 0, "kit"));
+    const QByteArray td3Name = message(kTD3, 0x01, 0, 1, QByteArray("Brushes").leftJustified(16, ' '), 0xF4);
+    // `messages` with message `i` sent again right after itself.
+    const auto twice = [](QList<QByteArray> messages, int i) {
+        messages.insert(i + 1, messages[i]);
+        return messages;
+    };
+    const auto startOf = [](const QList<QByteArray>& messages, int i) {
+        qsizetype at = 0;
+        for (int j = 0; j < i; ++j)
+            at += messages[j].size();
+        return at;
+    };
+    const auto repeatAt = [&](const QList<QByteArray>& messages, int i, const QString& kitPart) {
+        return "Repeated Message at file location= " + ::at(startOf(messages, i)) + kitPart + ", read once";
+    };
+    struct Case {
+        const char* what;
+        QString module;
+        QList<QByteArray> sent;
+        QList<QByteArray> asRead;   // the dump whose kits the read must load, byte for byte
+        QStringList shown;
+        int answer = BulkDump::Ignore;
+    };
+    QList<Case> cases;
+    for (const auto& [what, i] : {std::pair{"a kit's first packet", 0}, std::pair{"a kit's middle packet", 10},
+                                  std::pair{"a kit's last packet", 19}, std::pair{"the dump's last packet", 39}}) {
+        const QList<QByteArray> sent = twice(td20, i);
+        cases.append({what, "TD-20", sent, td20,
+                      {"Warning: " + repeatAt(sent, i + 1, packetOf(i / 20 + 1, i % 20))}});
+    }
+    {
+        // Asked about once, the warning after.
+        const QList<QByteArray> sent = twice(badSeven, 7);
+        cases.append({"a packet with a bad checksum", "TD-20", sent, td20,
+                      {"Checksum Error at file location= " + ::at(startOf(sent, 8) - 2) + packetOf(1, 7) + "\n\n"
+                           + BulkDump::kitChecksumExplanation(),
+                       "Warning: " + repeatAt(sent, 8, packetOf(1, 7))}});
+    }
+    {
+        const QList<QByteArray> sent = twice(twice(td20, 5), 6);
+        cases.append({"a packet three times", "TD-20", sent, td20,
+                      {"Warning: 2 errors in the data:\n" + repeatAt(sent, 6, packetOf(1, 5)) + "\n"
+                           + repeatAt(sent, 7, packetOf(1, 5))}});
+    }
+    {
+        // Packet 10 again after packet 11: a copy of its own, short, skipped.
+        QList<QByteArray> sent = td20;
+        sent.insert(12, td20[10]);
+        cases.append({"a packet again with another between", "TD-20", sent, td20,
+                      {"Incomplete Kit (kit# 1: packets# 0x0-0x9, 0xB-0x13 missing)\n\n"
+                       + BulkDump::kitMissingExplanation(true)},
+                      BulkDump::Skip});
+    }
+    cases.append({"a TD-3 kit message", "TD-3", {td3Kit, td3Kit}, {td3Kit, td3Kit}, {}});
+    {
+        const QList<QByteArray> sent{td3Kit, td3Name, td3Name};
+        cases.append({"a TD-3 name message", "TD-3", sent, {td3Kit, td3Name},
+                      {"Warning: " + repeatAt(sent, 2, packetOf(1, 1))}});
+    }
+    const auto kitsOf = [this](const QByteArray& dump, const QString& module) {
+        answerEachWith(BulkDump::Ignore, 3);
+        readRealKits(dump, module);
+        QList<QPair<QString, QByteArray>> kits;
+        for (int r = 0; r < list.rowCount(); ++r)
+            kits.append({list.cell(r, 2), list.kitAt(r)->toBinary()});
+        return kits;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto expected = kitsOf(c.asRead.join(), c.module);
+        ASSERT_FALSE(expected.isEmpty());
+        answerEachWith(c.answer, 3);
+        readRealKits(c.sent.join(), c.module);
+        EXPECT_EQ(prompts.shown, c.shown);
+        QList<QPair<QString, QByteArray>> loaded;
+        for (int r = 0; r < list.rowCount(); ++r)
+            loaded.append({list.cell(r, 2), list.kitAt(r)->toBinary()});
+        EXPECT_EQ(loaded, expected);
     }
 }
 

@@ -217,7 +217,6 @@ TEST(BulkDumpSplitter, AKitShortOfASoundPacketIsLeftOutWholeAndNamed)
     QByteArray dump = kits[0].join() + setup;
     const qsizetype kit1Bad = kits[0].mid(0, 8).join().size() - 2;
     dump += kit2 + kits[2].join();
-    const qsizetype kit4Damaged = dump.size() + kits[3].mid(0, 3).join().size();
     dump += kits[3].join();
     const qsizetype kit5Damaged = dump.size() + kits[4].mid(0, 12).join().size();
     dump += kits[4].join();
@@ -228,8 +227,7 @@ TEST(BulkDumpSplitter, AKitShortOfASoundPacketIsLeftOutWholeAndNamed)
     EXPECT_EQ(result.warning, "Warning: 4 kits left out:\n"
                               "kit# 1 \"Rock\": Checksum Error at file location= 0x" + at(kit1Bad) + " (packet# 0x7)\n"
                               "kit# 3: packet# 0x0 missing\n"
-                              "kit# 4 \"Latin\": Damaged Message at file location= 0x" + at(kit4Damaged)
-                                  + " (packet# 0x3)\n"
+                              "kit# 4 \"Latin\": packet# 0x3 too short\n"
                               "kit# 5 \"Metal\": Damaged Message at file location= 0x" + at(kit5Damaged)
                                   + " (packet# 0xC)");
 }
@@ -353,7 +351,7 @@ TEST(BulkDumpSplitter, SoundDumpsOfEveryShapeKeepEveryKit)
 }
 
 // A packet whose checksum is right but whose data are not as long as its
-// place leaves its kit out of the kits part, named with why; one numbered
+// place leaves its kit out of the kits part, named too short; one numbered
 // past the layout is written nowhere and warned about.
 TEST(BulkDumpSplitter, APacketNotAsLongAsItsPlaceLeavesItsKitOut)
 {
@@ -375,8 +373,7 @@ TEST(BulkDumpSplitter, APacketNotAsLongAsItsPlaceLeavesItsKitOut)
             EXPECT_TRUE(result.part(Part::DrumKits).isEmpty());
             const QString kit = p == 0 ? QStringLiteral("kit# 1") : QStringLiteral("kit# 1 \"%1\"").arg(k.name);
             EXPECT_EQ(result.warning, QStringLiteral("Warning: 1 kit left out:\n") + kit
-                                          + QStringLiteral(": Damaged Message at file location= ") + at(k.startOf(p))
-                                          + QStringLiteral(" (packet# %1)").arg(at(p)));
+                                          + QStringLiteral(": packet# %1 too short").arg(at(p)));
         }
 
         const QByteArray past = message(k.modelId, k.a1, 0, k.carried, k.packets[0]);

@@ -8,6 +8,7 @@
 #include "ReadingFixture.h"
 
 #include "app/WindowMidiHost.h"
+#include "backup/Resources.h"
 #include "dialogs/SplitBulkDump.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/KitQuestion.h"
@@ -62,7 +63,7 @@ TEST(DamagedDumps, FileOpen)
             s.select(d.module);
             answerAll(s.prompts, answer);
             s.w.loadFile(s.write(QStringLiteral("damaged.syx"), d.bytes));
-            EXPECT_EQ(s.prompts.shown, shownByARead(d, false, answer == kIgnoreAll));
+            EXPECT_EQ(s.prompts.shown, shownByARead(d, false, answer == kIgnoreAll, answer == kSkip));
             EXPECT_EQ(loadedKits(s.w.OldKitList->rows(), d.module), d.loaded(answer));
         }
     }
@@ -100,7 +101,7 @@ TEST(DamagedDumps, ReceptionIntoTheSourceList)
             s.w.bvlOpenFile_Action(1);
             EXPECT_TRUE(closed);
             EXPECT_EQ(withoutLocations(s.prompts.shown),
-                      withoutLocations(shownByARead(d, true, answer == kIgnoreAll)));
+                      withoutLocations(shownByARead(d, true, answer == kIgnoreAll, answer == kSkip)));
             EXPECT_EQ(loadedKits(s.w.OldKitList->rows(), d.module), d.loaded(answer, true));
             // A message the end cut off counts as damaged on the status line.
             if (!d.bytes.endsWith('\xF7')) {
@@ -137,6 +138,69 @@ TEST(DamagedDumps, SplitThenTheKitsPartOpened)
         // the others out.
         EXPECT_EQ(loadedKits(s.w.OldKitList->rows(), d.module), d.onSkip);
     }
+}
+
+// The packets a question says Ignore takes from the blank kit: those a
+// damaged packet's explanation names ("... load it with packet# 0x5 taken
+// from a blank kit?"), and every packet a short kit's question names
+// ("Incomplete Kit (kit# 3 \"Funk\": packet# 0x5 damaged; packets#
+// 0x12-0x13 missing)"); none for a bad checksum, whose data load as read.
+QList<int> packetsFromTheBlankKit(const QString& shown)
+{
+    static const QRegularExpression list(QStringLiteral("packets?# (0x[0-9A-F]+(?:-0x[0-9A-F]+)?(?:, 0x[0-9A-F]+(?:-0x[0-9A-F]+)?)*)"));
+    static const QRegularExpression damaged(QStringLiteral("with (packets?# [^?]*) taken from a blank kit\\?$"));
+    QString named;
+    if (shown.startsWith(QLatin1String("Incomplete Kit (")))
+        named = shown.section(QLatin1Char('\n'), 0, 0);
+    else if (const auto m = damaged.match(shown); m.hasMatch())
+        named = m.captured(1);
+    QList<int> packets;
+    for (auto it = list.globalMatch(named); it.hasNext();) {
+        for (const QString& run : it.next().captured(1).split(QStringLiteral(", "))) {
+            const QStringList ends = run.split(QLatin1Char('-'));
+            for (int p = ends.first().toInt(nullptr, 16); p <= ends.last().toInt(nullptr, 16); ++p)
+                packets << p;
+        }
+    }
+    return packets;
+}
+
+// Every question about a kit says what Ignore loads: answered Ignore, each
+// kit loads as it came with exactly the packets its questions named taken
+// from the blank kit, byte for byte; a damaged, a too short and a too long
+// packet's among them.
+TEST(DamagedDumps, EveryQuestionSaysWhatIgnoreLoads)
+{
+    ReadingShell<> s(QStringLiteral("TD-20"));
+    const QByteArray blank = Resources::newBlankKit(QStringLiteral("TD-20"))->toBinary();
+    static const QRegularExpression kitNumber(QStringLiteral("kit# (\\d+)"));
+    int asked = 0;
+    for (const DamagedDump& d : damagedDumps()) {
+        if (d.module != QLatin1String("TD-20"))
+            continue;
+        SCOPED_TRACE(d.what);
+        answerAll(s.prompts, kIgnore);
+        s.w.loadFile(s.write(QStringLiteral("damaged.syx"), d.bytes));
+        QMap<int, QList<int>> fromBlank;
+        bool mixed = false;
+        for (const QString& text : s.prompts.shown) {
+            mixed = mixed || text.startsWith(QLatin1String("Mixed Kit"));
+            if (const auto m = kitNumber.match(text); m.hasMatch() && !text.startsWith(QLatin1String("Warning")))
+                fromBlank[m.captured(1).toInt()] += packetsFromTheBlankKit(text);
+        }
+        if (mixed)
+            continue;
+        const QList<LoadedKit> loaded = loadedKits(s.w.OldKitList->rows(), d.module);
+        for (const LoadedKit& k : loaded) {
+            // A kit number that came once, with the data of the dump's first copy.
+            if (std::count_if(loaded.begin(), loaded.end(), [&](const LoadedKit& o) { return o.number == k.number; }) > 1)
+                continue;
+            SCOPED_TRACE(k.number);
+            asked += fromBlank.contains(k.number) ? 1 : 0;
+            EXPECT_EQ(k.image, withPackets(damagedDumpKitImage(k.number), fromBlank.value(k.number), blank));
+        }
+    }
+    EXPECT_GT(asked, 10);
 }
 
 // A read that found kits and left out every one by the user's answers says

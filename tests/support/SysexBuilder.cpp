@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace SysexBuilder {
 
@@ -261,12 +262,25 @@ QString unknownPacket(qsizetype location, int kit, int packet)
 // The data of packet `packet` of kit `kit` (1 to 5) as the whole dump holds it.
 QByteArray block(int kit, int packet) { return packBlocks(damagedDumpKitImage(kit))[packet]; }
 
-QString missing(int kit, bool named, const QString& packets)
+// "Incomplete Kit (kit# 3 \"Funk\": packet# 0x7 missing)"; `why` names the
+// packets and why each is lacking, after the last packets named.
+QString incomplete(int kit, bool named, const QString& why)
 {
     QString k = QStringLiteral("kit# %1").arg(kit);
     if (named)
         k += QStringLiteral(" \"") + QString::fromLatin1(damagedDumpKitName(kit)) + QLatin1Char('"');
-    return QStringLiteral("Incomplete Kit (") + k + QStringLiteral(": ") + packets + QStringLiteral(" missing)");
+    return QStringLiteral("Incomplete Kit (") + k + QStringLiteral(": ") + why + QLatin1Char(')');
+}
+
+QString missing(int kit, bool named, const QString& packets)
+{
+    return incomplete(kit, named, packets + QStringLiteral(" missing"));
+}
+
+QString repeated(qsizetype location, const QString& kitPart = {})
+{
+    return QStringLiteral("Repeated Message at file location= ") + hexAt(location) + kitPart
+        + QStringLiteral(", read once");
 }
 
 } // namespace
@@ -333,7 +347,7 @@ const QList<LoadedKit>& DamagedDump::loaded(int answer, bool received) const
     return skip ? onSkip : onIgnore;
 }
 
-QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAll)
+QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAll, bool skipped)
 {
     const auto atTheEnd = [](const QString& q) {
         return q.startsWith(QLatin1String("Incomplete Kit")) || q.startsWith(QLatin1String("Mixed Kit"));
@@ -345,15 +359,30 @@ QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAl
         const QList<LoadedKit>& loaded = d.loaded(BulkDump::Ignore, received);
         return int(std::count_if(loaded.begin(), loaded.end(), [&](const LoadedKit& k) { return k.number == number; }));
     };
+    // A damaged packet's question names the packet Ignore takes from the
+    // blank kit; a bad checksum's takes the data as they came.
+    static const QRegularExpression packetOf(QStringLiteral("packet# 0x([0-9A-F]+)\\)$"));
     QStringList shown;
     for (const QString& q : questions) {
-        if (!atTheEnd(q))
-            shown << q + QStringLiteral("\n\n") + BulkDump::kitChecksumExplanation();
+        if (atTheEnd(q))
+            continue;
+        const QString explanation = q.startsWith(QLatin1String("Checksum Error"))
+            ? BulkDump::kitChecksumExplanation()
+            : BulkDump::kitDamageExplanation(KitPackets::PacketSet().set(packetOf.match(q).captured(1).toInt(nullptr, 16)),
+                                             true);
+        shown << q + QStringLiteral("\n\n") + explanation;
     }
     const QString& warning = received ? d.receivedWarning : d.warning;
     if (!warning.isEmpty())
         shown << warning;
+    QList<int> skippedKits;
     for (const QString& q : questions) {
+        if (skipped && !atTheEnd(q))
+            skippedKits += kitsAskedAbout({q});
+    }
+    for (const QString& q : questions) {
+        if (atTheEnd(q) && skippedKits.contains(kitsAskedAbout({q}).value(0)))
+            continue;
         if (q.startsWith(QLatin1String("Incomplete Kit")))
             shown << q + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
         else if (q.startsWith(QLatin1String("Mixed Kit")))
@@ -499,8 +528,7 @@ QList<DamagedDump> damagedDumps()
     rows.last().lacking = {{3, {10}}};
 
     const Edit checksumOnly = [&](DumpMessages& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, QByteArray()); };
-    row("a packet holding only its checksum", checksumOnly).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(checksumOnly, DumpMessages::index(3, 9))) + kitPart(3, 9)};
+    row("a packet holding only its checksum", checksumOnly).questions = {incomplete(3, true, "packet# 0x9 too short")};
     rows.last().lacking = {{3, {9}}};
 
     const Edit f0InHeader = [](DumpMessages& p) { p.at(3, 7) = p.at(3, 7).left(3) + bytes({0xF0}) + p.at(3, 7).mid(3); };
@@ -575,25 +603,73 @@ QList<DamagedDump> damagedDumps()
     // their place: a TD-20 packet carries 128 packed bytes, the last 69.
     const Edit shortPacket = [&](DumpMessages& p) { p.at(3, 9) = message(td20, 0x72, 2, 9, block(3, 9).left(40)); };
     row("a packet short of data (checksum valid)", shortPacket).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(shortPacket, DumpMessages::index(3, 9))) + kitPart(3, 9)};
+        = {incomplete(3, true, "packet# 0x9 too short")};
     rows.last().lacking = {{3, {9}}};
 
     const Edit longPacket = [&](DumpMessages& p) { p.at(4, 5) = message(td20, 0x72, 3, 5, block(4, 5) + bytes({1, 2})); };
     row("a packet long of data (checksum valid)", longPacket).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(longPacket, DumpMessages::index(4, 5))) + kitPart(4, 5)};
+        = {incomplete(4, true, "packet# 0x5 too long")};
     rows.last().lacking = {{4, {5}}};
 
     // The last packet as long as a whole one.
     const Edit longLast
         = [&](DumpMessages& p) { p.at(2, 19) = message(td20, 0x72, 1, 19, block(2, 19) + block(2, 0).left(128 - 69)); };
-    row("a last packet as long as the others", longLast).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(longLast, DumpMessages::index(2, 19))) + kitPart(2, 19)};
+    row("a last packet as long as the others", longLast).questions = {incomplete(2, true, "packet# 0x13 too long")};
     rows.last().lacking = {{2, {19}}};
 
     const Edit shortLast = [&](DumpMessages& p) { p.at(5, 19) = message(td20, 0x72, 4, 19, block(5, 19).chopped(1)); };
-    row("a last packet one byte short", shortLast).questions
-        = {"Damaged Message at file location= " + hexAt(startOf(shortLast, DumpMessages::index(5, 19))) + kitPart(5, 19)};
+    row("a last packet one byte short", shortLast).questions = {incomplete(5, true, "packet# 0x13 too short")};
     rows.last().lacking = {{5, {19}}};
+
+    // Asked about the damaged packet first, then about the kit short of its
+    // last two: the later question names every packet Ignore takes from the
+    // blank kit, the damaged one among them.
+    const Edit damagedAndShort = [](DumpMessages& p) {
+        p.list.remove(DumpMessages::index(3, 18), 2);
+        p.at(3, 5) = p.at(3, 5).left(11) + bytes({0x90}) + p.at(3, 5).mid(11);
+    };
+    row("a damaged packet in a kit without its last two packets", damagedAndShort).questions
+        = {"Damaged Message at file location= " + hexAt(startOf(damagedAndShort, DumpMessages::index(3, 5))) + kitPart(3, 5),
+           incomplete(3, true, "packet# 0x5 damaged; packets# 0x12-0x13 missing")};
+    rows.last().lacking = {{3, {5, 18, 19}}};
+    rows.last().splitLeftOut = {"kit# 3 \"Funk\": Damaged Message at file location= "
+                                + hexAt(startOf(damagedAndShort, DumpMessages::index(3, 5)))
+                                + " (packet# 0x5); packets# 0x12-0x13 missing"};
+
+    const Edit shortAndMissing = [&](DumpMessages& p) {
+        p.at(4, 2) = message(td20, 0x72, 3, 2, block(4, 2).chopped(1));
+        p.at(4, 7) = message(td20, 0x72, 3, 7, block(4, 7) + bytes({0x01}));
+        p.list.removeAt(DumpMessages::index(4, 12));
+    };
+    row("a packet too short, one too long and one missing in a kit", shortAndMissing).questions
+        = {incomplete(4, true, "packet# 0x2 too short; packet# 0x7 too long; packet# 0xC missing")};
+    rows.last().lacking = {{4, {2, 7, 12}}};
+
+    // --- a message repeated right after itself: read once, warned about ------------------
+    // As a MIDI server gives it when it reads a sender's buffer again after
+    // a late cycle: no kit loses or gains a packet.
+    for (const auto& [what, k, b] : {std::tuple{"a kit's first packet repeated right after itself", 3, 0},
+                                     std::tuple{"a kit's middle packet repeated right after itself", 3, 10},
+                                     std::tuple{"a kit's last packet repeated right after itself", 3, 19},
+                                     std::tuple{"the dump's last packet repeated right after itself", 5, 19}}) {
+        const int kit = k, packet = b;
+        const Edit twice = [kit, packet](DumpMessages& p) {
+            p.list.insert(DumpMessages::index(kit, packet) + 1, p.at(kit, packet));
+        };
+        row(what, twice).warning
+            = "Warning: " + repeated(startOf(twice, DumpMessages::index(kit, packet) + 1), kitPart(kit, packet));
+    }
+    const Edit setupTwice = [](DumpMessages& p) { p.list.insert(1, p.list[0]); };
+    row("the setup message repeated right after itself", setupTwice).warning
+        = "Warning: " + repeated(startOf(setupTwice, 1));
+    const Edit threeTimes = [](DumpMessages& p) {
+        p.list.insert(DumpMessages::index(2, 4) + 1, p.at(2, 4));
+        p.list.insert(DumpMessages::index(2, 4) + 1, p.at(2, 4));
+    };
+    row("a packet three times in a row", threeTimes).warning
+        = QStringLiteral("Warning: 2 errors in the data:\n")
+        + repeated(startOf(threeTimes, DumpMessages::index(2, 4) + 1), kitPart(2, 4)) + QLatin1Char('\n')
+        + repeated(startOf(threeTimes, DumpMessages::index(2, 4) + 2), kitPart(2, 4));
 
     // Packet numbers past the layout begin no kit and complete none.
     const Edit beyond = [&](DumpMessages& p) {

@@ -162,8 +162,10 @@ QList<StrayShape> strayShapes(int packets);
 // The texts a read of the row's bytes shows, in order: the questions asked as
 // packets come, the gathered warnings, then the questions about kits short
 // of packets or mixed. Answered Skip All or Ignore All, only the first
-// question is shown.
-QStringList shownByARead(const DamagedDump& d, bool received = false, bool answeredForAll = false);
+// question is shown; answered Skip, a kit skipped as a packet of it came is
+// not asked about again at the end.
+QStringList shownByARead(const DamagedDump& d, bool received = false, bool answeredForAll = false,
+                         bool skipped = false);
 // The kit numbers a row's questions name, in order.
 QList<int> kitsAskedAbout(const QStringList& questions);
 // The name and image of kit `number` (1 to 5) of every damaged dump.
