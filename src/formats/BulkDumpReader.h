@@ -76,6 +76,9 @@ struct Hooks {
     // Runs after each kit row is added, so the window can repaint (and hold
     // back user input meanwhile).
     std::function<void()> processEvents;
+    // Tells how far the read has come, from 0 to 1 (the walk over the
+    // bytes, then the kits built), a few hundred times a read at most.
+    std::function<void(double done)> progress;
     // Gives the main window the focus after the conversion question.
     std::function<void()> focusMainWindow;
     // Makes the kit object of a module; drumUtilities::newDrumKit when unset.
