@@ -10,7 +10,8 @@
 // window the longest time the event loop did not run during the read is
 // given too (a timer asks every 5 ms), the time for the list to show its
 // last kit after the read (scrolled to the end and painted), and that of Add
-// >> of one kit and of its Undo, each a step of the history over every kit.
+// >> of one kit, of its Undo and of Add >> once more, each a step of the
+// history over every kit.
 //
 //   build/bin/pelorian_bound_bench --benchmark_filter=TD3
 
@@ -105,6 +106,7 @@ struct Measured {
     double lastKitMs = 0;    // window: the list scrolled to its last kit and painted
     double addMs = 0;        // window: Add >> of the last kit to the New Library, a step of the history
     double undoMs = 0;       // window: Undo of it
+    double againMs = 0;      // window: Add >> of it once more, the kits known to the history
 };
 
 // One read, in this process: the dump reader alone.
@@ -182,6 +184,10 @@ Measured readInWindow(const std::string& model, const QString& path)
     w.undoStep();
     QCoreApplication::processEvents();
     r.undoMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    w.CopyButton->click();
+    QCoreApplication::processEvents();
+    r.againMs = double(clock.nsecsElapsed()) / 1e6;
     r.peakKb = statusKb("VmHWM:") - before;
     return r;
 }
@@ -202,8 +208,8 @@ void BM_LargestRead(benchmark::State& state, const std::string& model, bool wind
         const std::string command = g_self + " --measure '" + model + "' " + (window ? "window" : "alone") + " '"
             + path.toStdString() + "'";
         FILE* out = popen(command.c_str(), "r");
-        if (!out || std::fscanf(out, "%lf %ld %ld %lf %lf %lf %lf", &m.ms, &m.kits, &m.peakKb, &m.longestGapMs,
-                                &m.lastKitMs, &m.addMs, &m.undoMs) != 7) {
+        if (!out || std::fscanf(out, "%lf %ld %ld %lf %lf %lf %lf %lf", &m.ms, &m.kits, &m.peakKb, &m.longestGapMs,
+                                &m.lastKitMs, &m.addMs, &m.undoMs, &m.againMs) != 8) {
             state.SkipWithError("the read's process gave no figures");
         }
         if (out)
@@ -219,6 +225,7 @@ void BM_LargestRead(benchmark::State& state, const std::string& model, bool wind
         state.counters["last_kit_ms"] = m.lastKitMs;
         state.counters["add_ms"] = m.addMs;
         state.counters["undo_ms"] = m.undoMs;
+        state.counters["add_again_ms"] = m.againMs;
     }
 }
 
@@ -253,8 +260,8 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         const Measured m = window ? readInWindow(model, QString::fromLocal8Bit(argv[4]))
                                   : readAlone(model, QString::fromLocal8Bit(argv[4]));
-        std::printf("%f %ld %ld %f %f %f %f\n", m.ms, m.kits, m.peakKb, m.longestGapMs, m.lastKitMs, m.addMs,
-                    m.undoMs);
+        std::printf("%f %ld %ld %f %f %f %f %f\n", m.ms, m.kits, m.peakKb, m.longestGapMs, m.lastKitMs, m.addMs,
+                    m.undoMs, m.againMs);
         return 0;
     }
     g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
