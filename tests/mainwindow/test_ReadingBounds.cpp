@@ -126,11 +126,19 @@ TEST_P(ReadingBounds, AFileOfAThousandAndTwentyWholeKitsLoadsEveryKit)
     ReadingShell<> s(QString::fromLatin1(c.model));
     s.w.show();   // shown, it takes the first model: the one of the file again
     s.select(QString::fromLatin1(c.model));
-    QList<int> shown;   // the bar's value each time the window's events ran
+    // The bar's values while shown: from the first time the window's events
+    // ran during the read, every value it took.
+    QList<int> shown;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (s.w.readProgress() && s.w.readProgress()->isVisible())
-            shown << s.w.readProgress()->value();
+        QProgressBar* bar = s.w.readProgress();
+        if (!bar || !bar->isVisible() || !shown.isEmpty())
+            return;
+        shown << bar->value();
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&shown, bar](int v) {
+            if (bar->isVisible())
+                shown << v;
+        });
     });
     watch.start(0);
     s.w.loadFile(s.write(QString::fromLatin1(c.name), c.kits(1020)));
