@@ -24,10 +24,11 @@ run: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-BENCHES = pelorian_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench pelorian_undo_bench
+BENCHES = pelorian_bench pelorian_bound_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench pelorian_undo_bench
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES)
 	$(BUILD)/bin/pelorian_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_bound_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_midi_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_editor_bench

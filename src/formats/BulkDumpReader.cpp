@@ -1,8 +1,10 @@
 #include "formats/BulkDumpReader.h"
 
+#include "formats/BulkDumpSplitter.h"
 #include "formats/DumpWarnings.h"
 #include "formats/KitPackets.h"
 #include "formats/KitQuestion.h"
+#include "formats/ReadProgress.h"
 #include "formats/RepeatedMessages.h"
 #include "backup/Resources.h"
 #include "sysex/SysexCodec.h"
@@ -142,21 +144,6 @@ ReadSettings ReadSettings::forModule(const ModuleSettings& module, const QString
 }
 
 
-QString kitChecksumMessage(qint64 location, int a2, int a3)
-{
-    return DumpWarnings::checksumText(location) + DumpWarnings::kitPacketText(a2, a3);
-}
-
-QString kitDamageMessage(const Sysex::Message& m)
-{
-    return DumpWarnings::damageText(m) + DumpWarnings::kitPacketText(m.address[1], m.address[2]);
-}
-
-QString kitChecksumExplanation()
-{
-    return QStringLiteral("Do you wish to Skip this kit, or just Ignore the error?");
-}
-
 QString noKitsMessage(const QString& shownName)
 {
     return QStringLiteral("Sorry, No kits found in ") + shownName;
@@ -219,49 +206,6 @@ KeptPacket keep(const QByteArray& bytes, const Sysex::Message& m)
 
 } // namespace
 
-QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing,
-                          const KitPackets::PacketSet& tooShort, const KitPackets::PacketSet& tooLong,
-                          const KitPackets::PacketSet& damaged)
-{
-    QStringList why;
-    if (damaged.any())
-        why << KitPackets::packetsText(damaged) + QStringLiteral(" damaged");
-    if (tooShort.any())
-        why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
-    if (tooLong.any())
-        why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
-    if (const KitPackets::PacketSet rest = missing & ~tooShort & ~tooLong & ~damaged; rest.any())
-        why << KitPackets::packetsText(rest) + QStringLiteral(" missing");
-    return QStringLiteral("Incomplete Kit (") + KitPackets::kitText(kitNumber, name) + QStringLiteral(": ")
-        + why.join(QStringLiteral("; ")) + QLatin1Char(')');
-}
-
-QString kitMissingExplanation(bool blankKitShips)
-{
-    return blankKitShips ? QStringLiteral("Do you wish to Skip this kit, or Ignore the error and take what is "
-                                          "missing from a blank kit?")
-                         : QStringLiteral("Do you wish to Skip this kit, or Ignore the error and keep the kit "
-                                          "without what is missing?");
-}
-
-QString kitMixedMessage(int kitNumber, const QStringList& copyNames, int unnamed, bool fewest)
-{
-    return QStringLiteral("Mixed Kit (") + KitPackets::kitText(kitNumber, copyNames, unnamed, fewest)
-        + QStringLiteral(": ") + KitPackets::mixedText() + QLatin1Char(')');
-}
-
-QString kitMixedExplanation(bool blankKitShips, int kitsOnIgnore)
-{
-    return QStringLiteral("The data hold more than one copy of this kit, and the bytes cannot tell which copy "
-                          "some of its packets belong to. Do you wish to Skip every copy of this kit, or Ignore "
-                          "the error and load every packet of it that came whole, as ")
-        + (kitsOnIgnore == 1 ? QStringLiteral("1 kit") : QStringLiteral("%1 kits").arg(kitsOnIgnore))
-        + QStringLiteral("? Packets go into one kit only where their order shows they are of one copy, so one "
-                         "copy may load as several kits, each ")
-        + (blankKitShips ? QStringLiteral("taking what it lacks from a blank kit.")
-                         : QStringLiteral("without what it lacks."));
-}
-
 QString everyKitLeftOutMessage(const QString& shownName)
 {
     return QStringLiteral("Every kit in ") + shownName + QStringLiteral(" was left out.");
@@ -307,7 +251,23 @@ struct DumpRead {
     DumpWarnings warnings;
     std::vector<char> skipped;   // per kit: the user chose to skip it
     RepeatedMessages repeats;
+    // The most kits the read may make, known with the module's layout.
+    qint64 kitBound = FileBounds::kSpareKits;
+    ReadProgress progress{nullptr};
 };
+
+// The share of a read's time the walk over the messages takes; building the
+// kits takes the rest.
+constexpr double kWalkShare = 0.4;
+
+// The most kits a dump of `bytes` bytes may make: each whole kit weighed by
+// the fewest bytes its messages take (the shortest model ID, no byte the
+// framing drops), so that every whole kit of any dump is within it.
+qint64 kitBoundFor(qsizetype bytes, const KitPackets::Layout& layout)
+{
+    const qint64 wholeKit = layout.size() * Sysex::dt1Length(2, 0) + layout.wholeKitData();
+    return FileBounds::maxKitsPerRead(bytes, layout.size() > 0 ? wholeKit : 0);
+}
 
 // The walk over the messages: the module check on the first one, then every
 // kit packet sorted, kept or noted as a fault, and every other message's
@@ -318,17 +278,26 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
                   const Hooks& hooks, DumpRead& read)
 {
     Result& result = read.result;
+    QByteArray modelId;   // the module's, as the first whole one came
     const auto tooMany = [&] {
-        prompts.showMessage(FileBounds::tooManyKitsMessage(settings.shownName));
+        // The refusal offers the splitter only for a dump it takes.
+        const BulkDumpSplitter::SplitterModel* split = BulkDumpSplitter::modelFor(modelId);
+        prompts.showMessage(FileBounds::tooManyKitsMessage(settings.shownName,
+                                                           split && !split->refused()
+                                                               ? FileBounds::KitSource::BulkDump
+                                                               : FileBounds::KitSource::UnsplitDump));
         result.tooManyKits = true;
         return false;
     };
 
     qsizetype pos = 0;
+    read.progress.phase(kWalkShare, bytes.size());
     while (const auto m = Sysex::nextMessage(bytes, pos)) {
+        read.progress.at(pos);
         // Only the first message whose model ID is whole is checked; every
         // later one is read as that module's.
         if (!result.validated && m->modelIdWhole) {
+            modelId = m->modelId;
             result.checked = true;
             result.validated = validSysex(m->modelId, settings.destType, result.sourceType, prompts,
                                           hooks.focusMainWindow);
@@ -362,8 +331,10 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
             continue;
         }
 
-        if (!read.sorter)
+        if (!read.sorter) {
             read.sorter.emplace(result.sourceType);
+            read.kitBound = kitBoundFor(bytes.size(), read.sorter->layout());
+        }
         const KitPackets::Sorter::Taken taken = read.sorter->take(*m, read.warnings);
         if (taken.kind != KitPackets::Sorter::Taken::Placed)
             continue;
@@ -373,7 +344,7 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
         // file of damaged kits is no cheaper to read than a whole one. A
         // file of many tiny kits would cost far more memory than its size:
         // past the bound nothing of it stays.
-        if (taken.more && read.sorter->kits().kitsAtLeast() > FileBounds::kMaxKitsPerRead)
+        if (taken.more && read.sorter->kits().kitsAtLeast() > read.kitBound)
             return tooMany();
         // A damaged packet of a kit is asked about as a bad checksum is: the
         // kit would otherwise load with a hole where the packet belongs.
@@ -385,7 +356,7 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
 
     if (read.sorter) {
         read.sorter->finish();
-        if (read.sorter->kits().kitCount() > FileBounds::kMaxKitsPerRead)
+        if (read.sorter->kits().kitCount() > read.kitBound)
             return tooMany();
         read.skipped.assign(size_t(read.sorter->kits().kitCount()), false);
     }
@@ -524,7 +495,9 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
 
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
     std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
+    read.progress.phase(1.0, qint64(read.skipped.size()));
     for (int k = 0; k < static_cast<int>(read.skipped.size()); ++k) {
+        read.progress.at(k);
         if (read.skipped[size_t(k)])
             continue;
         const KitPackets::Tracker& kits = read.sorter->kits();
@@ -598,6 +571,7 @@ Result loadSysex(const QByteArray& input, const ReadSettings& settings, KitRowMo
     const QByteArray bytes = input;
     const int firstRow = list.rowCount();
     DumpRead read(prompts, settings.sourceType);
+    read.progress = ReadProgress(hooks.progress);
     if (!walkMessages(bytes, settings, prompts, hooks, read))
         return read.result;
     KitMaker maker(bytes, hooks, read);

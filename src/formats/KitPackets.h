@@ -70,11 +70,12 @@
 // - Three receptions that rule 3 reads as more copies than the most times one
 //   packet came (S 0-9, T 0-14, U 13-19): mixed, each packet a kit of its own.
 //
-// A read is refused past 1,000 kits, counting every kit it would make: each
-// copy, and each part that rules 4 and 5 make of one. The refusal names the
-// file and says what the user can do: let File > Split Bulk Dump save the kits
-// a read loads without a question into a file of their own, or read a smaller
-// file.
+// A read makes at most as many kits as whole kits of its model its bytes
+// could hold, and 1,000 more (FileBounds::maxKitsPerRead), counting every kit
+// it would make: each copy, and each part that rules 4 and 5 make of one. The
+// refusal names the file and offers the way that works for it: File > Split
+// Bulk Dump saves the kits a read loads without a question into a file of
+// their own, which loads every one of them.
 //
 // The walk over one number's packets is CopyReading's.
 
@@ -139,6 +140,15 @@ public:
     // The packet's data are longer than its place (never so where the
     // lengths are not known).
     bool tooLong(int packet, qsizetype dataBytes) const { return m_length && dataBytes > m_length(packet).most; }
+    // The fewest data bytes (checksums not counted) a whole kit's packets
+    // carry together: what the read's kit bound weighs a kit by.
+    qsizetype wholeKitData() const
+    {
+        qsizetype bytes = 0;
+        for (int p = 0; p < m_packets; ++p)
+            bytes += m_length ? m_length(p).least : 1;
+        return bytes;
+    }
 
 private:
     int m_packets = 0;

@@ -18,6 +18,33 @@ enum Answer { Skip, Ignore, SkipAll, IgnoreAll };
 
 QStringList checksumAnswers();
 
+// The texts of the checksum questions.
+QString kitChecksumMessage(qint64 location, int a2, int a3);
+// The same question for a kit packet broken off by a status byte or cut off
+// by the end of the data, at the packet's first byte.
+QString kitDamageMessage(const Sysex::Message& m);
+QString kitChecksumExplanation();
+// The question about a kit short of packets at the end of a read; `name` is
+// empty when the kit's first packet never came. The explanation says where an
+// ignored kit's missing part comes from.
+// A reader that can tell why a packet it holds does not count names the
+// packets damaged, too short and too long apart ("Incomplete Kit (kit# 1:
+// packet# 0x5 damaged; packet# 0x9 too long; packet# 0xC missing)");
+// `missing` may include them.
+QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::PacketSet& missing,
+                          const KitPackets::PacketSet& tooShort = {}, const KitPackets::PacketSet& tooLong = {},
+                          const KitPackets::PacketSet& damaged = {});
+QString kitMissingExplanation(bool blankKitShips);
+// The question about a mixed kit number at the end of a read, naming the
+// number and each copy that came: "Mixed Kit (kit# 5 \"Rock\", \"Jazz\": the
+// bytes cannot tell its copies apart)"; copies whose name did not come are
+// counted after the names (KitPackets::kitText). Skip leaves out every kit of
+// the number. Ignore loads every kit the rules read, `kitsOnIgnore` of them,
+// so every packet of the number that came sound loads in exactly one kit, one
+// copy perhaps in several; what each lacks is filled as above.
+QString kitMixedMessage(int kitNumber, const QStringList& copyNames = {}, int unnamed = 0, bool fewest = false);
+QString kitMixedExplanation(bool blankKitShips, int kitsOnIgnore);
+
 // The explanation under a damaged packet's question ("Damaged Message at file
 // location= 0x2BC (kit# 1, packet# 0x5)"): Ignore loads the kit with
 // `packets` taken from the model's blank kit (where one ships), or without

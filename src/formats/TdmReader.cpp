@@ -4,6 +4,7 @@
 #include "formats/BulkDumpReader.h"
 #include "formats/KitPackets.h"
 #include "formats/KitQuestion.h"
+#include "formats/ReadProgress.h"
 #include "kits/FileBounds.h"
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
@@ -95,7 +96,22 @@ struct TdmRead {
     KitPackets::Tracker packets;
     std::vector<Record> records;
     bool tooMany = false;
+    qint64 kitBound = FileBounds::kSpareKits;
+    ReadProgress progress{nullptr};
 };
+
+// The share of a read's time the records take to sort; building the kits
+// takes the rest.
+constexpr double kRecordsShare = 0.5;
+
+// The most kits a text dump of `bytes` bytes may make: each whole kit weighed
+// by the fewest characters its lines take ("147,", two digits a byte, ","),
+// so that every whole kit of any text dump is within it.
+qint64 kitBoundFor(qsizetype bytes, const KitPackets::Layout& layout)
+{
+    constexpr qint64 kLeastLineFrame = 5;   // a three-digit record number and two commas
+    return FileBounds::maxKitsPerRead(bytes, layout.size() * kLeastLineFrame + 2 * layout.wholeKitData());
+}
 
 // One line: its record placed among the copies of its kit number. A line
 // that is no record of a kit changes nothing.
@@ -114,7 +130,7 @@ void takeRecord(const QByteArray& line, TdmRead& read)
                                             : read.packets.placeDamaged(kit, packet);
     // Every kit met counts, also one that will be skipped: a file of
     // many tiny kits would cost far more memory than its size.
-    if (placed.more && read.packets.kitsAtLeast() > FileBounds::kMaxKitsPerRead) {
+    if (placed.more && read.packets.kitsAtLeast() > read.kitBound) {
         read.tooMany = true;
         return;
     }
@@ -126,12 +142,16 @@ void takeRecord(const QByteArray& line, TdmRead& read)
 // more kits than one read may add.
 bool readRecords(const QByteArray& file, TdmRead& read)
 {
+    read.kitBound = kitBoundFor(file.size(), read.layout);
     // Lines end at LF or the end of the file; CRs are dropped wherever they stand.
     QByteArray line;
-    for (char c : file) {
+    read.progress.phase(kRecordsShare, file.size());
+    for (qsizetype at = 0; at < file.size(); ++at) {
+        const char c = file[at];
         if (c == '\r')
             continue;
         if (c == '\n') {
+            read.progress.at(at);
             takeRecord(line, read);
             line.clear();
             if (read.tooMany)
@@ -144,7 +164,7 @@ bool readRecords(const QByteArray& file, TdmRead& read)
         takeRecord(line, read);
     if (!read.tooMany) {
         read.packets.settle();
-        read.tooMany = read.packets.kitCount() > FileBounds::kMaxKitsPerRead;
+        read.tooMany = read.packets.kitCount() > read.kitBound;
     }
     return !read.tooMany;
 }
@@ -226,7 +246,7 @@ QString mixedQuestion(int number, const TdmRead& read, const Hooks& hooks)
 // number. What an ignored kit lacks comes from the blank kit, never
 // from another kit of the file. A number whose copies the bytes cannot
 // tell apart is asked about once for all its kits (KitPackets).
-bool buildAndAskAboutKits(const TdmRead& read, KitRowModel& list, UserPrompts& prompts, const Hooks& hooks)
+bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts, const Hooks& hooks)
 {
     const KitPackets::Tracker& packets = read.packets;
     const KitRecords kits = recordsOfEachKit(read);
@@ -237,7 +257,9 @@ bool buildAndAskAboutKits(const TdmRead& read, KitRowModel& list, UserPrompts& p
     bool leftOut = false;
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
     std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
+    read.progress.phase(1.0, packets.kitCount());
     for (int k = 0; k < packets.kitCount(); ++k) {
+        read.progress.at(k);
         const int number = packets.kitNumber(k) + 1;
         const KitPackets::PacketSet lacking = packets.lacking(k);
         const bool mixed = packets.mixed(k);
@@ -295,6 +317,7 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         return false;
     }
     TdmRead read;
+    read.progress = ReadProgress(hooks.progress);
     if (!readRecords(file, read)) {
         // Past the bound nothing of the file stays.
         prompts.showMessage(FileBounds::tooManyKitsMessage(shownName, FileBounds::KitSource::TextDump));

@@ -32,6 +32,9 @@ constexpr int kPacketsPerKit = 13;
 struct Hooks {
     // Runs after each kit row is added, so the window can repaint.
     std::function<void()> processEvents;
+    // Tells how far the read has come, from 0 to 1 (the records sorted,
+    // then the kits built), a few hundred times a read at most.
+    std::function<void(double done)> progress;
     // Makes the kit object; drumUtilities::newDrumKit("TD-8") when unset.
     std::function<DrumKitPtr()> makeKit;
     // The TD-8 blank kit, or null when none ships; Resources::newBlankKit

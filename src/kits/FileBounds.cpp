@@ -24,27 +24,40 @@ QString fileTooLargeMessage(const QString& shownName)
         + QStringLiteral(" is larger than 16 MB, more than any library file holds. Nothing was loaded.");
 }
 
+qint64 maxKitsPerRead(qint64 bytes, qint64 wholeKitBytes)
+{
+    return kSpareKits + (wholeKitBytes > 0 ? bytes / wholeKitBytes : 0);
+}
+
 QString tooManyKitsMessage(const QString& shownName, KitSource source)
 {
-    const bool received = shownName.isEmpty() && source == KitSource::BulkDump;
+    const bool received = shownName.isEmpty() && source != KitSource::TextDump;
     const QString file = shownName.isEmpty() ? QStringLiteral("this file") : shownName;
+    const QString spare = QLocale(QLocale::English).toString(kSpareKits);
     const QString text = QStringLiteral("Sorry, ")
         + (received ? QStringLiteral("the received data hold") : file + QStringLiteral(" holds"))
-        + QStringLiteral(" more than ") + QLocale(QLocale::English).toString(kMaxKitsPerRead)
-        + QStringLiteral(" kits, more than Pelorian loads at once. Every copy of a kit counts, and so does every "
+        + QStringLiteral(" over ") + spare + QStringLiteral(" kits more than whole kits of ")
+        + (received ? QStringLiteral("their") : QStringLiteral("its")) + QStringLiteral(" size could number: over ")
+        + spare
+        + QStringLiteral(" of them are only parts of kits, from damaged packets or copies the bytes cannot tell "
+                         "apart, more than Pelorian loads at once. Every copy of a kit counts, and so does every "
                          "part of a mixed kit that would load as a kit of its own. Nothing was loaded.\n\n");
-    const QString split = QStringLiteral(" that load without a question into a file of their own, which may hold "
-                                         "fewer.");
-    if (received) {
-        return text + QStringLiteral("Save the data to a file; then File > Split Bulk Dump can save its kits") + split
-            + QStringLiteral(" Or receive fewer kits at a time.");
+    // A file of whole kits is within the bound whatever its size: each of
+    // its kits takes a whole kit's bytes.
+    const QString split = QStringLiteral(" that load without a question into a file of their own, and that file "
+                                         "loads every one of them.");
+    if (source == KitSource::BulkDump) {
+        if (received)
+            return text + QStringLiteral("Save the data to a file; then File > Split Bulk Dump can save its kits")
+                + split;
+        return text + QStringLiteral("File > Split Bulk Dump can save the kits of ") + file + split;
     }
-    const QString smaller = QStringLiteral(" a smaller file, such as each dump ") + file
-        + QStringLiteral(" was joined from.");
-    if (source == KitSource::TextDump)
-        return text + QStringLiteral("Load") + smaller;
-    return text + QStringLiteral("File > Split Bulk Dump can save the kits of ") + file + split
-        + QStringLiteral(" Or load") + smaller;
+    // One dump holds each packet once: it loads as one copy of each kit,
+    // far below the bound.
+    const QString oneCopy = QStringLiteral(": a dump holds one copy of each kit.");
+    if (received)
+        return text + QStringLiteral("Receive one dump at a time") + oneCopy;
+    return text + QStringLiteral("Load each dump ") + file + QStringLiteral(" was joined from on its own") + oneCopy;
 }
 
 } // namespace FileBounds

@@ -47,6 +47,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QToolButton;
 class UndoHistory;
 
@@ -181,6 +182,10 @@ public:
     void restoreSource(const SourceState& state);
     // The last read was refused for a bound; the user has been told.
     bool readRefused() const { return m_readRefused; }
+    // The bar in the status line that shows how far a read of a SysEx dump
+    // or a text dump has come; shown only while one runs (none before the
+    // first).
+    QProgressBar* readProgress() const { return m_readProgress; }
     void UpdateNewGroup();
     void initPasteMap(const QString& model);
 
@@ -439,6 +444,9 @@ private:
     bool m_readRefused = false;   // the read in progress was refused for a bound
     bool m_everyKitLeftOut = false;   // the last SysEx or .tdm read held kits, and the answers left out each
     QElapsedTimer m_repaintClock;  // since the read last let the window repaint
+    QProgressBar* m_readProgress = nullptr;
+    // Shows the share of the read done (0 to 1) and lets the window repaint.
+    void showReadProgress(double done);
     // Connects the list operations to the two lists (after wireControls).
     void wireListOps();
     // Makes every command that changes a list a step of the history (after

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QProgressBar>
+#include <QStatusBar>
 
 namespace {
 
@@ -44,6 +46,22 @@ public:
 
 private:
     int& m_counter;
+};
+
+// Hides the read's progress bar once the read is over, however it ends.
+class ProgressHidden {
+public:
+    explicit ProgressHidden(QProgressBar* const& bar) : m_bar(bar) {}
+    ~ProgressHidden()
+    {
+        if (m_bar)
+            m_bar->hide();
+    }
+    ProgressHidden(const ProgressHidden&) = delete;
+    ProgressHidden& operator=(const ProgressHidden&) = delete;
+
+private:
+    QProgressBar* const& m_bar;
 };
 
 // A name read from a file may hold NULs or other control bytes (a single-kit
@@ -120,6 +138,24 @@ void Window1::letEventsRun()
     // Only repaints and the like: clicks and keys wait until the read is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_repaintClock.restart();
+}
+
+void Window1::showReadProgress(double done)
+{
+    constexpr int kSteps = 1000;
+    if (!m_readProgress) {
+        m_readProgress = new QProgressBar(statusBar());
+        m_readProgress->setObjectName(QStringLiteral("readProgress"));
+        m_readProgress->setRange(0, kSteps);
+        m_readProgress->setTextVisible(false);
+        // As tall as the status line already is: the lists above keep their
+        // place while it shows.
+        m_readProgress->setMaximumHeight(statusBar()->sizeHint().height());
+        statusBar()->addPermanentWidget(m_readProgress);
+    }
+    m_readProgress->setValue(static_cast<int>(done * kSteps));
+    m_readProgress->show();
+    letEventsRun();
 }
 
 void Window1::loadFile(const QString& file)
@@ -235,6 +271,8 @@ bool Window1::loadSysex(const QByteArray& data)
     settings.shownName = m_shownName;
     BulkDump::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
+    hooks.progress = [this](double done) { showReadProgress(done); };
+    const ProgressHidden hidden(m_readProgress);
     // Read for a dialog, the questions come up over it and give the
     // keyboard back to it themselves.
     UserPrompts& asking = m_readingPrompts ? *m_readingPrompts : m_prompts;
@@ -301,6 +339,8 @@ bool Window1::loadTDM8(const QByteArray& data)
     hooks.processEvents = [this] { letEventsRun(); };
     hooks.refused = [this] { m_readRefused = true; };
     hooks.everyKitLeftOut = [this] { m_everyKitLeftOut = true; };
+    hooks.progress = [this](double done) { showReadProgress(done); };
+    const ProgressHidden hidden(m_readProgress);
     const BusyScope busy(m_busy);
     // The TD-8 check reads the module pop-up, as the text dump's own rule says.
     return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks, m_shownName);

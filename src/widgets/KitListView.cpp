@@ -207,7 +207,9 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
     });
     // Connected after the adapter, so these run once the view has taken in
     // the change.
-    connect(&m_rows, &KitRowModel::rowsInserted, this, [this] { pullSelection(); });
+    // Rows appended (a read's kits, one by one) shift none the view has.
+    connect(&m_rows, &KitRowModel::rowsInserted, this,
+            [this](int first, int count) { pullSelection(first + count == m_rows.rowCount() ? first : 0); });
     connect(&m_rows, &KitRowModel::rowsRemoved, this, [this] { pullSelection(); });
     connect(&m_rows, &KitRowModel::modelReset, this, [this] { pullSelection(); });
     connect(&m_adapter, &KitListAdapter::cellEdited, this, &KitListView::cellAction);
@@ -288,14 +290,15 @@ void KitListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
-void KitListView::pullSelection()
+void KitListView::pullSelection(int from)
 {
     m_syncing = true;
     QItemSelection sel;
-    for (int r = 0; r < m_rows.rowCount(); ++r)
+    for (int r = from; r < m_rows.rowCount(); ++r)
         if (m_rows.isSelected(r))
             sel.select(m_adapter.index(r, 0), m_adapter.index(r, m_adapter.columnCount() - 1));
-    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    if (from == 0 || !sel.isEmpty())
+        selectionModel()->select(sel, from == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
     m_syncing = false;
 }
 

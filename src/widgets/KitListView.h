@@ -167,7 +167,8 @@ private:
     int m_editMaxLength = 0;
     QStringList m_widest;
 
-    void pullSelection();   // row model -> view
+    // Row model -> view; `from`: rows before it are as the view has them.
+    void pullSelection(int from = 0);
     void pushSelection();   // view -> row model
     void sizeColumns();
     // What each column needs to show its widest text.

@@ -1102,9 +1102,10 @@ TEST_F(BulkDump_, AMessageRepeatedRightAfterItselfIsReadOnce)
 
 // The bound counts every kit a read would make: a kit number whose receptions
 // S 5-9, T 0-4 and U 0-19 read as three copies, no packet more than twice,
-// is 30 kits, one per packet. 33 such numbers (99 copies, 990 kits) load
-// after Ignore All, every packet; 34 (1,020 kits) are refused, and the
-// message says what it counted.
+// is 30 kits, one per packet, in the bytes of about one and a half whole
+// kits. 35 such numbers (105 copies, 1,050 kits) load after Ignore All, every
+// packet; 36 (1,080 kits, where the bytes could hold 54 whole kits and 1,000
+// more are allowed) are refused, and the message says what it counted.
 TEST_F(BulkDump_, TheBoundCountsEveryKitAReadWouldMake)
 {
     const auto dumpOf = [](int numbers) {
@@ -1118,7 +1119,7 @@ TEST_F(BulkDump_, TheBoundCountsEveryKitAReadWouldMake)
         }
         return dump;
     };
-    for (const auto& [numbers, refused] : {std::pair{33, false}, std::pair{34, true}}) {
+    for (const auto& [numbers, refused] : {std::pair{35, false}, std::pair{36, true}}) {
         SCOPED_TRACE(numbers);
         list.clear();
         prompts.shown.clear();

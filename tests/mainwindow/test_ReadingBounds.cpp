@@ -8,6 +8,10 @@
 #include "support/TextDumpBuilder.h"
 
 #include <QGroupBox>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +29,34 @@ QByteArray td20Dump(int kits)
     return dump;
 }
 
+// `kits` TD-20 kits that are each only a packet 0 of data of its own.
+QByteArray td20Parts(int kits)
+{
+    QByteArray dump;
+    for (int k = 0; k < kits; ++k)
+        dump += SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, k % 128, 0,
+                                      SysexBuilder::kitPacketData(SysexBuilder::bytes({0x00, 0x7A}), 0,
+                                                                  "p" + QByteArray::number(k)));
+    return dump;
+}
+
 // `kits` TD-8 kits, each its 13 records (blanks after a few bytes).
 QByteArray td8Text(int kits) { return TextDumpBuilder::kits(kits, "KIT"); }
+
+// `kits` TD-8 kits that are each only a common record of its own.
+QByteArray td8Parts(int kits)
+{
+    QByteArray text;
+    for (int k = 0; k < kits; ++k)
+        text += TextDumpBuilder::line(k % 64 + 1, 0, TextDumpBuilder::block(0, "p" + QByteArray::number(k)));
+    return text;
+}
 
 struct BoundCase {
     const char* model;
     const char* name;       // of the files opened
     QByteArray (*kits)(int);
+    QByteArray (*parts)(int);
 };
 
 class ReadingBounds : public ::testing::TestWithParam<BoundCase> {};
@@ -59,8 +84,9 @@ TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
     } refused[] = {
         // One byte past the largest file: not even read.
         {QByteArray(FileBounds::kMaxFileBytes + 1, '\0'), FileBounds::fileTooLargeMessage(name)},
-        // One kit past the most one read may add.
-        {c.kits(FileBounds::kMaxKitsPerRead + 1),
+        // Kits of a packet each, far more than whole kits of the file's
+        // size could number and 1,000 more.
+        {c.parts(2000),
          FileBounds::tooManyKitsMessage(name, name.endsWith(".tdm") ? FileBounds::KitSource::TextDump
                                                                      : FileBounds::KitSource::BulkDump)},
     };
@@ -91,9 +117,46 @@ TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
     EXPECT_EQ(rows.rowCount(), 1);
 }
 
+// Twenty-one dumps joined, far inside the file bound: every kit loads, and
+// the status line shows how far the read has come while it runs, and nothing
+// once it is over.
+TEST_P(ReadingBounds, AFileOfAThousandAndTwentyWholeKitsLoadsEveryKit)
+{
+    const BoundCase& c = GetParam();
+    ReadingShell<> s(QString::fromLatin1(c.model));
+    s.w.show();   // shown, it takes the first model: the one of the file again
+    s.select(QString::fromLatin1(c.model));
+    // The bar's values while shown: from the first time the window's events
+    // ran during the read, every value it took.
+    QList<int> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressBar* bar = s.w.readProgress();
+        if (!bar || !bar->isVisible() || !shown.isEmpty())
+            return;
+        shown << bar->value();
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&shown, bar](int v) {
+            if (bar->isVisible())
+                shown << v;
+        });
+    });
+    watch.start(0);
+    s.w.loadFile(s.write(QString::fromLatin1(c.name), c.kits(1020)));
+    watch.stop();
+    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+    const KitRowModel& rows = s.w.OldKitList->rows();
+    ASSERT_EQ(rows.rowCount(), 1020);
+    EXPECT_EQ(rows.cell(1019, 2), QString::number(1019 % (c.name[5] == 's' ? 128 : 64) + 1));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LT(shown.front(), shown.back());
+    ASSERT_NE(s.w.readProgress(), nullptr);
+    EXPECT_FALSE(s.w.readProgress()->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Readers, ReadingBounds,
-                         ::testing::Values(BoundCase{"TD-20", "kits.syx", &td20Dump},
-                                           BoundCase{"TD-8", "kits.tdm", &td8Text}),
+                         ::testing::Values(BoundCase{"TD-20", "kits.syx", &td20Dump, &td20Parts},
+                                           BoundCase{"TD-8", "kits.tdm", &td8Text, &td8Parts}),
                          [](const auto& info) { return std::string(info.param.model[3] == '2' ? "SysEx" : "Tdm"); });
 
 } // namespace

@@ -206,11 +206,11 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     t.s.w.instrClip = first->getInstrument(2);
     t.s.w.td0Clip = 0;
 
+    // Kits of a packet each, far more than whole kits of the data's size
+    // could number.
     QByteArray many;
-    for (int k = 0; k <= FileBounds::kMaxKitsPerRead; ++k) {
-        for (int p = 0; p < 20; ++p)
-            many += message(kTD20, 0x72, k % 128, p, kitPacketData(kTD20, p, "kkkk"));
-    }
+    for (int k = 0; k < 2000; ++k)
+        many += message(kTD20, 0x72, k % 128, 0, kitPacketData(kTD20, 0, "p" + QByteArray::number(k)));
     EXPECT_FALSE(t.host.loadIntoSourceList(many, t.s.prompts));
     EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
     ASSERT_EQ(rows.rowCount(), 2);
