@@ -792,7 +792,8 @@ TEST_F(BulkDump_, AStrayPacketOfAnotherCopyJoinsNoKitOnEveryModelAndRoad)
                     << prompts.shown[0].toStdString();
                 const auto kits = kit1Blocks();
                 EXPECT_FALSE(kits.isEmpty());
-                for (const auto& [copy, p] : shape.sent) {
+                for (const auto& [copy, packet] : shape.sent) {
+                    const int p = packet;   // a structured binding is not captured by clang 14's lambdas
                     const QByteArray block = (copy == 'C' ? c : copy == 'A' ? a : b).value(p);
                     EXPECT_TRUE(std::any_of(kits.begin(), kits.end(), [&](const auto& kit) { return kit.value(p) == block; }))
                         << copy << "'s packet " << p << " did not load";
