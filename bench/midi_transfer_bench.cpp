@@ -9,7 +9,8 @@
 // service to a stand-in module on a JACK server of the benchmark's own, on
 // the real timer, plain and with 8 busy processes beside it ("busy"). At the
 // module: messages lost and messages repeated (both must be 0). On its real
-// clock, the time its process callback read each message: the shortest pause
+// clock, the time its process callback read each message, plus the
+// message's offset within that cycle: the shortest pause
 // against the formula for it (shortest_pause_ms, its_formula_ms;
 // pauses_under_formula_less_period counts those shorter than the formula
 // less one JACK period, which a callback that ran late makes look short
@@ -57,9 +58,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The benchmark's JACK server runs at 48000 Hz.
+constexpr double frameMs = 1000.0 / 48000.0;
 
 QByteArray td20Dump(int kits)
 {
@@ -145,6 +150,86 @@ struct BusyProcesses {
     }
 };
 
+// The pauses by frame time, where the module found each message placed, to
+// the frame, against the formula: the frame_* counters.
+void frameTimeCounters(benchmark::State& state, const std::vector<JackModule::Arrival>& starts,
+                       const QList<QByteArray>& messages, int delay, double formulaTotalMs)
+{
+    double frameShortest = 1e9, frameItsFormula = 0, frameMinMargin = 1e9;
+    int underFrame = 0;
+    std::vector<double> excess;
+    QHash<qsizetype, std::vector<double>> excessByLength;
+    for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
+        const double pause = double(jack_nframes_t(starts[i + 1].frame - starts[i].frame)) * frameMs;
+        const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
+        if (pause < expected - frameMs - 1e-9)
+            ++underFrame;
+        excess.push_back(pause - expected);
+        excessByLength[messages[int(i)].size()].push_back(pause - expected);
+        if (pause - expected < frameMinMargin) {
+            frameMinMargin = pause - expected;
+            frameShortest = pause;
+            frameItsFormula = expected;
+        }
+    }
+    double medianExcess = 0;
+    if (!excess.empty()) {
+        std::nth_element(excess.begin(), excess.begin() + excess.size() / 2, excess.end());
+        medianExcess = excess[excess.size() / 2];
+    }
+    // The median of each message length's periods, against the formula:
+    // the one furthest from it.
+    double worstLengthMedian = 0;
+    for (auto it = excessByLength.begin(); it != excessByLength.end(); ++it) {
+        std::vector<double>& e = it.value();
+        std::nth_element(e.begin(), e.begin() + e.size() / 2, e.end());
+        if (std::abs(e[e.size() / 2]) > std::abs(worstLengthMedian))
+            worstLengthMedian = e[e.size() / 2];
+    }
+    state.counters["frame_median_excess_worst_length_ms"] = worstLengthMedian;
+    const double frameTotalMs =
+        starts.size() > 1 ? double(jack_nframes_t(starts.back().frame - starts.front().frame)) * frameMs : 0.0;
+    state.counters["frame_shortest_pause_ms"] = frameShortest;
+    state.counters["frame_its_formula_ms"] = frameItsFormula;
+    state.counters["pauses_under_formula_less_frame"] = underFrame;
+    state.counters["frame_median_excess_ms"] = medianExcess;
+    state.counters["frame_total_ms"] = frameTotalMs;
+    state.counters["frame_total_deviation_pct"] =
+        formulaTotalMs > 0 ? (frameTotalMs - formulaTotalMs) * 100.0 / formulaTotalMs : 0.0;
+}
+
+// Messages of `messages` that did not arrive, and arrivals beyond those
+// sent. A long send holds the same message more than once (the kits
+// repeat): each is expected as often as it was sent.
+std::pair<int, int> lostAndRepeated(const QList<QByteArray>& arrived, const QList<QByteArray>& messages)
+{
+    QHash<QByteArray, int> seen, expectedTimes;
+    for (const QByteArray& m : arrived)
+        ++seen[m];
+    for (const QByteArray& m : messages)
+        ++expectedTimes[m];
+    int lost = 0, repeated = 0;
+    for (auto it = expectedTimes.cbegin(); it != expectedTimes.cend(); ++it) {
+        const int n = seen.value(it.key());
+        if (n < it.value())
+            lost += it.value() - n;
+        else
+            repeated += n - it.value();
+    }
+    return {lost, repeated};
+}
+
+// Each message length's median pause less its formula, as
+// median_excess_ms_at_N_bytes.
+void medianPerLength(benchmark::State& state, QHash<qsizetype, std::vector<double>>& excessByLength)
+{
+    for (auto it = excessByLength.begin(); it != excessByLength.end(); ++it) {
+        std::vector<double>& e = it.value();
+        std::nth_element(e.begin(), e.begin() + e.size() / 2, e.end());
+        state.counters["median_excess_ms_at_" + std::to_string(it.key()) + "_bytes"] = e[e.size() / 2];
+    }
+}
+
 void BM_Jack_TD20(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -200,28 +285,17 @@ void BM_Jack_TD20(benchmark::State& state)
     }
     server.stop();
 
-    // A long send holds the same message more than once (the kits repeat):
-    // each is expected as often as it was sent.
-    QHash<QByteArray, int> seen, expectedTimes;
-    for (const QByteArray& m : arrived)
-        ++seen[m];
-    for (const QByteArray& m : messages)
-        ++expectedTimes[m];
-    int lost = 0, repeated = 0;
-    for (auto it = expectedTimes.cbegin(); it != expectedTimes.cend(); ++it) {
-        const int n = seen.value(it.key());
-        if (n < it.value())
-            lost += it.value() - n;
-        else
-            repeated += n - it.value();
-    }
+    const auto [lost, repeated] = lostAndRepeated(arrived, messages);
     // Pauses at the module, against the period of the message before each.
     double shortestMs = 1e9, itsFormulaMs = 0, minMarginMs = 1e9;
     int under = 0;
     double formulaTotalMs = 0;
     QHash<qsizetype, std::vector<double>> realExcessByLength;
     for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
-        const double pause = double(starts[i + 1].usecs - starts[i].usecs) / 1000.0;
+        // Each at its place within its cycle, or a pause of 58.5 cycles
+        // (78 ms) would read as 58 or 59 by turns.
+        const double pause = double(starts[i + 1].usecs - starts[i].usecs) / 1000.0
+            + (double(starts[i + 1].offset) - double(starts[i].offset)) * frameMs;
         const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
         realExcessByLength[messages[int(i)].size()].push_back(pause - expected);
         formulaTotalMs += expected;
@@ -233,56 +307,10 @@ void BM_Jack_TD20(benchmark::State& state)
             itsFormulaMs = expected;
         }
     }
-    // By frame time: where each message was placed, to the frame.
-    const double frameMs = 1000.0 / 48000.0;
-    double frameShortest = 1e9, frameItsFormula = 0, frameMinMargin = 1e9;
-    int underFrame = 0;
-    std::vector<double> excess;
-    QHash<qsizetype, std::vector<double>> excessByLength;
-    for (size_t i = 0; i + 1 < starts.size() && i + 1 < size_t(messages.size()); ++i) {
-        const double pause = double(jack_nframes_t(starts[i + 1].frame - starts[i].frame)) * frameMs;
-        const double expected = double(SysexPacer::periodMs(delay, messages[int(i)].size()));
-        if (pause < expected - frameMs - 1e-9)
-            ++underFrame;
-        excess.push_back(pause - expected);
-        excessByLength[messages[int(i)].size()].push_back(pause - expected);
-        if (pause - expected < frameMinMargin) {
-            frameMinMargin = pause - expected;
-            frameShortest = pause;
-            frameItsFormula = expected;
-        }
-    }
-    double medianExcess = 0;
-    if (!excess.empty()) {
-        std::nth_element(excess.begin(), excess.begin() + excess.size() / 2, excess.end());
-        medianExcess = excess[excess.size() / 2];
-    }
-    // The median of each message length's periods, against the formula:
-    // the one furthest from it.
-    double worstLengthMedian = 0;
-    for (auto it = excessByLength.begin(); it != excessByLength.end(); ++it) {
-        std::vector<double>& e = it.value();
-        std::nth_element(e.begin(), e.begin() + e.size() / 2, e.end());
-        if (std::abs(e[e.size() / 2]) > std::abs(worstLengthMedian))
-            worstLengthMedian = e[e.size() / 2];
-    }
-    state.counters["frame_median_excess_worst_length_ms"] = worstLengthMedian;
+    frameTimeCounters(state, starts, messages, delay, formulaTotalMs);
     // The same on the module's real clock, per length: the kits' last
     // packets (81 bytes for a TD-20) against their other packets.
-    for (auto it = realExcessByLength.begin(); it != realExcessByLength.end(); ++it) {
-        std::vector<double>& e = it.value();
-        std::nth_element(e.begin(), e.begin() + e.size() / 2, e.end());
-        state.counters["median_excess_ms_at_" + std::to_string(it.key()) + "_bytes"] = e[e.size() / 2];
-    }
-    const double frameTotalMs =
-        starts.size() > 1 ? double(jack_nframes_t(starts.back().frame - starts.front().frame)) * frameMs : 0.0;
-    state.counters["frame_shortest_pause_ms"] = frameShortest;
-    state.counters["frame_its_formula_ms"] = frameItsFormula;
-    state.counters["pauses_under_formula_less_frame"] = underFrame;
-    state.counters["frame_median_excess_ms"] = medianExcess;
-    state.counters["frame_total_ms"] = frameTotalMs;
-    state.counters["frame_total_deviation_pct"] =
-        formulaTotalMs > 0 ? (frameTotalMs - formulaTotalMs) * 100.0 / formulaTotalMs : 0.0;
+    medianPerLength(state, realExcessByLength);
     const double moduleTotalMs =
         starts.size() > 1 ? double(starts.back().usecs - starts.front().usecs) / 1000.0 : 0.0;
     state.counters["busy_processes"] = busy;

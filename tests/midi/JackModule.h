@@ -38,6 +38,9 @@ public:
         // Where it was placed, in frames on the server's clock: the cycle's
         // first frame plus the event's offset within the cycle.
         jack_nframes_t frame = 0;
+        // That offset: `usecs` is the cycle's, so two arrivals' real times
+        // differ by whole cycles unless it is added.
+        jack_nframes_t offset = 0;
     };
 
     JackModule() { open(true, true); }
@@ -53,6 +56,14 @@ public:
         return (double(b.usecs) - double(a.usecs)) / 1000.0;
     }
     double frameMs() const { return 1000.0 / jack_get_sample_rate(client); }
+    // The time between two arrivals on the real clock, each at its place
+    // within its cycle: a pause of 58.5 cycles reads as 58.5, not as 58 or
+    // 59 by turns. What is left beside the frame time is the server's
+    // cycles running behind or ahead of the real clock.
+    double realMsBetween(const Arrival& a, const Arrival& b) const
+    {
+        return msBetween(a, b) + (double(b.offset) - double(a.offset)) * frameMs();
+    }
     // The time between two arrivals by frame time (the frame counter wraps).
     double framesBetween(const Arrival& a, const Arrival& b) const { return double(jack_nframes_t(b.frame - a.frame)); }
     double frameMsBetween(const Arrival& a, const Arrival& b) const { return framesBetween(a, b) * frameMs(); }
@@ -239,7 +250,7 @@ private:
                 // see, and its suppression names this function.
                 QByteArray bytes(qsizetype(e.size), Qt::Uninitialized);
                 std::memcpy(bytes.data(), e.buffer, e.size);
-                m->m_arrivals.push_back({now, bytes, first + e.time});
+                m->m_arrivals.push_back({now, bytes, first + e.time, e.time});
             }
         }
         jack_port_t* outPort = m->m_out.load();

@@ -339,7 +339,7 @@ TEST_F(JackSendEnd, EachKitsLastPacketKeepsTheFormulasPauseAtTheWindowsSend)
         const double pauseMs = module->frameMsBetween(starts[i], starts[i + 1]);
         EXPECT_GE(pauseMs, formulaMs - frame - 1e-6) << "after message " << i;
         excess[kitsLast[int(i)]].push_back(pauseMs - formulaMs);
-        wall[kitsLast[int(i)]].push_back(module->msBetween(starts[i], starts[i + 1]) - formulaMs);
+        wall[kitsLast[int(i)]].push_back(module->realMsBetween(starts[i], starts[i + 1]) - formulaMs);
     }
     for (const bool last : {true, false}) {
         std::sort(excess[last].begin(), excess[last].end());
