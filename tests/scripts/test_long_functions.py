@@ -10,10 +10,12 @@ long function (a table, a class, a namespace) must pass.
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 SCRIPT = None
 BODY_LINES = 150
@@ -121,10 +123,22 @@ NOT_FUNCTIONS = [
 ]
 
 
+# The extensions of C++ sources and headers a folder is searched for.
+EXTENSIONS = [".cpp", ".cc", ".cxx", ".c++", ".C", ".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl"]
+
+
+def run_script(paths, limit, env=None):
+    return subprocess.run([sys.executable, SCRIPT, "--max", str(limit)] + paths,
+                          capture_output=True, text=True, env=env)
+
+
 def run(paths, limit):
-    out = subprocess.run([sys.executable, SCRIPT, "--max", str(limit)] + paths,
-                         capture_output=True, text=True)
+    out = run_script(paths, limit)
     return out.returncode, out.stdout
+
+
+def long_function(name="f"):
+    return f"int {name}(int total)\n{{\n" + body() + "    return total;\n}\n"
 
 
 class LongFunctions(unittest.TestCase):
@@ -146,13 +160,59 @@ class LongFunctions(unittest.TestCase):
             function = function.replace("@BODY@", body())
             path = self.write(f"shape{k}.cpp", before + function + after)
             expected[path] = (what, f"{path}:{before.count(chr(10)) + 1}: {function.count(chr(10))} lines  {name}")
-        code, out = run(list(expected), 100)
+        done = run_script(list(expected), 100)
+        code, out = done.returncode, done.stdout
         self.assertEqual(code, 1)
+        self.assertEqual(done.stderr, "")
         reported = {line.split(":")[0]: line for line in out.splitlines()}
         for path, (what, line) in expected.items():
             with self.subTest(what):
                 self.assertEqual(reported.get(path), line)
         self.assertEqual(len(out.splitlines()), len(SHAPES), out)
+
+    def test_each_shape_is_valid_cpp(self):
+        compiler = os.environ.get("CXX") or shutil.which("g++") or shutil.which("clang++")
+        if not compiler:
+            self.skipTest("no C++ compiler")
+
+        def compile_shape(k):
+            what, before, function, after, _ = SHAPES[k]
+            path = self.write(f"valid{k}.cpp", before + function.replace("@BODY@", body()) + after)
+            return what, subprocess.run([compiler, "-std=c++20", "-fsyntax-only", path],
+                                        capture_output=True, text=True)
+
+        with ThreadPoolExecutor(4) as pool:
+            for what, done in pool.map(compile_shape, range(len(SHAPES))):
+                with self.subTest(what):
+                    self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_every_extension_and_line_end_is_read(self):
+        folder = os.path.join(self.dir.name, "src")
+        os.mkdir(folder)
+        expected = []
+        for k, ext in enumerate(EXTENSIONS):
+            path = os.path.join(folder, f"unit{k}{ext}")
+            with open(path, "w") as f:
+                f.write(long_function())
+            expected.append(f"{path}:1: {BODY_LINES + 4} lines  f")
+        with open(os.path.join(folder, "notes.txt"), "w") as f:
+            f.write(long_function())
+        for end in ("\r\n", "\r"):
+            path = os.path.join(self.dir.name, f"ends{len(end)}.cpp")
+            with open(path, "w", newline="") as f:
+                f.write(("int g() { return 0; }\n" + long_function()).replace("\n", end))
+            expected.append(f"{path}:2: {BODY_LINES + 4} lines  f")
+        code, out = run([folder] + [line.split(":")[0] for line in expected[len(EXTENSIONS):]], 100)
+        self.assertEqual(code, 1)
+        self.assertEqual(sorted(out.splitlines()), sorted(expected))
+
+    def test_without_ctags_the_scanner_counts_and_says_so(self):
+        path = self.write("f.cpp", "int g() { return 0; }\n" + long_function())
+        nowhere = os.path.join(self.dir.name, "bin")
+        os.mkdir(nowhere)
+        done = run_script([path], 100, env=dict(os.environ, PATH=nowhere))
+        self.assertEqual((done.returncode, done.stdout), (1, f"{path}:2: {BODY_LINES + 4} lines  f\n"))
+        self.assertIn("universal-ctags is missing", done.stderr)
 
     def test_a_function_as_long_as_the_limit_passes(self):
         path = self.write("f.cpp", "int f(int total)\n{\n" + body() + "    return total;\n}\n")
