@@ -10,6 +10,7 @@ long function (a table, a class, a namespace) must pass.
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -171,14 +172,14 @@ class LongFunctions(unittest.TestCase):
         self.assertEqual(len(out.splitlines()), len(SHAPES), out)
 
     def test_each_shape_is_valid_cpp(self):
-        compiler = os.environ.get("CXX") or shutil.which("g++") or shutil.which("clang++")
-        if not compiler:
+        compiler = shlex.split(os.environ.get("CXX", "")) or [shutil.which("g++") or shutil.which("clang++")]
+        if not compiler[0]:
             self.skipTest("no C++ compiler")
 
         def compile_shape(k):
             what, before, function, after, _ = SHAPES[k]
             path = self.write(f"valid{k}.cpp", before + function.replace("@BODY@", body()) + after)
-            return what, subprocess.run([compiler, "-std=c++20", "-fsyntax-only", path],
+            return what, subprocess.run(compiler + ["-std=c++20", "-fsyntax-only", path],
                                         capture_output=True, text=True)
 
         with ThreadPoolExecutor(4) as pool:
@@ -206,13 +207,29 @@ class LongFunctions(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(sorted(out.splitlines()), sorted(expected))
 
-    def test_without_ctags_the_scanner_counts_and_says_so(self):
+    def test_without_a_working_ctags_the_check_says_so(self):
         path = self.write("f.cpp", "int g() { return 0; }\n" + long_function())
-        nowhere = os.path.join(self.dir.name, "bin")
-        os.mkdir(nowhere)
-        done = run_script([path], 100, env=dict(os.environ, PATH=nowhere))
-        self.assertEqual((done.returncode, done.stdout), (1, f"{path}:2: {BODY_LINES + 4} lines  f\n"))
-        self.assertIn("universal-ctags is missing", done.stderr)
+        found = f"{path}:2: {BODY_LINES + 4} lines  f\n"
+        version = 'if [ "$1" = --version ]; then echo "$VERSION"; exit 0; fi\n'
+        # (what, the ctags on the PATH or None, exit code, stdout, what stderr says)
+        cases = [
+            ("no ctags: the text scanner counts", None, 1, found, "universal-ctags is missing"),
+            ("an Exuberant ctags: the text scanner counts", version.replace("$VERSION", "Exuberant Ctags 5.8"),
+             1, found, "universal-ctags is missing"),
+            ("a ctags that fails: the check fails", version.replace("$VERSION", "Universal Ctags 5.9.0")
+             + "echo 'cannot read' >&2\nexit 3\n", 2, "", "ctags failed: cannot read"),
+        ]
+        for k, (what, ctags, code, out, says) in enumerate(cases):
+            with self.subTest(what):
+                folder = os.path.join(self.dir.name, f"bin{k}")
+                os.mkdir(folder)
+                if ctags:
+                    with open(os.path.join(folder, "ctags"), "w") as f:
+                        f.write("#!/bin/sh\n" + ctags)
+                    os.chmod(os.path.join(folder, "ctags"), 0o755)
+                done = run_script([path], 100, env=dict(os.environ, PATH=folder))
+                self.assertEqual((done.returncode, done.stdout), (code, out))
+                self.assertIn(says, done.stderr)
 
     def test_a_function_as_long_as_the_limit_passes(self):
         path = self.write("f.cpp", "int f(int total)\n{\n" + body() + "    return total;\n}\n")
