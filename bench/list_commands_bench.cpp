@@ -10,9 +10,9 @@
 // size's: the process's high-water mark of resident memory up to the end of
 // the command, the load included. The load's time is beside it.
 //
-// A command that would take too long at a size is skipped there and named
+// A command that could take too long at a size is skipped there and named
 // as such: when it took more than kCapSeconds at the size before, or its
-// time there grown in step with the rows would. Its Undo and Redo are
+// time there grown with the square of the rows would. Its Undo and Redo are
 // skipped with it. The commands run in the order listed, each on the lists
 // the ones before left; a filter that leaves some out changes what the
 // others find.
@@ -301,7 +301,8 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
     } else if (before.skipped.count(command.name)) {
         why = "skipped: over the cap at a smaller size";
     } else if (was != before.took.end()) {
-        const double grown = was->second.first > 0 ? was->second.second * rows / was->second.first : 0;
+        const double ratio = was->second.first > 0 ? rows / was->second.first : 0;
+        const double grown = was->second.second * ratio * ratio;
         if (was->second.second > kCapSeconds || grown > kCapSeconds)
             why = "skipped: " + std::to_string(int(grown)) + " s or more, from the size before";
     }
