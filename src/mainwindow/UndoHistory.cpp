@@ -1,7 +1,6 @@
 #include "mainwindow/UndoHistory.h"
 
 #include "editors/EditingCycle.h"
-#include "kits/drumUtilities.h"
 #include "mainwindow/UndoPictures.h"
 #include "mainwindow/UndoViewPlan.h"
 
@@ -47,9 +46,8 @@ struct UndoHistory::Impl {
     // Each model's revision when the history last saw or left it.
     std::array<quint64, 2> revision{};
 
-    // The lists at the outermost begin(): their rows (shared with the
-    // model until it changes them), revision and first kit number, and
-    // whether anything in the list moved since.
+    // The lists at the outermost begin(): rows (shared with the model until
+    // it changes them), revision, first kit number; whether the source moved.
     std::array<QVector<KitRow>, 2> begun;
     std::array<quint64, 2> begunRevision{};
     QString begunFirstKit;
@@ -110,15 +108,6 @@ struct UndoHistory::Impl {
     {
         const auto it = frozen.constFind(kit.get());
         return it != frozen.constEnd() && sameObject(it.value()->live, kit) ? it.value() : nullptr;
-    }
-
-    static void copyShared(FrozenKit& f)
-    {
-        if (!f.shared)
-            return;
-        f.state = EditingCycle::kitState(*f.copy);
-        f.copy = exactClone(*f.copy);
-        f.shared = false;
     }
 
     // The picture of a kit of list `l`. `checked`: its contents are read and
@@ -251,48 +240,23 @@ struct UndoHistory::Impl {
         while (suffix < std::min(na, nb) - prefix
                && holds(l, rows[tops[na - 1 - suffix]], **was[nb - 1 - suffix], open(na - 1 - suffix)))
             ++suffix;
-        same = prefix == na && na == nb;
+        // The rows between, pictured anew: the same contents where each holds
+        // what its place held (an editor's OK puts clones of every kit in).
+        QVector<TopPtr> between;
+        same = na == nb;
+        for (qsizetype i = prefix; i < na - suffix; ++i) {
+            const TopPtr old = i < nb ? *was[i] : nullptr;
+            const bool share = l == List::Source && !open(i);
+            between.append(std::make_shared<const RowPicture>(
+                pictureOf(rows[tops[i]], [&](const DrumKitPtr& kit, qsizetype col) {
+                    const FrozenPtr there = old && col < old->kits.size() ? old->kits[col] : nullptr;
+                    return freeze(l, kit, true, there, share);
+                })));
+            same = same && old && sameRow(*between.last(), *old);
+        }
         if (same)
             return before;
-
-        Contents c;
-        // Whole blocks of the rows before the change, then the changed rows
-        // (with what is left of the blocks they cut), then whole blocks after.
-        qsizetype from = 0;
-        qsizetype chunk = 0;
-        while (chunk < before.chunks.size() && from + before.chunks[chunk]->size() <= prefix) {
-            c.chunks.append(before.chunks[chunk]);
-            c.count += before.chunks[chunk]->size();
-            from += before.chunks[chunk++]->size();
-        }
-        qsizetype tailChunk = before.chunks.size();
-        qsizetype tailFrom = nb;
-        while (tailChunk > chunk && tailFrom - before.chunks[tailChunk - 1]->size() >= nb - suffix)
-            tailFrom -= before.chunks[--tailChunk]->size();
-        const qsizetype tailAfter = tailFrom - nb + na;
-        QVector<TopPtr> pending;
-        for (qsizetype i = from; i < tailAfter; ++i) {
-            if (i < prefix) {
-                pending.append(*was[i]);
-            } else if (i >= na - suffix) {
-                pending.append(*was[i - na + nb]);
-            } else {
-                const TopPtr old = i < nb ? *was[i] : nullptr;
-                const bool share = l == List::Source && !open(i);
-                pending.append(std::make_shared<const RowPicture>(
-                    pictureOf(rows[tops[i]], [&](const DrumKitPtr& kit, qsizetype col) {
-                        const FrozenPtr there = old && col < old->kits.size() ? old->kits[col] : nullptr;
-                        return freeze(l, kit, true, there, share);
-                    })));
-            }
-            appendChunked(c, pending, false);
-        }
-        appendChunked(c, pending, true);
-        for (; tailChunk < before.chunks.size(); ++tailChunk) {
-            c.chunks.append(before.chunks[tailChunk]);
-            c.count += before.chunks[tailChunk]->size();
-        }
-        return c;
+        return spliced(before, na, prefix, suffix, [&](qsizetype i) { return between[i - prefix]; });
     }
 
     // The selection and open kits of `rows`, their rows under in pictures.
@@ -723,48 +687,10 @@ qint64 UndoHistory::heldBytes() const
 {
     QSet<const void*> counted;
     qint64 bytes = 0;
-    const auto kit = [&](const FrozenPtr& f) {
-        if (!f || counted.contains(f.get()))
-            return;
-        counted.insert(f.get());
-        // The state and the copy hold the kit's bytes about once each; a
-        // shared kit's bytes are the list's.
-        bytes += qint64(sizeof(FrozenKit)) + (f->shared ? 0 : 2 * f->state.size());
-    };
-    const auto row = [&](const RowPicture& rp) {
-        bytes += qint64(sizeof(RowPicture) + sizeof(KitRow));
-        for (const QString& cell : rp.row.cells)
-            bytes += cell.size() * 2;
-        bytes += rp.kits.size() * qint64(sizeof(FrozenPtr) + sizeof(CellTag));
-        for (const FrozenPtr& f : rp.kits)
-            kit(f);
-    };
-    const auto count = [&](const ListPicture& p) {
-        if (!p.valid)
-            return;
-        bytes += p.contents.chunks.size() * qint64(sizeof(Chunk)) + p.selected.size() * qint64(2 * sizeof(qsizetype));
-        for (const Chunk& chunk : p.contents.chunks) {
-            if (counted.contains(chunk.get()))
-                continue;
-            counted.insert(chunk.get());
-            bytes += chunk->size() * qint64(sizeof(TopPtr));
-            for (const TopPtr& top : *chunk) {
-                if (!counted.contains(top.get())) {
-                    counted.insert(top.get());
-                    row(*top);
-                }
-            }
-        }
-        for (const OpenBlock& b : p.open) {
-            bytes += qint64(sizeof(OpenBlock));
-            for (const RowPicture& rp : b.under)
-                row(rp);
-        }
-    };
     for (const Step& s : d->steps) {
         for (List l : kLists) {
-            count(s.before[at(l)]);
-            count(s.after[at(l)]);
+            bytes += heldBytesOf(s.before[at(l)], counted);
+            bytes += heldBytesOf(s.after[at(l)], counted);
         }
     }
     return bytes;

@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace undo {
@@ -66,6 +68,9 @@ struct ListPicture {
 // patterns, a picture never does.
 DrumKitPtr exactClone(drumKit& kit);
 
+// A shared kit's copy made: the kit may change in place from now on.
+void copyShared(FrozenKit& f);
+
 // Whether `a` names the kit `b`, without taking it.
 bool sameObject(const std::weak_ptr<drumKit>& a, const DrumKitPtr& b);
 
@@ -76,6 +81,9 @@ inline bool isTop(const QVector<KitRow>& rows, qsizetype r, bool seenTop)
     return rows[r].depth == 0 || !seenTop;
 }
 
+// The same texts, kits and tags.
+bool sameRow(const RowPicture& a, const RowPicture& b);
+
 // The top rows of `c` in order.
 QVector<const TopPtr*> topsOf(const Contents& c);
 
@@ -85,5 +93,16 @@ void appendChunked(Contents& c, QVector<TopPtr>& pending, bool all);
 
 // The picture's rows as the list held them, selection and open kits included.
 QVector<RowPicture> rowsOf(const ListPicture& p);
+
+// The top rows of a list of `count` rows whose first `prefix` and last
+// `suffix` are those of `before`: the whole blocks of `before` among them
+// are shared, and `changed(i)` pictures each other row i.
+Contents spliced(const Contents& before, qsizetype count, qsizetype prefix, qsizetype suffix,
+                 const std::function<TopPtr(qsizetype)>& changed);
+
+// What a picture holds, in bytes (an estimate of the heap it takes), but
+// for the blocks, rows and frozen kits `counted` already holds (it takes in
+// those of this picture).
+qint64 heldBytesOf(const ListPicture& p, QSet<const void*>& counted);
 
 } // namespace undo
