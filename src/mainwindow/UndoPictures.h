@@ -15,7 +15,6 @@
 
 namespace undo {
 
-
 // A kit as it was at one moment. Nothing edits `copy`: a list that gets the
 // kit back gets a clone of it, or the very kit it was taken from while that
 // one still holds these contents.
