@@ -1,7 +1,8 @@
 #include "mainwindow/UndoHistory.h"
 
 #include "editors/EditingCycle.h"
-#include "kits/drumUtilities.h"
+#include "mainwindow/UndoPictures.h"
+#include "mainwindow/UndoViewPlan.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,27 +12,7 @@
 
 namespace {
 
-// A kit as it was at one moment. Nothing edits `copy`: a list that gets the
-// kit back gets a clone of it, or the very kit it was taken from while that
-// one still holds these contents.
-struct FrozenKit {
-    DrumKitPtr copy;
-    QByteArray state;             // EditingCycle::kitState
-    bool edited = false;          // noted in its list as changed in an editor
-    std::weak_ptr<drumKit> live;  // the list's kit that holds these contents
-};
-using FrozenPtr = std::shared_ptr<FrozenKit>;
-
-struct RowPicture {
-    KitRow row;               // its kit tags empty: the kits are in `kits`
-    QVector<FrozenPtr> kits;  // one per column, null where the tag holds no kit
-};
-
-struct ListPicture {
-    bool valid = false;
-    QVector<RowPicture> rows;
-    QString firstKitNumber;   // the New Library's only
-};
+using namespace undo;
 
 struct Step {
     QString name;
@@ -46,179 +27,13 @@ constexpr UndoHistory::List kLists[] = {UndoHistory::List::Source, UndoHistory::
 
 int at(UndoHistory::List l) { return static_cast<int>(l); }
 
-// A clone with every byte of the kit: copies made for a paste may erase pad
-// patterns, a picture never does.
-DrumKitPtr exactClone(drumKit& kit)
-{
-    bool& erase = drumUtilities::state().erasePadPattern;
-    const bool was = erase;
-    erase = false;
-    DrumKitPtr copy = kit.clone();
-    erase = was;
-    return copy;
-}
-
-// The same contents: texts, order and tags of the top-level rows (the rows
-// under an open kit or setup show what those hold) and the first kit number.
-bool sameContents(const ListPicture& a, const ListPicture& b)
-{
-    if (!a.valid || !b.valid || a.firstKitNumber != b.firstKitNumber)
-        return false;
-    qsizetype i = 0;
-    qsizetype j = 0;
-    for (;;) {
-        while (i < a.rows.size() && a.rows[i].row.depth != 0)
-            ++i;
-        while (j < b.rows.size() && b.rows[j].row.depth != 0)
-            ++j;
-        if (i == a.rows.size() || j == b.rows.size())
-            return i == a.rows.size() && j == b.rows.size();
-        const RowPicture& x = a.rows[i++];
-        const RowPicture& y = b.rows[j++];
-        if (x.row.cells != y.row.cells || x.row.folder != y.row.folder || x.kits != y.kits
-            || x.row.tags.size() != y.row.tags.size())
-            return false;
-        for (qsizetype c = 0; c < x.row.tags.size(); ++c) {
-            if (x.row.tags[c].setup != y.row.tags[c].setup || x.row.tags[c].value != y.row.tags[c].value)
-                return false;
-        }
-    }
-}
-
-// A top-level row with the rows under it, as the view-keeping of Undo and
-// Redo sees it: the kit it holds, its texts, whether it is open, and which
-// of its rows are selected (0: the row itself, 1 the first row under it...).
-struct Block {
-    int first = 0;
-    int end = 0;
-    const FrozenKit* kit = nullptr;
-    QStringList cells;
-    bool open = false;
-    QVector<int> selected;
-};
-
-template <class Rows, class KitOf>
-QVector<Block> blocksOf(const Rows& rows, KitOf kitOf)
-{
-    QVector<Block> out;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (rows[r].depth == 0 || out.isEmpty()) {
-            Block b;
-            b.first = r;
-            b.kit = kitOf(r);
-            b.cells = rows[r].cells;
-            b.open = rows[r].expanded;
-            out.append(b);
-        }
-        Block& b = out.last();
-        b.end = r + 1;
-        if (rows[r].selected)
-            b.selected << r - b.first;
-    }
-    return out;
-}
-
-// Which kits stay open and which rows are selected when a list is put back
-// to a picture (`to`) from what it shows now (`now`). Kits are followed by
-// their frozen contents; rows that are not there on both sides but stand
-// between the same neighbours are taken as one row the step changed.
-struct ViewPlan {
-    QVector<bool> open;                    // per block of `to`
-    QVector<QPair<int, int>> selected;     // (block of `to`, row in it)
-};
-
-ViewPlan planView(const QVector<Block>& now, const QVector<Block>& to)
-{
-    QVector<int> match(to.size(), -1);
-    QVector<bool> taken(now.size(), false);
-    QHash<const FrozenKit*, QVector<int>> byKit;
-    for (int i = 0; i < now.size(); ++i)
-        if (now[i].kit)
-            byKit[now[i].kit] << i;
-    for (int t = 0; t < to.size(); ++t) {
-        QVector<int>* same = to[t].kit ? &byKit[to[t].kit] : nullptr;
-        if (same && !same->isEmpty()) {
-            match[t] = same->takeFirst();
-            taken[match[t]] = true;
-        }
-    }
-    QVector<int> loneTo;
-    QVector<int> loneNow;
-    for (int t = 0; t < to.size(); ++t)
-        if (match[t] < 0)
-            loneTo << t;
-    for (int i = 0; i < now.size(); ++i)
-        if (!taken[i])
-            loneNow << i;
-    if (loneTo.size() == loneNow.size())
-        for (int k = 0; k < loneTo.size(); ++k)
-            match[loneTo[k]] = loneNow[k];
-
-    // What the step changed: kits put in or changed; else, when no row was
-    // taken out either, rows whose texts alone changed (the numbers of a
-    // renumbering; rows taken out renumber the rows after them too).
-    QVector<bool> changed(to.size(), false);
-    bool anyKit = false;
-    for (int t = 0; t < to.size(); ++t) {
-        changed[t] = match[t] < 0 || now[match[t]].kit != to[t].kit;
-        anyKit = anyKit || changed[t];
-    }
-    if (!anyKit && now.size() == to.size())
-        for (int t = 0; t < to.size(); ++t)
-            changed[t] = now[match[t]].cells != to[t].cells;
-
-    ViewPlan plan;
-    plan.open.resize(to.size());
-    for (int t = 0; t < to.size(); ++t)
-        plan.open[t] = match[t] >= 0 && now[match[t]].open;
-    const auto select = [&](int t, int row) {
-        plan.selected.append({t, row});
-        if (row > 0)
-            plan.open[t] = true;
-    };
-    const auto pictured = [&](auto which) {
-        for (int t = 0; t < to.size(); ++t)
-            if (which(t))
-                for (int row : to[t].selected)
-                    select(t, row);
-    };
-    // The picture's selection among the changed rows, else the changed rows.
-    pictured([&](int t) { return changed[t]; });
-    if (plan.selected.isEmpty())
-        for (int t = 0; t < to.size(); ++t)
-            if (changed[t])
-                select(t, 0);
-    if (!plan.selected.isEmpty()) {
-        for (int t = 0; t < to.size(); ++t)
-            plan.open[t] = plan.open[t] || (changed[t] && to[t].open);
-        return plan;
-    }
-    // Nothing the step changed is there: the selection stays on the rows
-    // still there, or else is the picture's, or else, when the selection
-    // went with the rows taken out, the row where the first of them stood.
-    for (int t = 0; t < to.size(); ++t)
-        if (match[t] >= 0)
-            for (int row : now[match[t]].selected)
-                if (row == 0 || plan.open[t])
-                    select(t, row);
-    if (plan.selected.isEmpty())
-        pictured([](int) { return true; });
-    const bool hadSelection = std::any_of(now.begin(), now.end(), [](const Block& b) { return !b.selected.isEmpty(); });
-    if (plan.selected.isEmpty() && hadSelection && !to.isEmpty()) {
-        int at = 0;
-        for (int i = 0; i < now.size() && taken[i]; ++i)
-            ++at;
-        select(std::min(at, int(to.size()) - 1), 0);
-    }
-    return plan;
-}
-
 } // namespace
 
 struct UndoHistory::Impl {
     std::array<KitRowModel*, 2> models;
     std::function<QString()> firstKitNumber;
     std::function<void(const QString&)> setFirstKitNumber;
+    QVector<QMetaObject::Connection> connections;
 
     QVector<Step> steps;
     int done = 0;            // steps[0, done) are done
@@ -230,7 +45,24 @@ struct UndoHistory::Impl {
     std::array<bool, 2> moved{};
     // Each model's revision when the history last saw or left it.
     std::array<quint64, 2> revision{};
-    std::array<ListPicture, 2> pending;  // the lists at the outermost begin()
+
+    // The lists at the outermost begin(): rows (shared with the model until
+    // it changes them), revision, first kit number; whether the source moved.
+    std::array<QVector<KitRow>, 2> begun;
+    std::array<quint64, 2> begunRevision{};
+    QString begunFirstKit;
+    std::array<bool, 2> touched{};
+
+    // The top-level rows of each list as a picture last held them, valid
+    // while the list's revision is the one noted (between steps nothing
+    // edits a kit in place, and selecting or opening changes no top row).
+    struct Known {
+        bool valid = false;
+        quint64 revision = 0;
+        Contents contents;
+    };
+    std::array<Known, 2> known;
+
     // The frozen contents of each kit a list holds or held, by the kit.
     QHash<const drumKit*, FrozenPtr> frozen;
     // The kits the last Undo or Redo took out of the lists, kept so that
@@ -243,93 +75,297 @@ struct UndoHistory::Impl {
 
     bool changedOutsideSteps(List l) const { return models[at(l)]->revision() != revision[at(l)]; }
 
+    // Follows what moves in the source list while a step records: a list
+    // of up to hundreds of thousands of kits, which most steps leave alone.
+    // Its kits change in place only through their pad rows, which are
+    // rebuilt. (The New Library holds no more kits than a module, and is
+    // pictured at every step.)
+    void watch()
+    {
+        KitRowModel* m = models[at(List::Source)];
+        const auto touch = [this] {
+            if (depth > 0)
+                touched[at(List::Source)] = true;
+        };
+        connections << QObject::connect(m, &KitRowModel::rowsAboutToBeInserted, touch)
+                    << QObject::connect(m, &KitRowModel::rowsAboutToBeRemoved, touch)
+                    << QObject::connect(m, &KitRowModel::rowChanged, touch)
+                    << QObject::connect(m, &KitRowModel::modelAboutToBeReset, touch);
+    }
+
+    // `f` becomes the frozen contents of `kit`; a picture it replaces no
+    // longer names the kit as holding its contents.
+    void remember(const DrumKitPtr& kit, const FrozenPtr& f)
+    {
+        const auto it = frozen.find(kit.get());
+        if (it != frozen.end() && it.value() != f && sameObject(it.value()->live, kit))
+            it.value()->live.reset();
+        f->live = kit;
+        frozen.insert(kit.get(), f);
+    }
+
+    FrozenPtr knownFrozen(const DrumKitPtr& kit) const
+    {
+        const auto it = frozen.constFind(kit.get());
+        return it != frozen.constEnd() && sameObject(it.value()->live, kit) ? it.value() : nullptr;
+    }
+
     // The picture of a kit of list `l`. `checked`: its contents are read and
     // compared; else a kit frozen before counts as unchanged (between steps
     // nothing edits a kit in place). `before`: the kit that stood in the
     // same place when the step began, whose picture serves a kit with its
     // contents (an editor's OK puts clones of every kit in their places).
-    FrozenPtr freeze(List l, const DrumKitPtr& kit, bool checked, const FrozenPtr& before)
+    // `share`: a kit not frozen before may stay shared with the list.
+    FrozenPtr freeze(List l, const DrumKitPtr& kit, bool checked, const FrozenPtr& before, bool share)
     {
         const bool edited = model(l).isEditedKit(kit);
-        const auto it = frozen.constFind(kit.get());
-        const FrozenPtr known = it != frozen.constEnd() && it.value()->live.lock() == kit ? it.value() : nullptr;
-        if (known && known->edited == edited && !checked)
-            return known;
-        QByteArray state = EditingCycle::kitState(*kit);
+        const FrozenPtr known = knownFrozen(kit);
+        if (known && known->edited == edited) {
+            if (!share)
+                copyShared(*known);
+            if (!checked || known->shared)
+                return known;
+        }
+        const QByteArray state = !share || checked ? EditingCycle::kitState(*kit) : QByteArray();
         if (known && known->edited == edited && known->state == state)
             return known;
-        if (before && before->edited == edited && before->state == state) {
-            before->live = kit;
-            frozen.insert(kit.get(), before);
+        if (before && !before->shared && before->edited == edited && before->state == state) {
+            remember(kit, before);
             return before;
         }
         auto f = std::make_shared<FrozenKit>();
-        f->copy = exactClone(*kit);
-        // A kit still held as received parts is whole once cloned.
-        f->state = EditingCycle::kitState(*kit);
         f->edited = edited;
-        f->live = kit;
-        frozen.insert(kit.get(), f);
+        if (share) {
+            f->copy = kit;
+            f->shared = true;
+        } else {
+            f->copy = exactClone(*kit);
+            // A kit still held as received parts is whole once cloned.
+            f->state = EditingCycle::kitState(*kit);
+        }
+        remember(kit, f);
         return f;
     }
 
-    ListPicture capture(List l, bool checked, const ListPicture* before = nullptr)
+    // A kit of the rows the step began with: frozen then if it could change.
+    FrozenPtr frozenAsBegun(List l, const DrumKitPtr& kit)
     {
-        KitRowModel& m = model(l);
+        const FrozenPtr f = knownFrozen(kit);
+        return f ? f : freeze(l, kit, false, nullptr, l == List::Source);
+    }
+
+    RowPicture pictureOf(const KitRow& row, const std::function<FrozenPtr(const DrumKitPtr&, qsizetype)>& freezer)
+    {
+        RowPicture rp;
+        rp.row = row;
+        rp.row.selected = false;
+        rp.row.expanded = false;
+        rp.kits.resize(rp.row.tags.size());
+        for (qsizetype c = 0; c < rp.row.tags.size(); ++c) {
+            if (!rp.row.tags[c].kit)
+                continue;
+            rp.kits[c] = freezer(rp.row.tags[c].kit, c);
+            rp.row.tags[c].kit.reset();
+        }
+        return rp;
+    }
+
+    // Whether a row of the list still holds what a pictured top row holds.
+    bool holds(List l, const KitRow& row, const RowPicture& top, bool checked)
+    {
+        if (row.depth != top.row.depth || row.folder != top.row.folder || row.tags.size() != top.row.tags.size()
+            || top.kits.size() != row.tags.size() || row.cells != top.row.cells)
+            return false;
+        for (qsizetype c = 0; c < row.tags.size(); ++c) {
+            const CellTag& tag = row.tags[c];
+            const FrozenPtr& f = top.kits[c];
+            if (tag.setup != top.row.tags[c].setup || tag.value != top.row.tags[c].value || bool(tag.kit) != bool(f))
+                return false;
+            if (!tag.kit)
+                continue;
+            if (!sameObject(f->live, tag.kit) || model(l).isEditedKit(tag.kit) != f->edited)
+                return false;
+            if (checked && !f->shared && EditingCycle::kitState(*tag.kit) != f->state)
+                return false;
+        }
+        return true;
+    }
+
+    Contents contentsOf(List l, const QVector<KitRow>& rows)
+    {
+        Contents c;
+        QVector<TopPtr> pending;
+        bool seenTop = false;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (!isTop(rows, r, seenTop))
+                continue;
+            seenTop = true;
+            pending.append(std::make_shared<const RowPicture>(
+                pictureOf(rows[r], [&](const DrumKitPtr& kit, qsizetype) { return frozenAsBegun(l, kit); })));
+            appendChunked(c, pending, false);
+        }
+        appendChunked(c, pending, true);
+        return c;
+    }
+
+    // The list's top-level rows now, sharing with `before` the blocks of
+    // rows the step left alone; `same` tells whether they all are.
+    Contents contentsAfter(List l, const Contents& before, bool& same)
+    {
+        const QVector<KitRow>& rows = model(l).allRows();
+        QVector<qsizetype> tops;
+        bool seenTop = false;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (isTop(rows, r, seenTop))
+                tops << r;
+            seenTop = true;
+        }
+        const QVector<const TopPtr*> was = topsOf(before);
+        const qsizetype na = tops.size();
+        const qsizetype nb = was.size();
+        // Which kits are read for changes made in place: every kit of the
+        // New Library, and a kit of the source list where a command that
+        // put in, took out or renamed no top row ran, or that is open (its
+        // kits change in place only through their pad rows). A row whose
+        // texts changed is read whatever its list (a rename).
+        const bool readAll = l == List::New || model(l).revision() == begunRevision[at(l)];
+        const auto open = [&](qsizetype i) {
+            const qsizetype r = tops[i];
+            return readAll || rows[r].expanded || (r + 1 < rows.size() && rows[r + 1].depth > 0);
+        };
+        qsizetype prefix = 0;
+        while (prefix < std::min(na, nb) && holds(l, rows[tops[prefix]], **was[prefix], open(prefix)))
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < std::min(na, nb) - prefix
+               && holds(l, rows[tops[na - 1 - suffix]], **was[nb - 1 - suffix], open(na - 1 - suffix)))
+            ++suffix;
+        // The rows between, pictured anew: the same contents where each holds
+        // what its place held (an editor's OK puts clones of every kit in).
+        QVector<TopPtr> between;
+        same = na == nb;
+        for (qsizetype i = prefix; i < na - suffix; ++i) {
+            const TopPtr old = i < nb ? *was[i] : nullptr;
+            const bool share = l == List::Source && !open(i);
+            between.append(std::make_shared<const RowPicture>(
+                pictureOf(rows[tops[i]], [&](const DrumKitPtr& kit, qsizetype col) {
+                    const FrozenPtr there = old && col < old->kits.size() ? old->kits[col] : nullptr;
+                    return freeze(l, kit, true, there, share);
+                })));
+            same = same && old && sameRow(*between.last(), *old);
+        }
+        if (same)
+            return before;
+        return spliced(before, na, prefix, suffix, [&](qsizetype i) { return between[i - prefix]; });
+    }
+
+    // The selection and open kits of `rows`, their rows under in pictures.
+    void viewOf(ListPicture& p, const QVector<KitRow>& rows,
+                const std::function<FrozenPtr(const DrumKitPtr&)>& freezer)
+    {
+        qsizetype top = -1;
+        bool seenTop = false;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (isTop(rows, r, seenTop)) {
+                seenTop = true;
+                ++top;
+                if (rows[r].selected) {
+                    if (!p.selected.isEmpty() && p.selected.last().second == top)
+                        ++p.selected.last().second;
+                    else
+                        p.selected.append(qMakePair(top, top + 1));
+                }
+                if (rows[r].expanded)
+                    p.open.append(OpenBlock{top, true, {}});
+                continue;
+            }
+            if (p.open.isEmpty() || p.open.last().top != top)
+                p.open.append(OpenBlock{top, false, {}});
+            RowPicture rp = pictureOf(rows[r], [&](const DrumKitPtr& kit, qsizetype) { return freezer(kit); });
+            rp.row.selected = rows[r].selected;
+            rp.row.expanded = rows[r].expanded;
+            p.open.last().under.append(std::move(rp));
+        }
+    }
+
+    ListPicture pictureAsBegun(List l)
+    {
         ListPicture p;
         p.valid = true;
-        p.rows.reserve(m.rowCount());
-        const QVector<KitRow>& rows = m.allRows();
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            RowPicture rp;
-            rp.row = rows[r];
-            rp.kits.resize(rp.row.tags.size());
-            for (qsizetype c = 0; c < rp.row.tags.size(); ++c) {
-                DrumKitPtr kit = std::move(rp.row.tags[c].kit);
-                rp.row.tags[c].kit.reset();
-                if (!kit)
-                    continue;
-                FrozenPtr was;
-                if (before && r < before->rows.size() && c < before->rows[r].kits.size())
-                    was = before->rows[r].kits[c];
-                rp.kits[c] = freeze(l, kit, checked, was);
-            }
-            p.rows.append(std::move(rp));
-        }
-        if (l == List::New && firstKitNumber)
-            p.firstKitNumber = firstKitNumber();
+        const Known& k = known[at(l)];
+        p.contents = k.valid && k.revision == begunRevision[at(l)] ? k.contents : contentsOf(l, begun[at(l)]);
+        viewOf(p, begun[at(l)], [&](const DrumKitPtr& kit) { return frozenAsBegun(l, kit); });
+        if (l == List::New)
+            p.firstKitNumber = begunFirstKit;
         return p;
     }
 
-    // The frozen contents a kit of list `l` holds now, or null.
-    const FrozenKit* frozenOf(const DrumKitPtr& kit) const
+    ListPicture pictureNow(List l, const ListPicture& before, bool& same)
     {
-        const FrozenPtr f = kit ? frozen.value(kit.get()) : nullptr;
-        return f && f->live.lock() == kit ? f.get() : nullptr;
+        ListPicture p;
+        p.valid = true;
+        p.contents = contentsAfter(l, before.contents, same);
+        viewOf(p, model(l).allRows(), [&](const DrumKitPtr& kit) { return freeze(l, kit, true, nullptr, false); });
+        if (l == List::New && firstKitNumber)
+            p.firstKitNumber = firstKitNumber();
+        same = same && p.firstKitNumber == before.firstKitNumber;
+        return p;
+    }
+
+    void noteKnown(List l, const Contents& c)
+    {
+        known[at(l)] = {true, model(l).revision(), c};
+    }
+
+    // Kits a command may change in place are copied before it runs: every
+    // kit of the New Library, and the open kits of the source list.
+    void freezeChangeable()
+    {
+        for (List l : kLists) {
+            const QVector<KitRow>& rows = model(l).allRows();
+            bool before = true;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const bool open = rows[r].expanded || (r + 1 < rows.size() && rows[r + 1].depth > 0);
+                if (l == List::Source && !open)
+                    continue;
+                for (const CellTag& t : rows[r].tags) {
+                    if (!t.kit)
+                        continue;
+                    const FrozenPtr was = knownFrozen(t.kit);
+                    before = freeze(l, t.kit, false, nullptr, false) == was && before;
+                }
+            }
+            // A kit frozen anew (its note as edited changed) is not the one
+            // the pictures hold.
+            if (!before)
+                known[at(l)].valid = false;
+        }
     }
 
     // Puts a picture back into its list. A kit that still holds the
     // pictured contents is put back itself; else a clone of the frozen copy.
     // The user's view goes on: kits open now stay open where they are still
     // there, and the selection goes to what the step changed (planView).
-    void restore(List l, const ListPicture& p, QHash<const FrozenKit*, DrumKitPtr>& made)
+    void restore(List l, const ListPicture& picture, QHash<const FrozenKit*, DrumKitPtr>& made)
     {
         KitRowModel& m = model(l);
+        const QVector<RowPicture> p = rowsOf(picture);
         const QVector<KitRow>& nowRows = m.allRows();
-        const QVector<Block> now = blocksOf(nowRows, [&](int r) {
-            return nowRows[r].tags.isEmpty() ? nullptr : frozenOf(nowRows[r].tags[0].kit);
+        const QVector<ViewBlock> now = viewBlocksOf(nowRows, [&](int r) -> const void* {
+            return nowRows[r].tags.isEmpty() || !nowRows[r].tags[0].kit ? nullptr
+                                                                         : knownFrozen(nowRows[r].tags[0].kit).get();
         });
         QVector<KitRow> pictured;
-        pictured.reserve(p.rows.size());
-        for (const RowPicture& rp : p.rows)
+        pictured.reserve(p.size());
+        for (const RowPicture& rp : p)
             pictured.append(rp.row);
-        const QVector<Block> to = blocksOf(pictured, [&](int r) {
-            return p.rows[r].kits.isEmpty() ? nullptr : p.rows[r].kits[0].get();
+        const QVector<ViewBlock> to = viewBlocksOf(pictured, [&](int r) -> const void* {
+            return p[r].kits.isEmpty() ? nullptr : p[r].kits[0].get();
         });
         const ViewPlan plan = planView(now, to);
 
         QVector<KitRow> rows;
-        rows.reserve(p.rows.size());
+        rows.reserve(p.size());
         QVector<DrumKitPtr> edited;
         QVector<int> toOpen;   // top rows opened once the rows are in
         QVector<int> topAt;
@@ -341,7 +377,7 @@ struct UndoHistory::Impl {
             if (plan.open[b] && !to[b].open)
                 toOpen << int(rows.size());
             for (int r = to[b].first; r < (keepUnder ? to[b].end : to[b].first + 1); ++r) {
-                const RowPicture& rp = p.rows[r];
+                const RowPicture& rp = p[r];
                 KitRow row = rp.row;
                 row.selected = false;
                 if (r == to[b].first)
@@ -355,8 +391,7 @@ struct UndoHistory::Impl {
                         kit = f->live.lock();
                         if (!kit || frozen.value(kit.get()) != f || m.isEditedKit(kit) != f->edited) {
                             kit = exactClone(*f->copy);
-                            f->live = kit;
-                            frozen.insert(kit.get(), f);
+                            remember(kit, f);
                         }
                         made.insert(f.get(), kit);
                     }
@@ -393,8 +428,9 @@ struct UndoHistory::Impl {
                 m.setSelected(tops[b] + row, true);
         }
         if (l == List::New && setFirstKitNumber)
-            setFirstKitNumber(p.firstKitNumber);
+            setFirstKitNumber(picture.firstKitNumber);
         seen(l);
+        noteKnown(l, picture.contents);
     }
 
     void seen(List l) { revision[at(l)] = model(l).revision(); }
@@ -449,16 +485,17 @@ struct UndoHistory::Impl {
         }
     }
 
+    // Frozen kits no list holds and no picture names go; so do shared ones
+    // only this table holds (they are found again in the list when needed).
     void forgetFrozenOfGoneKits()
     {
         for (auto it = frozen.begin(); it != frozen.end();) {
-            if (it.value()->live.expired())
+            if (it.value()->live.expired() || (it.value()->shared && it.value().use_count() == 1))
                 it = frozen.erase(it);
             else
                 ++it;
         }
     }
-
     void push(Step s)
     {
         // The steps that could be made again go; the saved point with them
@@ -522,10 +559,15 @@ UndoHistory::UndoHistory(KitRowModel& source, KitRowModel& newLibrary, std::func
     d->models = {&source, &newLibrary};
     d->firstKitNumber = std::move(firstKitNumber);
     d->setFirstKitNumber = std::move(setFirstKitNumber);
+    d->watch();
     reset();
 }
 
-UndoHistory::~UndoHistory() = default;
+UndoHistory::~UndoHistory()
+{
+    for (const QMetaObject::Connection& c : d->connections)
+        QObject::disconnect(c);
+}
 
 void UndoHistory::reset()
 {
@@ -534,6 +576,7 @@ void UndoHistory::reset()
     d->saved = 0;
     d->frozen.clear();
     d->parked.clear();
+    d->known = {};
     for (List l : kLists)
         d->seen(l);
 }
@@ -556,8 +599,14 @@ void UndoHistory::begin()
     d->sourceReplacedInStep = false;
     d->takeInOutsideChanges();
     d->forgetFrozenOfGoneKits();
-    for (List l : kLists)
-        d->pending[at(l)] = d->capture(l, false);
+    d->freezeChangeable();
+    for (List l : kLists) {
+        // Shared with the model until the command changes its rows.
+        d->begun[at(l)] = d->model(l).allRows();
+        d->begunRevision[at(l)] = d->model(l).revision();
+        d->touched[at(l)] = false;
+    }
+    d->begunFirstKit = d->firstKitNumber ? d->firstKitNumber() : QString();
 }
 
 bool UndoHistory::end(const QString& name)
@@ -568,17 +617,24 @@ bool UndoHistory::end(const QString& name)
     s.name = name;
     bool changed = false;
     for (List l : kLists) {
-        ListPicture after = d->capture(l, true, &d->pending[at(l)]);
-        d->seen(l);
-        if (l == List::Source && d->sourceReplacedInStep)
-            continue;
-        if (!sameContents(d->pending[at(l)], after)) {
-            s.before[at(l)] = std::move(d->pending[at(l)]);
-            s.after[at(l)] = std::move(after);
-            changed = true;
+        // A source list in which nothing moved is as it was: it is not
+        // pictured at all.
+        const bool quiet = l == List::Source && !d->touched[at(l)]
+            && d->model(l).revision() == d->begunRevision[at(l)];
+        if (!quiet && !(l == List::Source && d->sourceReplacedInStep)) {
+            ListPicture before = d->pictureAsBegun(l);
+            bool same = false;
+            ListPicture after = d->pictureNow(l, before, same);
+            d->noteKnown(l, after.contents);
+            if (!same) {
+                s.before[at(l)] = std::move(before);
+                s.after[at(l)] = std::move(after);
+                changed = true;
+            }
         }
+        d->seen(l);
     }
-    d->pending = {};
+    d->begun = {};
     if (changed)
         d->push(std::move(s));
     return changed;
@@ -629,29 +685,12 @@ int UndoHistory::doneCount() const { return d->done; }
 
 qint64 UndoHistory::heldBytes() const
 {
-    QSet<const FrozenKit*> kits;
+    QSet<const void*> counted;
     qint64 bytes = 0;
-    const auto count = [&](const ListPicture& p) {
-        if (!p.valid)
-            return;
-        bytes += p.rows.size() * qint64(sizeof(RowPicture) + sizeof(KitRow));
-        for (const RowPicture& rp : p.rows) {
-            for (const QString& cell : rp.row.cells)
-                bytes += cell.size() * 2;
-            bytes += rp.kits.size() * qint64(sizeof(FrozenPtr) + sizeof(CellTag));
-            for (const FrozenPtr& f : rp.kits) {
-                if (f && !kits.contains(f.get())) {
-                    kits.insert(f.get());
-                    // The state and the copy hold the kit's bytes about once each.
-                    bytes += qint64(sizeof(FrozenKit)) + 2 * f->state.size();
-                }
-            }
-        }
-    };
     for (const Step& s : d->steps) {
         for (List l : kLists) {
-            count(s.before[at(l)]);
-            count(s.after[at(l)]);
+            bytes += heldBytesOf(s.before[at(l)], counted);
+            bytes += heldBytesOf(s.after[at(l)], counted);
         }
     }
     return bytes;

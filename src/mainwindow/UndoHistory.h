@@ -6,9 +6,13 @@
 // New Library's first kit number, and every kit as a frozen copy that
 // nothing edits. A command therefore needs no undo code of its own: the
 // window runs it between begin() and end(), and whatever it changed in
-// either list is one step. Frozen copies are shared by every picture in
-// which the kit had the same contents, so a step costs the kits it changed,
-// not the whole library.
+// either list is one step. A step costs what it changed, not the whole
+// library: a list in which nothing moved during the command is not
+// pictured at all; the rows of a picture are kept in blocks that the
+// pictures before and after a step share wherever the step left them
+// alone; and frozen copies are shared by every picture in which the kit
+// had the same contents. A source kit no command can change in place (one
+// not open) is not even copied: its picture holds the kit itself.
 //
 // Qt's QUndoStack wants an undo and a redo written per command, and its one
 // clean index cannot tell a change of the New Library from one of the

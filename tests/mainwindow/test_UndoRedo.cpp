@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <random>
 
 using namespace SysexBuilder;
@@ -172,6 +175,176 @@ TEST(UndoRedo, EveryCommandIsOneStepThatUndoAndRedoTakeBackAndMakeAgain)
         s.w.chooseMenuItem(QStringLiteral("EditUndo"));
         EXPECT_EQ(unselected(picture(s.w)), unselected(before));
     }
+}
+
+namespace {
+
+// The selected rows of `rows` that are or lie under one of the first five
+// kits (K1 to K5), each as its kit's name and its place under it.
+QStringList selectedAmongFirstFive(const KitRowModel& rows)
+{
+    static const QStringList first = {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"),
+                                      QStringLiteral("K4"), QStringLiteral("K5")};
+    QStringList out;
+    int top = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.depth(r) == 0)
+            top = r;
+        const QString kit = rows.cell(top, 0).trimmed();
+        if (rows.isSelected(r) && first.contains(kit))
+            out << kit + QLatin1Char('/') + QString::number(r - top);
+    }
+    return out;
+}
+
+// What a command and its Undo and Redo show, on the first five kits.
+struct Seen {
+    QString undoCaption;
+    QString redoCaption;
+    QStringList selected[3][2];   // after the command, Undo, Redo; the New Library, the source list
+
+    bool operator==(const Seen& o) const
+    {
+        for (int i = 0; i < 3; ++i)
+            for (int l = 0; l < 2; ++l)
+                if (selected[i][l] != o.selected[i][l])
+                    return false;
+        return undoCaption == o.undoCaption && redoCaption == o.redoCaption;
+    }
+};
+
+void PrintTo(const Seen& s, std::ostream* os)
+{
+    *os << s.undoCaption.toStdString() << " / " << s.redoCaption.toStdString();
+    for (const char* when : {"command", "undo", "redo"}) {
+        const int i = when[0] == 'c' ? 0 : when[0] == 'u' ? 1 : 2;
+        *os << "\n  " << when << ": new " << s.selected[i][0].join(QLatin1Char(' ')).toStdString() << "; source "
+            << s.selected[i][1].join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// `kits` TD-20 kits for the source list, K1, K2... the first five as the
+// window's first five.
+QByteArray sourceKits(int kits)
+{
+    QByteArray dump;
+    for (int k = 0; k < kits; ++k) {
+        QByteArray image = gen2Image("K" + QByteArray::number(k + 1), 2188);
+        for (int i = 40; i < image.size(); i += 7)
+            image[i] = char((i * (k + 3)) & 0x7F);
+        dump += gen2Kit(kTD20, k % 100, image);
+    }
+    return dump;
+}
+
+// Runs a case with `kits` kits in the source list (the New Library holds
+// the first five); Undo and Redo must put back exactly the rows, kits and
+// bytes there were.
+Seen runCase(const Case& c, int kits)
+{
+    Seen seen;
+    UndoWindow s;
+    s.w.loadFile(s.write(QStringLiteral("source.syx"), sourceKits(kits)));
+    EXPECT_EQ(s.source().rowCount(), kits);
+    s.w.lastSelectedList = s.w.NewKitList;
+    c.prepare(s);
+    const Picture before = picture(s.w);
+    c.command(s);
+    QApplication::processEvents();
+    const Picture after = picture(s.w);
+    EXPECT_FALSE(after == before) << "the command changed nothing";
+    const auto look = [&](int i) {
+        seen.selected[i][0] = selectedAmongFirstFive(s.fresh());
+        seen.selected[i][1] = selectedAmongFirstFive(s.source());
+    };
+    look(0);
+    seen.undoCaption = caption(s.w, "EditUndo");
+    s.w.chooseMenuItem(QStringLiteral("EditUndo"));
+    look(1);
+    EXPECT_EQ(unselected(picture(s.w)), unselected(before));
+    seen.redoCaption = caption(s.w, "EditRedo");
+    s.w.chooseMenuItem(QStringLiteral("EditRedo"));
+    look(2);
+    EXPECT_EQ(unselected(picture(s.w)), unselected(after));
+    return seen;
+}
+
+} // namespace
+
+// A source list of a few thousand kits answers every command as one of
+// five: the same step named, the same rows changed and selected after the
+// command, its Undo and its Redo, and every byte put back.
+TEST(UndoRedo, OnAFewThousandKitsEveryCommandDoesWhatItDoesOnFive)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Seen five = runCase(c, 5);
+        const Seen many = runCase(c, 2000);
+        EXPECT_EQ(many, five);
+    }
+}
+
+// The heap the process has in use, in bytes.
+qint64 heapInUse()
+{
+#if defined(__GLIBC__)
+    return qint64(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
+// A step that adds one kit to the New Library takes nothing of the source
+// list it leaves alone: no copy of its kits, no picture of its rows. (A
+// TD-20 kit's copy takes some kilobytes.)
+TEST(UndoRedo, AddingOneKitCopiesNothingOfAThousandsOfKitsSourceList)
+{
+    constexpr int kMany = 3000;
+    UndoWindow s;   // its first step added five kits
+    s.w.loadFile(s.write(QStringLiteral("many.syx"), sourceKits(kMany)));
+    ASSERT_EQ(s.source().rowCount(), kMany);
+    const Picture before = picture(s.w);
+    s.selectOnly(s.source(), {kMany / 2});
+    s.w.whatToCopy->setCurrentIndex(0);
+    QApplication::processEvents();
+    const qint64 heap = heapInUse();
+    s.w.CopyButton->click();
+    QApplication::processEvents();
+    EXPECT_LT(heapInUse() - heap, kMany * 256);
+    ASSERT_EQ(caption(s.w, "EditUndo"), QStringLiteral("Undo Add"));
+    ASSERT_EQ(s.fresh().rowCount(), 6);
+    s.w.undoStep();
+    EXPECT_EQ(unselected(picture(s.w)), unselected(before));
+}
+
+// A step holds what it changed: once a step of the source list pictured
+// its thousands of rows, the steps after it share the rows they leave alone
+// (a picture of every row would take more than a KitRow each), and Undo
+// still gives back every row and byte.
+TEST(UndoRedo, StepsOnAThousandsOfKitsListShareTheRowsTheyLeaveAlone)
+{
+    constexpr int kMany = 2000;
+    UndoWindow s(kMany);
+    UndoHistory& h = s.w.history();
+    const Picture start = picture(s.w);
+    const auto swapIn = [&](int kit) {
+        const int at = s.source().rowCount() > kit ? kit : 0;
+        s.pickPad(s.source(), at, 2);
+        s.run(s.w.OldKitList, "EditSwapHeadandRim");
+        s.source().setExpanded(at, false);
+        ASSERT_EQ(caption(s.w, "EditUndo"), QStringLiteral("Undo Swap Head/Rim"));
+    };
+    swapIn(10);   // the first step that pictures the source list
+    qint64 held = h.heldBytes();
+    for (const int kit : {1500, 0, kMany - 1}) {
+        SCOPED_TRACE(kit);
+        swapIn(kit);
+        EXPECT_LT(h.heldBytes() - held, kMany * qint64(sizeof(KitRow)));
+        held = h.heldBytes();
+    }
+    for (int i = 0; i < 4; ++i)
+        s.w.undoStep();
+    EXPECT_EQ(contents(picture(s.w)), contents(start));
 }
 
 // The TD-8's ride pads change between bow and bell.

@@ -1,0 +1,170 @@
+#include "mainwindow/UndoPictures.h"
+
+#include "editors/EditingCycle.h"
+#include "kits/drumUtilities.h"
+
+#include <algorithm>
+
+namespace undo {
+
+DrumKitPtr exactClone(drumKit& kit)
+{
+    bool& erase = drumUtilities::state().erasePadPattern;
+    const bool was = erase;
+    erase = false;
+    DrumKitPtr copy = kit.clone();
+    erase = was;
+    return copy;
+}
+
+bool sameObject(const std::weak_ptr<drumKit>& a, const DrumKitPtr& b)
+{
+    return b && !a.owner_before(b) && !b.owner_before(a);
+}
+
+QVector<const TopPtr*> topsOf(const Contents& c)
+{
+    QVector<const TopPtr*> out;
+    out.reserve(c.count);
+    for (const Chunk& chunk : c.chunks)
+        for (const TopPtr& t : *chunk)
+            out.append(&t);
+    return out;
+}
+
+void appendChunked(Contents& c, QVector<TopPtr>& pending, bool all)
+{
+    while (pending.size() >= kChunkRows || (all && !pending.isEmpty())) {
+        const qsizetype n = std::min(kChunkRows, pending.size());
+        c.chunks.append(std::make_shared<const QVector<TopPtr>>(pending.mid(0, n)));
+        c.count += n;
+        pending.remove(0, n);
+    }
+}
+
+QVector<RowPicture> rowsOf(const ListPicture& p)
+{
+    QVector<RowPicture> out;
+    out.reserve(p.contents.count);
+    qsizetype t = 0;
+    qsizetype run = 0;
+    qsizetype open = 0;
+    for (const Chunk& chunk : p.contents.chunks) {
+        for (const TopPtr& top : *chunk) {
+            out.append(*top);
+            RowPicture& rp = out.last();
+            while (run < p.selected.size() && p.selected[run].second <= t)
+                ++run;
+            rp.row.selected = run < p.selected.size() && p.selected[run].first <= t;
+            if (open < p.open.size() && p.open[open].top == t) {
+                rp.row.expanded = p.open[open].expanded;
+                out.append(p.open[open++].under);
+            }
+            ++t;
+        }
+    }
+    return out;
+}
+
+bool sameRow(const RowPicture& a, const RowPicture& b)
+{
+    if (a.row.cells != b.row.cells || a.row.folder != b.row.folder || a.row.depth != b.row.depth || a.kits != b.kits
+        || a.row.tags.size() != b.row.tags.size())
+        return false;
+    for (qsizetype c = 0; c < a.row.tags.size(); ++c) {
+        if (a.row.tags[c].setup != b.row.tags[c].setup || a.row.tags[c].value != b.row.tags[c].value)
+            return false;
+    }
+    return true;
+}
+
+void copyShared(FrozenKit& f)
+{
+    if (!f.shared)
+        return;
+    f.state = EditingCycle::kitState(*f.copy);
+    f.copy = exactClone(*f.copy);
+    f.shared = false;
+}
+
+Contents spliced(const Contents& before, qsizetype count, qsizetype prefix, qsizetype suffix,
+                 const std::function<TopPtr(qsizetype)>& changed)
+{
+    const QVector<const TopPtr*> was = topsOf(before);
+    const qsizetype nb = was.size();
+    Contents c;
+    // Whole blocks of the rows before the change, then the changed rows
+    // (with what is left of the blocks they cut), then whole blocks after.
+    qsizetype from = 0;
+    qsizetype chunk = 0;
+    while (chunk < before.chunks.size() && from + before.chunks[chunk]->size() <= prefix) {
+        c.chunks.append(before.chunks[chunk]);
+        c.count += before.chunks[chunk]->size();
+        from += before.chunks[chunk++]->size();
+    }
+    qsizetype tailChunk = before.chunks.size();
+    qsizetype tailFrom = nb;
+    while (tailChunk > chunk && tailFrom - before.chunks[tailChunk - 1]->size() >= nb - suffix)
+        tailFrom -= before.chunks[--tailChunk]->size();
+    const qsizetype tailAfter = tailFrom - nb + count;
+    QVector<TopPtr> pending;
+    for (qsizetype i = from; i < tailAfter; ++i) {
+        if (i < prefix)
+            pending.append(*was[i]);
+        else if (i >= count - suffix)
+            pending.append(*was[i - count + nb]);
+        else
+            pending.append(changed(i));
+        appendChunked(c, pending, false);
+    }
+    appendChunked(c, pending, true);
+    for (; tailChunk < before.chunks.size(); ++tailChunk) {
+        c.chunks.append(before.chunks[tailChunk]);
+        c.count += before.chunks[tailChunk]->size();
+    }
+    return c;
+}
+
+qint64 heldBytesOf(const ListPicture& p, QSet<const void*>& counted)
+{
+    if (!p.valid)
+        return 0;
+    qint64 bytes = 0;
+    const auto kit = [&](const FrozenPtr& f) {
+        if (!f || counted.contains(f.get()))
+            return;
+        counted.insert(f.get());
+        // The state and the copy hold the kit's bytes about once each; a
+        // shared kit's bytes are the list's.
+        bytes += qint64(sizeof(FrozenKit)) + (f->shared ? 0 : 2 * f->state.size());
+    };
+    const auto row = [&](const RowPicture& rp) {
+        bytes += qint64(sizeof(RowPicture) + sizeof(KitRow));
+        for (const QString& cell : rp.row.cells)
+            bytes += cell.size() * 2;
+        bytes += rp.kits.size() * qint64(sizeof(FrozenPtr) + sizeof(CellTag));
+        for (const FrozenPtr& f : rp.kits)
+            kit(f);
+    };
+    bytes += p.contents.chunks.size() * qint64(sizeof(Chunk)) + p.selected.size() * qint64(2 * sizeof(qsizetype));
+    for (const Chunk& chunk : p.contents.chunks) {
+        if (counted.contains(chunk.get()))
+            continue;
+        counted.insert(chunk.get());
+        bytes += chunk->size() * qint64(sizeof(TopPtr));
+        for (const TopPtr& top : *chunk) {
+            if (!counted.contains(top.get())) {
+                counted.insert(top.get());
+                row(*top);
+            }
+        }
+    }
+    for (const OpenBlock& b : p.open) {
+        bytes += qint64(sizeof(OpenBlock));
+        for (const RowPicture& rp : b.under)
+            row(rp);
+    }
+    return bytes;
+}
+
+} // namespace undo

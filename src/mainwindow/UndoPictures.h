@@ -1,0 +1,107 @@
+#pragma once
+// The pictures the Undo history keeps of a kit list: each kit frozen as it
+// was, and the rows in blocks that pictures taken before and after a step
+// share where the step left them alone.
+
+#include "library/KitRowModel.h"
+
+#include <QByteArray>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace undo {
+
+// A kit as it was at one moment. Nothing edits `copy`: a list that gets the
+// kit back gets a clone of it, or the very kit it was taken from while that
+// one still holds these contents.
+//
+// A source kit no command can change in place (it is not open: the source
+// list changes a kit only through a pad row) is not copied: `shared`, its
+// copy is the kit itself, until a step that could change it copies it.
+struct FrozenKit {
+    DrumKitPtr copy;
+    QByteArray state;             // EditingCycle::kitState; empty while shared
+    bool edited = false;          // noted in its list as changed in an editor
+    bool shared = false;          // `copy` is the list's kit itself
+    std::weak_ptr<drumKit> live;  // the list's kit that holds these contents
+};
+using FrozenPtr = std::shared_ptr<FrozenKit>;
+
+struct RowPicture {
+    KitRow row;               // its kit tags empty, its selection and openness off: the kits are in `kits`
+    QVector<FrozenPtr> kits;  // one per column, null where the tag holds no kit
+};
+using TopPtr = std::shared_ptr<const RowPicture>;
+
+// The top-level rows of a list in order, in blocks that pictures share: a
+// picture taken after a step that changed a few rows holds the blocks of
+// the picture before that those rows are not in.
+using Chunk = std::shared_ptr<const QVector<TopPtr>>;
+constexpr qsizetype kChunkRows = 256;
+
+struct Contents {
+    QVector<Chunk> chunks;
+    qsizetype count = 0;
+};
+
+// A top-level row open in a picture, with the rows under it.
+struct OpenBlock {
+    qsizetype top = 0;
+    bool expanded = false;      // the row's own mark (a row may have rows under it without it)
+    QVector<RowPicture> under;
+};
+
+struct ListPicture {
+    bool valid = false;
+    Contents contents;
+    QVector<QPair<qsizetype, qsizetype>> selected;  // runs [first, end) of selected top rows
+    QVector<OpenBlock> open;                          // in order of their rows
+    QString firstKitNumber;                           // the New Library's only
+};
+
+// A clone with every byte of the kit: copies made for a paste may erase pad
+// patterns, a picture never does.
+DrumKitPtr exactClone(drumKit& kit);
+
+// A shared kit's copy made: the kit may change in place from now on.
+void copyShared(FrozenKit& f);
+
+// Whether `a` names the kit `b`, without taking it.
+bool sameObject(const std::weak_ptr<drumKit>& a, const DrumKitPtr& b);
+
+// Whether a row is a top-level row of its list: the rows under an open kit
+// or setup show what those hold. A row before any top-level one counts as one.
+inline bool isTop(const QVector<KitRow>& rows, qsizetype r, bool seenTop)
+{
+    return rows[r].depth == 0 || !seenTop;
+}
+
+// The same texts, kits and tags.
+bool sameRow(const RowPicture& a, const RowPicture& b);
+
+// The top rows of `c` in order.
+QVector<const TopPtr*> topsOf(const Contents& c);
+
+// Moves the rows of `pending` into new blocks at the end of `c`: the whole
+// blocks they fill, and with `all` the rest as one more.
+void appendChunked(Contents& c, QVector<TopPtr>& pending, bool all);
+
+// The picture's rows as the list held them, selection and open kits included.
+QVector<RowPicture> rowsOf(const ListPicture& p);
+
+// The top rows of a list of `count` rows whose first `prefix` and last
+// `suffix` are those of `before`: the whole blocks of `before` among them
+// are shared, and `changed(i)` pictures each other row i.
+Contents spliced(const Contents& before, qsizetype count, qsizetype prefix, qsizetype suffix,
+                 const std::function<TopPtr(qsizetype)>& changed);
+
+// What a picture holds, in bytes (an estimate of the heap it takes), but
+// for the blocks, rows and frozen kits `counted` already holds (it takes in
+// those of this picture).
+qint64 heldBytesOf(const ListPicture& p, QSet<const void*>& counted);
+
+} // namespace undo
