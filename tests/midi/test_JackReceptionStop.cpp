@@ -244,4 +244,31 @@ TEST_F(JackReceptionStopOnTime, StopDuringAHeldReadWarnsAndSaveAsks)
     EXPECT_TRUE(p.dialogCaptions.isEmpty()) << "the save dialog came before the question";
 }
 
+// The callback held inside a cycle for longer than Start waits for one: the
+// status line says that it is the program's own callback that is held, not
+// that the server does not answer, and Start works once it runs again.
+TEST_F(JackReceptionStopHeld, StartWhileTheCallbackIsHeldSaysSo)
+{
+    WatchingPrompts p;
+    ReceiveDialog d(*midi, p, host);
+    d.show();
+    midi->holdProcessCycles(true);
+    const std::shared_ptr<JackRealtime> rt = midi->realtime();
+    ASSERT_TRUE(rt);
+    ASSERT_TRUE(waitUntil([&] { return heldFor(*rt, 100); }, 3000)) << "the callback was never held";
+    const int row = d.MidiInputSelector->findText(module->outName());
+    ASSERT_GE(row, 0);
+    d.MidiInputSelector->setCurrentIndex(row);
+    d.StartButton->click();
+    const QString said = d.MidiReceiveLogLabel->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Cannot receive: The program's own JACK process callback has been "
+                                               "held up inside one cycle for ")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("does not answer"))) << said.toStdString();
+    EXPECT_FALSE(d.StopButton->isEnabled());
+    midi->holdProcessCycles(false);
+    ASSERT_TRUE(startFromModule(d, *module)) << d.MidiReceiveLogLabel->text().toStdString();
+    d.StopButton->click();
+}
+
 }
