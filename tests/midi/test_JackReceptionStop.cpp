@@ -164,8 +164,10 @@ TEST_F(JackReceptionStopOnTime, EveryReceptionEndsDone)
 // finishes the read it was in. That message is not the next reception's:
 // a reception of one kit, in a new dialog or by Start in the same one
 // (pressed while the callback is still held, the hold ending as Start
-// waits for it), holds that kit and nothing else.
-TEST_F(JackReceptionStopHeld, ARereadAfterStopReachesNoLaterReception)
+// waits for it), holds that kit and nothing else. (A server that does not
+// wait for its clients shows the same, but loses a message now and then
+// on a loaded machine, and the test asks for every one.)
+TEST_F(JackReceptionStopOnTime, ARereadAfterStopReachesNoLaterReception)
 {
     for (const bool sameDialog : {false, true}) {
         SCOPED_TRACE(sameDialog ? "Start again in the same dialog" : "a new dialog");
@@ -213,9 +215,14 @@ TEST_F(JackReceptionStopHeld, ARereadAfterStopReachesNoLaterReception)
         EXPECT_EQ(fromTheDump, 0) << "the second reception holds messages of the first dump";
         // PipeWire drops a message now and then under load, and tells no
         // program: the kit is asked for whole on jackd.
-        if (!JackMidiService::onPipeWire())
-            EXPECT_TRUE(d->sysexStream == expected)
-                << d->sysexStream.size() << " bytes where " << expected.size() << " were sent";
+        if (!JackMidiService::onPipeWire()) {
+            EXPECT_TRUE(d->sysexStream == expected) << "the messages' fill bytes: " << [&] {
+                std::string fills;
+                for (const QByteArray& m : receivedMessages(d->sysexStream))
+                    fills += QByteArray(1, m.size() > 2 ? m[2] : m[0]).toHex().toStdString() + ' ';
+                return fills;
+            }();
+        }
         EXPECT_EQ(d->brokenMessages, 0);
     }
 }
