@@ -162,7 +162,7 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     if (closed != NoError)
         return closed;
     if (!m_ports.serverAnswers())
-        return fail(NoAnswer, noAnswerText());
+        return fail(NoAnswer, m_ports.unansweredText(noAnswerText()));
     // Departures are counted afresh from here: the output closed before is
     // let go of, and nothing of it is counted any more.
     m_handedOver = m_leftReported = m_rt->left.load();
@@ -512,7 +512,7 @@ int JackMidiService::openInput(const QString& name, int occurrence)
         return e;
     closeInput();
     if (!m_ports.serverAnswers())
-        return fail(NoAnswer, noAnswerText());
+        return fail(NoAnswer, m_ports.unansweredText(noAnswerText()));
     if (indexOf(sources(), name, occurrence) < 0)
         return fail(NoSuchPort, QStringLiteral("No MIDI source named ") + name);
     QString why;

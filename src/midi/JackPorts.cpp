@@ -2,6 +2,7 @@
 // through the worker only, and every wait is bounded.
 #include "midi/JackPorts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -65,6 +66,14 @@ bool JackPorts::serverAnswers()
         if (!keepSpare(port))
             return false;
     return true;
+}
+
+QString JackPorts::unansweredText(const QString& noAnswer) const
+{
+    const qint64 since = m_rt ? m_rt->inCallbackSinceMs.load() : 0;
+    if (since == 0)
+        return noAnswer;
+    return heldCallbackText(std::max<qint64>(JackRealtime::steadyMs() - since, 0));
 }
 
 bool JackPorts::connectTo(jack_port_t* port, const QByteArray& other)

@@ -90,6 +90,16 @@ public:
     // until it runs again) and the callback let go of the output closed
     // before. Ports let go of while it ran none are disconnected now.
     bool serverAnswers();
+    // Why serverAnswers failed: `noAnswer`, the server's silence, unless
+    // the program's own process callback has been held inside a cycle
+    // meanwhile (a busy computer can hold it), which keeps every cycle.
+    QString unansweredText(const QString& noAnswer) const;
+    static QString heldCallbackText(qint64 ms)
+    {
+        return QStringLiteral("The program's own JACK process callback has been held up inside one cycle for "
+                              "%1 s; try again in a moment")
+            .arg(QString::number(double(ms) / 1000.0, 'f', 1));
+    }
 
     // A port let go of before, or a new one.
     jack_port_t* registerPort(const QString& name, unsigned long flags);

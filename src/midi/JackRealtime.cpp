@@ -22,16 +22,6 @@
 
 namespace {
 std::atomic<quint64> g_serial{0};
-
-// Writes one record (length, then bytes) when it fits whole.
-bool writeRecord(jack_ringbuffer_t* ring, const char* bytes, uint32_t size)
-{
-    if (jack_ringbuffer_write_space(ring) < JackRealtime::kHeader + size)
-        return false;
-    jack_ringbuffer_write(ring, reinterpret_cast<const char*>(&size), JackRealtime::kHeader);
-    jack_ringbuffer_write(ring, bytes, size);
-    return true;
-}
 }
 
 long long JackRealtime::nextRecord(jack_ringbuffer_t* ring)
@@ -164,6 +154,11 @@ void JackRealtime::wake()
 int JackRealtime::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackRealtime*>(self);
+    s->inCallbackSinceMs.store(steadyMs());
+    // The reception open as the cycle begins owns its input, however long
+    // the callback is held before it reads it.
+    const quint32 reception = s->inReception.load();
+    s->inCycleOf.store(reception);
     while (s->holdCycles.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // A cycle that starts more than one period after the one before follows
@@ -191,7 +186,7 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // The input of the cycles the server ran without this client was never
     // read: their events are gone. A late end was counted as it ended; the
     // cycles skipped after it are the same delay.
-    const bool read = s->readInput(frames);
+    const bool read = s->readInput(frames, reception);
     if (read && skipped > 0)
         s->inCyclesMissed.fetch_add(skipped - (s->m_inEndedLate ? 1 : 0));
     s->cycles.fetch_add(1);
@@ -204,6 +199,7 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // A cycle that ended late counted the one the server ran meanwhile.
     if (read)
         s->inReadThrough.store(readThrough(first + frames * (s->m_inEndedLate ? 2 : 1), frames));
+    s->inCallbackSinceMs.store(0);
     return 0;
 }
 
@@ -398,42 +394,6 @@ void JackRealtime::endCycleWrite(void* buffer, jack_nframes_t frames)
         const jack_nframes_t rate = jack_get_sample_rate(client);
         std::this_thread::sleep_for(std::chrono::microseconds(quint64(frames) * 10000000 / (rate ? rate : 48000)));
     }
-}
-
-bool JackRealtime::readInput(jack_nframes_t frames)
-{
-    jack_port_t* in = inPort.load();
-    if (!in || !inAlone.load())
-        return false;
-    if (!inIntruded.load() && jack_port_connected(in) > (jack_port_connected_to(in, srcName) ? 1 : 0)) {
-        // Another port is connected: this cycle's events are the chosen
-        // source's and the other's, mixed, and none is gathered, from now on
-        // in this opening.
-        intrudedOpening = inOpening.load();
-        inIntruded = true;
-        post(Notice::InputIntruded);
-    }
-    // Nor is the port read: the GUI thread removes the other connection
-    // meanwhile, and PipeWire's libjack (0.3.65) can read a connection's
-    // memory after it was unmapped when its port is read in that cycle.
-    if (inIntruded.load())
-        return false;
-    void* buffer = jack_port_get_buffer(in, frames);
-    const uint32_t count = jack_midi_get_event_count(buffer);
-    bool wrote = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
-            continue;
-        if (writeRecord(m_inRing.get(), reinterpret_cast<const char*>(event.buffer),
-                        static_cast<uint32_t>(event.size)))
-            wrote = true;
-        else
-            inLost.fetch_add(event.size);
-    }
-    if (wrote || inLost.load() > 0)
-        post(Notice::Input);
-    return true;
 }
 
 void JackRealtime::shutdown(void* self)

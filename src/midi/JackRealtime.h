@@ -64,6 +64,9 @@ public:
     // a save): at 31250 bit/s a module fills this in over five minutes.
     static constexpr size_t kInRingBytes = size_t(1) << 20;
     static constexpr size_t kHeader = sizeof(uint32_t);
+    // An incoming record carries the reception it was read for
+    // (inReception) before its bytes.
+    static constexpr size_t kReception = sizeof(quint32);
     // An outgoing record carries its pause, in microseconds, before its bytes.
     static constexpr size_t kPause = sizeof(jack_time_t);
     // JACK's longest full port name, with room to spare.
@@ -104,6 +107,18 @@ public:
     char srcName[kNameBytes] = {};
     std::atomic<jack_port_t*> srcPort{nullptr};
     std::atomic<int> inOpening{0};
+    // The reception the input is open for (0 while none is): set after the
+    // port is published and cleared before it is taken back. Every record
+    // the callback writes into the input ring carries the reception whose
+    // cycle it read, so that bytes a held callback reads after their input
+    // closed reach no later reception.
+    std::atomic<quint32> inReception{0};
+    // For tests: holds the callback inside the read of the input while
+    // `holdReadAt` is the number (from 1) of the event of this reception it
+    // reads next and `holdRead` is true (a callback preempted on a loaded
+    // machine as it reads a message).
+    std::atomic<bool> holdRead{false};
+    std::atomic<int> holdReadAt{0};
     // The input gathers from the cycles in which its port has the chosen
     // connection alone, once it was found so at the opening.
     std::atomic<bool> inAlone{false};
@@ -159,6 +174,19 @@ public:
     // runs, and the message is not late, however far the server's clock
     // falls behind the wall's (cycles run late one after the other).
     std::atomic<quint64> waitedForFrame{0};
+    // The reception whose cycle the callback is in and has not finished
+    // reading (0 when none): an input closed while it holds its own is cut
+    // short inside a cycle, whose events may be lost. The callback sets it
+    // as a cycle begins, from `inReception`, and clears it once the input
+    // of that cycle is read or found closed.
+    std::atomic<quint32> inCycleOf{0};
+    // The last reception whose input closed inside a cycle that began while
+    // it was open, before the callback read that cycle.
+    std::atomic<quint32> inCutOff{0};
+    // When the callback began the cycle it is in, in ms on the steady clock
+    // (0 between cycles): a callback held inside a cycle is the program's
+    // own, not a server that does not answer.
+    std::atomic<qint64> inCallbackSinceMs{0};
     // When the server's loss was noticed, in ms on the steady clock.
     std::atomic<qint64> serverGoneAtMs{0};
 
@@ -245,8 +273,11 @@ private:
                       jack_nframes_t& offset);
     void writePending(void* buffer, jack_nframes_t offset);
     void endCycleWrite(void* buffer, jack_nframes_t frames);
-    // Whether the input was read in this cycle.
-    bool readInput(jack_nframes_t frames);
+    // Whether the input of reception `reception` was read in this cycle.
+    bool readInput(jack_nframes_t frames, quint32 reception);
+    // Events of the present reception read so far (for holdReadAt).
+    int m_eventsRead = 0;
+    quint32 m_eventsOf = 0;
     // How many cycles the server ran between two of this client's that
     // began `gap` frames apart, the first `period` long (at least one: a
     // clock that went back or a period that changed counts one).

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr size_t kHeader = JackRealtime::kHeader;
+constexpr size_t kReception = JackRealtime::kReception;
 
 // The cycles begun from the frame packed in `through` (JackRealtime::
 // inReadThrough) up to, not counting, the one that began at `now`. A clock
@@ -49,6 +50,12 @@ int JackReception::open(const QString& name, QString& error, bool serverWaits)
     m_nameBytes = full;
     std::memcpy(m_rt->srcName, full.constData(), size_t(full.size()) + 1);
     m_rt->inPort.store(in);
+    // A reception of its own, published after its port: a cycle that
+    // begins with it finds the port, unless the input closed meanwhile.
+    // What the callback still reads for one before (held while that one
+    // closed) is dropped as it is taken.
+    m_reception = ++m_lastReception == 0 ? ++m_lastReception : m_lastReception;
+    m_rt->inReception.store(m_reception);
     // A connection to the source that was there already (made by a
     // patchbay) gets no notice of its making: it is watched from now on.
     if (m_rt->srcPort.load() && jack_port_connected_to(in, full.constData()))
@@ -86,15 +93,27 @@ bool JackReception::close()
     if (!m_client || !m_rt->inPort.load())
         return false;
     ++m_rt->inOpening;
-    // The server's cycle now: the reception ends where it begins. Read
-    // before the port goes, so that the cycle the callback may still read
-    // is this one or a later one.
+    // Cycles that begin from now on read nothing for this reception.
+    m_rt->inReception.store(0);
+    // The server's cycle now: the reception ends where it begins, the
+    // cycles begun after it reading nothing for it.
     const bool clockCounts = m_rt->inAlone.load() && !m_rt->inIntruded.load() && !serverGone();
     const jack_nframes_t closing = clockCounts ? jack_last_frame_time(m_client) : 0;
+    // The cycle the callback is in, begun while the input was open, is
+    // read before the port goes: a reception stopped on time loses none of
+    // it. A callback held inside it is waited for no longer than for a
+    // cycle.
+    m_ports.waitFor([&] { return m_rt->inCycleOf.load() != m_reception; }, JackPorts::kCycleWaitMs);
     m_rt->srcWatched = false;
     m_rt->srcPort = nullptr;
-    m_rt->inAlone = false;
     retire();
+    m_rt->inAlone = false;
+    // A cycle that began while the input was open and whose input the
+    // callback had not read when the port went (it was held inside that
+    // cycle): its events, if any came, are lost. Where the server waits
+    // for its clients (--sync) no other cycle shows it, the server's clock
+    // having stood still meanwhile.
+    m_gaps.cutShort = m_rt->inCycleOf.load() == m_reception || m_rt->inCutOff.load() == m_reception;
     // Counted once the callback let go of the port (JACK tells of an xrun
     // on its notification thread, a moment after its cycle). A server seen
     // to wait for its clients that still ran cycles without this one does
@@ -115,6 +134,7 @@ bool JackReception::close()
 
 void JackReception::retire()
 {
+    m_rt->inReception.store(0);
     jack_port_t* port = m_rt->inPort.exchange(nullptr);
     if (!port)
         return;
@@ -134,9 +154,18 @@ void JackReception::take()
     QByteArray bytes;
     for (long long size = JackRealtime::nextRecord(ring); size >= 0; size = JackRealtime::nextRecord(ring)) {
         jack_ringbuffer_read_advance(ring, kHeader);
+        quint32 reception = 0;
+        jack_ringbuffer_read(ring, reinterpret_cast<char*>(&reception), kReception);
+        const size_t length = static_cast<size_t>(size) - kReception;
+        // Read for a reception that is over (the callback was held while
+        // it closed): no byte of it joins another.
+        if (reception != m_reception) {
+            jack_ringbuffer_read_advance(ring, length);
+            continue;
+        }
         const qsizetype at = bytes.size();
-        bytes.resize(at + static_cast<qsizetype>(size));
-        jack_ringbuffer_read(ring, bytes.data() + at, static_cast<size_t>(size));
+        bytes.resize(at + static_cast<qsizetype>(length));
+        jack_ringbuffer_read(ring, bytes.data() + at, length);
     }
     const quint64 lost = m_rt->inLost.exchange(0);
     if (!bytes.isEmpty())

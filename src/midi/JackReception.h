@@ -77,6 +77,10 @@ private:
     quint64 m_xrunsAtOpen = 0;
     bool m_serverWaits = false;
     MidiService::InputGaps m_gaps;
+    // The reception the input was last opened for, and the last number
+    // given (never 0, which stands for none).
+    quint32 m_reception = 0;
+    quint32 m_lastReception = 0;
 
     bool serverGone() const { return m_rt && m_rt->serverGone.load(); }
     void retire();

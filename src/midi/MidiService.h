@@ -124,11 +124,16 @@ public:
     struct InputGaps {
         qint64 lateCycles = 0;
         qint64 xruns = 0;
-        bool any() const { return lateCycles > 0 || xruns > 0; }
+        // The input closed while the program was still to read a cycle of
+        // the server's that began while it was open: a message may be
+        // missing.
+        bool cutShort = false;
+        bool any() const { return lateCycles > 0 || xruns > 0 || cutShort; }
         InputGaps& operator+=(const InputGaps& o)
         {
             lateCycles += o.lateCycles;
             xruns += o.xruns;
+            cutShort = cutShort || o.cutShort;
             return *this;
         }
     };

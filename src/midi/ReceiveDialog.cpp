@@ -124,7 +124,7 @@ void ReceiveDialog::fitToSources()
 void ReceiveDialog::showStatus(const QString& text)
 {
     MidiReceiveLogLabel->setText(text);
-    MidiReceiveLogLabel->setToolTip(text);
+    MidiReceiveLogLabel->setToolTip(plain(text));
     // The status line wraps and stays centred in its band; a text taller
     // than the band makes the window taller, the buttons moving down.
     const int lines = MidiReceiveLogLabel->heightForWidth(MidiReceiveLogLabel->width());
@@ -159,8 +159,14 @@ void ReceiveDialog::showCount(const QString& text)
     showStatus(text + countNotes() + doubtNote());
 }
 
-QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns, bool lossesUntold)
+QString ReceiveDialog::missedText(const MidiService::InputGaps& gaps, bool lossesUntold)
 {
+    const qint64 lateCycles = gaps.lateCycles;
+    const qint64 xruns = gaps.xruns;
+    // A cycle the program was held up in as the input closed, and nothing
+    // else: no advice about the server fits.
+    if (lateCycles <= 0 && xruns <= 0)
+        return cutShortText();
     const QString cycles =
         QStringLiteral("The program fell behind in %1 of the JACK server's cycles").arg(SendEnding::count(lateCycles));
     const QString reported = QStringLiteral("%1 %2").arg(SendEnding::count(xruns)).arg(xruns == 1 ? QStringLiteral("xrun")
@@ -177,16 +183,18 @@ QString ReceiveDialog::missedText(qint64 lateCycles, qint64 xruns, bool lossesUn
     if (lossesUntold)
         return what + QStringLiteral(", and PipeWire tells no program whether it dropped messages then: some "
                                      "messages may be missing. Receive the data again, with the computer otherwise "
-                                     "idle, or receive through jackd started with --sync, which waits for clients "
-                                     "that run late.");
+                                     "idle, or receive through jackd started with %1, which waits for clients "
+                                     "that run late.")
+                          .arg(option("--sync"));
     return what + QStringLiteral(": some messages may be missing. Receive the data again, or start jackd with "
-                                 "--sync, which waits for clients that run late.");
+                                 "%1, which waits for clients that run late.")
+                      .arg(option("--sync"));
 }
 
 QString ReceiveDialog::doubtNote() const
 {
     if (m_gaps.any())
-        return QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns, m_midi.lossesUntold());
+        return QLatin1Char(' ') + missedText(m_gaps, m_midi.lossesUntold());
     // Said from the start: at the end it would follow every reception,
     // whole or not, and a user learns to pass over it.
     if (m_midi.lossesUntold())
@@ -198,7 +206,7 @@ bool ReceiveDialog::mayKeepMissed()
 {
     if (!m_gaps.any())
         return true;
-    return m_prompts.askWithLook(keepMissedText(m_gaps.lateCycles, m_gaps.xruns, m_midi.lossesUntold(), toFile), keepMissedButtons(toFile),
+    return m_prompts.askWithLook(keepMissedText(m_gaps, m_midi.lossesUntold(), toFile), keepMissedButtons(toFile),
                                  PromptLook::caution())
         == 1;
 }
@@ -431,9 +439,8 @@ QString ReceiveDialog::endNow()
     if (m_saved || sysexStream.isEmpty())
         return QString();
     // What the reception may have missed is told here as at its end.
-    const QString missed = m_gaps.any()
-        ? QLatin1Char(' ') + missedText(m_gaps.lateCycles, m_gaps.xruns, m_midi.lossesUntold())
-        : QString();
+    // Told on a terminal: the option as it is typed.
+    const QString missed = m_gaps.any() ? QLatin1Char(' ') + plain(missedText(m_gaps, m_midi.lossesUntold())) : QString();
     return QStringLiteral("%1 bytes of Sysex data were received").arg(SendEnding::count(sysexStream.size()))
         + countNotes()
         + QStringLiteral("; they were not saved.") + missed;

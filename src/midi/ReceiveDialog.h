@@ -93,15 +93,45 @@ public:
     // fits the server: `lossesUntold` for one that drops a message under
     // load without telling any program (PipeWire), where only an idle
     // computer or another server helps.
-    static QString missedText(qint64 lateCycles, qint64 xruns, bool lossesUntold);
+    // Where the reception ended inside a cycle the program had not read
+    // (`gaps.cutShort`) and saw nothing else, it says that instead.
+    static QString missedText(const MidiService::InputGaps& gaps, bool lossesUntold);
+    static QString missedText(qint64 lateCycles, qint64 xruns, bool lossesUntold)
+    {
+        return missedText(MidiService::InputGaps{lateCycles, xruns}, lossesUntold);
+    }
+    static QString cutShortText()
+    {
+        return QStringLiteral("The reception ended before the program had read all that came in one of the JACK "
+                              "server's cycles: a message may be missing. Receive the data again.");
+    }
     // The question before such a reception is saved to a file (`toFile`)
     // or loaded into the source list: button 1 goes on.
-    static QString keepMissedText(qint64 lateCycles, qint64 xruns, bool lossesUntold, bool toFile)
+    static QString keepMissedText(const MidiService::InputGaps& gaps, bool lossesUntold, bool toFile)
     {
-        return missedText(lateCycles, xruns, lossesUntold) + QStringLiteral("\n\n")
+        return missedText(gaps, lossesUntold) + QStringLiteral("\n\n")
             + (toFile ? QStringLiteral("Save the data received as they are?")
                       : QStringLiteral("Load the data received into the source list as they are?"));
     }
+    static QString keepMissedText(qint64 lateCycles, qint64 xruns, bool lossesUntold, bool toFile)
+    {
+        return keepMissedText(MidiService::InputGaps{lateCycles, xruns}, lossesUntold, toFile);
+    }
+    // A command-line option as the status line shows it: the line never
+    // wraps inside it ("--" at a line's end, "sync" at the next one's
+    // start). Word joiners, which show nothing, stand after its hyphens.
+    static QString option(const char* name)
+    {
+        QString shown;
+        for (const char* c = name; *c; ++c) {
+            shown += QLatin1Char(*c);
+            if (*c == '-')
+                shown += QChar(0x2060);
+        }
+        return shown;
+    }
+    // `text` without what option() adds, as a terminal shows it.
+    static QString plain(QString text) { return text.remove(QChar(0x2060)); }
     static QStringList keepMissedButtons(bool toFile)
     {
         return {QStringLiteral("Cancel"), toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Load Anyway")};
@@ -113,7 +143,8 @@ public:
     {
         return QStringLiteral("PipeWire does not tell a program when it drops a message under load: check that "
                               "every kit came, and receive the data again if any is missing, or receive through "
-                              "jackd started with --sync, which waits for clients that run late.");
+                              "jackd started with %1, which waits for clients that run late.")
+            .arg(option("--sync"));
     }
     static QString tooMuchText()
     {

@@ -302,8 +302,9 @@ TEST_P(JackReceptionEnd, AReceptionDuringWhichTheProgramFellBehindSaysMessagesMa
     }
     EXPECT_GT(missing, 0) << "the hold cost no message: the test shows nothing";
     EXPECT_TRUE(end.startsWith(done + QStringLiteral(" The program fell behind in "))) << end.toStdString();
-    // The advice fits the server: PipeWire has no --sync of its own.
-    EXPECT_TRUE(end.contains(JackMidiService::onPipeWire()
+    // The advice fits the server: PipeWire has no --sync of its own. (The
+    // option shows with joiners that keep it on one line.)
+    EXPECT_TRUE(ReceiveDialog::plain(end).contains(JackMidiService::onPipeWire()
                                  ? QStringLiteral("some messages may be missing. Receive the data again, with the "
                                                   "computer otherwise idle, or receive through jackd started with "
                                                   "--sync")

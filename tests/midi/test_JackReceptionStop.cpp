@@ -8,22 +8,48 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <iostream>
 
 namespace {
 
-QList<QByteArray> numbered(int count)
+QList<QByteArray> numbered(int count, int length = 100)
 {
     QList<QByteArray> messages;
     for (int i = 0; i < count; ++i) {
-        QByteArray m = sysexOfLength(100, 0x10 + i % 0x60);
+        QByteArray m = sysexOfLength(length, 0x10 + i % 0x60);
         m[1] = char(i & 0x7F);
         messages << m;
     }
     return messages;
 }
+
+// Whether the program's process callback has stood inside one cycle for
+// `ms` at least.
+bool heldFor(const JackRealtime& rt, qint64 ms)
+{
+    const qint64 since = rt.inCallbackSinceMs.load();
+    return since != 0 && JackRealtime::steadyMs() - since >= ms;
+}
+
+// The callback held inside the read of the `at`-th event (from 1) of the
+// reception about to start; released by the destructor at the latest.
+struct ReadHold {
+    std::shared_ptr<JackRealtime> rt;
+    ReadHold(std::shared_ptr<JackRealtime> r, int at) : rt(std::move(r))
+    {
+        rt->holdReadAt = at;
+        rt->holdRead = true;
+    }
+    void release() { rt->holdRead = false; }
+    ~ReadHold()
+    {
+        release();
+        rt->holdReadAt = 0;
+    }
+};
 
 // The module plays one message every 10 ms.
 void play(JackModule& module, const QList<QByteArray>& messages)
@@ -131,6 +157,140 @@ TEST_F(JackReceptionStopOnTime, EveryReceptionEndsDone)
         EXPECT_EQ(d.MidiReceiveLogLabel->text(), ReceiveDialog::doneText(5 * 100));
         EXPECT_FALSE(midi->inputGaps().any());
     }
+}
+
+// The callback is held inside the read of a dump's eighth message, and
+// Stop is pressed while it is held; then the hold ends, and the callback
+// finishes the read it was in. That message is not the next reception's:
+// a reception of one kit, in a new dialog or by Start in the same one
+// (pressed while the callback is still held, the hold ending as Start
+// waits for it), holds that kit and nothing else. (A server that does not
+// wait for its clients shows the same, but loses a message now and then
+// on a loaded machine, and the test asks for every one.)
+TEST_F(JackReceptionStopOnTime, ARereadAfterStopReachesNoLaterReception)
+{
+    for (const bool sameDialog : {false, true}) {
+        SCOPED_TRACE(sameDialog ? "Start again in the same dialog" : "a new dialog");
+        WatchingPrompts p;
+        auto first = std::make_unique<ReceiveDialog>(*midi, p, host);
+        first->show();
+        ASSERT_TRUE(startFromModule(*first, *module));
+        const std::shared_ptr<JackRealtime> rt = midi->realtime();
+        ASSERT_TRUE(rt);
+        ReadHold hold(rt, 8);
+        const QList<QByteArray> dump = numbered(12);
+        play(*module, dump.mid(0, 8));
+        ASSERT_TRUE(waitUntil([&] { return heldFor(*rt, 200); }, 3000)) << "the callback was never held";
+        play(*module, dump.mid(8));
+        first->StopButton->click();
+        const QByteArray before = first->sysexStream;
+        EXPECT_EQ(before, dump.mid(0, 7).join());
+
+        QList<QByteArray> kit;
+        for (int i = 0; i < 20; ++i)
+            kit << sysexOfLength(60, 0x40 + i);
+        std::unique_ptr<ReceiveDialog> second;
+        ReceiveDialog* d = first.get();
+        if (sameDialog) {
+            QTimer::singleShot(300, [&hold] { hold.release(); });
+            ASSERT_TRUE(startFromModule(*first, *module)) << first->MidiReceiveLogLabel->text().toStdString();
+        } else {
+            hold.release();
+            waitUntil([] { return false; }, 300);
+            second = std::make_unique<ReceiveDialog>(*midi, p, host);
+            second->show();
+            ASSERT_TRUE(startFromModule(*second, *module));
+            d = second.get();
+        }
+        play(*module, kit);
+        ASSERT_TRUE(waitUntil([&] { return d->sysexStream.size() >= (sameDialog ? before.size() : 0) + 20 * 60; },
+                              3000));
+        waitUntil([] { return false; }, 100);
+        d->StopButton->click();
+        const QByteArray expected = (sameDialog ? before : QByteArray()) + kit.join();
+        const QByteArray taken = d->sysexStream.mid(sameDialog ? before.size() : 0);
+        int fromTheDump = 0;
+        for (const QByteArray& m : dump)
+            fromTheDump += taken.contains(m) ? 1 : 0;
+        EXPECT_EQ(fromTheDump, 0) << "the second reception holds messages of the first dump";
+        // PipeWire drops a message now and then under load, and tells no
+        // program: the kit is asked for whole on jackd.
+        if (!JackMidiService::onPipeWire()) {
+            EXPECT_TRUE(d->sysexStream == expected) << "the messages' fill bytes: " << [&] {
+                std::string fills;
+                for (const QByteArray& m : receivedMessages(d->sysexStream))
+                    fills += QByteArray(1, m.size() > 2 ? m[2] : m[0]).toHex().toStdString() + ' ';
+                return fills;
+            }();
+        }
+        EXPECT_EQ(d->brokenMessages, 0);
+    }
+}
+
+// On a server that waits for its clients (--sync) the callback is held
+// inside the read of a message, and Stop comes meanwhile: the server runs
+// no cycle until the callback is done, so no count of cycles shows the
+// message lost. The end says a message may be missing, and Save asks
+// before it writes anything.
+TEST_F(JackReceptionStopOnTime, StopDuringAHeldReadWarnsAndSaveAsks)
+{
+    WatchingPrompts p;
+    ReceiveDialog d(*midi, p, host);
+    d.show();
+    ASSERT_TRUE(startFromModule(d, *module));
+    const std::shared_ptr<JackRealtime> rt = midi->realtime();
+    ASSERT_TRUE(rt);
+    ReadHold hold(rt, 8);
+    const QList<QByteArray> dump = numbered(12);
+    play(*module, dump.mid(0, 8));
+    ASSERT_TRUE(waitUntil([&] { return heldFor(*rt, 300); }, 3000)) << "the callback was never held";
+    d.StopButton->click();
+    hold.release();
+    waitUntil([] { return false; }, 200);
+
+    EXPECT_EQ(d.sysexStream, dump.mid(0, 7).join());
+    const QString end = d.MidiReceiveLogLabel->text();
+    p.saveAnswers << QStringLiteral("/nonexistent/never-written.syx");
+    d.SaveButton->click();
+    ASSERT_EQ(p.shown.size(), 1) << "Save asked nothing";
+    EXPECT_TRUE(p.shown[0].endsWith(QStringLiteral("\n\nSave the data received as they are?")))
+        << p.shown[0].toStdString();
+    EXPECT_TRUE(p.dialogCaptions.isEmpty()) << "the save dialog came before the question";
+    // PipeWire has no --sync: it runs its cycles on, and the end counts
+    // them.
+    if (JackMidiService::onPipeWire())
+        return;
+    EXPECT_EQ(end.toStdString(),
+              (ReceiveDialog::doneText(7 * 100) + ' ' + ReceiveDialog::cutShortText()).toStdString());
+    EXPECT_EQ(p.shown[0].toStdString(),
+              ReceiveDialog::keepMissedText(MidiService::InputGaps{0, 0, true}, false, true).toStdString());
+}
+
+// The callback held inside a cycle for longer than Start waits for one: the
+// status line says that it is the program's own callback that is held, not
+// that the server does not answer, and Start works once it runs again.
+TEST_F(JackReceptionStopHeld, StartWhileTheCallbackIsHeldSaysSo)
+{
+    WatchingPrompts p;
+    ReceiveDialog d(*midi, p, host);
+    d.show();
+    midi->holdProcessCycles(true);
+    const std::shared_ptr<JackRealtime> rt = midi->realtime();
+    ASSERT_TRUE(rt);
+    ASSERT_TRUE(waitUntil([&] { return heldFor(*rt, 100); }, 3000)) << "the callback was never held";
+    const int row = d.MidiInputSelector->findText(module->outName());
+    ASSERT_GE(row, 0);
+    d.MidiInputSelector->setCurrentIndex(row);
+    d.StartButton->click();
+    const QString said = d.MidiReceiveLogLabel->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Cannot receive: The program's own JACK process callback has been "
+                                               "held up inside one cycle for ")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("does not answer"))) << said.toStdString();
+    EXPECT_FALSE(d.StopButton->isEnabled());
+    midi->holdProcessCycles(false);
+    ASSERT_TRUE(startFromModule(d, *module)) << d.MidiReceiveLogLabel->text().toStdString();
+    d.StopButton->click();
 }
 
 }

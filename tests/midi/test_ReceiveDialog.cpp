@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTest>
 
 #include <functional>
@@ -513,11 +514,14 @@ TEST_F(ReceiveFixture, AReceptionThatMayMissMessagesSaysSoAndAsksBeforeItIsSaved
         {"PipeWire, late cycles", {5, 0}, true, false, {"fell behind in 5 of", "PipeWire tells no program"}},
         {"PipeWire, many late cycles", {2345, 0}, true, true, {"fell behind in 2,345 of"}},
     };
+    const QString sync = ReceiveDialog::option("--sync");
     const QString jackdAdvice = QStringLiteral("some messages may be missing. Receive the data again, or start jackd "
-                                               "with --sync, which waits for clients that run late.");
+                                               "with %1, which waits for clients that run late.")
+                                    .arg(sync);
     const QString pipeWireAdvice =
         QStringLiteral("some messages may be missing. Receive the data again, with the computer otherwise idle, or "
-                       "receive through jackd started with --sync, which waits for clients that run late.");
+                       "receive through jackd started with %1, which waits for clients that run late.")
+            .arg(sync);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LoopbackMidi midi;
@@ -591,6 +595,97 @@ TEST_F(ReceiveFixture, WhatARunMayHaveMissedCountsOnceForTheWholeReception)
     midi.gaps = {1, 0};
     d->StopButton->click();
     EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  15 bytes received. ") + ReceiveDialog::missedText(4, 2, false));
+}
+
+// A reception that ended inside a cycle the program had not read, and
+// nothing else seen: the end says a message may be missing, with no advice
+// about the server (a server that waits for its clients showed no late
+// cycle), on PipeWire as well, and Save asks first.
+TEST_F(ReceiveFixture, AReceptionEndedInsideAnUnreadCycleSaysAMessageMayBeMissing)
+{
+    for (const bool untold : {false, true}) {
+        SCOPED_TRACE(untold ? "PipeWire" : "jackd");
+        midi.untold = untold;
+        WatchingPrompts p;
+        ReceiveDialog d(midi, p, host);
+        d.show();
+        d.StartButton->click();
+        midi.inject(sysexOfLength(30));
+        midi.gaps = {0, 0, true};
+        d.StopButton->click();
+        EXPECT_EQ(d.MidiReceiveLogLabel->text(),
+                  QStringLiteral("Done!  30 bytes received. The reception ended before the program had read all that "
+                                 "came in one of the JACK server's cycles: a message may be missing. Receive the data "
+                                 "again."));
+        p.saveAnswers << dir.filePath(QStringLiteral("cut.syx"));
+        d.SaveButton->click();
+        ASSERT_EQ(p.shown.size(), 1);
+        EXPECT_EQ(p.shown[0], ReceiveDialog::cutShortText() + QStringLiteral("\n\nSave the data received as they are?"));
+        EXPECT_TRUE(p.dialogCaptions.isEmpty()) << "the save dialog came before the question";
+        midi.gaps = {};
+    }
+}
+
+// The lines `label` shows its text in, as its own layout breaks them at
+// its width and in its font.
+QStringList shownLines(const QLabel* label)
+{
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int width = label->contentsRect().width();
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << label->text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The advice on the status line names jackd's option whole on one line,
+// whatever the width the window took for its sources: never "--" at a
+// line's end and "sync" at the next one's start. Every text that names it
+// is shown at widths a pixel apart, through those a long source name gives.
+TEST_F(ReceiveFixture, TheStatusLineNeverBreaksAnOptionAcrossLines)
+{
+    int widths = 0;
+    int lastWidth = -1;
+    for (int extra = 0; extra < 160; ++extra) {
+        midi.sourceNames = {QStringLiteral("Module ") + QString(extra, QLatin1Char('i'))};
+        for (const bool untold : {false, true}) {
+            midi.untold = untold;
+            WatchingPrompts p;
+            ReceiveDialog d(midi, p, host);
+            d.show();
+            d.StartButton->click();
+            QStringList shown;
+            if (untold)
+                shown << d.MidiReceiveLogLabel->text();
+            midi.inject(sysexOfLength(30));
+            midi.gaps = {1234, 5};
+            d.StopButton->click();
+            shown << d.MidiReceiveLogLabel->text();
+            midi.gaps = {};
+            if (d.MidiReceiveLogLabel->width() != lastWidth) {
+                lastWidth = d.MidiReceiveLogLabel->width();
+                ++widths;
+            }
+            for (const QString& text : shown) {
+                ASSERT_TRUE(ReceiveDialog::plain(text).contains(QStringLiteral("--sync")));
+                d.showStatus(text);
+                const QStringList lines = shownLines(d.MidiReceiveLogLabel);
+                int whole = 0;
+                for (const QString& line : lines)
+                    whole += int(ReceiveDialog::plain(line).count(QStringLiteral("--sync")));
+                EXPECT_EQ(whole, 1) << "at " << d.MidiReceiveLogLabel->width() << " px: "
+                                    << ReceiveDialog::plain(lines.join(QStringLiteral("|"))).toStdString();
+            }
+        }
+    }
+    EXPECT_GE(widths, 40) << "the source names gave too few widths";
 }
 
 TEST_F(ReceiveFixture, TheWholeReceptionIsCapped)
