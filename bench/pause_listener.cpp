@@ -13,7 +13,9 @@
 // the event's offset) and JACK_US that frame on the server's own clock
 // (jack_frames_to_time). Frame time counts the server's cycles; the real
 // clock shows where a server's cycles fall behind or catch up.
-// scripts/jack-window-pauses runs it.
+// While it runs, it writes the number of messages begun so far to its
+// standard error each time it grows ("heard N"), so that a script can wait
+// for what the module counts. scripts/jack-window-pauses runs it.
 //
 //   pelorian_pause_listener CLIENT
 #include <jack/jack.h>
@@ -43,7 +45,7 @@ jack_port_t* g_in = nullptr;
 // Written by the process callback alone; read once it has stopped. Room is
 // made before the client runs: the callback never allocates.
 std::vector<Start> g_starts;
-size_t g_count = 0;
+std::atomic<size_t> g_count{0};
 bool g_inside = false;
 
 void stop(int) { g_stop = true; }
@@ -66,14 +68,17 @@ int process(jack_nframes_t frames, void*)
         if (jack_midi_event_get(&e, buffer, i) != 0)
             continue;
         for (size_t b = 0; b < e.size; ++b) {
-            if (e.buffer[b] == 0xF0 && g_count < g_starts.size()) {
+            const size_t n = g_count.load(std::memory_order_relaxed);
+            if (e.buffer[b] == 0xF0 && n < g_starts.size()) {
                 const jack_nframes_t at = first + e.time;
                 const int64_t offsetUs = int64_t(e.time) * 1000000 / int64_t(jack_get_sample_rate(g_client));
-                g_starts[g_count++] = Start{0, now + offsetUs, at, jack_frames_to_time(g_client, at)};
+                g_starts[n] = Start{0, now + offsetUs, at, jack_frames_to_time(g_client, at)};
+                g_count.store(n + 1, std::memory_order_release);
                 g_inside = true;
             }
-            if (g_inside && g_count > 0)
-                ++g_starts[g_count - 1].length;
+            const size_t begun = g_count.load(std::memory_order_relaxed);
+            if (g_inside && begun > 0)
+                ++g_starts[begun - 1].length;
             if (e.buffer[b] == 0xF7)
                 g_inside = false;
         }
@@ -107,10 +112,19 @@ int main(int argc, char** argv)
         jack_client_close(g_client);
         return 1;
     }
-    while (!g_stop.load())
+    size_t told = 0;
+    while (!g_stop.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const size_t begun = g_count.load(std::memory_order_acquire);
+        if (begun != told) {
+            told = begun;
+            std::fprintf(stderr, "heard %zu\n", begun);
+            std::fflush(stderr);
+        }
+    }
     jack_deactivate(g_client);
-    for (size_t i = 0; i < g_count; ++i) {
+    const size_t count = g_count.load(std::memory_order_acquire);
+    for (size_t i = 0; i < count; ++i) {
         const Start& s = g_starts[i];
         std::printf("%u %lld %u %llu\n", s.length, static_cast<long long>(s.clockUs), s.frame,
                     static_cast<unsigned long long>(s.jackUs));

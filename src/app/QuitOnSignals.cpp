@@ -9,7 +9,9 @@
 
 namespace {
 int g_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// SIGHUP too: the terminal that started the program closed, and nobody
+// will answer it any more.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Runs in the signal's context: nothing but write(2), and errno kept.
 extern "C" void onSignal(int signal)
@@ -41,6 +43,11 @@ QuitOnSignals::~QuitOnSignals()
         return;
     for (const int s : kSignals)
         std::signal(s, SIG_DFL);
+}
+
+void QuitOnSignals::ignoreBrokenPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void QuitOnSignals::readSignal()

@@ -1,5 +1,5 @@
 #pragma once
-// SIGTERM and SIGINT reach the GUI thread as a call of `quit` with the
+// SIGTERM, SIGINT and SIGHUP reach the GUI thread as a call of `quit` with the
 // signal's number, whatever event loop runs there (the main one, a modal
 // dialog's, a message box's). The handler itself only writes the number to a
 // pipe, which is safe in a handler; the GUI thread reads it through a socket
@@ -22,6 +22,12 @@ public:
 
     // Whether the handlers are in place (a pipe could be made).
     bool installed() const { return m_notifier != nullptr; }
+
+    // A write to a socket or pipe whose reader has gone (a MIDI server that
+    // died or hangs up) fails with EPIPE, reported by the call that made it
+    // like any other failure, instead of ending the process by SIGPIPE.
+    // For the whole process and every thread of it.
+    static void ignoreBrokenPipes();
 
 private:
     std::function<void(int)> m_quit;

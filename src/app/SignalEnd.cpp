@@ -73,6 +73,8 @@ QString SignalEnd::signalName(int signal)
         return QStringLiteral("SIGTERM");
     if (signal == SIGINT)
         return QStringLiteral("SIGINT");
+    if (signal == SIGHUP)
+        return QStringLiteral("SIGHUP");
     return QStringLiteral("signal %1").arg(signal);
 }
 

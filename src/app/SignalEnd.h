@@ -1,7 +1,7 @@
 #pragma once
-// What SIGTERM and SIGINT do once the GUI thread hears of them, in whatever
-// state the program is (idle, sending, receiving, a question or an editor
-// open). A signal cannot wait for an answer, so nothing is asked and
+// What SIGTERM, SIGINT and SIGHUP do once the GUI thread hears of them, in
+// whatever state the program is (idle, sending, receiving, a question or an
+// editor open). A signal cannot wait for an answer, so nothing is asked and
 // nothing is saved:
 //   - a send in progress ends at once (the messages on their way get
 //     kDepartureWaitMs to leave) and a reception in progress stops; each
@@ -29,7 +29,7 @@ namespace SignalEnd {
 // How long a send's messages on their way may take to leave.
 constexpr int kDepartureWaitMs = 600;
 
-// "SIGTERM", "SIGINT", else "signal <n>".
+// "SIGTERM", "SIGINT", "SIGHUP", else "signal <n>".
 QString signalName(int signal);
 
 // Ends what is in progress, writes the preferences and closes the MIDI

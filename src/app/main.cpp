@@ -15,6 +15,8 @@
 int main(int argc, char** argv)
 {
     FileBounds::keepFreedMemoryForFiles();
+    // First of all: a server may go away at the first MIDI use.
+    QuitOnSignals::ignoreBrokenPipes();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelorian"));
     QApplication::setApplicationVersion(App::versionText());
@@ -43,9 +45,9 @@ int main(int argc, char** argv)
     for (qsizetype i = 1; i < args.size(); ++i)
         app.Event_OpenDocument(args[i]);
 
-    // SIGTERM and SIGINT end the program in any state, nothing asked: what
-    // is in progress ends with its count on standard error, and the MIDI
-    // service closes (see SignalEnd).
+    // SIGTERM, SIGINT and SIGHUP end the program in any state, nothing
+    // asked: what is in progress ends with its count on standard error,
+    // and the MIDI service closes (see SignalEnd).
     QuitOnSignals quitOnSignals(
         [&window, &midi](int signal) { SignalEnd::endProgram(signal, &window, [&midi] { midi.close(); }); });
 

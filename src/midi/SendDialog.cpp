@@ -188,6 +188,9 @@ void SendDialog::SendButton_Action()
     m_switchPending = false;
     m_ending = false;
     m_cause.clear();
+    m_userCancelled = false;
+    m_mayHaveLeft = 0;
+    m_mayHaveLeftEnd = 0;
     m_xruns = 0;
     m_lateCycles = 0;
     m_sending = true;
@@ -242,6 +245,7 @@ void SendDialog::CancelButton_Action()
         close();
     } else {
         m_pacer.cancel();
+        m_userCancelled = true;
         m_switchPending = false;
         // Nothing on its way: the cancel ends the send now, not after the
         // wait for the next message.
@@ -401,11 +405,14 @@ void SendDialog::endWithFailure()
     // Messages the service took but never told of may still reach the
     // module where the server stalled (it delivers them if it runs again):
     // the box counts them apart instead of leaving them out.
-    const int onTheWay = m_midi.handedOverMayLeave() ? int(m_leftAt.size()) : 0;
+    // The kits they carry may be half-written, the next kit's first
+    // messages among them: the kits line names them so.
+    m_mayHaveLeft = m_midi.handedOverMayLeave() ? int(m_leftAt.size()) : 0;
+    m_mayHaveLeftEnd = m_mayHaveLeft > 0 ? m_leftAt.last() : 0;
     closeOutput();
-    QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd, arrivalKnown());
-    if (onTheWay > 0)
-        text += QLatin1Char('\n') + onTheWayText(onTheWay, QStringLiteral("reached the module"));
+    QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd, arrivalKnown(), m_mayHaveLeftEnd);
+    if (m_mayHaveLeft > 0)
+        text += QLatin1Char('\n') + onTheWayText(m_mayHaveLeft, QStringLiteral("reached the module"));
     if (const QString doubt = lossDoubts(); !doubt.isEmpty())
         text += QLatin1Char('\n') + doubt;
     m_prompts.showMessage(text);
@@ -497,6 +504,7 @@ bool SendDialog::Event_CancelClose()
     }
     if (sending()) {
         m_pacer.cancel();
+        m_userCancelled = true;
         m_switchPending = false;
         return true;
     }
@@ -528,7 +536,17 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);
     }
-    const int onTheWay = int(m_leftAt.size());
+    // Those still on their way may have left as the program ended; with
+    // none, those a failure's box (open now) counted may have reached the
+    // module. Either may have half-written the kits they carry.
+    int onTheWay = int(m_leftAt.size());
+    qint64 onTheWayEnd = onTheWay > 0 ? m_leftAt.last() : 0;
+    QString onTheWayWhen = QStringLiteral("left as the program ended");
+    if (onTheWay == 0 && m_mayHaveLeft > 0) {
+        onTheWay = m_mayHaveLeft;
+        onTheWayEnd = m_mayHaveLeftEnd;
+        onTheWayWhen = QStringLiteral("reached the module");
+    }
     m_leftAt.clear();
     m_sending = false;
     // Under the program's own heading ("Sending ended:"), not the box's:
@@ -536,13 +554,19 @@ QString SendDialog::endNow(const QString& cause, int waitMs)
     // server may have dropped, as the box says it (the output, left open,
     // tells what it saw so far), and the kits as sent, not as reached,
     // where that cannot be known.
+    // A send the user had cancelled (its box may be open now) ended by
+    // the cancel, before the program ended: both are said, in that order.
     const bool failed = m_ending || m_total == 0 || m_sent < m_total;
-    QStringList lines = failureText(m_cause.isEmpty() ? cause : m_cause, m_sent, m_total, m_kits, m_sentEnd,
-                                    arrivalKnown())
+    QString why = m_cause;
+    if (why.isEmpty() && m_userCancelled && !cause.isEmpty())
+        why = cancelledText().chopped(1) + QStringLiteral("; then ") + cause.at(0).toLower() + cause.mid(1);
+    else if (why.isEmpty())
+        why = cause;
+    QStringList lines = failureText(why, m_sent, m_total, m_kits, m_sentEnd, arrivalKnown(), onTheWayEnd)
                             .split(QLatin1Char('\n'))
                             .mid(failed ? 1 : 2);
     if (onTheWay > 0)
-        lines << onTheWayText(onTheWay, QStringLiteral("left as the program ended"));
+        lines << onTheWayText(onTheWay, onTheWayWhen);
     if (const QString doubt = lossDoubts(); !doubt.isEmpty())
         lines << doubt;
     else if (m_sent > 0 && m_midi.lossesUntold())

@@ -83,9 +83,10 @@ public:
     // Ends a send in progress at once, the program being about to end: no
     // box, nothing more handed over, and the messages on their way given
     // `waitMs` to leave. Returns what the box of a send that ended early
-    // says (with `cause` when the send had not failed already), or only
-    // the count when every message had left; empty when nothing was being
-    // sent. The output is left to the service's close.
+    // says (with `cause` when the send had not failed already, after the
+    // cancel where the user had cancelled it), or only the count when
+    // every message had left; empty when nothing was being sent. The
+    // output is left to the service's close.
     QString endNow(const QString& cause, int waitMs);
 
 protected:
@@ -132,6 +133,12 @@ private:
     // The send has failed; the box waits for the messages on their way.
     bool m_ending = false;
     QString m_cause;
+    // The user ended the send (Cancel, or the dialog closed).
+    bool m_userCancelled = false;
+    // What the failure's box counted as handed over and perhaps left: how
+    // many messages, and where the last of them ends in the data.
+    int m_mayHaveLeft = 0;
+    qint64 m_mayHaveLeftEnd = 0;
 
     void initMIDI();
     // What the end of a send says of messages the server may have dropped

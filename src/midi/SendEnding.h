@@ -62,8 +62,11 @@ public:
     // on the way (`arrivalKnown` false: it reported xruns, the program's
     // cycles ran late, or it drops untold), nobody knows which kits reached
     // the module whole: the kits are named as sent, whole or in part.
+    // Messages handed over beyond `bytesSent` that may have left, up to
+    // `mayHaveLeftEnd`, are not counted as sent, but a kit they carry part
+    // of may be half-written, and is named so.
     static QString failureText(const QString& cause, int sent, int total, const StreamKits& kits = StreamKits(),
-                               qint64 bytesSent = 0, bool arrivalKnown = true);
+                               qint64 bytesSent = 0, bool arrivalKnown = true, qint64 mayHaveLeftEnd = 0);
 
     // What a send's end adds of `count` messages handed over to the MIDI
     // service whose departure it never heard of: a server that stalled and

@@ -1,9 +1,9 @@
-// What a SIGTERM or SIGINT leaves, in the program's own process: nothing is
-// asked or saved; a send in progress ends without its box, with the count
-// of what left and of what was still on its way; a reception in progress
-// stops with its byte count; changes Quit would ask about are named; the
-// preferences are written and the MIDI service closed; an open editor's
-// changes not applied are named, kit by kit.
+// What a SIGTERM, SIGINT or SIGHUP leaves, in the program's own process:
+// nothing is asked or saved; a send in progress ends without its box, with
+// the count of what left and of what was still on its way; a reception in
+// progress stops with its byte count; changes Quit would ask about are
+// named; the preferences are written and the MIDI service closed; an open
+// editor's changes not applied are named, kit by kit.
 #include "app/SignalEnd.h"
 #include "editors/EditorWindow.h"
 #include "mainwindow/ShellFixture.h"
@@ -194,6 +194,156 @@ TEST(SignalEnd, AReceptionStopsWithItsCount)
                             + c.after);
         EXPECT_FALSE(m.inputOpen());
         EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+    }
+}
+
+// A service whose server may stall: what it took but never told of
+// leaving may still leave, and a stall is told after the hand-over.
+struct StallingMidi : LoopbackMidi {
+    StallingMidi()
+    {
+        pacing = true;
+        destinationNames = {QStringLiteral("Module A")};
+    }
+    QString stall;
+    QString errorText() const override { return stall.isEmpty() ? LoopbackMidi::errorText() : stall; }
+    bool handedOverMayLeave() const override { return true; }
+    void stopTakingData()
+    {
+        stall = QStringLiteral("The JACK server took no message for 2 s");
+        emit outputFailed();
+    }
+};
+
+// Three kits of two messages each: 1 "Rock", 2 "Jazz", 3 (no name).
+QByteArray threeKits(StreamKits* kits)
+{
+    QByteArray data;
+    const QList<std::pair<qint64, QString>> named = {{1, "Rock"}, {2, "Jazz"}, {3, ""}};
+    for (const auto& k : named) {
+        const qint64 begin = data.size();
+        data += sysexOfLength(10 + int(k.first)) + sysexOfLength(20);
+        kits->append({k.first, k.second, begin, data.size()});
+    }
+    return data;
+}
+
+// Sends the three kits over `m`, which keeps its own pauses, the timer
+// ticked by hand, until `handedOver` messages were handed over and the
+// first `left` of them left.
+void sendThreeKits(SendDialog& d, StallingMidi& m, int handedOver, int left)
+{
+    StreamKits kits;
+    d.setSysexStream(threeKits(&kits), kits);
+    d.show();
+    d.SendButton->click();
+    int departed = 0;
+    for (int i = 0; i < 40 && m.sent.size() < handedOver; ++i) {
+        d.xmitTimer_Action();
+        if (m.sent.size() - departed >= 2 && departed < left) {
+            m.depart();
+            ++departed;
+        }
+    }
+    for (; departed < left; ++departed)
+        m.depart();
+    ASSERT_EQ(m.sent.size(), handedOver);
+}
+
+// A signal mid-send with messages on their way that never leave: a kit
+// any of them carries may be half-written, the next kit's first messages
+// as much as the rest of the kit in part, and the kits line says so above
+// the count of those messages. Over a server that drops untold, the kits
+// are named as sent. SIGHUP tells what SIGTERM tells.
+TEST(SignalEnd, AKitOfTheMessagesOnTheirWayIsNamedAsMaybeHalfWritten)
+{
+    struct Case {
+        const char* what;
+        int signal;
+        int handedOver, left;
+        bool untold;
+        QString said;   // after the count line
+    };
+    const QString more = QStringLiteral("\n2 more had been handed over to the MIDI service and may have left as the "
+                                        "program ended.");
+    const Case cases[] = {
+        {"kit 1 whole, kit 2 on its way", SIGTERM, 4, 2, false,
+         "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there." + more},
+        {"the same by SIGHUP", SIGHUP, 4, 2, false,
+         "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there." + more},
+        {"kit 1 whole, kit 2 on its way, drops untold", SIGINT, 4, 2, true,
+         "Kit 1 was sent whole; kit 2 \"Jazz\" may be half-written on the module." + more + "\n"
+             + SendDialog::untoldLossNote()},
+        {"the end of kit 1 and the start of kit 2 on their way", SIGTERM, 3, 1, false,
+         "No kit reached the module whole; kit 1 \"Rock\" and kit 2 \"Jazz\" may be half-written there." + more},
+        {"kit 2 begun, its end and kit 3's start on their way", SIGTERM, 5, 3, false,
+         "Kit 1 reached the module whole; kit 2 \"Jazz\" and kit 3 may be half-written there." + more},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchingPrompts p;
+        StallingMidi m;
+        m.untold = c.untold;
+        FakeHost h;
+        SendDialog d(m, p, h);
+        sendThreeKits(d, m, c.handedOver, c.left);
+        const QString name = SignalEnd::signalName(c.signal);
+        const QString said = SignalEnd::endWork(c.signal, nullptr, {});
+        EXPECT_EQ(said.toStdString(), QStringLiteral("Pelorian: ended by %1.\nSending ended:\nThe program was ended "
+                                                     "by %1.\n%2 of 6 messages were sent.\n")
+                                              .arg(name)
+                                              .arg(c.left)
+                                          .toStdString()
+                                          + c.said.toStdString());
+        EXPECT_TRUE(p.shown.isEmpty()) << p.shown.join('|').toStdString();
+    }
+}
+
+// A signal while the box of a send that ended early is open says what the
+// box says, and in what order things happened: the user's cancel, then
+// the signal; a stall, with the kit of the messages it may still deliver
+// named as maybe half-written.
+TEST(SignalEnd, ASignalOverTheBoxOfAnEndedSendNamesThatEnd)
+{
+    struct Case {
+        const char* what;
+        int signal;
+        int handedOver, left;
+        std::function<void(SendDialog&, StallingMidi&)> end;
+        QString box, said;
+    };
+    const QString kitLine = QStringLiteral("Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there.");
+    const QString stallLines = QStringLiteral("The JACK server took no message for 2 s.\n2 of 6 messages were sent.\n")
+        + kitLine + "\n2 more had been handed over to the MIDI service and may have reached the module.";
+    const Case cases[] = {
+        {"cancelled", SIGTERM, 3, 3,
+         [](SendDialog& d, StallingMidi&) {
+             d.CancelButton->click();
+             d.xmitTimer_Action();
+         },
+         SendDialog::errorText() + "\n" + SendDialog::cancelledText() + "\n3 of 6 messages were sent.\n" + kitLine,
+         "The send was cancelled; then the program was ended by SIGTERM.\n3 of 6 messages were sent.\n" + kitLine},
+        {"closed by the user", SIGHUP, 3, 3, [](SendDialog& d, StallingMidi&) { d.close(); d.xmitTimer_Action(); },
+         SendDialog::errorText() + "\n" + SendDialog::cancelledText() + "\n3 of 6 messages were sent.\n" + kitLine,
+         "The send was cancelled; then the program was ended by SIGHUP.\n3 of 6 messages were sent.\n" + kitLine},
+        {"stalled at a kit's end", SIGTERM, 4, 2, [](SendDialog&, StallingMidi& m) { m.stopTakingData(); },
+         SendDialog::errorText() + "\n" + stallLines, stallLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchingPrompts p;
+        StallingMidi m;
+        FakeHost h;
+        SendDialog d(m, p, h);
+        sendThreeKits(d, m, c.handedOver, c.left);
+        QString said;
+        p.onMessage = [&] { said = SignalEnd::endWork(c.signal, nullptr, {}); };
+        c.end(d, m);
+        EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
+        EXPECT_EQ(said.toStdString(),
+                  (QStringLiteral("Pelorian: ended by %1.\nSending ended:\n").arg(SignalEnd::signalName(c.signal))
+                   + c.said)
+                      .toStdString());
     }
 }
 

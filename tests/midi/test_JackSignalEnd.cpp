@@ -1,5 +1,5 @@
-// SIGTERM and SIGINT end the real program (build/bin/pelorian) in every
-// state, within 3 s: mid-send (also with the JACK server stopped),
+// SIGTERM, SIGINT and SIGHUP end the real program (build/bin/pelorian) in
+// every state, within 3 s: mid-send (also with the JACK server stopped),
 // mid-reception, idle with its JACK client open, and with a message box
 // waiting for an answer. A transfer in progress writes its count on
 // standard error, and the program's JACK client is gone from the server
@@ -217,7 +217,9 @@ TEST_P(JackSignalEnd, EndsWithinThreeSecondsWithItsCountAndItsClientClosed)
     } else {
         EXPECT_TRUE(waitUntil([&] { return !clientListed(); }, 5000)) << "the program's JACK client is still listed";
     }
-    const QString name = c.signal == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
+    const QString name = c.signal == SIGTERM ? QStringLiteral("SIGTERM")
+        : c.signal == SIGINT                 ? QStringLiteral("SIGINT")
+                                             : QStringLiteral("SIGHUP");
     EXPECT_TRUE(said.contains(QStringLiteral("Pelorian: ended by ") + name + '.')) << said.toStdString();
 
     if (c.state == State::Sending || c.state == State::SendingServerStopped) {
@@ -255,10 +257,12 @@ TEST_P(JackSignalEnd, EndsWithinThreeSecondsWithItsCountAndItsClientClosed)
 const Case kCases[] = {
     {"mid-send, SIGTERM", State::Sending, SIGTERM},
     {"mid-send, SIGINT", State::Sending, SIGINT},
+    {"mid-send, SIGHUP", State::Sending, SIGHUP},
     {"mid-send with the server stopped, SIGTERM", State::SendingServerStopped, SIGTERM},
     {"mid-reception, SIGTERM", State::Receiving, SIGTERM},
     {"idle with the client open, SIGINT", State::Idle, SIGINT},
     {"a message box open, SIGTERM", State::MessageBox, SIGTERM},
+    {"a message box open, SIGHUP", State::MessageBox, SIGHUP},
 };
 
 INSTANTIATE_TEST_SUITE_P(JackStates, JackSignalEnd, ::testing::ValuesIn(kCases));

@@ -882,6 +882,27 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
              + "The JACK server took no message for 2 s.\n1 of 6 messages were sent.\n"
                "No kit reached the module whole; kit 1 \"Rock\" may be half-written there.\n"
                "1 more had been handed over to the MIDI service and may have reached the module."},
+        // The messages a stalled server holds may leave when it runs again:
+        // the kits they carry may be half-written, the next kit's first
+        // messages among them.
+        {"the server stopped with the next kit on its way", true, nullptr,
+         [](SendDialog&, StallingLoopback& m, int handedOver) {
+             if (handedOver == 4)
+                 m.stopTakingData();
+         },
+         head
+             + "The JACK server took no message for 2 s.\n2 of 6 messages were sent.\n"
+               "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there.\n"
+               "2 more had been handed over to the MIDI service and may have reached the module."},
+        {"the server stopped across two kits, drops untold", true, [](StallingLoopback& m) { m.untold = true; },
+         [](SendDialog&, StallingLoopback& m, int handedOver) {
+             if (handedOver == 3)
+                 m.stopTakingData();
+         },
+         head
+             + "The JACK server took no message for 2 s.\n1 of 6 messages were sent.\n"
+               "No kit was sent whole; kit 1 \"Rock\" and kit 2 \"Jazz\" may be half-written on the module.\n"
+               "2 more had been handed over to the MIDI service and may have reached the module."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
