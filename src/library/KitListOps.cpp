@@ -69,6 +69,16 @@ void KitListOps::expandRow(KitRowModel& list, int row, bool sourceList)
 {
     ++m_busy;
     const bool wasSelected = list.isSelected(row);
+    // The child rows go in as one block, each with its selection.
+    QVector<KitRow> children;
+    const auto child = [&list](const QStringList& cells, bool selected) {
+        KitRow r;
+        r.cells = cells;
+        r.tags.resize(list.columnCount());
+        r.depth = 1;
+        r.selected = selected;
+        return r;
+    };
     if (const DrumKitPtr kit = list.kitAt(row)) {
         // A kit row of the new library is never selected while it shows its
         // pads: selected kits are the ones a drag moves.
@@ -77,10 +87,7 @@ void KitListOps::expandRow(KitRowModel& list, int row, bool sourceList)
         const qint64 count = kit->instrumentCount();
         for (qint64 p = 1; p <= count; ++p) {
             const QString rim = kit->hasRim(p) ? kit->getInstrName(p, false) : QStringLiteral("No Rim");
-            const int at = list.insertRow(row + static_cast<int>(p),
-                                          {kit->getInstrName(p, true), rim, QString()}, false, 1);
-            if (sourceList && wasSelected)
-                list.setSelected(at, true);
+            children.append(child({kit->getInstrName(p, true), rim, QString()}, sourceList && wasSelected));
         }
     } else if (list.cellTag(row, 1).isSet()) {
         if (const auto setup = setupAt(list, row)) {
@@ -90,10 +97,11 @@ void KitListOps::expandRow(KitRowModel& list, int row, bool sourceList)
                 const qsizetype tab = s.indexOf(QLatin1Char('\t'));
                 const QString label = tab < 0 ? s : s.left(tab);
                 const QString item = tab < 0 ? QString() : s.mid(tab + 1);
-                list.insertRow(row + static_cast<int>(i), {label, QString(), item}, false, 1);
+                children.append(child({label, QString(), item}, false));
             }
         }
     }
+    list.insertRows(row + 1, std::move(children));
     --m_busy;
 }
 
@@ -151,6 +159,9 @@ void KitListOps::newKitListChange()
 
 void KitListOps::selectAllFolders(KitRowModel& list)
 {
+    // The rows are selected as one change: a view and the new library's
+    // follower each take it in once, however long the list.
+    KitRowModel::SelectionBatch batch(list);
     for (int r = list.rowCount() - 1; r >= 0; --r) {
         if (list.cellTag(r, 0).isSet() || list.cellTag(r, 1).isSet()) {
             list.setExpanded(r, false);

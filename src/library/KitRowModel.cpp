@@ -1,5 +1,7 @@
 #include "library/KitRowModel.h"
 
+#include <algorithm>
+
 
 KitRowModel::KitRowModel(int columns, QObject* parent)
     : QObject(parent), m_columns(columns > 0 ? columns : 1)
@@ -28,19 +30,68 @@ int KitRowModel::insertRow(int at, const QStringList& cells, bool folder, int de
     return insertRow(at, blankRow(cells, folder, depth));
 }
 
-int KitRowModel::insertRow(int at, KitRow row)
+void KitRowModel::fillRow(KitRow& row) const
 {
-    if (at < 0 || at > rowCount())
-        at = rowCount();
     while (row.cells.size() < m_columns)
         row.cells.append(QString());
     if (row.tags.size() < m_columns)
         row.tags.resize(m_columns);
+}
+
+int KitRowModel::insertRow(int at, KitRow row)
+{
+    if (at < 0 || at > rowCount())
+        at = rowCount();
+    fillRow(row);
     emit rowsAboutToBeInserted(at, 1);
     topLevelChanged(row.depth);
     m_rows.insert(at, std::move(row));
     emit rowsInserted(at, 1);
     return at;
+}
+
+int KitRowModel::insertRows(int at, QVector<KitRow> rows)
+{
+    if (at < 0 || at > rowCount())
+        at = rowCount();
+    if (rows.isEmpty())
+        return at;
+    for (KitRow& r : rows) {
+        fillRow(r);
+        topLevelChanged(r.depth);
+    }
+    const int count = static_cast<int>(rows.size());
+    emit rowsAboutToBeInserted(at, count);
+    m_rows.insert(at, count, KitRow());
+    std::move(rows.begin(), rows.end(), m_rows.begin() + at);
+    emit rowsInserted(at, count);
+    return at;
+}
+
+void KitRowModel::removeRows(int first, int count)
+{
+    if (first < 0 || count <= 0 || first + count > rowCount())
+        return;
+    emit rowsAboutToBeRemoved(first, count);
+    for (int r = first; r < first + count; ++r)
+        topLevelChanged(m_rows[r].depth);
+    m_rows.remove(first, count);
+    emit rowsRemoved(first, count);
+}
+
+void KitRowModel::removeRowSet(QVector<int> rows)
+{
+    rows.removeIf([this](int r) { return !isValidRow(r); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    qsizetype end = rows.size();
+    while (end > 0) {
+        qsizetype start = end - 1;
+        while (start > 0 && rows[start - 1] == rows[start] - 1)
+            --start;
+        removeRows(rows[start], static_cast<int>(end - start));
+        end = start;
+    }
 }
 
 void KitRowModel::removeRow(int row)
@@ -186,7 +237,23 @@ void KitRowModel::setSelected(int row, bool selected)
     if (!isValidRow(row) || m_rows[row].selected == selected)
         return;
     m_rows[row].selected = selected;
-    emit selectionChanged();
+    announceSelection();
+}
+
+void KitRowModel::announceSelection()
+{
+    if (m_selectionHeld > 0)
+        m_selectionPending = true;
+    else
+        emit selectionChanged();
+}
+
+KitRowModel::SelectionBatch::~SelectionBatch()
+{
+    if (--m_model.m_selectionHeld == 0 && m_model.m_selectionPending) {
+        m_model.m_selectionPending = false;
+        emit m_model.selectionChanged();
+    }
 }
 
 int KitRowModel::selectedRow() const
@@ -209,12 +276,12 @@ void KitRowModel::selectAll()
 {
     for (KitRow& r : m_rows)
         r.selected = true;
-    emit selectionChanged();
+    announceSelection();
 }
 
 void KitRowModel::selectNone()
 {
     for (KitRow& r : m_rows)
         r.selected = false;
-    emit selectionChanged();
+    announceSelection();
 }

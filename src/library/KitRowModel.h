@@ -47,7 +47,15 @@ public:
     // Inserts a row before `at` (at == rowCount() appends); returns its index.
     int insertRow(int at, const QStringList& cells, bool folder = false, int depth = 0);
     int insertRow(int at, KitRow row);
+    // Inserts a block of rows before `at`, announced as one change; returns
+    // the index of the first.
+    int insertRows(int at, QVector<KitRow> rows);
     void removeRow(int row);
+    // Removes `count` rows from `first` on, announced as one change.
+    void removeRows(int first, int count);
+    // Removes the given rows (any order, repeats allowed): each run of
+    // neighbouring rows is one change, from the last run up.
+    void removeRowSet(QVector<int> rows);
     void clear();
 
     // A number that changes with every change of the top-level rows: one
@@ -101,6 +109,21 @@ public:
     void selectAll();
     void selectNone();
 
+    // While one lives, selection changes of the model are gathered and
+    // announced once, as it ends (when there were any): a command that
+    // selects thousands of rows reaches a view as one change, not as a
+    // change per row. Batches may nest; the outermost one announces.
+    class SelectionBatch {
+    public:
+        explicit SelectionBatch(KitRowModel& model) : m_model(model) { ++m_model.m_selectionHeld; }
+        ~SelectionBatch();
+        SelectionBatch(const SelectionBatch&) = delete;
+        SelectionBatch& operator=(const SelectionBatch&) = delete;
+
+    private:
+        KitRowModel& m_model;
+    };
+
 signals:
     // Every change of the rows is announced before it is made and reported
     // once it is done, so that a view can keep its own picture (its
@@ -121,7 +144,11 @@ private:
     std::function<void(KitRowModel&, int)> m_expandHandler;
     quint64 m_revision = 0;
     QVector<std::weak_ptr<drumKit>> m_editedKits;
+    int m_selectionHeld = 0;
+    bool m_selectionPending = false;
 
     KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
     void topLevelChanged(int depth) { m_revision += depth == 0 ? 1 : 0; }
+    void fillRow(KitRow& row) const;
+    void announceSelection();
 };

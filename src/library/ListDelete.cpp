@@ -21,7 +21,8 @@ bool ListControls::confirmDeleteSelection()
         if (k == -1)
             continue;
         padSelected = padSelected || k != i;
-        if (!kitRows.contains(k))
+        // Rows come from the top down: a kit seen before is the last one.
+        if (kitRows.isEmpty() || kitRows.last() != k)
             kitRows << k;
     }
     // The setup row cannot be had back but from the library it came from.
@@ -38,9 +39,10 @@ void ListControls::deleteSelection()
 {
     if (m_new.selectedRow() == -1 || !confirmDeleteSelection())
         return;
-    // From the bottom up, so that a removal never shifts a row still to be
-    // visited. A selected pad takes its whole kit with it, once.
+    // From the bottom up: the rows that go. A selected pad takes its whole
+    // kit with it, once.
     int toSelect = 0;
+    QVector<int> going;
     int i = m_new.rowCount() - 1;
     while (i >= 0) {
         if (!m_new.isSelected(i)) {
@@ -50,8 +52,7 @@ void ListControls::deleteSelection()
         toSelect = i;
         const int k = Functions::getParentRow(m_new, i);
         if (k != -1) {
-            m_new.setExpanded(k, false);
-            m_new.removeRow(k);
+            going.prepend(k);
             toSelect = k;
             i = k - 1;
             continue;
@@ -59,12 +60,22 @@ void ListControls::deleteSelection()
         // Only the setup row and its items lie above the first kit: a
         // selected item row is never removed by itself.
         if (m_new.isSelected(0) && m_new.cellTag(0, 1).isSet()) {
-            m_new.setExpanded(0, false);
-            m_new.removeRow(0);
+            going.prepend(0);
             toSelect = 0;
         }
         break;
     }
+    // Open rows close first, from the top down, each moving the rows below
+    // it up; then the rows go together, each run of neighbours as one change
+    // to the view rather than one per kit.
+    int closedAbove = 0;
+    for (int& row : going) {
+        row -= closedAbove;
+        const int before = m_new.rowCount();
+        m_new.setExpanded(row, false);
+        closedAbove += before - m_new.rowCount();
+    }
+    m_new.removeRowSet(going);
     if (m_new.rowCount() > 0) {
         renumber();
         selectOnly(m_new, std::min(toSelect, m_new.rowCount() - 1));

@@ -207,9 +207,9 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
     });
     // Connected after the adapter, so these run once the view has taken in
     // the change.
-    // Rows appended (a read's kits, one by one) shift none the view has.
+    // Rows inserted shift the others, whose selection Qt moves with them.
     connect(&m_rows, &KitRowModel::rowsInserted, this,
-            [this](int first, int count) { pullSelection(first + count == m_rows.rowCount() ? first : 0); });
+            [this](int first, int count) { pullInsertedRows(first, count); });
     connect(&m_rows, &KitRowModel::rowsRemoved, this, [this] { pullSelection(); });
     connect(&m_rows, &KitRowModel::modelReset, this, [this] { pullSelection(); });
     connect(&m_adapter, &KitListAdapter::cellEdited, this, &KitListView::cellAction);
@@ -288,34 +288,6 @@ void KitListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int
     if (cur.isValid() && !cur.parent().isValid() && cur.row() >= start && cur.row() <= end)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
-}
-
-void KitListView::pullSelection(int from)
-{
-    m_syncing = true;
-    QItemSelection sel;
-    for (int r = from; r < m_rows.rowCount(); ++r)
-        if (m_rows.isSelected(r))
-            sel.select(m_adapter.index(r, 0), m_adapter.index(r, m_adapter.columnCount() - 1));
-    if (from == 0 || !sel.isEmpty())
-        selectionModel()->select(sel, from == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
-    m_syncing = false;
-}
-
-void KitListView::pushSelection()
-{
-    m_syncing = true;
-    bool changed = false;
-    for (int r = 0; r < m_rows.rowCount(); ++r) {
-        const bool on = selectionModel()->isRowSelected(r, QModelIndex());
-        if (m_rows.isSelected(r) != on) {
-            m_rows.setSelected(r, on);
-            changed = true;
-        }
-    }
-    m_syncing = false;
-    if (changed)
-        emit selectionChange();
 }
 
 bool KitListView::onTriangle(const QModelIndex& index, const QPoint& pos) const

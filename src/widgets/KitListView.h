@@ -7,6 +7,7 @@
 #include "library/KitRowModel.h"
 
 #include <QAbstractTableModel>
+#include <QItemSelection>
 #include <QPointer>
 #include <QTreeView>
 #include <functional>
@@ -167,8 +168,14 @@ private:
     int m_editMaxLength = 0;
     QStringList m_widest;
 
-    // Row model -> view; `from`: rows before it are as the view has them.
-    void pullSelection(int from = 0);
+    // Row model -> view, every row.
+    void pullSelection();
+    // Row model -> view for rows just inserted; the rows around them are as
+    // the view has them.
+    void pullInsertedRows(int first, int count);
+    // The row model's selected rows from `first` up to `end`, each run of
+    // neighbouring rows one range.
+    QItemSelection selectedRanges(int first, int end) const;
     void pushSelection();   // view -> row model
     void sizeColumns();
     // What each column needs to show its widest text.
