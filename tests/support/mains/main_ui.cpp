@@ -14,10 +14,14 @@
 #define PELORIAN_THREAD_SANITIZER 1
 #endif
 
+#include "app/QuitOnSignals.h"
 #include "backup/Resources.h"
 
 int main(int argc, char** argv)
 {
+    // As the program does: a JACK server a test stops or kills must not end
+    // the test process by SIGPIPE at a write to its socket.
+    QuitOnSignals::ignoreBrokenPipes();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
