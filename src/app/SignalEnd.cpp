@@ -2,6 +2,7 @@
 
 #include "editors/EditorWindow.h"
 #include "formats/KitPackets.h"
+#include "kits/KitText.h"
 #include "library/RowFunctions.h"
 #include "mainwindow/Window1.h"
 #include "midi/ReceiveDialog.h"
@@ -115,8 +116,8 @@ QString SignalEnd::endWork(int signal, Window1* window, const std::function<void
 
     if (window) {
         if (window->NewKitList->rows().rowCount() > 0 && window->newLibraryChanged())
-            lines << QStringLiteral("The New Library's changes (%1 kits) were not saved.")
-                         .arg(Functions::folderCount(window->NewKitList->rows()));
+            lines << QStringLiteral("The New Library's changes (%1) were not saved.")
+                         .arg(KitText::counted(Functions::folderCount(window->NewKitList->rows()), QStringLiteral("kit")));
         const QString edited = window->editedSourceKitsText();
         if (!edited.isEmpty())
             lines << edited + QStringLiteral(" The change was not saved.");

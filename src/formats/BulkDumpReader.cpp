@@ -280,12 +280,15 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
     Result& result = read.result;
     QByteArray modelId;   // the module's, as the first whole one came
     const auto tooMany = [&] {
-        // The refusal offers the splitter only for a dump it takes.
+        // The refusal offers the splitter only for a dump it takes, and
+        // only where its kits part would hold a kit.
         const BulkDumpSplitter::SplitterModel* split = BulkDumpSplitter::modelFor(modelId);
-        prompts.showMessage(FileBounds::tooManyKitsMessage(settings.shownName,
-                                                           split && !split->refused()
-                                                               ? FileBounds::KitSource::BulkDump
-                                                               : FileBounds::KitSource::UnsplitDump));
+        FileBounds::KitSource source = FileBounds::KitSource::UnsplitDump;
+        if (split && !split->refused())
+            source = BulkDumpSplitter::scan(bytes).part(BulkDumpSplitter::Part::DrumKits).isEmpty()
+                ? FileBounds::KitSource::NoSoundKit
+                : FileBounds::KitSource::BulkDump;
+        prompts.showMessage(FileBounds::tooManyKitsMessage(settings.shownName, source));
         result.tooManyKits = true;
         return false;
     };
@@ -380,8 +383,10 @@ public:
             m_blankLooked = true;
             const DrumKitPtr blank = m_hooks.makeBlankKit ? m_hooks.makeBlankKit(m_module)
                                                           : Resources::newBlankKit(m_module);
-            if (blank)
+            if (blank) {
                 m_blankBlocks = blank->toSysexBlocks();
+                m_blankName = blank->getName();
+            }
         }
         return m_blankBlocks;
     }
@@ -413,6 +418,21 @@ public:
         return kit;
     }
 
+    // The name kit `k` shows without its name packet: the blank kit's where
+    // that fills it, else a new kit's. A TD-3 kit's name packet is not the
+    // blank kit's to fill: the kit is built to see.
+    QString nameWithout(int k)
+    {
+        if (m_td3) {
+            const DrumKitPtr kit = build(k);
+            return kit ? kit->getName() : QString();
+        }
+        if (!blankBlocks().isEmpty())
+            return m_blankName;
+        const DrumKitPtr kit = drumUtilities::newDrumKit(m_module);
+        return kit ? kit->getName() : QString();
+    }
+
     // The name each copy of a mixed number came with, in dump order: from
     // its first packet (a TD-3 kit's from its name packet).
     QStringList copyNames(int number) const
@@ -440,6 +460,7 @@ private:
     const QString m_module;
     const bool m_td3;
     QList<SysexBlock> m_blankBlocks;
+    QString m_blankName;
     bool m_blankLooked = false;
     QByteArray m_payload;   // a packet's data where they do not stand whole in the dump
 };
@@ -460,7 +481,13 @@ void askAboutFaults(UserPrompts& prompts, DumpRead& read, KitMaker& maker)
         // extension packet (a TD-3 kit's name).
         const auto damageExplanation = [&] {
             const bool fromBlank = f.a3 < read.sorter->layout().size() && !maker.blankBlocks().isEmpty();
-            return kitDamageExplanation(KitPackets::PacketSet().set(f.a3 & (KitPackets::kMaxPackets - 1)), fromBlank);
+            QString text
+                = kitDamageExplanation(KitPackets::PacketSet().set(f.a3 & (KitPackets::kMaxPackets - 1)), fromBlank);
+            // The packet that names the kit: the question says the name
+            // Ignore loads it under.
+            if (f.a3 == (read.td3() ? 1 : 0))
+                text += kitNameNote(read.sorter->kits().kitNumber(k) + 1, maker.nameWithout(k), fromBlank);
+            return text;
         };
         if (read.answer(f.question(), f.checksum ? kitChecksumExplanation() : damageExplanation()) == Skip) {
             read.skipped[size_t(k)] = true;
@@ -525,9 +552,13 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
                 // Named when the packet that names it came (the blank kit fills
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
                 const bool named = kits.holds(k, 0) || (read.td3() && kits.holds(k, 1));
+                const bool fromBlank = !maker.blankBlocks().isEmpty();
+                QString explanation = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong);
+                if (!named)
+                    explanation += kitNameNote(number + 1, kit->getName(), fromBlank && !read.td3());
                 if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), kits.lacking(k),
                                                   tooShort, tooLong, kits.flawed(k, Flaw::Damaged)),
-                                kitMissingExplanation(!maker.blankBlocks().isEmpty()))
+                                explanation)
                     == Skip) {
                     ++result.kitsLeftOut;
                     continue;

@@ -1,5 +1,7 @@
 #include "formats/DumpWarnings.h"
 
+#include "kits/KitText.h"
+
 namespace {
 
 QString at(qint64 location)
@@ -38,6 +40,7 @@ void DumpWarnings::repeatedMessage(const Sysex::Message& m, bool kitPacket)
 {
     add(QStringLiteral("Repeated Message") + at(m.start)
         + (kitPacket ? kitPacketText(m.address[1], m.address[2]) : QString()) + QStringLiteral(", read once"));
+    ++m_repeats;
 }
 
 void DumpWarnings::add(const QString& what)
@@ -60,9 +63,20 @@ QString DumpWarnings::text() const
     if (m_count == 1) {
         errors = QStringLiteral("Warning: ") + m_listed.first();
     } else if (m_count > 1) {
-        const QString head = m_count > m_listed.size()
-            ? QStringLiteral("Warning: %1 errors in the data. The first %2:").arg(m_count).arg(m_listed.size())
-            : QStringLiteral("Warning: %1 errors in the data:").arg(m_count);
+        // A repeat read once lost nothing: the heading counts it apart from
+        // the errors.
+        const qint64 faults = m_count - m_repeats;
+        QString head = QStringLiteral("Warning: ");
+        if (faults > 0)
+            head += KitText::counted(faults, QStringLiteral("error"));
+        if (faults > 0 && m_repeats > 0)
+            head += QStringLiteral(" and ");
+        if (m_repeats > 0)
+            head += KitText::counted(m_repeats, QStringLiteral("repeated message"));
+        head += QStringLiteral(" in the data");
+        if (faults == 0)
+            head += QStringLiteral(", each read once");
+        head += m_count > m_listed.size() ? QStringLiteral(". The first %1:").arg(m_listed.size()) : QStringLiteral(":");
         errors = head + QLatin1Char('\n') + m_listed.join(QLatin1Char('\n'));
     }
     if (m_kitCount == 0)

@@ -2,9 +2,10 @@
 // The warnings of one read or one split of a SysEx dump, gathered as they
 // come and shown once at the end: a damaged file must not cost the user a box
 // per damaged message. One warning is shown as it stands; more are shown with
-// their count and the first few locations. The kits a split leaves out follow
-// in a list of their own, each named with why, so that no kit goes unnamed
-// behind the locations.
+// their count and the first few locations. A message repeated and read once
+// is counted apart from the errors: nothing of it was lost. The kits a split
+// leaves out follow in a list of their own, each named with why, so that no
+// kit goes unnamed behind the locations.
 
 #include "sysex/SysexCodec.h"
 
@@ -57,7 +58,8 @@ private:
     void add(const QString& what);
 
     QStringList m_listed;
-    qint64 m_count = 0;
+    qint64 m_count = 0;     // every location, repeats among them
+    qint64 m_repeats = 0;
     QStringList m_kitsListed;
     qint64 m_kitCount = 0;
 };

@@ -43,12 +43,38 @@ QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::
         + why.join(QStringLiteral("; ")) + QLatin1Char(')');
 }
 
-QString kitMissingExplanation(bool blankKitShips)
+QString kitMissingExplanation(bool blankKitShips, const KitPackets::PacketSet& lacking,
+                              const KitPackets::PacketSet& tooLong)
 {
-    return blankKitShips ? QStringLiteral("Do you wish to Skip this kit, or Ignore the error and take what is "
-                                          "missing from a blank kit?")
-                         : QStringLiteral("Do you wish to Skip this kit, or Ignore the error and keep the kit "
-                                          "without what is missing?");
+    const QString ask = QStringLiteral("Do you wish to Skip this kit, or Ignore the error and ");
+    if (tooLong.none())
+        return ask
+            + (blankKitShips ? QStringLiteral("take what is missing from a blank kit?")
+                             : QStringLiteral("keep the kit without what is missing?"));
+    // Nothing of a packet that came too long goes into the kit: Ignore
+    // loads the kit as if the packet had never come.
+    const QString named = KitPackets::packetsText(tooLong);
+    const bool alsoMissing = (lacking & ~tooLong).any();
+    const QString dropped = QStringLiteral(", leaving out what came too long?");
+    if (blankKitShips)
+        return ask
+            + (alsoMissing ? QStringLiteral("take what is missing from a blank kit, and ") + named
+                                 + QStringLiteral(" from it too")
+                           : QStringLiteral("load it with ") + named + QStringLiteral(" taken from a blank kit"))
+            + dropped;
+    return ask + QStringLiteral("keep the kit without ")
+        + (alsoMissing ? QStringLiteral("what is missing, and without ") : QString()) + named + dropped;
+}
+
+QString kitNameNote(int kitNumber, const QString& loadsAs, bool fromBlank)
+{
+    const QString kit = QStringLiteral(" Kit# ") + QString::number(kitNumber);
+    if (fromBlank)
+        return kit + QStringLiteral(" then loads under the blank kit's name, ")
+            + (loadsAs.isEmpty() ? QStringLiteral("which is blank.") : QLatin1Char('"') + loadsAs + QStringLiteral("\"."));
+    return kit
+        + (loadsAs.isEmpty() ? QStringLiteral(" then loads with a blank name.")
+                             : QStringLiteral(" then loads named \"") + loadsAs + QStringLiteral("\"."));
 }
 
 QString kitMixedMessage(int kitNumber, const QStringList& copyNames, int unnamed, bool fewest)

@@ -253,6 +253,7 @@ bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts
     BulkDump::KitQuestion answer(prompts);
     QList<SysexBlock> blankBlocks;
     bool blankLooked = false;
+    QString blankName;
     bool added = false;
     bool leftOut = false;
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
@@ -266,8 +267,10 @@ bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts
         if ((lacking.any() || mixed) && !blankLooked) {
             blankLooked = true;
             const DrumKitPtr blank = hooks.makeBlankKit ? hooks.makeBlankKit() : Resources::newBlankKit(read.module);
-            if (blank)
+            if (blank) {
                 blankBlocks = blank->toSysexBlocks();
+                blankName = blank->getName();
+            }
         }
         if (mixed) {
             int& a = mixedAnswers[size_t(number - 1)];
@@ -284,9 +287,14 @@ bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts
             continue;
         if (lacking.any()) {
             if (!mixed) {
-                const QString name = packets.holds(k, 0) ? kit->getName() : QString();
-                if (answer(BulkDump::kitMissingMessage(number, name, lacking, {}, kits.tooLong[size_t(k)]),
-                           BulkDump::kitMissingExplanation(!blankBlocks.isEmpty()))
+                const bool named = packets.holds(k, 0);
+                const bool fromBlank = !blankBlocks.isEmpty();
+                QString explanation = BulkDump::kitMissingExplanation(fromBlank, lacking, kits.tooLong[size_t(k)]);
+                if (!named)
+                    explanation += BulkDump::kitNameNote(number, fromBlank ? blankName : kit->getName(), fromBlank);
+                if (answer(BulkDump::kitMissingMessage(number, named ? kit->getName() : QString(), lacking, {},
+                                                       kits.tooLong[size_t(k)]),
+                           explanation)
                     == BulkDump::Skip) {
                     leftOut = true;
                     continue;

@@ -52,12 +52,19 @@ QString tooManyKitsMessage(const QString& shownName, KitSource source)
                 + split;
         return text + QStringLiteral("File > Split Bulk Dump can save the kits of ") + file + split;
     }
+    if (source == KitSource::NoSoundKit)
+        return text + QStringLiteral("File > Split Bulk Dump would save no kits of ")
+            + (received ? QStringLiteral("these data either, once saved to a file") : file + QStringLiteral(" either"))
+            + QStringLiteral(": not one of them loads without a question. Pelorian has no way to load them.");
     // One dump holds each packet once: it loads as one copy of each kit,
     // far below the bound.
     const QString oneCopy = QStringLiteral(": a dump holds one copy of each kit.");
     if (received)
         return text + QStringLiteral("Receive one dump at a time") + oneCopy;
-    return text + QStringLiteral("Load each dump ") + file + QStringLiteral(" was joined from on its own") + oneCopy;
+    // A file of damaged packets was never joined from dumps: then nothing
+    // loads it.
+    return text + QStringLiteral("If ") + file + QStringLiteral(" was joined from several dumps, load each on its own")
+        + oneCopy + QStringLiteral(" Otherwise Pelorian has no way to load its kits.");
 }
 
 } // namespace FileBounds

@@ -41,13 +41,15 @@ enum class KitSource {
     BulkDump,      // a SysEx file, or data received when no file is named
     UnsplitDump,   // the same of a module whose dumps the bulk-dump splitter does not take
     TextDump,      // a text dump, which the splitter does not take either
+    NoSoundKit,    // a SysEx file or data the splitter takes, none of whose kits loads without a
+                   // question: its kits part would be empty
 };
 
 // Shown when a read would add more kits than maxKitsPerRead(); the kits read
 // so far are taken back. Over kSpareKits of such data's kits are only parts
 // of kits. Names the file (`shownName`;
 // empty: data received over MIDI), says what was counted and the way to the
-// file's whole kits that works for it.
+// file's whole kits that works for it, or that no way loads them.
 QString tooManyKitsMessage(const QString& shownName = QString(), KitSource source = KitSource::BulkDump);
 
 } // namespace FileBounds

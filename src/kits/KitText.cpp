@@ -32,6 +32,11 @@ QString trimTrailing(const QString& text)
     return text.left(end);
 }
 
+QString counted(qint64 count, const QString& noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 namespace {
 
 bool printable(char32_t c) { return c >= 0x20 && c <= 0x7E; }

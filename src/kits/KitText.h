@@ -14,6 +14,8 @@ QString trimmedField(const QByteArray& data, qsizetype offset, qsizetype length)
 QByteArray fixedWidth(const QString& text, qsizetype width);
 // Text with trailing white space removed.
 QString trimTrailing(const QString& text);
+// A count with what it counts: "1 kit", "0 kits", "2 kits" for `noun` "kit".
+QString counted(qint64 count, const QString& noun);
 
 // Typed or pasted text as a name can hold it: printable ASCII (20h-7Eh).
 // A letter with an accent becomes its plain letter ("é" e, "Ü" U), a

@@ -104,7 +104,13 @@ void Window1::wireControls()
     onClick(bvlSelectAllNewKits1, [this] { bvlSelectAllNewKits1_Action(); });
 
     NewKitList->rows().setExpandHandler([this](KitRowModel&, int row) { NewKitList_ExpandRow(row); });
-    connect(NewKitList, &KitListView::rowDoubleClicked, this, &Window1::NewKitList_DoubleClick);
+    connect(NewKitList, &KitListView::rowDoubleClicked, this, [this] {
+        // A double-click that took the keyboard from "First Kit #:" ends
+        // its typing first; the rename then opens on the library as
+        // answered, as a clicked button's command runs.
+        endTypingLeftByPress();
+        NewKitList_DoubleClick();
+    });
     connect(NewKitList, &KitListView::selectionChange, this, &Window1::NewKitList_Change);
     NewKitList->dragReorderHandler = [this](int pos, int parent) { return NewKitList_DragReorderRows(pos, parent); };
     NewKitList->dragRowHandler = [this](int row) { return NewKitList_DragRow(row); };
@@ -118,7 +124,17 @@ void Window1::wireControls()
     // going to another control), never per keystroke: a digit typed on the
     // way to another number must not delete kits. A menu or another window
     // taking the keyboard leaves the typing open (see TypingField).
-    connect(kitNumber, &TypingField::typingEnded, this, &Window1::kitNumber_TextChange);
+    connect(kitNumber, &TypingField::typingEnded, this, &Window1::kitNumberTypingEnded);
+    m_typingAfterPress = new QTimer(this);
+    m_typingAfterPress->setSingleShot(true);
+    connect(m_typingAfterPress, &QTimer::timeout, this, [this] {
+        // Not inside a drag, a menu or another question: after it.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget()
+            || QApplication::activeModalWidget())
+            m_typingAfterPress->start();
+        else
+            endTypingLeftByPress();
+    });
 
     // A button with a menu rebuilds its rows as it is pressed; the chosen row
     // arrives in its action.
@@ -161,6 +177,29 @@ void Window1::onClick(QAbstractButton* button, const std::function<void()>& comm
         if (button->isEnabled())
             command();
     });
+}
+
+void Window1::kitNumberTypingEnded()
+{
+    // A question asked inside the press that took the keyboard would run
+    // its own event loop while the mouse is down: the rest of a double-click
+    // would go to the question, and the rename it opens would never open.
+    // The press's double-click ends the typing itself; when none can come
+    // any more, the typing ends here.
+    QWidget* now = QApplication::focusWidget();
+    if ((QGuiApplication::mouseButtons() & Qt::LeftButton) && now
+        && (now == NewKitList || NewKitList->isAncestorOf(now))) {
+        m_typingAfterPress->start(QApplication::doubleClickInterval() + 50);
+        return;
+    }
+    kitNumber_TextChange();
+}
+
+void Window1::endTypingLeftByPress()
+{
+    m_typingAfterPress->stop();
+    if (kitNumber->isModified() && !kitNumber->hasFocus())
+        kitNumber_TextChange();
 }
 
 void Window1::setOpenButtonMenu(bool on)

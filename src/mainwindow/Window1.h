@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -425,6 +426,13 @@ private:
     // in the window has ended (its question answered), and only while the
     // button is still enabled then.
     void onClick(QAbstractButton* button, const std::function<void()>& command);
+    // The typing of "First Kit #:" ended, by a key, by code or by the
+    // keyboard going elsewhere; a press in the New Library puts its
+    // question off until the press is known to be no double-click.
+    void kitNumberTypingEnded();
+    // The typing that a press in the New Library left open, ended now
+    // unless the field has the keyboard again.
+    void endTypingLeftByPress();
     void AddMenuHandlers();
     void setOpenButtonMenu(bool on);
     // Shows the entry of the model in effect again in the module pop-up.
@@ -440,6 +448,7 @@ private:
     std::unique_ptr<ListControls> m_listControls;
     int m_busy = 0;
     bool m_applyingKitNumber = false;
+    QTimer* m_typingAfterPress = nullptr;   // runs once no double-click can follow the press
     QString m_shownName;   // the file being read, as the user sees its name
     bool m_readRefused = false;   // the read in progress was refused for a bound
     bool m_everyKitLeftOut = false;   // the last SysEx or .tdm read held kits, and the answers left out each

@@ -10,6 +10,7 @@
 #include "library/KitRowModel.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
+#include "kits/KitText.h"
 #include "library/RowFunctions.h"
 #include "formats/ModuleSettings.h"
 #include "kits/drumUtilities.h"
@@ -108,8 +109,8 @@ bool Window1::askToSaveNewLibrary(const QString& beforeWhat)
     while (NewKitList->rows().rowCount() > 0 && newLibraryChanged()) {
         const int kits = Functions::folderCount(NewKitList->rows());
         const int answer = m_prompts.askWithExplanationAndLook(
-            QStringLiteral("The New Library list contains ") + QString::number(kits)
-                + QStringLiteral(" kits.  Do you want to save the new library before ") + beforeWhat
+            QStringLiteral("The New Library list contains ") + KitText::counted(kits, QStringLiteral("kit"))
+                + QStringLiteral(".  Do you want to save the new library before ") + beforeWhat
                 + QStringLiteral("?"),
             QStringLiteral("If you don't save, your changes will be lost."),
             {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, PromptLook::caution());

@@ -7,6 +7,7 @@
 #include "backup/Resources.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
+#include "kits/KitText.h"
 #include "library/RowFunctions.h"
 #include "kits/drumUtilities.h"
 #include "formats/ModuleSettings.h"
@@ -225,6 +226,6 @@ void Window1::UpdateNewGroup()
     const qint64 n = Functions::folderCount(NewKitList->rows());
     const qint64 v = Functions::parseLeadingNumber(firstKitText());
     const qint64 m = (maxKitCount + 1) - (n + v);
-    NewLib->setTitle(QStringLiteral("New Library (") + QString::number(n) + QStringLiteral(" kits, ")
-                     + QString::number(m) + QStringLiteral(" slots remaining)"));
+    NewLib->setTitle(QStringLiteral("New Library (") + KitText::counted(n, QStringLiteral("kit")) + QStringLiteral(", ")
+                     + KitText::counted(m, QStringLiteral("slot")) + QStringLiteral(" remaining)"));
 }

@@ -22,20 +22,26 @@ namespace {
 
 TEST(SignalEnd, NothingIsAskedOrSavedAndTheUnsavedIsNamed)
 {
-    Shell s;
-    s.select(QStringLiteral("TD-12"));
-    TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("Rock"));
-    TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("Jazz"));
-    ASSERT_TRUE(s.w.newLibraryChanged());
-    s.prompts.shown.clear();
-    int closes = 0;
-    const QString said = SignalEnd::endWork(SIGINT, &s.w, [&closes] { ++closes; });
-    EXPECT_EQ(said, QStringLiteral("Pelorian: ended by SIGINT.\n"
-                                   "The New Library's changes (2 kits) were not saved."));
-    EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
-    EXPECT_EQ(s.w.saveCalls, 0);
-    EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(s.readPrefs().startsWith("ModuleName,TD-12")) << s.readPrefs().toStdString();
+    const std::pair<QStringList, const char*> cases[] = {
+        {{QStringLiteral("Rock"), QStringLiteral("Jazz")}, "The New Library's changes (2 kits) were not saved."},
+        {{QStringLiteral("Rock")}, "The New Library's changes (1 kit) were not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        Shell s;
+        s.select(QStringLiteral("TD-12"));
+        for (const QString& name : c.first)
+            TestWindow::addKitRow(s.w.NewKitList, name);
+        ASSERT_TRUE(s.w.newLibraryChanged());
+        s.prompts.shown.clear();
+        int closes = 0;
+        const QString said = SignalEnd::endWork(SIGINT, &s.w, [&closes] { ++closes; });
+        EXPECT_EQ(said, QStringLiteral("Pelorian: ended by SIGINT.\n") + QLatin1String(c.second));
+        EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+        EXPECT_EQ(s.w.saveCalls, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_TRUE(s.readPrefs().startsWith("ModuleName,TD-12")) << s.readPrefs().toStdString();
+    }
 }
 
 // An open kit editor's changes are in no list until its OK: the signal

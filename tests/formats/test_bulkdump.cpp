@@ -464,7 +464,8 @@ TEST_F(BulkDump_, PacketsReachTheKitTheirAddressNames)
     prompts.answers << 0;   // Skip
     read(d.bytes);
     EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1: packets# 0x0-0x4, 0x6-0x13 missing)\n\n"
-                                         + BulkDump::kitMissingExplanation(false)});
+                                         + BulkDump::kitMissingExplanation(false)
+                                         + " Kit# 1 then loads with a blank name."});
     // In the order the kits began.
     EXPECT_EQ(column(0), QStringList({"One", "Two"}));
     ASSERT_EQ(factory.made.size(), 3);
@@ -510,8 +511,10 @@ TEST_F(BulkDump_, AKitShortOfPacketsIsAskedAboutByNumberAtTheEnd)
             factory.made.clear();
             prompts.answers = QQueue<int>{{answer}};
             read(d.bytes);
+            // Without its name packet the kit shows no name.
             EXPECT_EQ(prompts.shown, QStringList{QLatin1String(c.question) + "\n\n"
-                                                 + BulkDump::kitMissingExplanation(false)});
+                                                 + BulkDump::kitMissingExplanation(false)
+                                                 + (c.absent.contains(0) ? " Kit# 2 then loads with a blank name." : "")});
             EXPECT_EQ(prompts.askedButtons.last(), QStringList({"Skip", "Ignore", "Skip All", "Ignore All"}));
             EXPECT_EQ(column(2), answer == 0 ? QStringList({"1", "3"}) : QStringList({"1", "2", "3"}));
             // Whatever the answer, no packet of kit 2 went into another kit.
@@ -543,7 +546,8 @@ TEST_F(BulkDump_, AnIgnoredKitTakesWhatItLacksFromTheBlankKit)
     prompts.answers = QQueue<int>{{1, 1}};
     readRealKits(dump);
     EXPECT_EQ(prompts.shown,
-              QStringList({"Incomplete Kit (kit# 2: packets# 0x0, 0x7 missing)\n\n" + BulkDump::kitMissingExplanation(true),
+              QStringList({"Incomplete Kit (kit# 2: packets# 0x0, 0x7 missing)\n\n" + BulkDump::kitMissingExplanation(true)
+                               + " Kit# 2 then loads under the blank kit's name, \"New Kit\".",
                            "Incomplete Kit (kit# 3 \"Three\": packet# 0x13 missing)\n\n"
                                + BulkDump::kitMissingExplanation(true)}));
     const auto withBlank = [&](QByteArray image, const QList<int>& packets) {
@@ -557,6 +561,86 @@ TEST_F(BulkDump_, AnIgnoredKitTakesWhatItLacksFromTheBlankKit)
     EXPECT_EQ(got[2], withBlank(images[1], {0, 7}));
     EXPECT_EQ(got[3], withBlank(images[2], {19}));
     EXPECT_EQ(column(0), QStringList({"One", "New Kit", "Three"})) << "the blank kit's first packet names kit 2";
+}
+
+// The questions say what Ignore really loads. Nothing of a packet that came
+// too long goes into the kit: the blank kit's packet takes its place (the
+// question says so, and nothing is "missing" from it). A kit whose name
+// packet did not come loads under a name it never had: the question says
+// which kit it is and the name it will show.
+TEST_F(BulkDump_, TheQuestionsSayWhatIgnoreLoads)
+{
+    const DrumKitPtr blankKit = Resources::newBlankKit("TD-20");
+    ASSERT_TRUE(blankKit);
+    const QByteArray blank = blankKit->toBinary();
+    ASSERT_EQ(blankKit->getName(), "New Kit");
+    const QByteArray image = gen2Image("Three", 2188);
+    const QList<QByteArray> blocks = packBlocks(image);
+    // Kit 3 of the TD-20 as `edit` leaves its packets.
+    const auto kit3 = [&](const std::function<void(QList<QByteArray>&)>& edit) {
+        QList<QByteArray> messages;
+        for (int p = 0; p < blocks.size(); ++p)
+            messages << message(kTD20, 0x72, 2, p, blocks[p]);
+        edit(messages);
+        return messages.join();
+    };
+    const auto withBlank = [&](const QList<int>& packets) {
+        QByteArray kit = image;
+        for (int p : packets)
+            kit.replace(p * 112, qMin<qsizetype>(112, kit.size() - p * 112), blank.mid(p * 112, 112));
+        return kit;
+    };
+    const QString ask = "Do you wish to Skip this kit, or Ignore the error and ";
+    const QByteArray longFive = message(kTD20, 0x72, 2, 5, blocks[5] + 'x');
+    const QByteArray p0 = message(kTD20, 0x72, 2, 0, blocks[0]);
+    const QByteArray brokenP0 = p0.left(11) + bytes({0x90}) + p0.mid(11);
+    struct Case {
+        const char* what;
+        QByteArray dump;
+        QString shown;
+        QList<int> fromBlank;   // the packets Ignore loads from the blank kit
+        const char* name;       // the loaded kit's
+    };
+    const Case cases[] = {
+        {"a packet one byte too long", kit3([&](QList<QByteArray>& m) { m[5] = longFive; }),
+         "Incomplete Kit (kit# 3 \"Three\": packet# 0x5 too long)\n\n" + ask
+             + "load it with packet# 0x5 taken from a blank kit, leaving out what came too long?",
+         {5}, "Three"},
+        {"a packet too long and one missing", kit3([&](QList<QByteArray>& m) { m[5] = longFive; m.removeAt(9); }),
+         "Incomplete Kit (kit# 3 \"Three\": packet# 0x5 too long; packet# 0x9 missing)\n\n" + ask
+             + "take what is missing from a blank kit, and packet# 0x5 from it too, leaving out what came too long?",
+         {5, 9}, "Three"},
+        {"the name packet damaged", kit3([&](QList<QByteArray>& m) { m[0] = brokenP0; }),
+         "Damaged Message at file location= 0x0 (kit# 3, packet# 0x0)\n\nThe kit's packet# 0x0 did not come whole. "
+             + ask + "load it with packet# 0x0 taken from a blank kit? Kit# 3 then loads under the blank kit's name, "
+                     "\"New Kit\".",
+         {0}, "New Kit"},
+        {"the name packet missing", kit3([&](QList<QByteArray>& m) { m.removeFirst(); }),
+         "Incomplete Kit (kit# 3: packet# 0x0 missing)\n\n" + ask
+             + "take what is missing from a blank kit? Kit# 3 then loads under the blank kit's name, \"New Kit\".",
+         {0}, "New Kit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerEachWith(BulkDump::Ignore, 3);
+        readRealKits(c.dump);
+        EXPECT_EQ(prompts.shown, QStringList{c.shown});
+        ASSERT_EQ(list.rowCount(), 1);
+        EXPECT_EQ(list.cell(0, 0).trimmed(), c.name);
+        EXPECT_EQ(imagesByNumber().value(3), withBlank(c.fromBlank));
+    }
+
+    // No blank kit ships for the TD-10: a kit without its name packet loads
+    // with a blank name.
+    Dump d;
+    for (int p = 1; p <= 12; ++p)
+        d.kit(kTD10, 4, p, QByteArray(30, char(p)), 0, 0x41);
+    answerEachWith(BulkDump::Ignore, 3);
+    readRealKits(d.bytes, "TD-10");
+    EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 5: packet# 0x0 missing)\n\n" + ask
+                                         + "keep the kit without what is missing? Kit# 5 then loads with a blank name."});
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.cell(0, 0).trimmed(), "");
 }
 
 TEST_F(BulkDump_, WithoutABlankKitAnIgnoredKitKeepsItsHoles)
@@ -854,7 +938,8 @@ TEST_F(BulkDump_, ReusedKitNumbersWithShortCopiesAreAskedAboutAsShort)
         readRealKits(dump);
         // The first short copy is kit 1's second, without its name.
         EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1: packet# 0x0 missing)\n\n"
-                                             + BulkDump::kitMissingExplanation(true)})
+                                             + BulkDump::kitMissingExplanation(true)
+                                             + " Kit# 1 then loads under the blank kit's name, \"New Kit\"."})
             << prompts.shown.join('|').toStdString();
         EXPECT_EQ(list.rowCount(), c.kits);
         // Ignored, every copy loads as it came, none joined to the next.
@@ -894,7 +979,8 @@ TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
         readRealKits(k.bytes(), k.module);
         EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
         EXPECT_EQ(list.rowCount(), 1);
-        const bool blankKitShips = Resources::newBlankKit(QString::fromLatin1(k.module)) != nullptr;
+        const DrumKitPtr blankKit = Resources::newBlankKit(QString::fromLatin1(k.module));
+        const bool blankKitShips = blankKit != nullptr;
         for (int p = 0; p < k.packets.size(); ++p) {
             for (const auto& [what, data] : misfits(k, p)) {
                 SCOPED_TRACE(QStringLiteral("packet %1 %2").arg(p).arg(QLatin1String(what)).toStdString());
@@ -908,8 +994,24 @@ TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
                 const QString name = td3 && p == k.namePacket ? td3DrumKit::kitNameForNumber(1) : QString(k.name);
                 const QString kit = p == 0 && !td3 ? QStringLiteral("kit# 1") : QStringLiteral("kit# 1 \"%1\"").arg(name);
                 const QString why = data.size() < k.packets[p].size() ? " too short" : " too long";
-                EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (" + kit + ": packet# " + at(p) + why + ")\n\n"
-                                                     + BulkDump::kitMissingExplanation(blankKitShips)});
+                // Nothing of a long packet loads: Ignore takes the blank
+                // kit's in its place. Without its name the kit loads under
+                // the blank kit's.
+                const QString packet = "packet# " + at(p);
+                QString explanation = "Do you wish to Skip this kit, or Ignore the error and ";
+                if (data.size() < k.packets[p].size())
+                    explanation += blankKitShips ? "take what is missing from a blank kit?"
+                                                 : "keep the kit without what is missing?";
+                else
+                    explanation += (blankKitShips ? "load it with " + packet + " taken from a blank kit"
+                                                  : "keep the kit without " + packet)
+                        + ", leaving out what came too long?";
+                if (p == 0 && !td3)
+                    explanation += blankKitShips
+                        ? " Kit# 1 then loads under the blank kit's name, \"" + blankKit->getName() + "\"."
+                        : QString(" Kit# 1 then loads with a blank name.");
+                EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (" + kit + ": " + packet + why + ")\n\n"
+                                                     + explanation});
                 EXPECT_EQ(list.rowCount(), 0);
             }
         }
@@ -954,7 +1056,8 @@ TEST_F(BulkDump_, AKitWithADamagedFirstPacketIsNamedByNumber)
         read(broken + k1.mid(k1p0.size()) + k2);
         EXPECT_EQ(prompts.shown, QStringList{"Damaged Message at file location= 0x0 (kit# 1, packet# 0x0)\n\n"
                                              "The kit's packet# 0x0 did not come whole. Do you wish to Skip this kit, "
-                                             "or Ignore the error and load it without packet# 0x0?"});
+                                             "or Ignore the error and load it without packet# 0x0? Kit# 1 then loads "
+                                             "with a blank name."});
         EXPECT_EQ(column(2), answer == 0 ? QStringList({"2"}) : QStringList({"1", "2"}));
         // Nothing of a skipped kit is made; kit 2 gets its own 20 packets.
         ASSERT_EQ(factory.made.size(), answer == 0 ? 1 : 2);
@@ -1061,8 +1164,30 @@ TEST_F(BulkDump_, AMessageRepeatedRightAfterItselfIsReadOnce)
     {
         const QList<QByteArray> sent = twice(twice(td20, 5), 6);
         cases.append({"a packet three times", "TD-20", sent, td20,
-                      {"Warning: 2 errors in the data:\n" + repeatAt(sent, 6, packetOf(1, 5)) + "\n"
-                           + repeatAt(sent, 7, packetOf(1, 5))}});
+                      {"Warning: 2 repeated messages in the data, each read once:\n" + repeatAt(sent, 6, packetOf(1, 5))
+                           + "\n" + repeatAt(sent, 7, packetOf(1, 5))}});
+    }
+    {
+        // A repeat is no error: the heading counts each apart.
+        QList<QByteArray> sent = twice(td20, 5);
+        sent.insert(3, message(kTD20, 0x72, 0, 0x7F, kitPacketData(kTD20, 0, "x")));
+        const QString unknown = "Unknown Kit Packet at file location= " + ::at(startOf(sent, 3)) + packetOf(1, 0x7F);
+        cases.append({"a repeat after an error", "TD-20", sent, td20,
+                      {"Warning: 1 error and 1 repeated message in the data:\n" + unknown + "\n"
+                       + repeatAt(sent, 7, packetOf(1, 5))}});
+        // Two errors, then packet 5 four times more: the first five named.
+        QList<QByteArray> more = td20;
+        more.insert(3, message(kTD20, 0x72, 0, 0x7F, kitPacketData(kTD20, 0, "x")));
+        more.insert(4, message(kTD20, 0x72, 0, 0x7E, kitPacketData(kTD20, 0, "y")));
+        for (int i = 0; i < 4; ++i)
+            more.insert(8, more[7]);
+        QString named;
+        for (int i : {3, 4})
+            named += "Unknown Kit Packet at file location= " + ::at(startOf(more, i)) + packetOf(1, i == 3 ? 0x7F : 0x7E) + "\n";
+        cases.append({"repeats and errors, more than are named", "TD-20", more, td20,
+                      {"Warning: 2 errors and 4 repeated messages in the data. The first 5:\n" + named
+                       + repeatAt(more, 8, packetOf(1, 5)) + "\n" + repeatAt(more, 9, packetOf(1, 5)) + "\n"
+                       + repeatAt(more, 10, packetOf(1, 5))}});
     }
     {
         // Packet 10 again after packet 11: a copy of its own, short, skipped.
@@ -1070,7 +1195,8 @@ TEST_F(BulkDump_, AMessageRepeatedRightAfterItselfIsReadOnce)
         sent.insert(12, td20[10]);
         cases.append({"a packet again with another between", "TD-20", sent, td20,
                       {"Incomplete Kit (kit# 1: packets# 0x0-0x9, 0xB-0x13 missing)\n\n"
-                       + BulkDump::kitMissingExplanation(true)},
+                       + BulkDump::kitMissingExplanation(true)
+                       + " Kit# 1 then loads under the blank kit's name, \"New Kit\"."},
                       BulkDump::Skip});
     }
     cases.append({"a TD-3 kit message", "TD-3", {td3Kit, td3Kit}, {td3Kit, td3Kit}, {}});
@@ -1129,7 +1255,7 @@ TEST_F(BulkDump_, TheBoundCountsEveryKitAReadWouldMake)
         const auto result = readRealKits(dumpOf(numbers));
         EXPECT_EQ(result.tooManyKits, refused);
         if (refused) {
-            EXPECT_EQ(prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
+            EXPECT_EQ(prompts.shown, QStringList{FileBounds::tooManyKitsMessage(QString(), FileBounds::KitSource::NoSoundKit)});
             EXPECT_EQ(list.rowCount(), 0);
         } else {
             EXPECT_EQ(list.rowCount(), numbers * 30);
@@ -1149,7 +1275,7 @@ TEST_F(BulkDump_, ADamagedFileOfTooManyKitsCostsOneBox)
         int answer;
         QStringList shown;    // the first words of each box
     };
-    const QString tooMany = FileBounds::tooManyKitsMessage();
+    const QString tooMany = FileBounds::tooManyKitsMessage(QString(), FileBounds::KitSource::NoSoundKit);
     const Case cases[] = {
         {"bad packet 0, Skip All", 0, 2, {tooMany}},
         {"bad packet 0, Ignore All", 0, 3, {tooMany}},
@@ -1228,10 +1354,12 @@ TEST_F(BulkDump_, WarningsOfOneReadAreShownOnceWithTheFirstLocations)
             d.wholeKit(kTD20, k % 128, "K");
     }
     read(d.bytes);
-    QString expected = "Warning: 2000 errors in the data. The first 5:";
+    // The last 1,100 stand in a row, byte for byte: one error, and 1,099
+    // repeats read once.
+    QString expected = "Warning: 901 errors and 1099 repeated messages in the data. The first 5:";
     for (int i = 0; i < 5; ++i)   // setup messages stand at every 21st place
         expected += "\nChecksum Error at file location= 0x" + QString::number(d.checksumAt[21 * i], 16).toUpper();
-    EXPECT_EQ(prompts.shown, QStringList{expected});
+    EXPECT_EQ(prompts.shown, QStringList{expected}) << prompts.shown.join("|").toStdString();
     EXPECT_EQ(list.rowCount(), 900);
 }
 

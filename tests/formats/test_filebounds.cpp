@@ -154,17 +154,20 @@ std::string counted(const char* whose)
 INSTANTIATE_TEST_SUITE_P(
     Readers, KitBound,
     ::testing::Values(
+        // No kit of the parts loads without a question: a split of them
+        // would save no kits file, and no way is offered.
         Reader{"SysExFile", &readDump, &td20Kits, &td20Parts, "big.syx", true,
                "Sorry, big.syx holds" + counted("its")
-                   + "File > Split Bulk Dump can save the kits of big.syx that load without a question into a "
-                     "file of their own, and that file loads every one of them."},
+                   + "File > Split Bulk Dump would save no kits of big.syx either: not one of them loads without "
+                     "a question. Pelorian has no way to load them."},
         Reader{"Reception", &readDump, &td20Kits, &td20Parts, "", true,
                "Sorry, the received data hold" + counted("their")
-                   + "Save the data to a file; then File > Split Bulk Dump can save its kits that load without a "
-                     "question into a file of their own, and that file loads every one of them."},
+                   + "File > Split Bulk Dump would save no kits of these data either, once saved to a file: not "
+                     "one of them loads without a question. Pelorian has no way to load them."},
         Reader{"Tdm", &readTdm, &tdmKits, &tdmParts, "big.tdm", false,
                "Sorry, big.tdm holds" + counted("its")
-                   + "Load each dump big.tdm was joined from on its own: a dump holds one copy of each kit."}),
+                   + "If big.tdm was joined from several dumps, load each on its own: a dump holds one copy of "
+                     "each kit. Otherwise Pelorian has no way to load its kits."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every model whose kits travel as packets: whole kits as the module sends
@@ -209,13 +212,15 @@ protected:
         return dump;
     }
 
-    BulkDump::Result read(const SysexBuilder::ModelKit& m, const QByteArray& bytes)
+    // `name` empty: data received over MIDI.
+    BulkDump::Result read(const SysexBuilder::ModelKit& m, const QByteArray& bytes,
+                          const QString& name = QStringLiteral("big.syx"))
     {
         list.clear();
         prompts.shown.clear();
         const QString module = QString::fromLatin1(m.module);
         auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel(module), module, module);
-        settings.shownName = "big.syx";
+        settings.shownName = name;
         BulkDump::Hooks hooks;
         hooks.makeBlankKit = [](const QString&) { return DrumKitPtr(); };
         return BulkDump::loadSysex(bytes, settings, list, prompts, hooks);
@@ -256,8 +261,9 @@ TEST_P(WholeKitBound, KitsOfOnePacketAreRefusedAndTheWayOfferedLoadsTheWholeKits
     ASSERT_EQ(split.identified, splits);
     if (!splits) {
         EXPECT_EQ(refusal, FileBounds::tooManyKitsMessage("big.syx", FileBounds::KitSource::UnsplitDump));
-        EXPECT_TRUE(refusal.endsWith("Nothing was loaded.\n\nLoad each dump big.syx was joined from on its own: a "
-                                     "dump holds one copy of each kit."))
+        EXPECT_TRUE(refusal.endsWith("Nothing was loaded.\n\nIf big.syx was joined from several dumps, load each on "
+                                     "its own: a dump holds one copy of each kit. Otherwise Pelorian has no way to "
+                                     "load its kits."))
             << refusal.toStdString();
         return;
     }
@@ -266,6 +272,43 @@ TEST_P(WholeKitBound, KitsOfOnePacketAreRefusedAndTheWayOfferedLoadsTheWholeKits
     EXPECT_FALSE(loaded.tooManyKits);
     EXPECT_EQ(loaded.kitsAdded, 1020);
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('|').toStdString();
+}
+
+// A file of nothing but kits of one packet: no kit of it loads without a
+// question, so a split saves no kits file. The refusal says that no way
+// loads them, of a file and of received data alike, and offers no split.
+// A dump the splitter does not take offers its own dumps only if it was
+// joined from some.
+TEST_P(WholeKitBound, AFileOfPartsOnlyIsToldThatNoWayLoadsIt)
+{
+    const SysexBuilder::ModelKit& m = GetParam();
+    const QByteArray file = parts(m, 2 * wholeKits(m, 1020).size());
+    const BulkDumpSplitter::ScanResult split = BulkDumpSplitter::scan(file, {});
+    const bool splits = std::string(m.module) != "TD-3";
+    ASSERT_EQ(split.identified, splits);
+    // The way a split would take, followed to its end: no kits to load.
+    EXPECT_TRUE(split.part(BulkDumpSplitter::Part::DrumKits).isEmpty());
+    const struct {
+        const char* name;
+        const char* ending;
+    } cases[] = {
+        {"big.syx", splits ? "File > Split Bulk Dump would save no kits of big.syx either: not one of them loads "
+                             "without a question. Pelorian has no way to load them."
+                           : "If big.syx was joined from several dumps, load each on its own: a dump holds one "
+                             "copy of each kit. Otherwise Pelorian has no way to load its kits."},
+        {"", splits ? "File > Split Bulk Dump would save no kits of these data either, once saved to a file: not "
+                      "one of them loads without a question. Pelorian has no way to load them."
+                    : "Receive one dump at a time: a dump holds one copy of each kit."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BulkDump::Result refused = read(m, file, QLatin1String(c.name));
+        EXPECT_TRUE(refused.tooManyKits);
+        EXPECT_EQ(list.rowCount(), 0);
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_TRUE(prompts.shown[0].endsWith(QLatin1String(c.ending))) << prompts.shown[0].toStdString();
+        EXPECT_FALSE(prompts.shown[0].contains("can save")) << "no split is offered that saves nothing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, WholeKitBound, ::testing::ValuesIn(SysexBuilder::modelKits()),

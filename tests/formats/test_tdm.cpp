@@ -10,6 +10,7 @@
 #include "support/TextDumpBuilder.h"
 #include "RecordingKit.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,9 +73,31 @@ QByteArray wholeKit(int kit, const QByteArray& name, const char* end = "\n")
     return text;
 }
 
-QString missingQuestion(const QString& question, bool blankShips = false)
+// The question with what it says Ignore loads: nothing of a record that
+// came too long (the blank kit's in its place, or none), and a kit without
+// its common record under the blank kit's name (`blankName`), or none.
+QString missingQuestion(const QString& question, bool blankShips = false, const QString& blankName = QString())
 {
-    return question + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(blankShips);
+    static const QRegularExpression tooLong(QStringLiteral("(packets?# [^;)]*) too long"));
+    static const QRegularExpression unnamed(QStringLiteral("^Incomplete Kit \\(kit# (\\d+):"));
+    QString text = QStringLiteral("Do you wish to Skip this kit, or Ignore the error and ");
+    const auto m = tooLong.match(question);
+    const bool alsoMissing = question.contains(QLatin1String(" missing"));
+    if (!m.hasMatch())
+        text += blankShips ? QStringLiteral("take what is missing from a blank kit?")
+                           : QStringLiteral("keep the kit without what is missing?");
+    else if (blankShips)
+        text += (alsoMissing ? "take what is missing from a blank kit, and " + m.captured(1) + " from it too"
+                             : "load it with " + m.captured(1) + " taken from a blank kit")
+            + QStringLiteral(", leaving out what came too long?");
+    else
+        text += "keep the kit without " + QString(alsoMissing ? "what is missing, and without " : "") + m.captured(1)
+            + QStringLiteral(", leaving out what came too long?");
+    if (const auto n = unnamed.match(question); n.hasMatch())
+        text += " Kit# " + n.captured(1)
+            + (blankShips ? " then loads under the blank kit's name, \"" + blankName + "\"."
+                          : QStringLiteral(" then loads with a blank name."));
+    return question + QStringLiteral("\n\n") + text;
 }
 
 } // namespace
@@ -265,8 +288,8 @@ TEST_F(Tdm_, ACutCopyBeforeTwoWholeOnesIsNeverJoinedToThem)
         prompts.shown.clear();
         prompts.answers = QQueue<int>{{answer}};
         read(file);
-        EXPECT_EQ(prompts.shown, QStringList{"Incomplete Kit (kit# 1: packets# 0x0-0x6 missing)\n\n"
-                                             + BulkDump::kitMissingExplanation(true)});
+        EXPECT_EQ(prompts.shown, QStringList{missingQuestion("Incomplete Kit (kit# 1: packets# 0x0-0x6 missing)", true,
+                                                             blank->getName())});
         const auto recordsOf = [&](int row) { return static_cast<RecordingKit&>(*list.kitAt(row)).packets; };
         if (answer == 0) {
             ASSERT_EQ(list.rowCount(), 2);

@@ -629,7 +629,7 @@ TEST(ListControls, StrayEditKeysAndMenusLoseNothing)
     s.key(s.dst, Qt::Key_X);
     EXPECT_EQ(Functions::folderCount(rows), 49);
     EXPECT_EQ(rows.selectedRow(), -1);
-    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (49 kits, 1 slots remaining)"));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (49 kits, 1 slot remaining)"));
     for (Qt::Key k : {Qt::Key_X, Qt::Key_V, Qt::Key_L})
         s.key(s.dst, k);
     EXPECT_EQ(Functions::folderCount(rows), 49);

@@ -170,7 +170,7 @@ TEST(ModuleSelection, ChangeEmptiesListsButReselectOnlyReloads)
     EXPECT_EQ(s.w.td0Clip, 0);
     EXPECT_EQ(s.w.pasteMap[0], 5);
     EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("1 Kits: File"));
-    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (1 kits, 40 slots remaining)"));
+    EXPECT_EQ(s.w.NewLib->title(), QStringLiteral("New Library (1 kit, 40 slots remaining)"));
 
     // Another model with the same pad count: lists and clipboard emptied,
     // the fitting paste map kept (the new library not to be saved).
@@ -283,7 +283,8 @@ TEST(NewLibraryCaption, CountsKitsAndFreeSlots)
     const Case cases[] = {
         {0, "1", 50, "New Library (0 kits, 50 slots remaining)"},
         {3, "10", 50, "New Library (3 kits, 38 slots remaining)"},
-        {1, "1", 50, "New Library (1 kits, 49 slots remaining)"},
+        {1, "1", 50, "New Library (1 kit, 49 slots remaining)"},
+        {2, "48", 50, "New Library (2 kits, 1 slot remaining)"},
         {0, "", 50, "New Library (0 kits, 51 slots remaining)"},
         {0, "99", 32, "New Library (0 kits, -66 slots remaining)"},
     };

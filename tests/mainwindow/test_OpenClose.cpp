@@ -99,9 +99,9 @@ TEST(WindowClose, SaveQuestionAndOutcomes)
         if (c.newKits > 0) {
             ASSERT_EQ(s.prompts.shown.size(), 1);
             EXPECT_EQ(s.prompts.shown[0],
-                      QStringLiteral("The New Library list contains %1 kits.  Do you want to save the new library "
+                      QStringLiteral("The New Library list contains %1.  Do you want to save the new library "
                                      "before closing?\n\nIf you don't save, your changes will be lost.")
-                          .arg(c.newKits));
+                          .arg(c.newKits == 1 ? QStringLiteral("1 kit") : QStringLiteral("%1 kits").arg(c.newKits)));
             EXPECT_EQ(s.prompts.askedButtons[0], (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save"),
                                                               QStringLiteral("Cancel")}));
             EXPECT_EQ(s.prompts.looks[0], PromptLook::caution());

@@ -88,7 +88,7 @@ TEST_P(ReadingBounds, FilesPastABoundLeaveTheSourceListAsItWas)
         // size could number and 1,000 more.
         {c.parts(2000),
          FileBounds::tooManyKitsMessage(name, name.endsWith(".tdm") ? FileBounds::KitSource::TextDump
-                                                                     : FileBounds::KitSource::BulkDump)},
+                                                                     : FileBounds::KitSource::NoSoundKit)},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.message.toStdString());

@@ -165,9 +165,13 @@ TEST(DamagedTextDumps, FileOpen)
             s.prompts.answers.clear();
             s.prompts.answers.enqueue(answer);
             s.w.loadFile(s.write(QStringLiteral("kits.tdm"), row.text));
+            // A kit without its common block loads under the blank kit's name.
+            const QString unnamed = row.lacking.contains(0)
+                ? QStringLiteral(" Kit# 4 then loads under the blank kit's name, \"%1\".").arg(blankKit->getName())
+                : QString();
             EXPECT_EQ(s.prompts.shown, row.question.isEmpty() ? QStringList()
                                                               : QStringList{row.question + (row.mixed ? mixedExplanation(row.apart)
-                                                                                                      : explanation)});
+                                                                                                      : explanation + unnamed)});
 
             const KitRowModel& list = s.w.OldKitList->rows();
             QList<int> numbers;

@@ -205,6 +205,8 @@ TEST(StrayInput, FirstKitNumberAppliesWhenEditingEnds)
     QTest::keyClicks(field, QStringLiteral("15"));
     s.prompts.answers.enqueue(1);
     QTest::mouseClick(s.w.NewKitList->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
+    // Asked once the click is known to be no double-click.
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
     EXPECT_EQ(s.prompts.shown,
               (QStringList{question, question,
                            QStringLiteral("The maximum kit number supported by your module is 50.  4 kits were "

@@ -296,3 +296,98 @@ TEST(TypingAndMenus, AnotherWindowLeavesTheTypingOpen)
     EXPECT_EQ(s.kits(), 5);
     EXPECT_EQ(s.w.kitNumber->text(), QStringLiteral("1"));
 }
+
+namespace {
+
+// One click or a double-click on the name of the kit in `row`, as the
+// window system delivers it: each press and release, a second press within
+// the double-click time. What comes while a box is up goes to the blocked
+// window and is lost, as for a user. The boxes are answered in turn as
+// `replies` say. Returns how many had come up by the last release.
+qsizetype clickKitAsUser(TypedWindow& s, int row, int clicks, const QList<Reply>& replies, QList<BoxSeen>& seen)
+{
+    KitListView* list = s.w.NewKitList;
+    QWindow* window = s.w.windowHandle();
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    const QPoint at = list->viewport()->mapTo(&s.w, QPoint(cell.left() + 30, cell.center().y()));
+    const int start = QTest::lastMouseTimestamp + 1000;
+    int next = 0;
+    const int steps = 2 * clicks;   // press, release, ...
+    const auto sendRest = [&] {
+        while (next < steps) {
+            const int step = next++;
+            const bool press = step % 2 == 0;
+            qt_handleMouseEvent(window, at, window->mapToGlobal(at), press ? Qt::LeftButton : Qt::NoButton,
+                                Qt::LeftButton, press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                Qt::NoModifier, start + 60 * step);
+            QApplication::processEvents();
+        }
+    };
+    QObject answering;
+    answerBoxesInTurn(&answering, replies, seen, sendRest);
+    sendRest();
+    const qsizetype atOnce = seen.size();
+    QTest::lastMouseTimestamp = start + 60 * steps + QTest::mouseDoubleClickInterval;
+    // Long enough for a question put off past the double-click time.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    return atOnce;
+}
+
+// The name the rename opened in the New Library, if any.
+QString openRename(const TypedWindow& s)
+{
+    const KitListView* list = s.w.NewKitList;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->model()->index(r, 0))))
+            return editor->text().trimmed();
+    return QString();
+}
+
+} // namespace
+
+// A double-click on a kit while "49" is typed: the question comes once,
+// after the double-click, and the rename the double-click opens then opens
+// on the library as answered (a kit that Delete removed opens nothing). A
+// single click asks too, once no double-click can follow it.
+TEST(TypingAndMenus, ADoubleClickedKitOpensItsRenameAfterTheQuestion)
+{
+    struct Case {
+        const char* what;
+        int row;
+        bool trim;            // the question answered Delete, else Cancel
+        bool twice;           // a double-click, else a single click
+        const char* rename;   // the name open for typing afterwards
+        int kits;
+    };
+    const Case cases[] = {
+        {"kit 1, Delete", 0, true, true, "Kit 1", 2},
+        {"kit 1, Cancel", 0, false, true, "Kit 1", 5},
+        {"kit 5, Cancel", 4, false, true, "Kit 5", 5},
+        {"kit 5, Delete: the kit is gone", 4, true, true, "", 2},
+        {"a single click, Delete", 0, true, false, "", 2},
+    };
+    const Reply ok{Answer::Enter, QString()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypedWindow s;
+        QList<Reply> replies{{Answer::Click, QStringLiteral("Cancel")}};
+        QStringList boxes{kTrimQuestion};
+        if (c.trim) {
+            replies = {{Answer::Click, QStringLiteral("Delete")}, ok};
+            boxes << kTrimReport;
+        }
+        QList<BoxSeen> seen;
+        const qsizetype atOnce = clickKitAsUser(s, c.row, c.twice ? 2 : 1, replies, seen);
+        if (!c.twice)
+            EXPECT_EQ(atOnce, 0) << "nothing is asked while a double-click may follow";
+        QStringList texts;
+        for (const BoxSeen& box : seen)
+            texts << box.text;
+        EXPECT_EQ(texts.join(QLatin1Char('\n')).toStdString(), boxes.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(openRename(s).toStdString(), c.rename);
+        EXPECT_EQ(s.kits(), c.kits);
+        EXPECT_EQ(s.w.kitNumber->text(), c.trim ? QStringLiteral("49") : QStringLiteral("1"));
+        EXPECT_FALSE(s.w.kitNumber->isModified()) << "the typing has ended";
+        EXPECT_TRUE(s.w.isVisible());
+    }
+}

@@ -212,7 +212,7 @@ TEST(MidiWiring, ReceivedDataWithTooManyKitsLeavesTheSourceListAsItWas)
     for (int k = 0; k < 2000; ++k)
         many += message(kTD20, 0x72, k % 128, 0, kitPacketData(kTD20, 0, "p" + QByteArray::number(k)));
     EXPECT_FALSE(t.host.loadIntoSourceList(many, t.s.prompts));
-    EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage()});
+    EXPECT_EQ(t.s.prompts.shown, QStringList{FileBounds::tooManyKitsMessage(QString(), FileBounds::KitSource::NoSoundKit)});
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.kitAt(0), first);
     EXPECT_EQ(t.s.w.sourceType, QStringLiteral("TD-20"));

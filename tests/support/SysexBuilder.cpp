@@ -347,6 +347,28 @@ const QList<LoadedKit>& DamagedDump::loaded(int answer, bool received) const
     return skip ? onSkip : onIgnore;
 }
 
+// What an Incomplete Kit question says Ignore loads, in its own words:
+// nothing of a packet that came too long loads, the blank kit's takes its
+// place; a kit without its name packet loads under the blank kit's name.
+static QString missingExplanation(const QString& question)
+{
+    static const QRegularExpression tooLong(QStringLiteral("(packets?# [^;)]*) too long"));
+    static const QRegularExpression unnamed(QStringLiteral("^Incomplete Kit \\(kit# (\\d+):"));
+    QString text = QStringLiteral("Do you wish to Skip this kit, or Ignore the error and ");
+    if (const auto m = tooLong.match(question); !m.hasMatch())
+        text += QStringLiteral("take what is missing from a blank kit?");
+    else if (question.contains(QLatin1String(" missing")) || question.contains(QLatin1String(" too short"))
+             || question.contains(QLatin1String(" damaged")))
+        text += QStringLiteral("take what is missing from a blank kit, and ") + m.captured(1)
+            + QStringLiteral(" from it too, leaving out what came too long?");
+    else
+        text += QStringLiteral("load it with ") + m.captured(1)
+            + QStringLiteral(" taken from a blank kit, leaving out what came too long?");
+    if (const auto m = unnamed.match(question); m.hasMatch())
+        text += QStringLiteral(" Kit# ") + m.captured(1) + QStringLiteral(" then loads under the blank kit's name, \"New Kit\".");
+    return text;
+}
+
 QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAll, bool skipped)
 {
     const auto atTheEnd = [](const QString& q) {
@@ -366,10 +388,15 @@ QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAl
     for (const QString& q : questions) {
         if (atTheEnd(q))
             continue;
-        const QString explanation = q.startsWith(QLatin1String("Checksum Error"))
+        const int packet = packetOf.match(q).captured(1).toInt(nullptr, 16);
+        QString explanation = q.startsWith(QLatin1String("Checksum Error"))
             ? BulkDump::kitChecksumExplanation()
-            : BulkDump::kitDamageExplanation(KitPackets::PacketSet().set(packetOf.match(q).captured(1).toInt(nullptr, 16)),
-                                             true);
+            : BulkDump::kitDamageExplanation(KitPackets::PacketSet().set(packet), true);
+        // A kit whose damaged packet is its name packet loads under the
+        // blank kit's name.
+        if (!q.startsWith(QLatin1String("Checksum Error")) && packet == 0)
+            explanation += QStringLiteral(" Kit# %1 then loads under the blank kit's name, \"New Kit\".")
+                               .arg(kitsAskedAbout({q}).value(0));
         shown << q + QStringLiteral("\n\n") + explanation;
     }
     const QString& warning = received ? d.receivedWarning : d.warning;
@@ -384,7 +411,7 @@ QStringList shownByARead(const DamagedDump& d, bool received, bool answeredForAl
         if (atTheEnd(q) && skippedKits.contains(kitsAskedAbout({q}).value(0)))
             continue;
         if (q.startsWith(QLatin1String("Incomplete Kit")))
-            shown << q + QStringLiteral("\n\n") + BulkDump::kitMissingExplanation(true);
+            shown << q + QStringLiteral("\n\n") + missingExplanation(q);
         else if (q.startsWith(QLatin1String("Mixed Kit")))
             shown << q + QStringLiteral("\n\n") + BulkDump::kitMixedExplanation(true, kitsOnIgnore(q));
     }
@@ -667,7 +694,7 @@ QList<DamagedDump> damagedDumps()
         p.list.insert(DumpMessages::index(2, 4) + 1, p.at(2, 4));
     };
     row("a packet three times in a row", threeTimes).warning
-        = QStringLiteral("Warning: 2 errors in the data:\n")
+        = QStringLiteral("Warning: 2 repeated messages in the data, each read once:\n")
         + repeated(startOf(threeTimes, DumpMessages::index(2, 4) + 1), kitPart(2, 4)) + QLatin1Char('\n')
         + repeated(startOf(threeTimes, DumpMessages::index(2, 4) + 2), kitPart(2, 4));
 
