@@ -378,8 +378,9 @@ TEST(TypingAndMenus, ADoubleClickedKitOpensItsRenameAfterTheQuestion)
         }
         QList<BoxSeen> seen;
         const qsizetype atOnce = clickKitAsUser(s, c.row, c.twice ? 2 : 1, replies, seen);
-        if (!c.twice)
+        if (!c.twice) {
             EXPECT_EQ(atOnce, 0) << "nothing is asked while a double-click may follow";
+        }
         QStringList texts;
         for (const BoxSeen& box : seen)
             texts << box.text;
