@@ -321,10 +321,11 @@ void SplitBulkDump::parseSysexFile()
     }
     fitFileNames();
     filesAvailable = false;
-    if (loadSysex(dump)) {
-        pbtnSave->setEnabled(true);
-        pbtnSave->setDefault(true);
-    }
+    // Save is offered only where it writes a file: after a dump whose every
+    // kit was left out it would close the window having saved nothing.
+    const bool identified = loadSysex(dump);
+    pbtnSave->setEnabled(identified && filesAvailable);
+    pbtnSave->setDefault(identified && filesAvailable);
 }
 
 void SplitBulkDump::fitFileNames()

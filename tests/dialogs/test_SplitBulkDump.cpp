@@ -196,7 +196,7 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
         {"bad checksum only", write("bad.syx", bad),
          {"Warning: 1 kit left out:\nkit# 1: Checksum Error at file location= 0x8A (packet# 0x0); "
           "packets# 0x1-0x13 missing"},
-         true, false},
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +268,40 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
                                             "kit# 2: Checksum Error at file location= 0x"))
         << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
+}
+
+TEST_F(SplitBulkDumpWindow, ADumpOfOnlyPartsOfKitsOffersNoFileToSave)
+{
+    // 2,000 TD-20 kits of one packet each (the name packet): every kit is
+    // left out, so Save, which would close the window having written
+    // nothing, stays off. A part of another kind after them is offered.
+    QByteArray parts;
+    for (int k = 0; k < 2000; ++k) {
+        Dt1 one;
+        one.a2 = k % 128;
+        one.data = kitPacketData(kTD20, 0, "K" + QByteArray::number(k));
+        parts += one.build();
+    }
+    const FiveKinds good;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool saveOffered;
+    } cases[] = {{"parts only", parts, false}, {"parts, then a percussion part", parts + good.perc, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActingPrompts p;
+        SplitBulkDump w(p);
+        ASSERT_TRUE(w.openOn(write("Parts.syx", c.bytes)));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.pbtnSplit, Qt::LeftButton);
+        ASSERT_EQ(p.shown.size(), 1);
+        EXPECT_TRUE(p.shown[0].startsWith("Warning: 2000 kits left out")) << p.shown[0].toStdString();
+        EXPECT_EQ(w.pbtnSave->isEnabled(), c.saveOffered);
+        EXPECT_TRUE(w.kitsSyx.isEmpty());
+        EXPECT_EQ(w.percSyx, c.saveOffered ? good.perc : QByteArray());
+    }
 }
 
 TEST_F(SplitBulkDumpWindow, FileLargerThanTheBoundIsRefusedUnread)
