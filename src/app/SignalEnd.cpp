@@ -126,7 +126,9 @@ QString SignalEnd::endWork(int signal, Window1* window, const std::function<void
     if (closeMidi)
         closeMidi();
     qApp->removeEventFilter(&dropper);
-    return lines.join(QLatin1Char('\n'));
+    // The boxes' texts keep an option's name on one line with joiners a
+    // terminal has no use for.
+    return SendEnding::plain(lines.join(QLatin1Char('\n')));
 }
 
 void SignalEnd::endProgram(int signal, Window1* window, const std::function<void()>& closeMidi)

@@ -523,6 +523,7 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
     std::vector<int> mixedAnswers(KitPackets::kMaxKitNumbers, kNotAsked);
     read.progress.phase(1.0, qint64(read.skipped.size()));
+    list.reserve(list.rowCount() + static_cast<int>(read.skipped.size()));
     for (int k = 0; k < static_cast<int>(read.skipped.size()); ++k) {
         read.progress.at(k);
         if (read.skipped[size_t(k)])

@@ -57,6 +57,10 @@ public:
     // neighbouring rows is one change, from the last run up.
     void removeRowSet(QVector<int> rows);
     void clear();
+    // Room for `rows` rows in all, so that a read appending many does not
+    // grow the table again and again (each time with the old one still
+    // held).
+    void reserve(int rows) { m_rows.reserve(rows); }
 
     // A number that changes with every change of the top-level rows: one
     // inserted, removed or moved, a text or tag of one set, the list cleared

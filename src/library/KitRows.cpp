@@ -27,7 +27,17 @@ int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QString& kitNum
 
 int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 kitNumber)
 {
-    return appendKitRow(list, kit, QString::number(kitNumber));
+    // A large read numbers hundreds of thousands of rows with a few hundred
+    // numbers at most: the rows of one number share its one string.
+    static const QStringList shared = [] {
+        QStringList numbers;
+        for (int n = 0; n < 1000; ++n)
+            numbers << QString::number(n);
+        return numbers;
+    }();
+    return appendKitRow(list, kit,
+                        kitNumber >= 0 && kitNumber < shared.size() ? shared[qsizetype(kitNumber)]
+                                                                    : QString::number(kitNumber));
 }
 
 int putSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,

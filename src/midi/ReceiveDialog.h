@@ -117,21 +117,10 @@ public:
     {
         return keepMissedText(MidiService::InputGaps{lateCycles, xruns}, lossesUntold, toFile);
     }
-    // A command-line option as the status line shows it: the line never
-    // wraps inside it ("--" at a line's end, "sync" at the next one's
-    // start). Word joiners, which show nothing, stand after its hyphens.
-    static QString option(const char* name)
-    {
-        QString shown;
-        for (const char* c = name; *c; ++c) {
-            shown += QLatin1Char(*c);
-            if (*c == '-')
-                shown += QChar(0x2060);
-        }
-        return shown;
-    }
-    // `text` without what option() adds, as a terminal shows it.
-    static QString plain(QString text) { return text.remove(QChar(0x2060)); }
+    // A command-line option as the status line shows it, never broken
+    // across lines; plain() is the text as a terminal shows it.
+    static QString option(const char* name) { return SendEnding::option(name); }
+    static QString plain(const QString& text) { return SendEnding::plain(text); }
     static QStringList keepMissedButtons(bool toFile)
     {
         return {QStringLiteral("Cancel"), toFile ? QStringLiteral("Save Anyway") : QStringLiteral("Load Anyway")};

@@ -6,6 +6,7 @@
 // where they need it. The dialog's workings are SendDialog's.
 
 #include "midi/MidiWindows.h"
+#include "midi/SendEnding.h"
 
 class QComboBox;
 class QLabel;
@@ -32,8 +33,9 @@ public:
     static QString untoldLossNote()
     {
         return QStringLiteral("PipeWire can drop a message under load and tell no program of it. For a send "
-                              "that surely arrives whole, send through jackd started with --sync, or keep the "
-                              "computer otherwise idle while sending.");
+                              "that surely arrives whole, send through jackd started with %1, or keep the "
+                              "computer otherwise idle while sending.")
+            .arg(SendEnding::option("--sync"));
     }
 
     QPushButton* SendButton = nullptr;

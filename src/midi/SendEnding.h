@@ -14,6 +14,21 @@ class SendEnding {
 public:
     // `n` with its digits grouped as the texts' English has it: "54,808".
     static QString count(qint64 n);
+    // A command-line option as a box or a wrapped line shows it: the line
+    // never breaks inside it ("--" at a line's end, "sync" at the next
+    // one's start). Word joiners, which show nothing, stand after its
+    // hyphens; plain() takes them out again for a terminal.
+    static QString option(const char* name)
+    {
+        QString shown;
+        for (const char* c = name; *c; ++c) {
+            shown += QLatin1Char(*c);
+            if (*c == '-')
+                shown += QChar(0x2060);
+        }
+        return shown;
+    }
+    static QString plain(QString text) { return text.remove(QChar(0x2060)); }
 
     // The heading of the box of a send that ended early.
     static QString errorText() { return QStringLiteral("The send did not finish."); }
@@ -35,10 +50,11 @@ public:
     static QString xrunsText(qint64 xruns)
     {
         return QStringLiteral("The JACK server reported %1 %2 during the send: some messages may not have reached "
-                              "the module. Check the module and send the data again, or start jackd with --sync, "
+                              "the module. Check the module and send the data again, or start jackd with %3, "
                               "which waits for clients that run late.")
             .arg(count(xruns))
-            .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"));
+            .arg(xruns == 1 ? QStringLiteral("xrun") : QStringLiteral("xruns"))
+            .arg(option("--sync"));
     }
 
     // What the end of a send adds where the server drops a message under
@@ -50,9 +66,10 @@ public:
         return QStringLiteral("%1 of the program's JACK cycles ran late during the send, and PipeWire tells no "
                               "program whether it dropped their messages: some messages may not have reached the "
                               "module. Check the module and send the data again, with the computer otherwise "
-                              "idle, or send through jackd started with --sync, which waits for clients that run "
+                              "idle, or send through jackd started with %2, which waits for clients that run "
                               "late.")
-            .arg(count(cycles));
+            .arg(count(cycles))
+            .arg(option("--sync"));
     }
 
     // The box of a send that ended early: errorText() first, then why, how

@@ -144,7 +144,7 @@ TEST(SignalEnd, ASendOverAServerThatDropsUntoldNamesTheKitsAsSent)
         {false, head + "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there."},
         {true, head + "Kit 1 was sent whole; kit 2 \"Jazz\" was sent in part and may be half-written on the "
                       "module.\n"
-             + SendDialog::untoldLossNote()},
+             + SendEnding::plain(SendDialog::untoldLossNote())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.untold);
@@ -279,7 +279,7 @@ TEST(SignalEnd, AKitOfTheMessagesOnTheirWayIsNamedAsMaybeHalfWritten)
          "Kit 1 reached the module whole; kit 2 \"Jazz\" may be half-written there." + more},
         {"kit 1 whole, kit 2 on its way, drops untold", SIGINT, 4, 2, true,
          "Kit 1 was sent whole; kit 2 \"Jazz\" may be half-written on the module." + more + "\n"
-             + SendDialog::untoldLossNote()},
+             + SendEnding::plain(SendDialog::untoldLossNote())},
         {"the end of kit 1 and the start of kit 2 on their way", SIGTERM, 3, 1, false,
          "No kit reached the module whole; kit 1 \"Rock\" and kit 2 \"Jazz\" may be half-written there." + more},
         {"kit 2 begun, its end and kit 3's start on their way", SIGTERM, 5, 3, false,

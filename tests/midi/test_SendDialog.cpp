@@ -1060,7 +1060,7 @@ TEST_F(SendFixture, AServerThatDropsUntoldIsToldOfBeforeTheSend)
         ASSERT_EQ(m.sent.size(), 1);
         EXPECT_EQ(lineShown(), untold) << "during the send";
     }
-    EXPECT_TRUE(SendDialog::untoldLossNote().contains(QStringLiteral("jackd started with --sync")));
+    EXPECT_TRUE(SendEnding::plain(SendDialog::untoldLossNote()).contains(QStringLiteral("jackd started with --sync")));
 }
 
 // How a send's end tells of messages the server may have dropped on the
@@ -1117,7 +1117,9 @@ TEST_F(SendFixture, ASendEndsWithABoxOnlyWhereItSawSomethingGoWrong)
             c.arrange(m);
         WatchingPrompts p;
         const QString status = sendThreeKitsByHand(m, p);
-        EXPECT_EQ(p.shown.join('|').toStdString(), c.box.toStdString());
+        // The box keeps --sync on one line with joiners; its words are these.
+        EXPECT_EQ(SendEnding::plain(p.shown.join('|')).toStdString(), SendEnding::plain(c.box).toStdString());
+        EXPECT_FALSE(p.shown.join('|').contains(QStringLiteral("--sync")));
         if (c.box.isEmpty()) {
             EXPECT_EQ(status, QStringLiteral("100% Complete"));
         }
