@@ -20,6 +20,7 @@
 //   build/bin/pelorian_list_bench
 //   build/bin/pelorian_list_bench --sizes=0,1      (the TD-20 sizes alone)
 
+#include "WholeKitFiles.h"
 #include "app/App.h"
 #include "kits/FileBounds.h"
 #include "mainwindow/Window1.h"
@@ -85,22 +86,7 @@ QByteArray kitFile(const Size& size)
     for (const SysexBuilder::ModelKit& m : SysexBuilder::modelKits()) {
         if (std::string(size.model) != m.module)
             continue;
-        QByteArray dump;
-        dump.reserve(FileBounds::kMaxFileBytes);
-        for (int k = 0; size.kits == 0 || k < size.kits; ++k) {
-            QByteArray kit;
-            for (int p = 0; p < m.packets.size(); ++p) {
-                if (unnamed && p == m.namePacket)
-                    continue;
-                QByteArray data = m.packets[p];
-                data.back() = static_cast<char>('A' + k / 128 % 26);   // copies of a number apart
-                kit += SysexBuilder::message(m.modelId, m.a1, k % 128, p, data, p == m.namePacket ? 0xF4 : 0xF0);
-            }
-            if (dump.size() + kit.size() > FileBounds::kMaxFileBytes)
-                return dump;
-            dump += kit;
-        }
-        return dump;
+        return wholeKitsDump(m, unnamed, size.kits);
     }
     return {};
 }

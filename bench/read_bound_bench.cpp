@@ -15,6 +15,7 @@
 //
 //   build/bin/pelorian_bound_bench --benchmark_filter=TD3
 
+#include "WholeKitFiles.h"
 #include "app/App.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/ModuleSettings.h"
@@ -74,21 +75,7 @@ QByteArray largestFile(const std::string& model)
     for (const SysexBuilder::ModelKit& m : SysexBuilder::modelKits()) {
         if (model != m.module && !(unnamed && std::string(m.module) == "TD-3"))
             continue;
-        QByteArray dump;
-        dump.reserve(FileBounds::kMaxFileBytes);
-        for (int k = 0;; ++k) {
-            QByteArray kit;
-            for (int p = 0; p < m.packets.size(); ++p) {
-                if (unnamed && p == m.namePacket)
-                    continue;
-                QByteArray data = m.packets[p];
-                data.back() = static_cast<char>('A' + k / 128 % 26);   // copies of a number apart
-                kit += SysexBuilder::message(m.modelId, m.a1, k % 128, p, data, p == m.namePacket ? 0xF4 : 0xF0);
-            }
-            if (dump.size() + kit.size() > FileBounds::kMaxFileBytes)
-                return dump;
-            dump += kit;
-        }
+        return wholeKitsDump(m, unnamed);
     }
     return {};
 }

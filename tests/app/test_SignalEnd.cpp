@@ -221,19 +221,6 @@ struct StallingMidi : LoopbackMidi {
     }
 };
 
-// Three kits of two messages each: 1 "Rock", 2 "Jazz", 3 (no name).
-QByteArray threeKits(StreamKits* kits)
-{
-    QByteArray data;
-    const QList<std::pair<qint64, QString>> named = {{1, "Rock"}, {2, "Jazz"}, {3, ""}};
-    for (const auto& k : named) {
-        const qint64 begin = data.size();
-        data += sysexOfLength(10 + int(k.first)) + sysexOfLength(20);
-        kits->append({k.first, k.second, begin, data.size()});
-    }
-    return data;
-}
-
 // Sends the three kits over `m`, which keeps its own pauses, the timer
 // ticked by hand, until `handedOver` messages were handed over and the
 // first `left` of them left.

@@ -76,3 +76,13 @@ struct ReadingShell {
         return out;
     }
 };
+
+// The rows of a list that are selected, top to bottom.
+inline QList<int> selectedRows(const KitRowModel& rows)
+{
+    QList<int> out;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.isSelected(r))
+            out << r;
+    return out;
+}

@@ -51,15 +51,6 @@ void typeText(QWidget* w, const QString& text)
     }
 }
 
-QList<int> selectedRows(const KitRowModel& rows)
-{
-    QList<int> out;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (rows.isSelected(r))
-            out << r;
-    return out;
-}
-
 // The rows the view highlights.
 QList<int> shownSelection(const KitListView* v)
 {

@@ -51,15 +51,6 @@ struct LongListWindow : ReadingShell<Window1, AgreeingPrompts> {
     }
 };
 
-QList<int> selectedRows(const KitRowModel& rows)
-{
-    QList<int> out;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        if (rows.isSelected(r))
-            out << r;
-    return out;
-}
-
 QList<int> rowsUpTo(int end, int except = -1)
 {
     QList<int> out;

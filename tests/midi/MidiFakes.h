@@ -3,6 +3,7 @@
 // leave in it, and prompts that also note whether the send timer was
 // running when a message box appeared.
 
+#include "kits/StreamKits.h"
 #include "midi/MidiDialogHost.h"
 #include "support/ScriptedPrompts.h"
 
@@ -22,6 +23,19 @@ inline QByteArray sysexOfLength(int n, int fill = 0x11)
     m[0] = char(0xF0);
     m[n - 1] = char(0xF7);
     return m;
+}
+
+// Three kits of two messages each: 1 "Rock", 2 "Jazz", 3 (no name).
+inline QByteArray threeKits(StreamKits* kits)
+{
+    QByteArray data;
+    const QList<std::pair<qint64, QString>> named = {{1, "Rock"}, {2, "Jazz"}, {3, ""}};
+    for (const auto& k : named) {
+        const qint64 begin = data.size();
+        data += sysexOfLength(10 + int(k.first)) + sysexOfLength(20);
+        kits->append({k.first, k.second, begin, data.size()});
+    }
+    return data;
 }
 
 // Lets the event loop run until `done` holds or `ms` have passed; whether

@@ -420,7 +420,7 @@ TEST_P(JackXrunsTold, XrunsThatMayHaveCostMessagesAreToldAtTheSendsEnd)
     ASSERT_EQ(p.shown.size(), 1) << "the end of the send said nothing of the xruns";
     const QString box = p.shown[0];
     EXPECT_TRUE(box.contains(QStringLiteral("may not have reached the module"))) << box.toStdString();
-    EXPECT_TRUE(box.contains(QStringLiteral("--sync"))) << box.toStdString();
+    EXPECT_TRUE(SendEnding::plain(box).contains(QStringLiteral("--sync"))) << box.toStdString();
     // The count: those reported while the output was open.
     // Its digits grouped: "1,234".
     const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("reported ([\\d,]+) xruns? ")).match(box);
