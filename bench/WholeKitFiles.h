@@ -1,11 +1,14 @@
 #pragma once
-// The files of whole kits the benchmarks open: as many kits of a model as a
-// number asks, or as the 16 MB file bound holds.
+// The files of whole kits the benchmarks open (as many kits of a model as a
+// number asks, or as the 16 MB file bound holds) and the memory they measure.
 
 #include "kits/FileBounds.h"
 #include "support/SysexBuilder.h"
 
 #include <QByteArray>
+#include <QFile>
+
+#include <cstring>
 
 // `kits` whole kits of the model `m` (0: as many as 16 MB hold), as the
 // module sends them; `unnamed`: without the name packet, the densest. Each
@@ -29,4 +32,17 @@ inline QByteArray wholeKitsDump(const SysexBuilder::ModelKit& m, bool unnamed, i
         dump += kit;
     }
     return dump;
+}
+
+// The kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
+inline long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
 }

@@ -65,19 +65,6 @@ const Size kSizes[] = {
     {"TD3_16MB", "TD-3", 0},
 };
 
-// The kilobytes of a line of /proc/self/status ("VmHWM").
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // `kits` whole kits of `model` (0: as many as 16 MB hold), as the module
 // sends them; the TD-3's without the name packet, its densest.
 QByteArray kitFile(const Size& size)

@@ -47,19 +47,6 @@
 
 namespace {
 
-// The kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // As many whole kits of `model` as 16 MB hold; "TD-3 unnamed": TD-3 kits
 // without the name packet; "TD-8 text": a TD-8 text dump.
 QByteArray largestFile(const std::string& model)
