@@ -84,10 +84,10 @@ struct Bench {
         auto* editor = w->findChild<COSMEditor*>();
         if (!editor)
             return;
-        const auto& kits = editor->cycle().kits();
-        for (int k = 0; k < kits.size(); ++k)
+        EditingCycle& cycle = editor->cycle();
+        for (int k = 0; k < cycle.kitCount(); ++k)
             if (everyKit || k == kit)
-                kits[k]->swapHeadAndRim(1 + (kit % 10));
+                cycle.kit(k)->swapHeadAndRim(1 + (kit % 10));
         editor->closeEditor->click();
         // The editor deletes itself once closed.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -53,8 +53,8 @@ QString unappliedText(EditorWindow& editor, const Window1* window)
     QStringList kits;
     for (const int i : changed) {
         // The number the list showed; a kit without one is named by its place.
-        const qint64 number = cycle.selectorTags().value(i);
-        kits << KitPackets::kitText(int(number > 0 ? number : i + 1), cycle.kits()[i]->getName().trimmed());
+        const qint64 number = cycle.selectorTag(i);
+        kits << KitPackets::kitText(int(number > 0 ? number : i + 1), cycle.kit(i)->getName().trimmed());
     }
     QString on;
     if (window && cycle.list() == &window->NewKitList->rows())

@@ -2,62 +2,106 @@
 
 #include "backup/TD0SetupInfo.h"
 #include "kits/Functions.h"
-#include "library/RowFunctions.h"
+#include "kits/drumUtilities.h"
 #include "library/KitListOps.h"
-#include "library/KitRowModel.h"
 
 #include <algorithm>
 #include <cmath>
 
 bool EditingCycle::open(KitRowModel& list, int row)
 {
-    m_kits.clear();
-    m_editedBefore.clear();
-    m_openedAs.clear();
-    m_texts.clear();
-    m_tags.clear();
+    cancel();
+    // Shared with the list: nothing is copied while neither changes.
+    m_rows = list.allRows();
     int show = 0;
-    for (int j = 0; j < list.rowCount(); ++j) {
-        if (const DrumKitPtr kit = list.kitAt(j)) {
-            m_kits.append(kit->clone());
-            m_editedBefore.append(list.isEditedKit(kit));
-            m_openedAs.append(kitState(*m_kits.last()));
-            const QString number = list.cell(j, 2);
-            QString text = number + QStringLiteral(" - ") + list.cell(j, 0);
-            if (m_options.selectorShowsComment)
-                text += list.cell(j, 1);
-            m_texts.append(text);
-            m_tags.append(Functions::parseLeadingNumber(number));
-        }
-        if (j == row && !m_kits.isEmpty())
-            show = static_cast<int>(m_kits.size()) - 1;
+    for (int j = 0; j < m_rows.size(); ++j) {
+        if (!m_rows[j].tags.isEmpty() && m_rows[j].tags[0].kit)
+            m_kitRows.append(j);
+        if (j == row && !m_kitRows.isEmpty())
+            show = static_cast<int>(m_kitRows.size()) - 1;
     }
-    if (m_kits.isEmpty()) {
-        m_list = nullptr;
+    if (m_kitRows.isEmpty()) {
+        cancel();
         return false;
     }
     m_list = &list;
-    m_current = -1;
-    m_kitToEdit.reset();
+    m_erase = drumUtilities::state().erasePadPattern;
     select(show);
     return true;
 }
 
-qint64 EditingCycle::kitNumber() const
+const KitRow* EditingCycle::kitRow(int index) const
 {
-    return m_current >= 0 && m_current < m_tags.size() ? m_tags[m_current] : 0;
+    return index >= 0 && index < m_kitRows.size() ? &m_rows[m_kitRows[index]] : nullptr;
 }
+
+const drumKit* EditingCycle::listKit(int index) const
+{
+    const KitRow* r = kitRow(index);
+    return r ? r->tags[0].kit.get() : nullptr;
+}
+
+DrumKitPtr EditingCycle::copyOf(drumKit& kit) const
+{
+    // Copied as it would have been as the cycle opened, whatever the
+    // switch says since.
+    bool& erase = drumUtilities::state().erasePadPattern;
+    const bool was = erase;
+    erase = m_erase;
+    DrumKitPtr copy = kit.clone();
+    erase = was;
+    return copy;
+}
+
+DrumKitPtr EditingCycle::kit(int index)
+{
+    const KitRow* r = kitRow(index);
+    if (!r)
+        return nullptr;
+    const auto at = m_copies.find(index);
+    if (at != m_copies.end())
+        return at->second.kit;
+    Copy c;
+    c.kit = copyOf(*r->tags[0].kit);
+    if (!c.kit)
+        return nullptr;
+    c.openedAs = kitState(*c.kit);
+    return m_copies.emplace(index, std::move(c)).first->second.kit;
+}
+
+QString EditingCycle::selectorText(int index) const
+{
+    const KitRow* r = kitRow(index);
+    if (!r)
+        return QString();
+    const auto at = m_copies.find(index);
+    if (at != m_copies.end() && !at->second.entry.isNull())
+        return at->second.entry;
+    QString text = r->cells.value(2) + QStringLiteral(" - ") + r->cells.value(0);
+    if (m_options.selectorShowsComment)
+        text += r->cells.value(1);
+    return text;
+}
+
+qint64 EditingCycle::selectorTag(int index) const
+{
+    const KitRow* r = kitRow(index);
+    return r ? Functions::parseLeadingNumber(r->cells.value(2)) : 0;
+}
+
+qint64 EditingCycle::kitNumber() const { return selectorTag(m_current); }
 
 bool EditingCycle::select(int index)
 {
-    if (index < 0 || index >= m_kits.size() || !m_kits[index])
+    const DrumKitPtr k = kit(index);
+    if (!k)
         return false;
     m_current = index;
-    m_kitToEdit = m_kits[index];
+    m_kitToEdit = k;
     return true;
 }
 
-bool EditingCycle::up() { return m_current < m_kits.size() - 1 && select(m_current + 1); }
+bool EditingCycle::up() { return m_current < kitCount() - 1 && select(m_current + 1); }
 
 bool EditingCycle::down() { return m_current > 0 && select(m_current - 1); }
 
@@ -71,8 +115,9 @@ QString EditingCycle::entryText(qint64 number, const drumKit& kit) const
 
 void EditingCycle::rewriteEntry()
 {
-    if (m_current >= 0 && m_current < m_texts.size())
-        m_texts[m_current] = entryText(m_tags[m_current], *m_kitToEdit);
+    const auto at = m_copies.find(m_current);
+    if (at != m_copies.end())
+        at->second.entry = entryText(selectorTag(m_current), *m_kitToEdit);
 }
 
 void EditingCycle::rename(const QString& text)
@@ -91,61 +136,98 @@ void EditingCycle::changeComment(const QString& text)
     rewriteEntry();
 }
 
+bool EditingCycle::changed(const Copy& c) const { return kitState(*c.kit) != c.openedAs; }
+
+namespace {
+
+// The row `was` rebuilt as a collapsed kit row holding `kit` with these
+// texts; the texts and tags it held already are kept as they were (shared).
+KitRow rebuiltRow(const KitRow& was, int columns, const DrumKitPtr& kit, const QStringList& texts)
+{
+    KitRow r;
+    r.cells = was.cells;
+    if (r.cells.size() != columns)
+        r.cells.resize(columns);
+    for (int c = 0; c < texts.size() && c < columns; ++c) {
+        if (r.cells.at(c) != texts[c])
+            r.cells[c] = texts[c];
+    }
+    bool onlyTheKit = was.tags.size() == columns && was.tags[0].kit == kit && !was.tags[0].setup
+                      && !was.tags[0].value.isValid();
+    for (int c = 1; onlyTheKit && c < columns; ++c)
+        onlyTheKit = !was.tags[c].isSet();
+    if (onlyTheKit) {
+        r.tags = was.tags;
+    } else {
+        r.tags.resize(columns);
+        r.tags[0].kit = kit;
+    }
+    r.folder = true;
+    return r;
+}
+
+} // namespace
+
 void EditingCycle::commit(const QString& firstKitNumberText)
 {
     if (!m_list)
         return;
     KitRowModel& list = *m_list;
-    const std::shared_ptr<TD0SetupInfo> setup = list.rowCount() > 0 ? list.cellTag(0, 1).setup : nullptr;
-    list.clear();
-    if (setup && !m_options.setupKind.isEmpty()) {
-        const int r = list.addRow({setup->folderName, m_options.setupKind, QString()}, true);
-        CellTag tag;
-        tag.setup = setup;
-        list.setCellTag(r, 1, tag);
+    const int columns = list.columnCount();
+    QVector<KitRow> rows;
+    rows.reserve(m_kitRows.size() + 1);
+    const std::shared_ptr<TD0SetupInfo> setup =
+        !m_rows.isEmpty() && m_rows[0].tags.size() > 1 ? m_rows[0].tags[1].setup : nullptr;
+    if (setup && !m_options.setupKind.isEmpty() && columns > 1) {
+        KitRow r;
+        r.cells = QStringList{setup->folderName, m_options.setupKind, QString()};
+        r.cells.resize(columns);
+        r.tags.resize(columns);
+        r.tags[1].setup = setup;
+        r.folder = true;
+        rows.append(r);
     }
-    for (int i = 0; i < m_kits.size(); ++i) {
-        const DrumKitPtr& kit = m_kits[i];
-        const int r = list.addRow({kit->getName(), kit->getComment(), QString()}, true);
-        CellTag tag;
-        tag.kit = kit;
-        list.setCellTag(r, 0, tag);
-        if (m_editedBefore.value(i) || kitState(*kit) != m_openedAs.value(i))
+    const qint64 first = Functions::parseLeadingNumber(firstKitNumberText);
+    for (int i = 0; i < kitCount(); ++i) {
+        const KitRow& was = m_rows[m_kitRows[i]];
+        const DrumKitPtr& own = was.tags[0].kit;
+        DrumKitPtr kit = own;
+        const auto at = m_copies.find(i);
+        const bool edited = at != m_copies.end() && changed(at->second);
+        if (edited || (m_erase && at != m_copies.end()))
+            kit = at->second.kit;
+        else if (m_erase)
+            kit = copyOf(*own);
+        if (kit != own && (edited || list.isEditedKit(own)))
             list.noteEditedKit(kit);
+        rows.append(rebuiltRow(was, columns, kit, {kit->getName(), kit->getComment(), QString::number(first + i)}));
     }
-    Functions::renumberColumn(list, 2, Functions::parseLeadingNumber(firstKitNumberText));
-    list.selectNone();
     cancel();
+    list.resetRows(std::move(rows));
+    list.selectNone();
 }
 
 void EditingCycle::cancel()
 {
     m_list = nullptr;
-    m_kits.clear();
-    m_editedBefore.clear();
-    m_openedAs.clear();
-    m_texts.clear();
-    m_tags.clear();
+    m_rows.clear();
+    m_kitRows.clear();
+    m_copies.clear();
+    m_erase = false;
     m_current = -1;
     m_kitToEdit.reset();
 }
 
-int EditingCycle::changedKitCount() const
-{
-    int changed = 0;
-    for (int i = 0; i < m_kits.size() && i < m_openedAs.size(); ++i)
-        changed += kitState(*m_kits[i]) != m_openedAs[i] ? 1 : 0;
-    return changed;
-}
+int EditingCycle::changedKitCount() const { return static_cast<int>(changedKits().size()); }
 
 QVector<int> EditingCycle::changedKits() const
 {
-    QVector<int> changed;
-    for (int i = 0; i < m_kits.size() && i < m_openedAs.size(); ++i) {
-        if (kitState(*m_kits[i]) != m_openedAs[i])
-            changed.append(i);
+    QVector<int> out;
+    for (const auto& [index, copy] : m_copies) {
+        if (changed(copy))
+            out.append(index);
     }
-    return changed;
+    return out;
 }
 
 QByteArray EditingCycle::kitState(drumKit& kit)

@@ -4,8 +4,59 @@
 #include "editors/ParameterGridView.h"
 #include "library/UserPrompts.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
+#include <QListView>
 #include <QSignalBlocker>
+
+// The selector's entries, read from the cycle when shown: the text of
+// entry i and, under Qt::UserRole, its tag (the kit number).
+class KitSelectorEntries : public QAbstractListModel {
+public:
+    KitSelectorEntries(const EditingCycle& cycle, QObject* parent) : QAbstractListModel(parent), m_cycle(&cycle) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_count; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!m_cycle || !index.isValid() || index.row() >= m_count)
+            return QVariant();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_cycle->selectorText(index.row());
+        if (role == Qt::UserRole)
+            return QVariant::fromValue<qint64>(m_cycle->selectorTag(index.row()));
+        return QVariant();
+    }
+
+    // One entry per kit of the cycle (none without one).
+    void refresh(const EditingCycle* cycle)
+    {
+        beginResetModel();
+        m_cycle = cycle;
+        m_count = cycle ? cycle->kitCount() : 0;
+        endResetModel();
+    }
+
+    void rewritten(int row)
+    {
+        if (row >= 0 && row < m_count)
+            emit dataChanged(index(row), index(row));
+    }
+
+private:
+    const EditingCycle* m_cycle;
+    int m_count = 0;
+};
+
+KitNavigation::~KitNavigation()
+{
+    // The selector outlives the cycle it reads (it goes with the window's
+    // widgets): it is left with no entry to read.
+    if (m_entries) {
+        const QSignalBlocker block(m_selector);
+        m_entries->refresh(nullptr);
+    }
+}
 
 void KitNavigation::bind(QWidget* window, QComboBox* selector, std::function<void()> showKit)
 {
@@ -22,10 +73,15 @@ void KitNavigation::leave()
 void KitNavigation::fill()
 {
     const QSignalBlocker block(m_selector);
-    m_selector->clear();
-    const QStringList& texts = m_cycle.selectorTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        m_selector->addItem(texts[i], m_cycle.selectorTags()[i]);
+    if (!m_entries) {
+        m_entries = new KitSelectorEntries(m_cycle, m_selector);
+        m_selector->setModel(m_entries);
+        // Every entry is one line: the menu lays out the lines it shows,
+        // not all of them.
+        if (auto* lines = qobject_cast<QListView*>(m_selector->view()))
+            lines->setUniformItemSizes(true);
+    }
+    m_entries->refresh(&m_cycle);
     m_selector->setCurrentIndex(m_cycle.current());
 }
 
@@ -51,10 +107,9 @@ void KitNavigation::step(bool up)
 
 void KitNavigation::rewriteCurrent()
 {
-    const int a = m_cycle.current();
-    if (a >= 0 && a < m_selector->count()) {
+    if (m_entries) {
         const QSignalBlocker block(m_selector);
-        m_selector->setItemText(a, m_cycle.selectorTexts()[a]);
+        m_entries->rewritten(m_cycle.current());
     }
 }
 

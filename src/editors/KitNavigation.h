@@ -5,7 +5,12 @@
 // Before the editor leaves the kit on show, whatever is still being typed
 // in a cell of its grids is committed to it (the arrows never take the
 // focus, so nothing else would end that typing before the next kit is shown).
+//
+// The selector reads its entries from the cycle as it draws them, and its
+// menu as it opens: a list of hundreds of thousands of kits costs the
+// editor no entry until the user looks at them.
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -13,17 +18,21 @@ class EditingCycle;
 class UserPrompts;
 class QComboBox;
 class QWidget;
+class KitSelectorEntries;
 
 class KitNavigation {
 public:
     explicit KitNavigation(EditingCycle& cycle) : m_cycle(cycle) {}
+    ~KitNavigation();
+    KitNavigation(const KitNavigation&) = delete;
+    KitNavigation& operator=(const KitNavigation&) = delete;
 
     // `window` holds the editor's grids; `showKit` shows the cycle's
     // current kit. Called once, after the selector exists.
     void bind(QWidget* window, QComboBox* selector, std::function<void()> showKit);
 
-    // The selector's entries from the cycle, the current one chosen; runs
-    // no handler.
+    // The selector's entries are the cycle's from now on, the current one
+    // chosen; runs no handler.
     void fill();
     // The user picked entry `index`.
     void select(int index);
@@ -46,6 +55,7 @@ private:
     QWidget* m_window = nullptr;
     QComboBox* m_selector = nullptr;
     std::function<void()> m_showKit;
+    QPointer<KitSelectorEntries> m_entries;  // the selector's; made by fill()
 
     void leave();
 };

@@ -128,8 +128,8 @@ void td3Editor::resizeEvent(QResizeEvent* event)
 bool td3Editor::initInstrument(KitRowModel& list, int row)
 {
     bool allTD3 = m_cycle.open(list, row);
-    for (const DrumKitPtr& k : m_cycle.kits())
-        allTD3 = allTD3 && dynamic_cast<td3DrumKit*>(k.get()) != nullptr;
+    for (int i = 0; allTD3 && i < m_cycle.kitCount(); ++i)
+        allTD3 = dynamic_cast<const td3DrumKit*>(m_cycle.listKit(i)) != nullptr;
     if (!allTD3) {
         // Nothing this editor can show: it closes before it is shown.
         m_cycle.cancel();

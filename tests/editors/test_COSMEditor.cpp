@@ -213,7 +213,7 @@ TEST_F(Editor, TuningLeftOpenStaysWithItsKitWhenTheArrowsSwitch)
     QTest::mouseClick(editor->nextkit->upButton(), Qt::LeftButton);
     EXPECT_EQ(editor->kitSelector->currentIndex(), 1);
     EXPECT_EQ(shown().getHeadTuning(1, true), "1") << "kit 2 unchanged";
-    EXPECT_EQ(editor->cycle().kits()[0]->getInstrument(1),
+    EXPECT_EQ(editor->cycle().kit(0)->getInstrument(1),
               [] { auto k = kit("TD-20", "Kit 1"); k->setHeadTuning(1, true, 25); return k->getInstrument(1); }());
 }
 

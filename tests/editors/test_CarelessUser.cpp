@@ -128,8 +128,9 @@ QLineEdit* typeInto(const TypedCell& cell, const char* text)
 QList<QByteArray> cloneBytes(QDialog* ed)
 {
     QList<QByteArray> out;
-    for (const DrumKitPtr& k : cycleOf(ed)->kits())
-        out << k->toBinary();
+    EditingCycle* cycle = cycleOf(ed);
+    for (int i = 0; i < cycle->kitCount(); ++i)
+        out << cycle->kit(i)->toBinary();
     return out;
 }
 

@@ -21,6 +21,23 @@ protected:
     QList<DrumKitPtr> kits{kit("TD-20", "Rock"), kit("TD-20", "Jazz"), kit("TD-20", "Funk")};
 };
 
+// The selector's entries and their tags, in order.
+QStringList selectorEntries(const EditingCycle& c)
+{
+    QStringList out;
+    for (int i = 0; i < c.kitCount(); ++i)
+        out << c.selectorText(i);
+    return out;
+}
+
+QVector<qint64> selectorTags(const EditingCycle& c)
+{
+    QVector<qint64> out;
+    for (int i = 0; i < c.kitCount(); ++i)
+        out << c.selectorTag(i);
+    return out;
+}
+
 EditingCycleOptions cosmOptions()
 {
     EditingCycleOptions o;
@@ -33,15 +50,19 @@ TEST_F(Cycle, OpensOnClonesAndFillsTheSelector)
     fillList(list, kits, 5);
     EditingCycle c(cosmOptions());
     ASSERT_TRUE(c.open(list, 1));
-    EXPECT_EQ(c.selectorTexts(), QStringList({"5 - Rock", "6 - Jazz", "7 - Funk"}));
-    EXPECT_EQ(c.selectorTags(), QVector<qint64>({5, 6, 7}));
+    EXPECT_EQ(selectorEntries(c), QStringList({"5 - Rock", "6 - Jazz", "7 - Funk"}));
+    EXPECT_EQ(selectorTags(c), QVector<qint64>({5, 6, 7}));
     EXPECT_EQ(c.current(), 1);
     EXPECT_EQ(c.kitNumber(), 6);
-    ASSERT_EQ(c.kits().size(), 3);
+    ASSERT_EQ(c.kitCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NE(c.kits()[i], kits[i]) << "a clone, not the list's kit";
-        EXPECT_EQ(c.kits()[i]->toBinary(), kits[i]->toBinary());
+        EXPECT_EQ(c.listKit(i), kits[i].get());
+        EXPECT_NE(c.kit(i), kits[i]) << "a clone, not the list's kit";
+        EXPECT_EQ(c.kit(i), c.kit(i)) << "one clone per kit";
+        EXPECT_EQ(c.kit(i)->toBinary(), kits[i]->toBinary());
     }
+    EXPECT_EQ(c.kit(3), nullptr);
+    EXPECT_EQ(c.kit(-1), nullptr);
 }
 
 TEST_F(Cycle, KitShownFirst)
@@ -88,7 +109,7 @@ TEST_F(Cycle, ArrowsStopAtBothEnds)
     EXPECT_EQ(c.current(), 2);
     EXPECT_TRUE(c.down());
     EXPECT_TRUE(c.down());
-    EXPECT_EQ(c.kitToEdit(), c.kits()[0]);
+    EXPECT_EQ(c.kitToEdit(), c.kit(0));
     EXPECT_FALSE(c.down());
     EXPECT_EQ(c.current(), 0);
     EXPECT_TRUE(c.up());
@@ -106,12 +127,12 @@ TEST_F(Cycle, RenameIsLiveInTheSelectorOnly)
     list.setCellTag(0, 0, tag);
     EditingCycle c;
     ASSERT_TRUE(c.open(list, 0));
-    EXPECT_EQ(c.selectorTexts()[0], "007 - Rock");
+    EXPECT_EQ(c.selectorText(0), "007 - Rock");
     const QStringList typed = {"J", "Ja", "Jaz", "Jazz ", "Jazz\xe9\x01" "Brushes!!!"};
     const QStringList entries = {"7 - J", "7 - Ja", "7 - Jaz", "7 - Jazz", "7 - JazzBrushes!"};
     for (int i = 0; i < typed.size(); ++i) {
         c.rename(typed[i]);
-        EXPECT_EQ(c.selectorTexts()[0], entries[i]) << qPrintable(typed[i]);
+        EXPECT_EQ(c.selectorText(0), entries[i]) << qPrintable(typed[i]);
     }
     // Only printable ASCII, cut to the name width, padded in the block.
     EXPECT_EQ(c.kitToEdit()->getCommon().left(12), QByteArray("JazzBrushes!"));
@@ -197,12 +218,74 @@ TEST_F(Cycle, OkWithoutEditLeavesEveryByteAndRenumbers)
     ASSERT_EQ(list.rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(list.cell(r, 2), QString::number(r + 1));
-        EXPECT_NE(list.kitAt(r), kits[r]) << "the clones take the rows";
+        EXPECT_EQ(list.kitAt(r), kits[r]) << "a kit not changed stays the list's own";
         EXPECT_FALSE(list.isExpanded(r));
         EXPECT_TRUE(list.isFolder(r));
     }
     EXPECT_EQ(list.selectedCount(), 0);
     EXPECT_FALSE(c.isOpen());
+}
+
+// What OK puts in each kit's place, and which kits it notes as edited in
+// an editor: a kit copied only once shown, and put back only once changed.
+TEST_F(Cycle, OkPutsBackTheCopiesOfChangedKitsOnly)
+{
+    fillList(list, kits, 1);
+    // Jazz had been changed in an editor before.
+    list.noteEditedKit(kits[1]);
+    EditingCycle c(cosmOptions());
+    ASSERT_TRUE(c.open(list, 0));
+    EXPECT_EQ(c.copyCount(), 1) << "the kit shown";
+    EXPECT_TRUE(c.up());
+    EXPECT_TRUE(c.down());
+    EXPECT_EQ(c.copyCount(), 2) << "a kit shown again is not copied again";
+    c.rename(QStringLiteral("Renamed"));
+    const DrumKitPtr copy = c.kitToEdit();
+    c.commit(QStringLiteral("1"));
+
+    struct Case { const char* what; DrumKitPtr kit; bool edited; };
+    const Case cases[] = {
+        {"Rock, changed: its copy, noted", copy, true},
+        {"Jazz, shown, unchanged: its own, its note kept", kits[1], true},
+        {"Funk, never shown: its own, not noted", kits[2], false},
+    };
+    ASSERT_EQ(list.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(list.kitAt(r), cases[r].kit) << cases[r].what;
+        EXPECT_EQ(list.isEditedKit(list.kitAt(r)), cases[r].edited) << cases[r].what;
+    }
+    EXPECT_EQ(list.cell(0, 0), "Renamed");
+    EXPECT_EQ(kits[0]->getName(), "Rock") << "the list's own kit is never changed";
+}
+
+// While pad patterns are being erased as the editor opens, every kit comes
+// back from OK as a copy without them, those never shown too; a kit shown
+// after the switch went off is still copied as it was when the editor
+// opened. Only what was noted before stays noted.
+TEST_F(Cycle, OkWhileErasingPadPatternsCopiesEveryKitWithoutThem)
+{
+    for (const DrumKitPtr& k : kits)
+        k->setPadMasterSwitch(1);
+    fillList(list, kits, 1);
+    list.noteEditedKit(kits[2]);
+    drumUtilities::state().erasePadPattern = true;
+    QList<QByteArray> erased;
+    for (const DrumKitPtr& k : kits)
+        erased << k->clone()->toBinary();
+    ASSERT_NE(erased[0], kits[0]->toBinary()) << "nothing to erase";
+    EditingCycle c(cosmOptions());
+    ASSERT_TRUE(c.open(list, 0));
+    drumUtilities::state().erasePadPattern = false;
+    EXPECT_TRUE(c.up());
+    EXPECT_EQ(c.kitToEdit()->toBinary(), erased[1]);
+    EXPECT_EQ(c.changedKitCount(), 0) << "the erasing is no change of the user's";
+    c.commit(QStringLiteral("1"));
+    ASSERT_EQ(list.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NE(list.kitAt(r), kits[r]) << r;
+        EXPECT_EQ(list.kitAt(r)->toBinary(), erased[r]) << r;
+        EXPECT_EQ(list.isEditedKit(list.kitAt(r)), r == 2) << r;
+    }
 }
 
 TEST_F(Cycle, OkKeepsOrDropsTheSetupRow)
@@ -255,7 +338,7 @@ TEST_F(Cycle, TheTD9SelectorRunsTheCommentOn)
     o.selectorShowsComment = true;
     EditingCycle c(o);
     ASSERT_TRUE(c.open(l, 0));
-    EXPECT_EQ(c.selectorTexts()[0], "3 - RockBig Room");
+    EXPECT_EQ(c.selectorText(0), "3 - RockBig Room");
 }
 
 TEST(WindowHeight, FollowsTheRows)

@@ -354,8 +354,8 @@ TEST_F(TD6Editor, ACellStillOpenForTypingGoesToItsOwnKitWhenTheKitChanges)
     const auto b = gen1Kit("TD-6", "B");
     td6Editor& e = open("TD-6", {a, b});
     e.show();
-    auto* kitA = dynamic_cast<gen1DrumKit*>(e.cycle().kits()[0].get());
-    auto* kitB = dynamic_cast<gen1DrumKit*>(e.cycle().kits()[1].get());
+    auto* kitA = dynamic_cast<gen1DrumKit*>(e.cycle().kit(0).get());
+    auto* kitB = dynamic_cast<gen1DrumKit*>(e.cycle().kit(1).get());
     const qint64 levelB = kitB->getLevel(4, true);
     e.padGrid().click(3, 4);
     auto* line = e.editView->viewport()->findChild<QLineEdit*>();

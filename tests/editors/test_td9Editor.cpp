@@ -710,8 +710,8 @@ TEST_F(TD9, ACellStillOpenGoesToItsOwnKitWhenAnArrowChangesTheKit)
     open({kit("One"), kit("Two")});
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    auto* first = dynamic_cast<td9DrumKit*>(editor->cycle().kits()[0].get());
-    auto* second = dynamic_cast<td9DrumKit*>(editor->cycle().kits()[1].get());
+    auto* first = dynamic_cast<td9DrumKit*>(editor->cycle().kit(0).get());
+    auto* second = dynamic_cast<td9DrumKit*>(editor->cycle().kit(1).get());
     const qint64 secondNote = second->getMidiNote(4, true);
     editor->TabPanel1->setCurrentIndex(2);
     QApplication::processEvents();

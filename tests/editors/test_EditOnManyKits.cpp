@@ -1,0 +1,184 @@
+// Each editor opened by the window on a list of thousands of kits behaves as
+// on five: it shows the kit asked for, moves by its arrows and its pop-up,
+// and its OK writes back the one kit changed as one step that Undo takes
+// back. What it costs follows the kits shown, not the list: a kit of the
+// list is copied only once shown, and OK copies none.
+
+#include "EditorFixtures.h"
+#include "EditorWindows.h"
+#include "kits/gen1DrumKit.h"
+#include "kits/gen2DrumKit.h"
+#include "kits/td3DrumKit.h"
+#include "kits/td9DrumKit.h"
+#include "mainwindow/UndoHistory.h"
+#include "widgets/KitListView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace editorTest;
+
+namespace {
+
+using Shell = EditorShell<EditorPrompts>;
+
+// A kit that counts the copies made of it.
+template <class Kit>
+struct Counting : Kit {
+    Counting(const Kit& kit, int& copies) : Kit(kit), m_copies(&copies) {}
+    DrumKitPtr clone() override
+    {
+        ++*m_copies;
+        return Kit::clone();
+    }
+    int* m_copies;
+};
+
+template <class Kit>
+DrumKitPtr countingAs(const DrumKitPtr& kit, int& copies)
+{
+    const auto* typed = dynamic_cast<const Kit*>(kit.get());
+    return typed ? std::make_shared<Counting<Kit>>(*typed, copies) : nullptr;
+}
+
+DrumKitPtr counting(const DrumKitPtr& kit, int& copies)
+{
+    DrumKitPtr c = countingAs<gen2DrumKit>(kit, copies);
+    c = c ? c : countingAs<gen1DrumKit>(kit, copies);
+    c = c ? c : countingAs<td9DrumKit>(kit, copies);
+    return c ? c : countingAs<td3DrumKit>(kit, copies);
+}
+
+// `count` kits of the model, named K0, K1, ..., numbered from 1, in the
+// Source Library (where big lists are read into).
+QList<DrumKitPtr> fillSource(Shell& s, int count, int& copies)
+{
+    QList<DrumKitPtr> kits;
+    QVector<KitRow> rows;
+    for (int i = 0; i < count; ++i) {
+        DrumKitPtr k = s.w.blankKit->clone();
+        k->changeName(QStringLiteral("K%1").arg(i));
+        k = counting(k, copies);
+        EXPECT_TRUE(k) << "no counting kit of the model's kits";
+        if (!k)
+            return {};
+        KitRow r;
+        r.cells = QStringList{k->getName(), k->getComment(), QString::number(i + 1)};
+        r.tags.resize(3);
+        r.tags[0].kit = k;
+        r.folder = true;
+        rows << r;
+        kits << k;
+    }
+    s.w.OldKitList->rows().resetRows(rows);
+    copies = 0;
+    return kits;
+}
+
+QList<QByteArray> kitStates(const KitRowModel& list)
+{
+    QList<QByteArray> out;
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << (list.kitAt(r) ? EditingCycle::kitState(*list.kitAt(r)) : QByteArray());
+    return out;
+}
+
+QStringList column(const KitRowModel& list, int c)
+{
+    QStringList out;
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << list.cell(r, c);
+    return out;
+}
+
+class EditOnManyKits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditOnManyKits, MovesOksAndUndoesAsOnFiveKitsCopyingOnlyTheKitsShown)
+{
+    const QString model = QLatin1String(GetParam());
+    for (const int n : {5, 3000}) {
+        SCOPED_TRACE(n);
+        Shell s(model);
+        ASSERT_TRUE(s.w.blankKit);
+        int copies = 0;
+        const QList<DrumKitPtr> kits = fillSource(s, n, copies);
+        ASSERT_EQ(kits.size(), n);
+        KitRowModel& list = s.w.OldKitList->rows();
+        const QList<QByteArray> before = kitStates(list);
+        const QStringList numbers = column(list, 2);
+
+        ASSERT_TRUE(s.w.openEditor(model, list, n - 2));
+        QPointer<QDialog> ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        ed->show();
+        QApplication::processEvents();
+        EditingCycle& cycle = *cycleOf(ed);
+        auto* selector = ed->findChild<QComboBox*>(QStringLiteral("kitSelector"));
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(copies, 1) << "opening copies the kit shown alone";
+        EXPECT_EQ(selector->count(), n);
+        EXPECT_EQ(selector->currentIndex(), n - 2);
+        EXPECT_EQ(selector->currentText(), QStringLiteral("%1 - K%2").arg(n - 1).arg(n - 2));
+        EXPECT_EQ(selector->itemData(n - 1).toLongLong(), n);
+        EXPECT_EQ(cycle.kitToEdit()->getName().trimmed(), QStringLiteral("K%1").arg(n - 2));
+
+        // The arrows, stopping at the last kit; then the pop-up.
+        StepArrows* arrows = kitArrows(ed);
+        ASSERT_NE(arrows, nullptr);
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+        EXPECT_EQ(selector->currentIndex(), n - 1);
+        QTest::mouseClick(arrows->downButton(), Qt::LeftButton);
+        QTest::mouseClick(arrows->downButton(), Qt::LeftButton);
+        EXPECT_EQ(selector->currentIndex(), n - 3);
+        EXPECT_EQ(cycle.kitToEdit()->getName().trimmed(), QStringLiteral("K%1").arg(n - 3));
+        selector->setCurrentIndex(0);
+        EXPECT_EQ(cycle.current(), 0);
+        EXPECT_EQ(cycle.kitToEdit()->getName().trimmed(), QStringLiteral("K0"));
+        EXPECT_EQ(copies, 4) << "one copy per kit shown";
+
+        // A change of the kit shown, its entry rewritten.
+        cycle.rename(QStringLiteral("Edited"));
+        QByteArray record = cycle.kitToEdit()->getInstrument(1);
+        ASSERT_FALSE(record.isEmpty());
+        record.back() = static_cast<char>(record.back() ^ 1);
+        cycle.kitToEdit()->setInstrument(1, record);
+        const QByteArray edited = EditingCycle::kitState(*cycle.kitToEdit());
+        ASSERT_NE(edited, before[0]);
+        EXPECT_EQ(selector->itemText(0), QStringLiteral("1 - Edited"));
+        EXPECT_EQ(cycle.changedKitCount(), 1);
+
+        const int steps = s.w.history().doneCount();
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(!ed || !ed->isVisible());
+        EXPECT_EQ(copies, 4) << "OK copies no kit";
+        EXPECT_EQ(s.w.history().doneCount(), steps + 1) << "not one step";
+        QList<QByteArray> expected = before;
+        expected[0] = edited;
+        EXPECT_EQ(kitStates(list), expected);
+        EXPECT_EQ(column(list, 2), numbers);
+        EXPECT_EQ(list.cell(0, 0).trimmed(), QStringLiteral("Edited"));
+        EXPECT_TRUE(list.isEditedKit(list.kitAt(0)));
+        EXPECT_NE(list.kitAt(0), kits[0]);
+        for (int r = 1; r < n; ++r) {
+            ASSERT_EQ(list.kitAt(r), kits[r]) << "row " << r << ": a kit not changed stays the list's own";
+            ASSERT_FALSE(list.isEditedKit(kits[r])) << "row " << r;
+        }
+
+        ASSERT_TRUE(s.w.undoStep());
+        EXPECT_EQ(kitStates(list), before);
+        EXPECT_EQ(column(list, 0).mid(0, 2), QStringList({"K0", "K1"}));
+        ASSERT_TRUE(s.w.redoStep());
+        EXPECT_EQ(kitStates(list), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditOnManyKits, ::testing::Values("TD-20", "TD-6", "TD-9", "TD-3"),
+                         modelTestName);
+
+} // namespace
