@@ -14,8 +14,8 @@ bool EditingCycle::open(KitRowModel& list, int row)
     // Shared with the list: nothing is copied while neither changes.
     m_rows = list.allRows();
     int show = 0;
-    for (int j = 0; j < m_rows.size(); ++j) {
-        if (!m_rows[j].tags.isEmpty() && m_rows[j].tags[0].kit)
+    for (int j = 0; j < rows().size(); ++j) {
+        if (!rows()[j].tags.isEmpty() && rows()[j].tags[0].kit)
             m_kitRows.append(j);
         if (j == row && !m_kitRows.isEmpty())
             show = static_cast<int>(m_kitRows.size()) - 1;
@@ -32,7 +32,7 @@ bool EditingCycle::open(KitRowModel& list, int row)
 
 const KitRow* EditingCycle::kitRow(int index) const
 {
-    return index >= 0 && index < m_kitRows.size() ? &m_rows[m_kitRows[index]] : nullptr;
+    return index >= 0 && index < m_kitRows.size() ? &rows()[m_kitRows[index]] : nullptr;
 }
 
 const drumKit* EditingCycle::listKit(int index) const
@@ -174,10 +174,10 @@ void EditingCycle::commit(const QString& firstKitNumberText)
         return;
     KitRowModel& list = *m_list;
     const int columns = list.columnCount();
-    QVector<KitRow> rows;
-    rows.reserve(m_kitRows.size() + 1);
+    QVector<KitRow> rebuilt;
+    rebuilt.reserve(m_kitRows.size() + 1);
     const std::shared_ptr<TD0SetupInfo> setup =
-        !m_rows.isEmpty() && m_rows[0].tags.size() > 1 ? m_rows[0].tags[1].setup : nullptr;
+        !rows().isEmpty() && rows()[0].tags.size() > 1 ? rows()[0].tags[1].setup : nullptr;
     if (setup && !m_options.setupKind.isEmpty() && columns > 1) {
         KitRow r;
         r.cells = QStringList{setup->folderName, m_options.setupKind, QString()};
@@ -185,11 +185,11 @@ void EditingCycle::commit(const QString& firstKitNumberText)
         r.tags.resize(columns);
         r.tags[1].setup = setup;
         r.folder = true;
-        rows.append(r);
+        rebuilt.append(r);
     }
     const qint64 first = Functions::parseLeadingNumber(firstKitNumberText);
     for (int i = 0; i < kitCount(); ++i) {
-        const KitRow& was = m_rows[m_kitRows[i]];
+        const KitRow& was = rows()[m_kitRows[i]];
         const DrumKitPtr& own = was.tags[0].kit;
         DrumKitPtr kit = own;
         const auto at = m_copies.find(i);
@@ -200,10 +200,10 @@ void EditingCycle::commit(const QString& firstKitNumberText)
             kit = copyOf(*own);
         if (kit != own && (edited || list.isEditedKit(own)))
             list.noteEditedKit(kit);
-        rows.append(rebuiltRow(was, columns, kit, {kit->getName(), kit->getComment(), QString::number(first + i)}));
+        rebuilt.append(rebuiltRow(was, columns, kit, {kit->getName(), kit->getComment(), QString::number(first + i)}));
     }
     cancel();
-    list.resetRows(std::move(rows));
+    list.resetRows(std::move(rebuilt));
     list.selectNone();
 }
 

@@ -108,13 +108,17 @@ private:
 
     EditingCycleOptions m_options;
     KitRowModel* m_list = nullptr;
-    QVector<KitRow> m_rows;     // the list's rows as the cycle opened
+    // The list's rows as the cycle opened, shared with the list: read only
+    // through rows(), as a write (even a non-const operator[]) would copy
+    // every row.
+    QVector<KitRow> m_rows;
     QVector<int> m_kitRows;     // the row of each kit in m_rows
     std::map<int, Copy> m_copies;
     bool m_erase = false;       // pad patterns erased in copies (as the cycle opened)
     int m_current = -1;
     DrumKitPtr m_kitToEdit;
 
+    const QVector<KitRow>& rows() const { return m_rows; }
     const KitRow* kitRow(int index) const;
     DrumKitPtr copyOf(drumKit& kit) const;
     bool changed(const Copy& c) const;

@@ -240,6 +240,10 @@ TEST_F(Cycle, OkPutsBackTheCopiesOfChangedKitsOnly)
     EXPECT_TRUE(c.down());
     EXPECT_EQ(c.copyCount(), 2) << "a kit shown again is not copied again";
     c.rename(QStringLiteral("Renamed"));
+    EXPECT_EQ(c.selectorText(0), "1 - Renamed");
+    EXPECT_EQ(c.selectorText(2), "3 - Funk");
+    EXPECT_EQ(c.changedKits(), QVector<int>{0});
+    EXPECT_FALSE(list.allRows().isDetached()) << "the cycle reads the list's rows, copying none";
     const DrumKitPtr copy = c.kitToEdit();
     c.commit(QStringLiteral("1"));
 
