@@ -101,7 +101,8 @@ int runOne(int argc, char** argv, const Size& size, const QString& file)
     rows.selectNone();
     rows.setSelected(0, true);
     QCoreApplication::processEvents();
-    std::printf("  (%d rows)\n", rows.rowCount());
+    const int last = rows.rowCount() - 1;
+    std::printf("  (%d rows; the last numbered %s)\n", rows.rowCount(), qPrintable(rows.cell(last, 2)));
     EditorWindow* editor = nullptr;
     timed("Edit (editor shown)", [&] {
         w.editKits(w.OldKitList);
@@ -135,7 +136,8 @@ int runOne(int argc, char** argv, const Size& size, const QString& file)
             }
         }
     });
-    std::printf("  row 1 now: %s, %d rows\n", qPrintable(rows.cell(1, 0)), rows.rowCount());
+    std::printf("  row 1 now: %s, %d rows, the last numbered %s\n", qPrintable(rows.cell(1, 0)), rows.rowCount(),
+                qPrintable(rows.cell(rows.rowCount() - 1, 2)));
     timed("Undo", [&] { w.undoStep(); });
     std::printf("  row 1 after Undo: %s, %d rows\n", qPrintable(rows.cell(1, 0)), rows.rowCount());
     w.hide();
