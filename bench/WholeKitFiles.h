@@ -34,6 +34,19 @@ inline QByteArray wholeKitsDump(const SysexBuilder::ModelKit& m, bool unnamed, i
     return dump;
 }
 
+// `kits` whole kits of the model named `model` ("TD-20"; 0: as many as 16 MB
+// hold); the TD-3's without the name packet, its densest. Empty for a model
+// with no kit messages.
+inline QByteArray modelKitsDump(const char* model, int kits = 0)
+{
+    const QLatin1String name(model);
+    for (const SysexBuilder::ModelKit& m : SysexBuilder::modelKits()) {
+        if (name == QLatin1String(m.module))
+            return wholeKitsDump(m, name == QLatin1String("TD-3"), kits);
+    }
+    return {};
+}
+
 // The kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 inline long statusKb(const char* field)
 {

@@ -46,22 +46,12 @@ const Size kSizes[] = {
     {"TD3_16MB", "TD-3", 0},
 };
 
-QByteArray kitFile(const Size& size)
-{
-    const bool unnamed = std::string(size.model) == "TD-3";
-    for (const SysexBuilder::ModelKit& m : SysexBuilder::modelKits()) {
-        if (std::string(size.model) == m.module)
-            return wholeKitsDump(m, unnamed, size.kits);
-    }
-    return {};
-}
-
 void writeFiles(const QString& dir)
 {
     for (const Size& s : kSizes) {
         QFile f(dir + QLatin1Char('/') + QString::fromLatin1(s.name) + QStringLiteral(".syx"));
         if (f.open(QIODevice::WriteOnly))
-            f.write(kitFile(s));
+            f.write(modelKitsDump(s.model, s.kits));
     }
 }
 
