@@ -184,6 +184,46 @@ TEST_P(EditOnManyKits, MovesOksAndUndoesAsOnFiveKitsCopyingOnlyTheKitsShown)
     }
 }
 
+// Cancel after a change far down a long list asks about that one kit; Keep
+// Editing keeps it, Discard leaves every kit of the list the list's own, as
+// it was, and makes no step.
+TEST_P(EditOnManyKits, CancelAsksAboutTheKitChangedAndLeavesTheListAsItWas)
+{
+    const QString model = QLatin1String(GetParam());
+    Shell s(model);
+    ASSERT_TRUE(s.w.blankKit);
+    int copies = 0;
+    const QList<DrumKitPtr> kits = fillSource(s, 3000, copies);
+    ASSERT_EQ(kits.size(), 3000);
+    KitRowModel& list = s.w.OldKitList->rows();
+    const QList<QByteArray> before = kitStates(list);
+    ASSERT_TRUE(s.w.openEditor(model, list, 2500));
+    QPointer<QDialog> ed = openKitEditor(s.w);
+    ASSERT_NE(ed, nullptr);
+    EditingCycle& cycle = *cycleOf(ed);
+    ASSERT_EQ(cycle.current(), 2500);
+    cycle.kitToEdit()->swapHeadAndRim(1);
+    QByteArray record = cycle.kitToEdit()->getInstrument(2);
+    record.back() = static_cast<char>(record.back() ^ 1);
+    cycle.kitToEdit()->setInstrument(2, record);
+    const int steps = s.w.history().doneCount();
+
+    s.prompts.answers.enqueue(0);  // Keep Editing
+    ed->reject();
+    ASSERT_TRUE(ed && ed->isVisible());
+    s.prompts.answers.enqueue(1);  // Discard
+    ed->reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(!ed || !ed->isVisible());
+    EXPECT_EQ(s.prompts.shown,
+              QStringList({"Discard the changes to 1 kit?", "Discard the changes to 1 kit?"}));
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(s.w.history().doneCount(), steps);
+    EXPECT_EQ(kitStates(list), before);
+    for (int r = 0; r < list.rowCount(); ++r)
+        ASSERT_EQ(list.kitAt(r), kits[r]) << r;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditOnManyKits, ::testing::Values("TD-20", "TD-6", "TD-9", "TD-3"),
                          modelTestName);
 
