@@ -76,8 +76,8 @@ void KitNavigation::fill()
     if (!m_entries) {
         m_entries = new KitSelectorEntries(m_cycle, m_selector);
         m_selector->setModel(m_entries);
-        // Every entry is one line: the menu lays out the lines it shows,
-        // not all of them.
+        // Every entry is one line of one height: the menu lays out its
+        // lines from the first one's, without measuring each.
         if (auto* lines = qobject_cast<QListView*>(m_selector->view()))
             lines->setUniformItemSizes(true);
     }
