@@ -375,12 +375,12 @@ int g_editorShowed = -2;
 
 EditorWindow* openEditor(Shown& s) { return s.w->findChild<EditorWindow*>(); }
 
+// The user waits for the editor to show, then for the next kit: the event
+// loop runs till idle between (the whole is timed by the caller).
 void editKit1(Shown& s)
 {
-    QElapsedTimer dummy;
-    dummy.start();
     menuOn(s.dst(), "EditKit");
-    untilIdle(dummy);
+    settle();
     EditorWindow* editor = openEditor(s);
     g_editorShowed = -2;
     if (!editor)
@@ -388,7 +388,7 @@ void editKit1(Shown& s)
     // The upper arrow shows the kit of the next number.
     if (auto* arrows = editor->findChild<StepArrows*>())
         arrows->upButton()->click();
-    untilIdle(dummy);
+    settle();
     g_editorShowed = editor->cycle().current();
     QPushButton* ok = nullptr;
     if (auto* cosm = qobject_cast<COSMEditor*>(editor))
