@@ -348,9 +348,10 @@ TEST(UndoRedo, StepsOnAThousandsOfKitsListShareTheRowsTheyLeaveAlone)
     EXPECT_EQ(contents(picture(s.w)), contents(start));
 }
 
-// What three steps of Swap Head/Rim, each in an open kit of its own of a
-// thousands-of-kits source list, cost the history and the heap, with
-// `open` kits open (every tenth from the top, the three swapped among
+// What three steps of Swap Head/Rim in open kits of a thousands-of-kits
+// source list (the last in the kit of the first again: a kit a picture
+// holds as it is changes once more) cost the history and the heap, with
+// `open` kits open (every tenth from the top, the swapped ones among
 // them). Undo of the three gives back every row, mark and byte there was
 // before them, and Redo every one there was after.
 struct OpenKitsCost {
@@ -363,7 +364,7 @@ struct OpenKitsCost {
 OpenKitsCost swapsAmongOpenKits(int open)
 {
     constexpr int kMany = 3000;
-    constexpr int kSwapped[] = {20, 150, 290};   // counted in open kits
+    constexpr int kSwapped[] = {20, 150, 20};   // counted in open kits
     UndoWindow s;
     s.w.loadFile(s.write(QStringLiteral("many.syx"), sourceKits(kMany)));
     EXPECT_EQ(s.source().rowCount(), kMany);
