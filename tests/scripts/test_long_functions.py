@@ -149,7 +149,8 @@ NOT_FUNCTIONS = [
 
 
 # The extensions of C++ sources and headers a folder is searched for.
-EXTENSIONS = [".cpp", ".cc", ".cxx", ".c++", ".C", ".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl"]
+EXTENSIONS = [".cpp", ".cc", ".cxx", ".c++", ".C", ".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl",
+              ".tcc", ".txx", ".ixx", ".cppm", ".CPP", ".H", ".HPP", ".CC"]
 
 
 def run_script(paths, limit, env=None):
