@@ -58,6 +58,13 @@ QByteArray imageOf(int number, int copy)
 }
 
 QByteArray part(const QByteArray& image, int packet) { return image.mid(packet * kPartBytes, kPartBytes); }
+// The same part, no copy made: what the reads' kits are compared by, packet
+// by packet, many times for every input.
+QByteArrayView partView(const QByteArray& image, int packet)
+{
+    const qsizetype from = std::min<qsizetype>(qsizetype(packet) * kPartBytes, image.size());
+    return QByteArrayView(image).sliced(from, std::min<qsizetype>(kPartBytes, image.size() - from));
+}
 
 struct Copy {
     int number = 0;
@@ -552,10 +559,10 @@ Outcome check(const QByteArray& bytes)
             bool mine = true;
             int own = 0;
             for (int p = 0; p < kPackets && mine; ++p) {
-                if (!c[size_t(p)].isNull() && part(got, p) == c[size_t(p)])
+                if (!c[size_t(p)].isNull() && partView(got, p) == c[size_t(p)])
                     ++own;
                 else
-                    mine = blankAllowed && part(got, p) == part(blank, p);
+                    mine = blankAllowed && partView(got, p) == partView(blank, p);
             }
             if (mine && own > 0)
                 return true;
@@ -638,7 +645,7 @@ Outcome check(const QByteArray& bytes)
                 bool loaded = false;
                 for (size_t k = 0; k < loadedKits.size() && !loaded; ++k) {
                     loaded = loadedKits[k].first == c.number + 1
-                        && part(loadedKits[k].second, p) == part(c.image, p);
+                        && partView(loadedKits[k].second, p) == partView(c.image, p);
                 }
                 if (!loaded) {
                     out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("packet %1 of a copy did not load").arg(p))
@@ -660,7 +667,7 @@ Outcome check(const QByteArray& bytes)
                 bool same = got.size() == c.image.size();
                 for (int p = 0; p < kPackets && same; ++p) {
                     const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
-                    same = part(got, p) == part(sent ? c.image : blank, p);
+                    same = partView(got, p) == partView(sent ? c.image : blank, p);
                 }
                 used[size_t(r)] = same;
                 found = same;

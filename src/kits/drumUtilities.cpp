@@ -126,7 +126,10 @@ XmlNodePtr parseDocument(const QString& text)
                 throw std::runtime_error(instrumentListTooDeepMessage().toStdString());
             auto node = std::make_shared<XmlNode>();
             node->name = reader.name().toString();
-            for (const auto& a : reader.attributes())
+            // Read through a const list: a loop over the reader's own list
+            // would copy all of it for every element.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const auto& a : attributes)
                 node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
             if (stack.isEmpty()) {
                 if (root)

@@ -62,18 +62,18 @@ QList<QByteArray> packBlocks(const QByteArray& image)
     QList<QByteArray> blocks;
     QByteArray block;
     int groups = 0;
+    // Byte by byte into the block, with no list of its own per group: the
+    // fuzz road of kit copies packs several images for every input.
     for (qsizetype at = 0; at < image.size(); at += 7) {
-        const QByteArray group = image.mid(at, 7);
+        const qsizetype size = std::min<qsizetype>(7, image.size() - at);
         quint8 high = 0;
-        QByteArray low;
-        for (qsizetype i = 0; i < group.size(); ++i) {
-            const quint8 b = static_cast<quint8>(group[i]);
-            if (b & 0x80)
+        for (qsizetype i = 0; i < size; ++i) {
+            if (static_cast<quint8>(image[at + i]) & 0x80)
                 high |= static_cast<quint8>(1u << i);
-            low.append(static_cast<char>(b & 0x7F));
         }
         block.append(static_cast<char>(high));
-        block.append(low);
+        for (qsizetype i = 0; i < size; ++i)
+            block.append(static_cast<char>(image[at + i] & 0x7F));
         if (++groups == 16) {
             blocks << block;
             block.clear();
