@@ -51,8 +51,9 @@ QByteArray imageOf(int number, int copy)
 {
     QByteArray image(kImageBytes, '\0');
     const QByteArray name = QStringLiteral("N%1C%2").arg(number + 1).arg(copy).toLatin1().leftJustified(12, ' ');
+    char* bytes = image.data();   // once: an index into the array would check it is unshared per byte
     for (int i = 0; i < kImageBytes; ++i)
-        image[i] = static_cast<char>((i * 37 + 11 + number * 101 + copy * 59) & 0xFF);
+        bytes[i] = static_cast<char>((i * 37 + 11 + number * 101 + copy * 59) & 0xFF);
     image.replace(0, 12, name);
     return image;
 }
