@@ -4,11 +4,10 @@
 #include "formats/KitPackets.h"
 #include "formats/DumpWarnings.h"
 #include "backup/Resources.h"
+#include "support/HeapInUse.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -606,16 +605,6 @@ TEST(KitPackets, TheChecksumIsNoPartOfWhatTellsPacketsApart)
     b.data.back() = 'x';
     EXPECT_EQ(KitPackets::fingerprint(a), KitPackets::fingerprint(b));
     EXPECT_NE(KitPackets::fingerprint(a), KitPackets::fingerprint(withData("datA")));
-}
-
-// The heap the process has in use, in bytes (0 where it cannot be told).
-qint64 heapInUse()
-{
-#if defined(__GLIBC__)
-    return qint64(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
 }
 
 // A tracker's counts grow with the kit numbers that came, not with every
