@@ -51,13 +51,21 @@ QByteArray imageOf(int number, int copy)
 {
     QByteArray image(kImageBytes, '\0');
     const QByteArray name = QStringLiteral("N%1C%2").arg(number + 1).arg(copy).toLatin1().leftJustified(12, ' ');
+    char* bytes = image.data();   // once: an index into the array would check it is unshared per byte
     for (int i = 0; i < kImageBytes; ++i)
-        image[i] = static_cast<char>((i * 37 + 11 + number * 101 + copy * 59) & 0xFF);
+        bytes[i] = static_cast<char>((i * 37 + 11 + number * 101 + copy * 59) & 0xFF);
     image.replace(0, 12, name);
     return image;
 }
 
 QByteArray part(const QByteArray& image, int packet) { return image.mid(packet * kPartBytes, kPartBytes); }
+// The same part, no copy made: what the reads' kits are compared by, packet
+// by packet, many times for every input.
+QByteArrayView partView(const QByteArray& image, int packet)
+{
+    const qsizetype from = std::min<qsizetype>(qsizetype(packet) * kPartBytes, image.size());
+    return QByteArrayView(image).sliced(from, std::min<qsizetype>(kPartBytes, image.size() - from));
+}
 
 struct Copy {
     int number = 0;
@@ -552,10 +560,10 @@ Outcome check(const QByteArray& bytes)
             bool mine = true;
             int own = 0;
             for (int p = 0; p < kPackets && mine; ++p) {
-                if (!c[size_t(p)].isNull() && part(got, p) == c[size_t(p)])
+                if (!c[size_t(p)].isNull() && partView(got, p) == c[size_t(p)])
                     ++own;
                 else
-                    mine = blankAllowed && part(got, p) == part(blank, p);
+                    mine = blankAllowed && partView(got, p) == partView(blank, p);
             }
             if (mine && own > 0)
                 return true;
@@ -638,7 +646,7 @@ Outcome check(const QByteArray& bytes)
                 bool loaded = false;
                 for (size_t k = 0; k < loadedKits.size() && !loaded; ++k) {
                     loaded = loadedKits[k].first == c.number + 1
-                        && part(loadedKits[k].second, p) == part(c.image, p);
+                        && partView(loadedKits[k].second, p) == partView(c.image, p);
                 }
                 if (!loaded) {
                     out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("packet %1 of a copy did not load").arg(p))
@@ -660,7 +668,7 @@ Outcome check(const QByteArray& bytes)
                 bool same = got.size() == c.image.size();
                 for (int p = 0; p < kPackets && same; ++p) {
                     const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
-                    same = part(got, p) == part(sent ? c.image : blank, p);
+                    same = partView(got, p) == partView(sent ? c.image : blank, p);
                 }
                 used[size_t(r)] = same;
                 found = same;

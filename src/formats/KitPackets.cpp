@@ -124,7 +124,6 @@ quint64 fingerprint(const Sysex::Message& m)
 }
 
 Tracker::Tracker(int layoutSize)
-    : m_counts(size_t(kMaxKitNumbers) * kMaxPackets, 0), m_most(kMaxKitNumbers, 0)
 {
     for (int p = 0; p < layoutSize && p < kMaxPackets; ++p)
         m_layout.set(p);
@@ -136,9 +135,14 @@ Placed Tracker::add(int kitNumber, int packet, quint64 print, Flaw flaw)
     packet &= kMaxPackets - 1;
     m_seen.push_back(Seen{print, quint8(kitNumber), quint8(packet), flaw});
     Placed placed{static_cast<int>(m_seen.size() - 1), false};
-    quint32& count = m_counts[size_t(kitNumber) * kMaxPackets + size_t(packet)];
-    if (++count > m_most[size_t(kitNumber)]) {
-        m_most[size_t(kitNumber)] = count;
+    quint8& slot = m_countsOf[size_t(kitNumber)];
+    if (slot == 0) {
+        m_counts.emplace_back();
+        slot = static_cast<quint8>(m_counts.size());
+    }
+    Counts& counts = m_counts[size_t(slot) - 1];
+    if (++counts.times[size_t(packet)] > counts.most) {
+        counts.most = counts.times[size_t(packet)];
         ++m_atLeast;
         placed.more = true;
     }
@@ -194,8 +198,8 @@ void Tracker::settle()
 {
     m_kits.clear();
     m_kitOf.assign(m_seen.size(), -1);
-    std::fill(m_reading.begin(), m_reading.end(), Reading::None);
-    std::fill(m_copies.begin(), m_copies.end(), 0);
+    m_reading.fill(Reading::None);
+    m_copies.fill(0);
     m_fewest.reset();
     std::vector<std::vector<int>> byNumber(kMaxKitNumbers);
     for (size_t o = 0; o < m_seen.size(); ++o)

@@ -212,6 +212,9 @@ public:
     // The fewest kits the packets placed so far make: per kit number, the
     // most times one packet number came. A bound checked while reading.
     qint64 kitsAtLeast() const { return m_atLeast; }
+    // The kit numbers whose packets are counted so far (those that came):
+    // what the tracker's tables grow by.
+    int numbersCounted() const { return static_cast<int>(m_counts.size()); }
 
     // After the last packet: sorts the packets into copies by the rules
     // above. Everything below holds after it.
@@ -277,15 +280,23 @@ private:
     int open(int number, size_t begin);
     void join(int kit, int occurrence);
 
+    // How often each packet of one kit number came, and the most times one
+    // did. Only the numbers that came have one: a read of a few packets
+    // must not pay for a table of every number's every packet.
+    struct Counts {
+        std::array<quint32, kMaxPackets> times{};
+        quint32 most = 0;
+    };
+
     PacketSet m_layout;
     std::deque<Seen> m_seen;          // every packet placed, in dump order (a deque: no copy as it grows)
-    std::vector<quint32> m_counts;    // per kit number and packet: how often it came
-    std::vector<quint32> m_most;      // per kit number: the most times one packet came
+    std::array<quint8, kMaxKitNumbers> m_countsOf{};   // per kit number: 1 + its index in m_counts, 0: none came
+    std::vector<Counts> m_counts;     // in the order the numbers first came
     qint64 m_atLeast = 0;
     std::deque<Kit> m_kits;           // a deque: a hostile dump of a million tiny kits grows it without copies
     std::vector<int> m_kitOf;         // per occurrence
-    std::vector<Reading> m_reading = std::vector<Reading>(kMaxKitNumbers, Reading::None);
-    std::vector<int> m_copies = std::vector<int>(kMaxKitNumbers, 0);
+    std::array<Reading, kMaxKitNumbers> m_reading{};
+    std::array<int, kMaxKitNumbers> m_copies{};
     std::bitset<kMaxKitNumbers> m_fewest;
 };
 

@@ -12,13 +12,22 @@ QByteArray renderText(const KitRowModel& list, bool all, const QString& model)
         const DrumKitPtr kit = list.kitAt(r);
         if (!kit || (!all && !list.isSelected(r)))
             continue;
-        out += QByteArray::number(kitNumberOf(list, r)) + '\t' + textBytes(kit->getName(), model)
-            + '\t' + textBytes(kit->getComment(), model) + lineEnd;
+        // Each piece appended in turn: a line built of temporaries first
+        // costs an allocation per piece, thousands per library.
+        out += QByteArray::number(kitNumberOf(list, r));
+        out += '\t';
+        out += textBytes(kit->getName(), model);
+        out += '\t';
+        out += textBytes(kit->getComment(), model);
+        out += lineEnd;
         // Asked again before every pad: the count is the kit's, not the rows'.
         for (qint64 p = 1; p <= kit->instrumentCount(); ++p) {
             const QString rim = kit->hasRim(p) ? kit->getInstrName(p, false) : QStringLiteral("No Rim");
-            out += '\t' + textBytes(kit->getInstrName(p, true), model) + '\t' + textBytes(rim, model)
-                + lineEnd;
+            out += '\t';
+            out += textBytes(kit->getInstrName(p, true), model);
+            out += '\t';
+            out += textBytes(rim, model);
+            out += lineEnd;
         }
     }
     return out;

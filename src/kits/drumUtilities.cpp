@@ -110,8 +110,32 @@ QString XmlNode::attribute(const QString& key, bool* present) const
 
 namespace {
 
+// One copy of each element and attribute name, shared by every node: a list
+// repeats a few names thousands of times. A document of many names keeps
+// only the first few.
+class SharedNames {
+public:
+    QString of(QStringView name)
+    {
+        for (const QString& n : m_names) {
+            if (n == name)
+                return n;
+        }
+        QString copy = name.toString();
+        if (m_names.size() < 16)
+            m_names.append(copy);
+        return copy;
+    }
+
+private:
+    QList<QString> m_names;
+};
+
 // Reads the whole document into a small tree; null when it is not well formed
-// or has no document element.
+// or has no document element. Of an element's text only what comes before
+// its first child element is kept (as its first child): nothing reads text
+// elsewhere, and the white space between elements would otherwise make
+// about every other node of the tree.
 XmlNodePtr parseDocument(const QString& text)
 {
     if (text.isEmpty())
@@ -119,15 +143,19 @@ XmlNodePtr parseDocument(const QString& text)
     QXmlStreamReader reader(text);
     XmlNodePtr root;
     QList<XmlNodePtr> stack;
+    SharedNames names;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (stack.size() >= kMaxInstrumentListDepth)
                 throw std::runtime_error(instrumentListTooDeepMessage().toStdString());
             auto node = std::make_shared<XmlNode>();
-            node->name = reader.name().toString();
-            for (const auto& a : reader.attributes())
-                node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
+            node->name = names.of(reader.name());
+            // Read through a const list: a loop over the reader's own list
+            // would copy all of it for every element.
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const auto& a : attributes)
+                node->attributes.append({names.of(a.qualifiedName()), a.value().toString()});
             if (stack.isEmpty()) {
                 if (root)
                     return nullptr;
@@ -140,14 +168,15 @@ XmlNodePtr parseDocument(const QString& text)
             if (!stack.isEmpty())
                 stack.removeLast();
         } else if (token == QXmlStreamReader::Characters && !stack.isEmpty()) {
-            auto t = std::make_shared<XmlNode>();
-            t->isText = true;
-            t->text = reader.text().toString();
             auto& kids = stack.last()->children;
-            if (!kids.isEmpty() && kids.last()->isText)
-                kids.last()->text += t->text;
-            else
+            if (kids.isEmpty()) {
+                auto t = std::make_shared<XmlNode>();
+                t->isText = true;
+                t->text = reader.text().toString();
                 kids.append(t);
+            } else if (kids.size() == 1 && kids.first()->isText) {
+                kids.first()->text += reader.text();
+            }
         }
     }
     if (reader.hasError() || !root)

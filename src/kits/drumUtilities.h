@@ -22,6 +22,8 @@ struct InstrumentEntry {
 using InstrumentTable = QMap<qint64, InstrumentEntry>;
 
 // A parsed XML node: an element with attributes and children, or a text node.
+// An element's text is kept only where it comes before its first child
+// element, as its first child.
 struct XmlNode {
     bool isText = false;
     QString name;                         // element name

@@ -4,6 +4,7 @@
 #include "formats/KitPackets.h"
 #include "formats/DumpWarnings.h"
 #include "backup/Resources.h"
+#include "support/HeapInUse.h"
 #include "support/SysexBuilder.h"
 
 #include <gtest/gtest.h>
@@ -604,6 +605,42 @@ TEST(KitPackets, TheChecksumIsNoPartOfWhatTellsPacketsApart)
     b.data.back() = 'x';
     EXPECT_EQ(KitPackets::fingerprint(a), KitPackets::fingerprint(b));
     EXPECT_NE(KitPackets::fingerprint(a), KitPackets::fingerprint(withData("datA")));
+}
+
+// A tracker's counts grow with the kit numbers that came, not with every
+// number there could be: a read of a few packets holds a few hundred bytes
+// of them (a table of every number's every packet was 64 KB), and the
+// fewest kits the packets make are counted the same.
+TEST(KitPackets, ATrackerHoldsCountsOnlyForTheKitNumbersThatCame)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> placed;   // (kit number, packet)
+        int numbers;        // kit numbers counted
+        qint64 atLeast;     // the fewest kits
+    };
+    std::vector<Case> cases = {
+        {"nothing", {}, 0, 0},
+        {"one packet", {{5, 0}}, 1, 1},
+        {"a kit's packets twice", {{5, 0}, {5, 1}, {5, 0}, {5, 1}}, 1, 2},
+        {"two numbers, one twice", {{5, 0}, {127, 3}, {127, 3}}, 2, 3},
+    };
+    Case every{"one packet of every kit number", {}, KitPackets::kMaxKitNumbers, KitPackets::kMaxKitNumbers};
+    for (int n = 0; n < KitPackets::kMaxKitNumbers; ++n)
+        every.placed.push_back({n, n % KitPackets::kMaxPackets});
+    cases.push_back(every);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = heapInUse();
+        KitPackets::Tracker t(20);
+        for (const auto& [number, packet] : c.placed)
+            t.place(number, packet, 1);
+        EXPECT_EQ(t.numbersCounted(), c.numbers);
+        EXPECT_EQ(t.kitsAtLeast(), c.atLeast);
+        if (c.numbers <= 2) {
+            EXPECT_LT(heapInUse() - before, 16 * 1024);
+        }
+    }
 }
 
 TEST(KitPackets, LayoutsAndTexts)

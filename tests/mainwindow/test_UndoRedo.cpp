@@ -12,6 +12,7 @@
 #include "kits/Functions.h"
 #include "kits/gen1DrumKit.h"
 #include "library/KitListOps.h"
+#include "support/HeapInUse.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -19,9 +20,6 @@
 
 #include <algorithm>
 #include <functional>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <random>
 
 using namespace SysexBuilder;
@@ -283,16 +281,6 @@ TEST(UndoRedo, OnAFewThousandKitsEveryCommandDoesWhatItDoesOnFive)
         const Seen many = runCase(c, 2000);
         EXPECT_EQ(many, five);
     }
-}
-
-// The heap the process has in use, in bytes.
-qint64 heapInUse()
-{
-#if defined(__GLIBC__)
-    return qint64(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
 }
 
 // A step that adds one kit to the New Library takes nothing of the source

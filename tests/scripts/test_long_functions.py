@@ -123,6 +123,17 @@ SHAPES = [
     ("a function in a class whose base is Base<N <= 2>",
      "template <bool B> struct Base {};\ntemplate <int N>\nstruct W : Base<N <= 2> {\n",
      "    int f(int total)\n    {\n@BODY@        return total;\n    }\n", "};\n", "f"),
+    # ctags 5.9 tags none of these three: a member of a class template of two
+    # or more arguments, defined outside, returning the first argument.
+    ("a member of Box<T, N> returning T", "template <typename T, int N> struct Box { T run(T); };\n",
+     "template <typename T, int N>\nT Box<T, N>::run(T total)\n{\n@BODY@    return total;\n}\n", "", "Box<T,N>::run"),
+    ("a member of Box<T, U> returning T", "template <typename T, typename U> struct Box { T run(T); };\n",
+     "template <typename T, typename U>\nT Box<T, U>::run(T total)\n{\n@BODY@    return total;\n}\n", "",
+     "Box<T,U>::run"),
+    ("a member of Box<T, U> returning T, its template line on the same line",
+     "template <typename T, typename U> struct Box { T run(T); };\n",
+     "template <typename T, typename U> T Box<T, U>::run(T total)\n{\n@BODY@    return total;\n}\n", "",
+     "Box<T,U>::run"),
 ]
 
 # Long text that holds no function over the limit.
@@ -138,7 +149,8 @@ NOT_FUNCTIONS = [
 
 
 # The extensions of C++ sources and headers a folder is searched for.
-EXTENSIONS = [".cpp", ".cc", ".cxx", ".c++", ".C", ".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl"]
+EXTENSIONS = [".cpp", ".cc", ".cxx", ".c++", ".C", ".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl",
+              ".tcc", ".txx", ".ixx", ".cppm", ".CPP", ".H", ".HPP", ".CC"]
 
 
 def run_script(paths, limit, env=None):
@@ -224,15 +236,24 @@ class LongFunctions(unittest.TestCase):
         path = self.write("f.cpp", "int g() { return 0; }\n" + long_function())
         found = f"{path}:2: {BODY_LINES + 4} lines  f\n"
         version = 'if [ "$1" = --version ]; then echo "$VERSION"; exit 0; fi\n'
-        # (what, the ctags on the PATH or None, exit code, stdout, what stderr says)
+        failing = version.replace("$VERSION", "Universal Ctags 5.9.0") + "echo 'cannot read' >&2\nexit 3\n"
+        # More names of files than a pipe holds, so that a ctags which exits
+        # unread leaves the script writing into a closed pipe.
+        shorts = os.path.join(self.dir.name, "shorts")
+        os.mkdir(shorts)
+        for k in range(3000):
+            with open(os.path.join(shorts, f"short_function_number_{k}.cpp"), "w") as f:
+                f.write("int g() { return 0; }\n")
+        # (what, the ctags on the PATH or None, the paths, exit code, stdout, what stderr says)
         cases = [
-            ("no ctags: the text scanner counts", None, 1, found, "universal-ctags is missing"),
+            ("no ctags: the text scanner counts", None, [path], 1, found, "universal-ctags is missing"),
             ("an Exuberant ctags: the text scanner counts", version.replace("$VERSION", "Exuberant Ctags 5.8"),
-             1, found, "universal-ctags is missing"),
-            ("a ctags that fails: the check fails", version.replace("$VERSION", "Universal Ctags 5.9.0")
-             + "echo 'cannot read' >&2\nexit 3\n", 2, "", "ctags failed: cannot read"),
+             [path], 1, found, "universal-ctags is missing"),
+            ("a ctags that fails: the check fails", failing, [path], 2, "", "ctags failed: cannot read"),
+            ("a ctags that fails unread on many files: the check fails", failing, [path, shorts], 2, "",
+             "ctags failed: cannot read"),
         ]
-        for k, (what, ctags, code, out, says) in enumerate(cases):
+        for k, (what, ctags, paths, code, out, says) in enumerate(cases):
             with self.subTest(what):
                 folder = os.path.join(self.dir.name, f"bin{k}")
                 os.mkdir(folder)
@@ -240,9 +261,24 @@ class LongFunctions(unittest.TestCase):
                     with open(os.path.join(folder, "ctags"), "w") as f:
                         f.write("#!/bin/sh\n" + ctags)
                     os.chmod(os.path.join(folder, "ctags"), 0o755)
-                done = run_script([path], 100, env=dict(os.environ, PATH=folder))
+                done = run_script(paths, 100, env=dict(os.environ, PATH=folder))
                 self.assertEqual((done.returncode, done.stdout), (code, out))
                 self.assertIn(says, done.stderr)
+
+    def test_a_missing_path_is_an_error_of_its_own(self):
+        long_one = self.write("f.cpp", long_function())
+        missing = os.path.join(self.dir.name, "gone")
+        # (what, the paths given)
+        cases = [
+            ("a missing file", [missing + ".cpp"]),
+            ("a missing folder", [missing]),
+            ("a missing path beside a long function", [long_one, missing]),
+        ]
+        for what, paths in cases:
+            with self.subTest(what):
+                done = run_script(paths, 100)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+                self.assertRegex(done.stderr, r"\Along-functions: no such file or folder: .*gone.*\n\Z")
 
     def test_a_function_as_long_as_the_limit_passes(self):
         path = self.write("f.cpp", "int f(int total)\n{\n" + body() + "    return total;\n}\n")

@@ -36,6 +36,12 @@ CASES = [
     ("a last line without an end", {"a.cpp": text(800), "a.h": "int k;"}, ["801 lines  a.cpp + a.h"]),
     ("files of other names count apart", {"a.cpp": text(700), "b.h": text(700)}, []),
     ("files that are no C++ are not counted", {"a.cpp": text(700), "a.txt": text(700), "a.py": text(700)}, []),
+    ("a .cpp with its template code in a .tcc", {"Y.cpp": text(100), "Y.tcc": text(1000)}, ["1100 lines  Y.cpp + Y.tcc"]),
+    ("a .hpp with its template code in a .txx", {"a.hpp": text(450), "a.txx": text(450)}, ["900 lines  a.hpp + a.txx"]),
+    ("a module interface .ixx with its .cpp", {"a.cpp": text(450), "a.ixx": text(450)}, ["900 lines  a.cpp + a.ixx"]),
+    ("a module interface .cppm alone", {"a.cppm": text(900)}, ["900 lines  a.cppm"]),
+    ("a .CPP with its .H", {"a.CPP": text(450), "a.H": text(450)}, ["900 lines  a.CPP + a.H"]),
+    ("a .CC with its .HPP", {"a.CC": text(450), "a.HPP": text(450)}, ["900 lines  a.CC + a.HPP"]),
 ]
 
 
@@ -51,6 +57,31 @@ class LongUnits(unittest.TestCase):
                 expected = [line.replace("  ", "  " + folder + "/").replace(" + ", " + " + folder + "/")
                             for line in reported]
                 self.assertEqual((out.returncode, out.stdout.splitlines()), (1 if reported else 0, expected))
+
+    def test_each_path_named_is_counted_or_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            files = {"a.cpp": text(900), "b.cpp": text(500), "b.h": text(500), "notes.txt": text(900)}
+            for name, content in files.items():
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write(content)
+            # (what, the paths named, exit code, units reported, what stderr says)
+            cases = [
+                ("a long file", ["a.cpp"], 1, ["900 lines  a.cpp"], ""),
+                ("a short file, its header not named", ["b.cpp"], 0, [], ""),
+                ("a long file that is no C++, named", ["notes.txt"], 1, ["900 lines  notes.txt"], ""),
+                ("a missing file", ["gone.cpp"], 2, [], "long-units: no such file or folder: "),
+                ("a missing folder", ["gone"], 2, [], "long-units: no such file or folder: "),
+                ("a missing path beside a long file", ["a.cpp", "gone"], 2, [],
+                 "long-units: no such file or folder: "),
+            ]
+            for what, paths, code, reported, says in cases:
+                with self.subTest(what):
+                    out = subprocess.run([sys.executable, SCRIPT, "--max", str(LIMIT)]
+                                         + [os.path.join(folder, p) for p in paths], capture_output=True, text=True)
+                    expected = [line.replace("  ", "  " + folder + "/") for line in reported]
+                    self.assertEqual((out.returncode, out.stdout.splitlines()), (code, expected))
+                    self.assertTrue(out.stderr.startswith(says), out.stderr)
+                    self.assertLessEqual(len(out.stderr.splitlines()), 1, out.stderr)
 
     def test_units_are_named_longest_first_and_folders_apart(self):
         with tempfile.TemporaryDirectory() as top:

@@ -59,29 +59,30 @@ QByteArray message(const QByteArray& modelId, int a1, int a2, int a3, const QByt
 
 QList<QByteArray> packBlocks(const QByteArray& image)
 {
+    // Written straight into each block, which is sized at once: the fuzz
+    // road of kit copies packs several images for every input.
     QList<QByteArray> blocks;
-    QByteArray block;
-    int groups = 0;
-    for (qsizetype at = 0; at < image.size(); at += 7) {
-        const QByteArray group = image.mid(at, 7);
-        quint8 high = 0;
-        QByteArray low;
-        for (qsizetype i = 0; i < group.size(); ++i) {
-            const quint8 b = static_cast<quint8>(group[i]);
-            if (b & 0x80)
-                high |= static_cast<quint8>(1u << i);
-            low.append(static_cast<char>(b & 0x7F));
+    const char* in = image.constData();
+    const qsizetype groupsTotal = (image.size() + 6) / 7;
+    for (qsizetype first = 0; first < groupsTotal; first += 16) {
+        const qsizetype groups = std::min<qsizetype>(16, groupsTotal - first);
+        const qsizetype from = first * 7;
+        QByteArray block(groups + std::min<qsizetype>(groups * 7, image.size() - from), Qt::Uninitialized);
+        char* out = block.data();
+        for (qsizetype at = from; at < from + groups * 7 && at < image.size(); at += 7) {
+            const qsizetype size = std::min<qsizetype>(7, image.size() - at);
+            quint8 high = 0;
+            for (qsizetype i = 0; i < size; ++i) {
+                const quint8 b = static_cast<quint8>(in[at + i]);
+                if (b & 0x80)
+                    high |= static_cast<quint8>(1u << i);
+                out[1 + i] = static_cast<char>(b & 0x7F);
+            }
+            out[0] = static_cast<char>(high);
+            out += 1 + size;
         }
-        block.append(static_cast<char>(high));
-        block.append(low);
-        if (++groups == 16) {
-            blocks << block;
-            block.clear();
-            groups = 0;
-        }
-    }
-    if (!block.isEmpty())
         blocks << block;
+    }
     return blocks;
 }
 
