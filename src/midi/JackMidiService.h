@@ -216,6 +216,10 @@ private:
     // Whether the server runs cycles without a client that is late: its
     // xruns may then have cost messages.
     bool serverMovesOn() const;
+    // The xruns and the program's late and missed cycles since the output
+    // was opened that may have cost a message.
+    qint64 xrunsOfOutput() const;
+    qint64 lateCyclesOfOutput() const;
     // waitsForClients for the server of the open client.
     bool serverWaits() const;
     void retireOutput();
