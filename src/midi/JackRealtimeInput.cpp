@@ -75,9 +75,16 @@ bool JackRealtime::readInput(jack_nframes_t frames, quint32 reception)
                         static_cast<uint32_t>(event.size)))
             wrote = true;
         else
-            inLost.fetch_add(event.size);
+            countLost(reception, event.size);
     }
-    if (wrote || inLost.load() > 0)
+    if (wrote || inLost.load() != 0)
         post(Notice::Input);
     return true;
+}
+
+void JackRealtime::countLost(quint32 reception, quint64 bytes)
+{
+    quint64 word = inLost.load();
+    while (!inLost.compare_exchange_weak(word, addLost(word, reception, bytes))) {
+    }
 }
