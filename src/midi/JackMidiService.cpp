@@ -420,9 +420,8 @@ int JackMidiService::closeOutput()
                                       .arg(stuck)
                                       .arg(m_outName));
     retireOutput();
-    // The xruns of the send, counted once the callback has let go of the
-    // output (JACK tells of one on its notification thread, a moment after
-    // its cycle).
+    // Counted once the callback has let go of the output: JACK tells of an
+    // xrun on its notification thread, a moment after its cycle.
     m_outputXruns = xrunsOfOutput();
     m_outputLateCycles = lateCyclesOfOutput();
     m_pausesOnTheWay.clear();
@@ -445,18 +444,6 @@ qint64 JackMidiService::serverXruns() const
 qint64 JackMidiService::lateCycles() const
 {
     return !m_out || !m_rt ? m_outputLateCycles : lateCyclesOfOutput();
-}
-
-// They can have cost a message only on a server that moves on without a
-// late client: on one that waits (jackd --sync) they are its driver's own,
-// and every client's data still go through.
-qint64 JackMidiService::xrunsOfOutput() const
-{
-    return serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
-}
-qint64 JackMidiService::lateCyclesOfOutput() const
-{
-    return serverMovesOn() ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen) : 0;
 }
 
 bool JackMidiService::onPipeWire()

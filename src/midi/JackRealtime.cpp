@@ -171,12 +171,9 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // starts behind says the one before may have been lost as well, wherever
     // in it the delay fell.
     const jack_nframes_t first = jack_last_frame_time(s->client);
-    // The reception open now owns this cycle's input, however long the
-    // callback is held before it reads it; with none open, the one closed
-    // last owns it where the cycle began no later than the one under way at
-    // its close. The clock is read before the reception is chosen: read
-    // late (the callback held before it), it is past that cycle, which is
-    // then read for no reception, and the close, finding it unread, says so.
+    // The clock is read before the reception is chosen (receptionOf): read
+    // late (the callback held before it), it is past the cycle under way
+    // at a close, which is then read for none, and the close says so.
     const quint32 reception = s->receptionOf(first);
     s->inCycleOf.store(reception);
     const bool missed = s->m_haveCycle && first - s->m_lastFirst != s->m_lastFrames;
