@@ -101,6 +101,16 @@ struct OnServer : JackFixture {
             midi->holdProcessCycles(false);
         JackFixture::TearDown();
     }
+    // `d` shown and receiving from the module, and `rt` what the service's
+    // JACK threads touch; false when either fails.
+    bool receiving(ReceiveDialog& d, std::shared_ptr<JackRealtime>& rt)
+    {
+        d.show();
+        if (!startFromModule(d, *module))
+            return false;
+        rt = midi->realtime();
+        return rt != nullptr;
+    }
 };
 using JackReceptionStopHeld = OnServer<false>;
 using JackReceptionStopOnTime = OnServer<true>;
@@ -115,10 +125,8 @@ TEST_F(JackReceptionStopHeld, TheEndCountsTheCyclesTheServerRanWithoutTheProgram
 {
     WatchingPrompts p;
     ReceiveDialog d(*midi, p, host);
-    d.show();
-    ASSERT_TRUE(startFromModule(d, *module));
-    const std::shared_ptr<JackRealtime> rt = midi->realtime();
-    ASSERT_TRUE(rt);
+    std::shared_ptr<JackRealtime> rt;
+    ASSERT_TRUE(receiving(d, rt));
     const QList<QByteArray> messages = numbered(40);
     play(*module, messages.mid(0, 20));
     ASSERT_TRUE(delivered(*module, *rt));
@@ -254,10 +262,8 @@ TEST_F(JackReceptionStopOnTime, StopDuringAHeldReadWarnsAndSaveAsks)
 {
     WatchingPrompts p;
     ReceiveDialog d(*midi, p, host);
-    d.show();
-    ASSERT_TRUE(startFromModule(d, *module));
-    const std::shared_ptr<JackRealtime> rt = midi->realtime();
-    ASSERT_TRUE(rt);
+    std::shared_ptr<JackRealtime> rt;
+    ASSERT_TRUE(receiving(d, rt));
     ReadHold hold(rt, 8);
     const QList<QByteArray> dump = numbered(12);
     play(*module, dump.mid(0, 8));
@@ -294,10 +300,8 @@ TEST_F(JackReceptionStopOnTime, StopBeforeTheCallbackTookUpTheCycleUnderWayWarns
 {
     WatchingPrompts p;
     ReceiveDialog d(*midi, p, host);
-    d.show();
-    ASSERT_TRUE(startFromModule(d, *module));
-    const std::shared_ptr<JackRealtime> rt = midi->realtime();
-    ASSERT_TRUE(rt);
+    std::shared_ptr<JackRealtime> rt;
+    ASSERT_TRUE(receiving(d, rt));
     const QList<QByteArray> dump = numbered(5);
     play(*module, dump);
     ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() >= 5 * 100; }, 3000));
