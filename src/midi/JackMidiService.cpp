@@ -420,14 +420,10 @@ int JackMidiService::closeOutput()
                                       .arg(stuck)
                                       .arg(m_outName));
     retireOutput();
-    // The xruns of the send, counted once the callback has let go of the
-    // output (JACK tells of one on its notification thread, a moment after
-    // its cycle). They can have cost a message only on a server that moves
-    // on without a late client: on one that waits (jackd --sync) they are
-    // its driver's own, and every client's data still go through.
-    m_outputXruns = serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
-    m_outputLateCycles =
-        serverMovesOn() ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen) : 0;
+    // Counted once the callback has let go of the output: JACK tells of an
+    // xrun on its notification thread, a moment after its cycle.
+    m_outputXruns = xrunsOfOutput();
+    m_outputLateCycles = lateCyclesOfOutput();
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
     m_rt->destPort = nullptr;
@@ -443,13 +439,11 @@ int JackMidiService::closeOutput()
 // tells them without closing it.
 qint64 JackMidiService::serverXruns() const
 {
-    return !m_out || !m_rt ? m_outputXruns : serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0;
+    return !m_out || !m_rt ? m_outputXruns : xrunsOfOutput();
 }
 qint64 JackMidiService::lateCycles() const
 {
-    return !m_out || !m_rt ? m_outputLateCycles
-        : serverMovesOn()  ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen)
-                           : 0;
+    return !m_out || !m_rt ? m_outputLateCycles : lateCyclesOfOutput();
 }
 
 bool JackMidiService::onPipeWire()

@@ -216,6 +216,13 @@ private:
     // Whether the server runs cycles without a client that is late: its
     // xruns may then have cost messages.
     bool serverMovesOn() const;
+    // Since the output was opened, where they may have cost a message
+    // (serverMovesOn): the xruns, and the program's late and missed cycles.
+    qint64 xrunsOfOutput() const { return serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0; }
+    qint64 lateCyclesOfOutput() const
+    {
+        return serverMovesOn() ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen) : 0;
+    }
     // waitsForClients for the server of the open client.
     bool serverWaits() const;
     void retireOutput();

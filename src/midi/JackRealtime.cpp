@@ -155,10 +155,6 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackRealtime*>(self);
     s->inCallbackSinceMs.store(steadyMs());
-    // The reception open as the cycle begins owns its input, however long
-    // the callback is held before it reads it.
-    const quint32 reception = s->inReception.load();
-    s->inCycleOf.store(reception);
     while (s->holdCycles.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // A cycle that starts more than one period after the one before follows
@@ -175,6 +171,11 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // starts behind says the one before may have been lost as well, wherever
     // in it the delay fell.
     const jack_nframes_t first = jack_last_frame_time(s->client);
+    // The clock is read before the reception is chosen (receptionOf): read
+    // late (the callback held before it), it is past the cycle under way
+    // at a close, which is then read for none, and the close says so.
+    const quint32 reception = s->receptionOf(first);
+    s->inCycleOf.store(reception);
     const bool missed = s->m_haveCycle && first - s->m_lastFirst != s->m_lastFrames;
     const quint64 skipped = missed ? cyclesSkipped(first - s->m_lastFirst, s->m_lastFrames) : 0;
     s->m_haveCycle = true;
@@ -199,6 +200,7 @@ int JackRealtime::process(jack_nframes_t frames, void* self)
     // A cycle that ended late counted the one the server ran meanwhile.
     if (read)
         s->inReadThrough.store(readThrough(first + frames * (s->m_inEndedLate ? 2 : 1), frames));
+    s->cycleEndsAt.store(first + frames);
     s->inCallbackSinceMs.store(0);
     return 0;
 }

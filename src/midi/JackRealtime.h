@@ -113,6 +113,17 @@ public:
     // cycle it read, so that bytes a held callback reads after their input
     // closed reach no later reception.
     std::atomic<quint32> inReception{0};
+    // The reception closed last and the first frame of the last cycle it
+    // owns (the one under way at its close), in one word (ended()): while no
+    // reception is open, a cycle begun then or before is read for it,
+    // however late the callback comes to it. Set before `inReception` is
+    // cleared.
+    std::atomic<quint64> inEnded{0};
+    static quint64 ended(quint32 reception, jack_nframes_t lastFrame) { return quint64(reception) << 32 | lastFrame; }
+    // The reception the cycle that began at `first` is read for (0: none):
+    // the one open now, however long the callback was held before it
+    // looked; with none open, the one closed last, up to its end.
+    quint32 receptionOf(jack_nframes_t first) const;
     // For tests: holds the callback inside the read of the input while
     // `holdReadAt` is the number (from 1) of the event of this reception it
     // reads next and `holdRead` is true (a callback preempted on a loaded
@@ -122,7 +133,8 @@ public:
     // The input gathers from the cycles in which its port has the chosen
     // connection alone, once it was found so at the opening.
     std::atomic<bool> inAlone{false};
-    // Holds each cycle at its start while true (a stopped program's stands).
+    // Holds each cycle at its start while true, before anything of it is
+    // done (a stopped program's, or one preempted there, stands).
     std::atomic<bool> holdCycles{false};
     // For tests: holds the callback in the middle of a message's hand-over
     // while true (a callback preempted on a loaded machine), and makes the
@@ -149,8 +161,18 @@ public:
     // The input had another connection in this opening: its bytes from
     // that cycle on are not gathered.
     std::atomic<bool> inIntruded{false};
-    // Bytes that found no room in the input ring since the last drain.
+    // Bytes that found no room in the input ring since the last drain, and
+    // the reception they were read for, in one word (the reception high, the
+    // bytes low): a held callback's loss for a reception that closed is not
+    // told to the next. Only the callback adds (addLost); the GUI thread
+    // takes it whole (lostFor).
     std::atomic<quint64> inLost{0};
+    // `word` with `bytes` more lost for `reception`: a count of an earlier
+    // reception not yet taken gives way, one of a later one stays, and the
+    // loss of an earlier reception is dropped (its end was told).
+    static quint64 addLost(quint64 word, quint32 reception, quint64 bytes);
+    // The bytes of `word` lost for `reception`.
+    static quint64 lostFor(quint64 word, quint32 reception);
     std::atomic<bool> serverGone{false};
     // Messages written again because the cycle they were written in ended
     // late; the cycles that did, those that started behind, and the xruns
@@ -183,6 +205,10 @@ public:
     // The last reception whose input closed inside a cycle that began while
     // it was open, before the callback read that cycle.
     std::atomic<quint32> inCutOff{0};
+    // The first frame after the last cycle the callback finished (by its
+    // clock then): the cycle under way at an input's close is done with once
+    // this is past it.
+    std::atomic<jack_nframes_t> cycleEndsAt{0};
     // When the callback began the cycle it is in, in ms on the steady clock
     // (0 between cycles): a callback held inside a cycle is the program's
     // own, not a server that does not answer.
@@ -275,6 +301,7 @@ private:
     void endCycleWrite(void* buffer, jack_nframes_t frames);
     // Whether the input of reception `reception` was read in this cycle.
     bool readInput(jack_nframes_t frames, quint32 reception);
+    void countLost(quint32 reception, quint64 bytes);   // to `inLost`
     // Events of the present reception read so far (for holdReadAt).
     int m_eventsRead = 0;
     quint32 m_eventsOf = 0;

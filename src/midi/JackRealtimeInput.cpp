@@ -5,6 +5,8 @@
 
 #include <jack/midiport.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -75,9 +77,42 @@ bool JackRealtime::readInput(jack_nframes_t frames, quint32 reception)
                         static_cast<uint32_t>(event.size)))
             wrote = true;
         else
-            inLost.fetch_add(event.size);
+            countLost(reception, event.size);
     }
-    if (wrote || inLost.load() > 0)
+    if (wrote || inLost.load() != 0)
         post(Notice::Input);
     return true;
+}
+
+void JackRealtime::countLost(quint32 reception, quint64 bytes)
+{
+    quint64 word = inLost.load();
+    while (!inLost.compare_exchange_weak(word, addLost(word, reception, bytes))) {
+    }
+}
+
+quint32 JackRealtime::receptionOf(jack_nframes_t first) const
+{
+    // In this order: a close stores `inEnded` before it clears
+    // `inReception`, so a reception seen closed has its end seen too.
+    const quint32 open = inReception.load();
+    if (open != 0)
+        return open;
+    const quint64 last = inEnded.load();
+    return int32_t(first - jack_nframes_t(last)) <= 0 ? quint32(last >> 32) : 0;
+}
+
+quint64 JackRealtime::addLost(quint64 word, quint32 reception, quint64 bytes)
+{
+    const auto of = quint32(word >> 32);
+    const quint64 had = word & 0xFFFFFFFFu;
+    if (had != 0 && of != reception && int32_t(reception - of) < 0)
+        return word;
+    const quint64 sum = std::min<quint64>((of == reception ? had : 0) + bytes, 0xFFFFFFFFu);
+    return quint64(reception) << 32 | sum;
+}
+
+quint64 JackRealtime::lostFor(quint64 word, quint32 reception)
+{
+    return quint32(word >> 32) == reception ? word & 0xFFFFFFFFu : 0;
 }

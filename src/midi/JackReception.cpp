@@ -22,6 +22,13 @@ quint64 cyclesUnread(quint64 through, jack_nframes_t now)
         return 0;
     return quint64((gap + period - 1) / period);
 }
+
+// Whether the cycle that began at `frame` was read (or counted as missed),
+// by `through` (JackRealtime::inReadThrough).
+bool readPast(quint64 through, jack_nframes_t frame)
+{
+    return int32_t(jack_nframes_t(through) - frame) > 0;
+}
 }
 
 int JackReception::open(const QString& name, QString& error, bool serverWaits)
@@ -93,27 +100,38 @@ bool JackReception::close()
     if (!m_client || !m_rt->inPort.load())
         return false;
     ++m_rt->inOpening;
-    // Cycles that begin from now on read nothing for this reception.
-    m_rt->inReception.store(0);
     // The server's cycle now: the reception ends where it begins, the
     // cycles begun after it reading nothing for it.
     const bool clockCounts = m_rt->inAlone.load() && !m_rt->inIntruded.load() && !serverGone();
     const jack_nframes_t closing = clockCounts ? jack_last_frame_time(m_client) : 0;
-    // The cycle the callback is in, begun while the input was open, is
-    // read before the port goes: a reception stopped on time loses none of
-    // it. A callback held inside it is waited for no longer than for a
-    // cycle.
-    m_ports.waitFor([&] { return m_rt->inCycleOf.load() != m_reception; }, JackPorts::kCycleWaitMs);
+    // That cycle and those before it are this reception's however late the
+    // callback comes to them (a cycle the server began while the input was
+    // open may not have reached the callback yet); cycles that begin from
+    // now on read nothing for it.
+    m_rt->inEnded.store(clockCounts ? JackRealtime::ended(m_reception, closing) : 0);
+    m_rt->inReception.store(0);
+    // The cycle under way is read before the port goes: a reception stopped
+    // on time loses none of it. A callback held before or inside it is
+    // waited for no longer than for a cycle.
+    m_ports.waitFor(
+        [&] {
+            return m_rt->inCycleOf.load() != m_reception
+                && (!clockCounts || int32_t(m_rt->cycleEndsAt.load() - closing) > 0);
+        },
+        JackPorts::kCycleWaitMs);
     m_rt->srcWatched = false;
     m_rt->srcPort = nullptr;
     retire();
     m_rt->inAlone = false;
     // A cycle that began while the input was open and whose input the
     // callback had not read when the port went (it was held inside that
-    // cycle): its events, if any came, are lost. Where the server waits
-    // for its clients (--sync) no other cycle shows it, the server's clock
-    // having stood still meanwhile.
-    m_gaps.cutShort = m_rt->inCycleOf.load() == m_reception || m_rt->inCutOff.load() == m_reception;
+    // cycle, or before it had chosen the reception the cycle is read for):
+    // its events, if any came, are lost. Where the server waits for its
+    // clients (--sync) no other cycle shows it, the server's clock having
+    // stood still meanwhile.
+    const bool lastUnread = clockCounts && !readPast(m_rt->inReadThrough.load(), closing);
+    m_gaps.cutShort =
+        lastUnread || m_rt->inCycleOf.load() == m_reception || m_rt->inCutOff.load() == m_reception;
     // Counted once the callback let go of the port (JACK tells of an xrun
     // on its notification thread, a moment after its cycle). A server seen
     // to wait for its clients that still ran cycles without this one does
@@ -121,7 +139,8 @@ bool JackReception::close()
     m_gaps.lateCycles = qint64(m_rt->inCyclesMissed.load() - m_missedAtOpen);
     // The callback counts the cycles it missed when it runs again, and an
     // input closed meanwhile is not its to count: those the server began
-    // after the last one read, before this close, never were.
+    // after the last one read, before the one under way at this close,
+    // never were.
     if (clockCounts)
         m_gaps.lateCycles += qint64(cyclesUnread(m_rt->inReadThrough.load(), closing));
     if (!m_serverWaits || m_gaps.lateCycles > 0)
@@ -167,7 +186,9 @@ void JackReception::take()
         bytes.resize(at + static_cast<qsizetype>(length));
         jack_ringbuffer_read(ring, bytes.data() + at, length);
     }
-    const quint64 lost = m_rt->inLost.exchange(0);
+    // Bytes lost for a reception that is over were told at its end, or
+    // could not be.
+    const quint64 lost = JackRealtime::lostFor(m_rt->inLost.exchange(0), m_reception);
     if (!bytes.isEmpty())
         emit m_service.received(bytes);
     if (lost > 0)

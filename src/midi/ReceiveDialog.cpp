@@ -254,6 +254,7 @@ void ReceiveDialog::StartButton_Action()
             showStatus(QStringLiteral("Cannot receive: ") + port->errorText());
         return;
     }
+    m_receiving = true;
     StartButton->setEnabled(false);
     StopButton->setEnabled(true);
     SaveButton->setEnabled(false);
@@ -283,19 +284,26 @@ void ReceiveDialog::appendSysexStream(const QByteArray& message)
 void ReceiveDialog::sysexMessageDropped()
 {
     ++droppedMessages;
-    showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+    showProgress();
 }
 
 void ReceiveDialog::sysexMessageBroken()
 {
     ++brokenMessages;
-    showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+    showProgress();
 }
 
 void ReceiveDialog::sysexBytesLost(qint64 bytes)
 {
     lostBytes += bytes;
-    showCount(StopButton->isEnabled() ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
+    showProgress();
+}
+
+void ReceiveDialog::showProgress()
+{
+    // The reception's own state: a question up over the window greys every
+    // control, Stop with them, while the input stays open.
+    showCount(m_receiving ? receivingText(sysexStream.size()) : doneText(sysexStream.size()));
 }
 
 void ReceiveDialog::sourceLost()
@@ -322,7 +330,7 @@ void ReceiveDialog::sourceShared(const QString& others)
 void ReceiveDialog::endLostReception(bool serverGone, const QString& why)
 {
     // The close hands over what arrived before the loss.
-    if (!StopButton->isEnabled() || !closeMidiInput())
+    if (!m_receiving || !closeMidiInput())
         return;
     enterStopped();
     const Busy busy(*this);
@@ -331,6 +339,7 @@ void ReceiveDialog::endLostReception(bool serverGone, const QString& why)
 
 void ReceiveDialog::enterStopped()
 {
+    m_receiving = false;
     StopButton->setEnabled(false);
     StartButton->setEnabled(true);
     if (!sysexStream.isEmpty()) {
@@ -422,7 +431,7 @@ bool ReceiveDialog::Event_CancelClose()
 
 void ReceiveDialog::Event_Close()
 {
-    if (StopButton->isEnabled())
+    if (std::exchange(m_receiving, false))
         closeMidiInput();
     if (MidiInputSelector->count() > 0 && MidiInputSelector->currentIndex() >= 0)
         m_host.setMidiInDevice(MidiInputSelector->currentText());
@@ -432,7 +441,7 @@ QString ReceiveDialog::endNow()
 {
     // Stop off first: a loss reported while the input closes then shows no
     // box; the bytes that arrived before the close still join the stream.
-    if (StopButton->isEnabled()) {
+    if (std::exchange(m_receiving, false)) {
         StopButton->setEnabled(false);
         closeMidiInput();
     }

@@ -113,10 +113,6 @@ public:
             + (toFile ? QStringLiteral("Save the data received as they are?")
                       : QStringLiteral("Load the data received into the source list as they are?"));
     }
-    static QString keepMissedText(qint64 lateCycles, qint64 xruns, bool lossesUntold, bool toFile)
-    {
-        return keepMissedText(MidiService::InputGaps{lateCycles, xruns}, lossesUntold, toFile);
-    }
     // A command-line option as the status line shows it, never broken
     // across lines; plain() is the text as a terminal shows it.
     static QString option(const char* name) { return SendEnding::option(name); }
@@ -204,6 +200,11 @@ private:
     bool m_saved = false;
     // The service's input is open for this dialog.
     bool m_inputOpen = false;
+    // A reception is under way: Start opened the input, and neither Stop,
+    // a loss nor the close has ended it since. The status line and the
+    // closing work go by this, never by the Stop button, which a question
+    // greys with the whole window while the input stays open.
+    bool m_receiving = false;
     // What the service saw, in every reception whose bytes were gathered,
     // that may have cost messages.
     MidiService::InputGaps m_gaps;
@@ -212,6 +213,8 @@ private:
     void InitMIDI();
     void fitToSources();
     void showCount(const QString& text);
+    // The count as the reception stands: receiving, or done.
+    void showProgress();
     // What the status line says after its count of a reception that may
     // miss messages (missedText) or one on a server that would not tell
     // (untoldLossNote), from a space; empty otherwise.

@@ -60,6 +60,22 @@ void play(JackModule& module, const QList<QByteArray>& messages)
     }
 }
 
+// Whether what the server delivered of all `module` was given to play has
+// reached the dialog, within 5 s: the program's callback has finished a
+// cycle begun after the module's last, and the GUI thread has taken what it
+// read. A server that does not wait for a late client loses a message now
+// and then on a loaded machine (or under a sanitizer, which slows the
+// callback): the bytes that came are waited for, not the bytes sent.
+bool delivered(JackModule& module, const JackRealtime& rt)
+{
+    if (!waitUntil([&] { return module.allSent(); }, 5000))
+        return false;
+    const jack_nframes_t sentBy = jack_last_frame_time(module.client);
+    return waitUntil(
+        [&] { return int32_t(rt.cycleEndsAt.load() - sentBy) > 0 && JackRealtime::nextRecord(rt.inRing()) < 0; },
+        5000);
+}
+
 // The cycles the end of a reception says the program fell behind in (0
 // where it says nothing of them).
 qint64 toldCycles(const QString& end)
@@ -85,6 +101,16 @@ struct OnServer : JackFixture {
             midi->holdProcessCycles(false);
         JackFixture::TearDown();
     }
+    // `d` shown and receiving from the module, and `rt` what the service's
+    // JACK threads touch; false when either fails.
+    bool receiving(ReceiveDialog& d, std::shared_ptr<JackRealtime>& rt)
+    {
+        d.show();
+        if (!startFromModule(d, *module))
+            return false;
+        rt = midi->realtime();
+        return rt != nullptr;
+    }
 };
 using JackReceptionStopHeld = OnServer<false>;
 using JackReceptionStopOnTime = OnServer<true>;
@@ -99,11 +125,11 @@ TEST_F(JackReceptionStopHeld, TheEndCountsTheCyclesTheServerRanWithoutTheProgram
 {
     WatchingPrompts p;
     ReceiveDialog d(*midi, p, host);
-    d.show();
-    ASSERT_TRUE(startFromModule(d, *module));
+    std::shared_ptr<JackRealtime> rt;
+    ASSERT_TRUE(receiving(d, rt));
     const QList<QByteArray> messages = numbered(40);
     play(*module, messages.mid(0, 20));
-    ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() >= 20 * 100; }, 2000));
+    ASSERT_TRUE(delivered(*module, *rt));
     const jack_nframes_t period = jack_get_buffer_size(module->client);
     const jack_nframes_t heldAt = jack_last_frame_time(module->client);
     midi->holdProcessCycles(true);
@@ -236,10 +262,8 @@ TEST_F(JackReceptionStopOnTime, StopDuringAHeldReadWarnsAndSaveAsks)
 {
     WatchingPrompts p;
     ReceiveDialog d(*midi, p, host);
-    d.show();
-    ASSERT_TRUE(startFromModule(d, *module));
-    const std::shared_ptr<JackRealtime> rt = midi->realtime();
-    ASSERT_TRUE(rt);
+    std::shared_ptr<JackRealtime> rt;
+    ASSERT_TRUE(receiving(d, rt));
     ReadHold hold(rt, 8);
     const QList<QByteArray> dump = numbered(12);
     play(*module, dump.mid(0, 8));
@@ -264,6 +288,80 @@ TEST_F(JackReceptionStopOnTime, StopDuringAHeldReadWarnsAndSaveAsks)
               (ReceiveDialog::doneText(7 * 100) + ' ' + ReceiveDialog::cutShortText()).toStdString());
     EXPECT_EQ(p.shown[0].toStdString(),
               ReceiveDialog::keepMissedText(MidiService::InputGaps{0, 0, true}, false, true).toStdString());
+}
+
+// On a server that waits for its clients (--sync) the callback is held at
+// the very start of a cycle the server began while the input was open,
+// before it has chosen the reception the cycle is read for, and Stop comes
+// meanwhile: that cycle's input is never read, and no count of cycles shows
+// it. The end says a message may be missing. Once let go, the callback
+// reads nothing of it for this reception or the next.
+TEST_F(JackReceptionStopOnTime, StopBeforeTheCallbackTookUpTheCycleUnderWayWarns)
+{
+    WatchingPrompts p;
+    ReceiveDialog d(*midi, p, host);
+    std::shared_ptr<JackRealtime> rt;
+    ASSERT_TRUE(receiving(d, rt));
+    const QList<QByteArray> dump = numbered(5);
+    play(*module, dump);
+    ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() >= 5 * 100; }, 3000));
+    midi->holdProcessCycles(true);
+    ASSERT_TRUE(waitUntil([&] { return heldFor(*rt, 100); }, 3000)) << "the callback was never held";
+    d.StopButton->click();
+    midi->holdProcessCycles(false);
+    waitUntil([] { return false; }, 100);
+
+    EXPECT_EQ(d.sysexStream, dump.join());
+    const QString end = d.MidiReceiveLogLabel->text();
+    EXPECT_TRUE(end.startsWith(ReceiveDialog::doneText(5 * 100) + QLatin1Char(' '))) << end.toStdString();
+    // PipeWire has no --sync: it runs its cycles on, and the end counts them.
+    if (!JackMidiService::onPipeWire()) {
+        EXPECT_EQ(end.toStdString(),
+                  (ReceiveDialog::doneText(5 * 100) + ' ' + ReceiveDialog::cutShortText()).toStdString());
+    }
+
+    // The next reception holds its own messages alone.
+    ASSERT_TRUE(startFromModule(d, *module)) << d.MidiReceiveLogLabel->text().toStdString();
+    const QList<QByteArray> kit = numbered(3, 60);
+    play(*module, kit);
+    waitUntil([&] { return d.sysexStream.size() >= 5 * 100 + 3 * 60; }, 3000);
+    d.StopButton->click();
+    if (!JackMidiService::onPipeWire()) {
+        EXPECT_EQ(d.sysexStream, dump.join() + kit.join());
+    }
+}
+
+// The bytes the callback could not put into the input's ring are told to
+// the reception it read them for: a count left by an earlier reception gives
+// way to the next one's, and a callback held over a reception's end adds
+// nothing to the count of the one after it.
+TEST(JackReceptionLoss, BytesLostAreToldToTheReceptionTheyWereReadFor)
+{
+    struct Step {
+        quint32 readFor;
+        quint64 bytes;
+    };
+    struct Case {
+        const char* what;
+        QList<Step> steps;
+        quint32 takenBy;
+        quint64 told;
+    };
+    const Case cases[] = {
+        {"one reception's losses add up", {{3, 100}, {3, 20}}, 3, 120},
+        {"the earlier reception's count gives way", {{3, 100}, {4, 20}}, 4, 20},
+        {"a held read of the earlier one adds nothing to the next", {{4, 20}, {3, 100}}, 4, 20},
+        {"a loss of the earlier one alone is not the next one's", {{3, 100}}, 4, 0},
+        {"numbers that went round still tell which came later", {{0xFFFFFFFFu, 100}, {1, 20}}, 1, 20},
+        {"a count that outgrows its half stays at its most", {{5, 0xFFFFFFF0u}, {5, 0x100}}, 5, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quint64 word = 0;
+        for (const Step& s : c.steps)
+            word = JackRealtime::addLost(word, s.readFor, s.bytes);
+        EXPECT_EQ(JackRealtime::lostFor(word, c.takenBy), c.told);
+    }
 }
 
 // The callback held inside a cycle for longer than Start waits for one: the

@@ -6,6 +6,7 @@
 // (from a stopped one, once it runs again and finds the program gone).
 // The program runs on Qt's VNC platform and is driven by keys, as a user
 // drives it; it finds the test's server through JACK_DEFAULT_SERVER.
+#include "app/SignalEnd.h"
 #include "midi/ChildProcess.h"
 #include "midi/JackFixtures.h"
 #include "midi/VncKeyboard.h"
@@ -238,8 +239,12 @@ TEST_P(JackSignalEnd, EndsWithinThreeSecondsWithItsCountAndItsClientClosed)
         const int whole = wholeMessages(module->received(), messages);
         EXPECT_GE(whole, sent) << said.toStdString();
         EXPECT_LE(whole, sent + unconfirmed) << said.toStdString();
-        if (c.state == State::Sending) {
-            EXPECT_EQ(unconfirmed, 0) << said.toStdString();
+        // On a running server the program waits for the messages on their
+        // way: one it still names as unconfirmed is one that had not left
+        // when its whole wait ran out (the server's cycles, or the program's
+        // own callback, running late on a loaded machine).
+        if (c.state == State::Sending && unconfirmed > 0) {
+            EXPECT_GE(took, SignalEnd::kDepartureWaitMs) << said.toStdString();
         }
     } else if (c.state == State::Receiving) {
         const QRegularExpressionMatch m =

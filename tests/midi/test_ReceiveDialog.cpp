@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTest>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <functional>
 
@@ -299,6 +301,77 @@ TEST_F(ReceiveFixture, ClosingWithUnsavedDataAsksFirst)
             }
             midi.closeInput();
         }
+    }
+}
+
+namespace {
+
+// Prompts whose question runs an event loop while it is up, as a real box
+// does: what `whileUp` does (a read the input held, finishing) happens
+// inside that loop, and the dialog's state is taken before the answer.
+struct LoopingPrompts : WatchingPrompts {
+    ReceiveDialog* dialog = nullptr;
+    std::function<void()> whileUp;
+    std::string statusWhileUp;
+    int ask(const QString& text, const QStringList& buttons) override
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [this, &loop] {
+            if (auto f = std::exchange(whileUp, nullptr))
+                f();
+            statusWhileUp = dialog ? dialog->MidiReceiveLogLabel->text().toStdString() : std::string();
+            loop.quit();
+        });
+        loop.exec();
+        return WatchingPrompts::ask(text, buttons);
+    }
+};
+
+} // namespace
+
+// The close box asks before it throws away a reception still under way,
+// and a read the input held finishes while the question is up: the status
+// line goes on saying that the reception runs, with what came, although the
+// question greys the whole window, Stop with it. Cancel leaves it running;
+// Stop then ends it "Done!".
+TEST_F(ReceiveFixture, WhatComesWhileTheCloseAsksIsCountedAsReceiving)
+{
+    const QByteArray dump = sysexOfLength(8503);
+    struct Case {
+        const char* what;
+        std::function<void(LoopbackMidi&)> arrives;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a damaged message", [](LoopbackMidi& m) { m.inject(sysexOfLength(141).left(140) + QByteArray("\x90\x24\x40", 3)); },
+         QStringLiteral(" (1 damaged message)")},
+        {"a message over 1 MiB",
+         [](LoopbackMidi& m) { m.inject(sysexOfLength(int(SysexAssembler::kMaxMessageBytes) + 10)); },
+         QStringLiteral(" (1 over 1 MiB dropped)")},
+        {"bytes lost", [](LoopbackMidi& m) { m.injectLoss(300); }, QStringLiteral(" (300 bytes lost)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopingPrompts p;
+        FakeHost h;
+        ReceiveDialog d(midi, p, h);
+        p.dialog = &d;
+        d.show();
+        d.StartButton->click();
+        midi.inject(dump);
+        const qsizetype kept = c.note.contains(QStringLiteral("damaged")) ? 8643 : 8503;
+        p.whileUp = [&] { c.arrives(midi); };
+        p.answers << 0;   // Cancel: the reception goes on
+        d.close();
+        ASSERT_EQ(p.shown, QStringList{QStringLiteral("Discard the 8,503 bytes received?")});
+        const QString receiving = ReceiveDialog::receivingText(kept) + c.note;
+        EXPECT_EQ(p.statusWhileUp, receiving.toStdString());
+        EXPECT_FALSE(d.hasClosed());
+        EXPECT_TRUE(midi.inputOpen());
+        EXPECT_EQ(state(d), "- Stop - " + receiving.toStdString());
+        d.StopButton->click();
+        EXPECT_EQ(state(d), "Start - Save " + (ReceiveDialog::doneText(kept) + c.note).toStdString());
+        EXPECT_FALSE(midi.inputOpen());
     }
 }
 
