@@ -75,6 +75,7 @@ public:
             // disabled for the read.
             m_own = new ReadStopPanel(over);
             m_own->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            m_own->setAttribute(Qt::WA_ShowWithoutActivating);
             m_own->setEnabled(true);
             const int h = m_own->sizeHint().height();
             m_own->setGeometry(QRect(over->mapToGlobal(QPoint(0, over->height() - h)), QSize(over->width(), h)));
@@ -174,8 +175,11 @@ void Window1::letEventsRun()
         return;
     OldKitList->viewport()->update();
     // User input too: the read's panel lets through only what stops the read
-    // and refuses the rest (ReadStopPanel).
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // and refuses the rest (ReadStopPanel). Until nothing is left, a few
+    // milliseconds at most: a click's press and release, or a key and what
+    // it posts, are taken at one stop rather than a stop apart.
+    constexpr int kEventsMs = 5;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
     m_repaintClock.restart();
 }
 

@@ -142,8 +142,9 @@ bool ReadStopPanel::passes(QObject* watched) const
 
 bool ReadStopPanel::guarded(QObject* watched) const
 {
+    // The panel's own window too, when it is one: Escape there is its key.
     if (auto* w = qobject_cast<QWidget*>(watched))
-        return m_guarded.contains(w->window());
+        return m_guarded.contains(w->window()) || w->window() == window();
     // A shortcut of an action: the window's own keys, unless they are Quit's.
     if (auto* a = qobject_cast<QAction*>(watched)) {
         for (const QKeySequence& k : a->shortcuts()) {

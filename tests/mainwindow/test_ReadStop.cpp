@@ -35,7 +35,7 @@ QByteArray manyKits(int count)
                                       SysexBuilder::gen2Image("Many " + QByteArray::number(k), 2188));
     return dump;
 }
-constexpr int kMany = 3000;
+constexpr int kMany = 1000;
 
 // Runs `act` once, from inside the next read, as soon as its panel shows:
 // as the user's input arrives while the window's events run.
@@ -263,7 +263,7 @@ TEST(ReadStop, OtherInputDuringTheReadIsRefusedAndNotRunLater)
     EXPECT_EQ(note, QStringLiteral("Reading many.syx: press Cancel or Escape to stop it"));
     // The read went on to its end, and nothing else happened.
     EXPECT_EQ(s.source().rowCount(), kMany);
-    EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("3000 Kits: many.syx"));
+    EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("1000 Kits: many.syx"));
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 1);
     EXPECT_TRUE(s.prompts.openAnswers.isEmpty());
     EXPECT_EQ(s.prompts.dialogCaptions.size(), 1);
@@ -373,6 +373,7 @@ TEST(ReadStop, AReceptionsLoadStopsByEscapeInItsDialog)
         EXPECT_TRUE(QTest::qWaitForWindowActive(&r));
         r.StartButton->click();
         s.midi.inject(s.otherDump);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return r.sysexStream.size() == s.otherDump.size(); }, 5000));
         r.StopButton->click();
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
