@@ -384,13 +384,15 @@ bool SplitBulkDump::loadSysex(const QByteArray& dump)
     };
     hooks.unmatchedMessage = [this] { showOnlyWheel(nullptr); };
     // The window is brought up to date a few times a second: after every
-    // message, a dump of many would take many times as long.
+    // message, a dump of many would take many times as long. A click's
+    // press and release are taken at one stop.
     QElapsedTimer sinceEvents;
     hooks.messageDone = [&sinceEvents] {
         constexpr qint64 kEventIntervalMs = 40;
+        constexpr int kEventsMs = 5;
         if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventIntervalMs)
             return;
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
         sinceEvents.restart();
     };
     hooks.stop = [this] { return m_scanPanel->stopRequested(); };
