@@ -82,6 +82,8 @@ public:
             m_w.m_activePanel = m_own;
         } else {
             m_w.m_activePanel = m_w.readPanel();
+            // What the status line said of an earlier read is over.
+            m_w.statusBar()->clearMessage();
         }
         const QString name = m_w.m_shownName.isEmpty() ? QString() : QStringLiteral(" ") + m_w.m_shownName;
         QList<QWidget*> passes;

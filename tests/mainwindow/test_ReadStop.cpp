@@ -236,6 +236,9 @@ TEST(ReadStop, OtherInputDuringTheReadIsRefusedAndNotRunLater)
     DuringRead during(s.w, [&](ReadStopPanel& panel) {
         QTest::mouseClick(s.w.DeleteButton, Qt::LeftButton);
         QTest::mouseClick(s.w.CopyButton, Qt::LeftButton);
+        QTest::mouseClick(s.w.bvlEditCosm, Qt::LeftButton);
+        QTest::mouseClick(s.w.ModuleSelection, Qt::LeftButton);
+        QTest::keyClick(s.w.ModuleSelection, Qt::Key_Down);
         QTest::mouseDClick(s.w.NewKitList->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
         QTest::keyClick(s.w.OldKitList, Qt::Key_Delete);
         QTest::keyClick(s.w.OldKitList, Qt::Key_A, Qt::ControlModifier);
@@ -265,6 +268,10 @@ TEST(ReadStop, OtherInputDuringTheReadIsRefusedAndNotRunLater)
     EXPECT_EQ(s.source().rowCount(), kMany);
     EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("1000 Kits: many.syx"));
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 1);
+    EXPECT_EQ(s.w.ModuleSelection->currentText(), QStringLiteral("TD-20"));
+    EXPECT_EQ(s.w.destType, QStringLiteral("TD-20"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(s.prompts.openAnswers.isEmpty());
     EXPECT_EQ(s.prompts.dialogCaptions.size(), 1);
     EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
