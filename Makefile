@@ -24,7 +24,7 @@ run: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-BENCHES = pelorian_bench pelorian_bound_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench pelorian_undo_bench pelorian_list_bench pelorian_edit_bench
+BENCHES = pelorian_bench pelorian_bound_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench pelorian_undo_bench pelorian_list_bench pelorian_edit_bench pelorian_read_bench
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES)
 	$(BUILD)/bin/pelorian_bench
@@ -35,6 +35,7 @@ bench: configure
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_undo_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_list_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_edit_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_read_bench
 
 # The fuzz targets (clang, ASan + UBSan) in their own build folder; each runs
 # FUZZ_SECONDS from seed corpora the tests' byte builders write.

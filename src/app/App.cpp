@@ -139,15 +139,15 @@ bool App::_MIDISendSysex_Action()
         // that loads no kit (cut short, another module's, a conversion
         // declined) leaves the list as it was and sends nothing: emptying it
         // for a send of nothing would lose the kits for no purpose.
-        const Window1::SourceState kept = w.keepSource();
-        w.clearOldKits(Window1::KitClips::Keep);
-        w.OldKitList->repaint();
         // The reader's messages name the file the user chose.
         w.setShownName(info.fileName());
-        const QString name = w.loadTD0(bytes);
+        QString name;
+        const bool loaded = w.replaceSourceList(QStringLiteral("Reading ") + info.fileName(), nullptr, [&] {
+            name = w.loadTD0(bytes);
+            return w.OldKitList->rows().rowCount() > 0;
+        });
         w.setShownName(QString());
-        if (w.OldKitList->rows().rowCount() == 0) {
-            w.restoreSource(kept);
+        if (!loaded) {
             focusMainWindow();
             return false;
         }

@@ -2,7 +2,10 @@
 
 #include "app/App.h"
 #include "library/RowFunctions.h"
+#include "library/UserPrompts.h"
 #include "mainwindow/Window1.h"
+
+#include <QApplication>
 
 qint64 WindowMidiHost::interMessageDelay() const { return m_app.midiInterMessageDelay; }
 void WindowMidiHost::setInterMessageDelay(qint64 ms) { m_app.midiInterMessageDelay = ms; }
@@ -16,17 +19,19 @@ bool WindowMidiHost::loadIntoSourceList(const QByteArray& bytes, UserPrompts& pr
     // Received data that load no kit (another module's, a conversion
     // declined, no kit in them, every kit skipped, too many kits) leave the
     // source list and its caption as they were: its kits may be held nowhere
-    // else, and the data themselves can still be written to a file.
-    const Window1::SourceState kept = m_window.keepSource();
-    m_window.clearOldKits(Window1::KitClips::Keep);
-    m_window.OldKitList->repaint();
+    // else, and the data themselves can still be written to a file. So does
+    // a load stopped by its Cancel.
     const Window1::ReadingAsksThrough asking(m_window, prompts);
-    const bool accepted = m_window.loadSysex(bytes);
-    if (m_window.readRefused() || !accepted || Functions::folderCount(m_window.OldKitList->rows()) == 0) {
-        m_window.restoreSource(kept);
-        return false;
-    }
-    return true;
+    // The progress and its Cancel show in the dialog that loads: the main
+    // window is held by it, and the keyboard is there.
+    QWidget* over = QApplication::activeModalWidget();
+    const bool kept = m_window.replaceSourceList(QStringLiteral("Loading the received data"), over, [&] {
+        return m_window.loadSysex(bytes) && Functions::folderCount(m_window.OldKitList->rows()) > 0;
+    });
+    m_loadCancelled = !kept && m_window.readStopped();
+    if (m_loadCancelled)
+        prompts.showMessage(loadCancelledText());
+    return kept;
 }
 
 bool WindowMidiHost::mayReplaceSourceList(UserPrompts& prompts)

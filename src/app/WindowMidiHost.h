@@ -19,8 +19,16 @@ public:
     void setWorkDirectory(const QString& folder) override;
     bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts) override;
     bool mayReplaceSourceList(UserPrompts& prompts) override;
+    bool loadCancelled() const override { return m_loadCancelled; }
+
+    static QString loadCancelledText()
+    {
+        return QStringLiteral("Loading the received data was cancelled: the source list is as it was. "
+                              "The data are kept.");
+    }
 
 private:
     App& m_app;
     Window1& m_window;
+    bool m_loadCancelled = false;
 };

@@ -7,11 +7,15 @@
 #include "widgets/ButtonFocus.h"
 #include "widgets/LayoutFont.h"
 #include "widgets/ModalKeyboard.h"
+#include "widgets/ReadStopPanel.h"
 #include "widgets/TextRoom.h"
 
 #include <QBasicTimer>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +164,12 @@ SplitBulkDump::SplitBulkDump(UserPrompts& prompts, QWidget* parent)
     pbtnSave = button(this, "pbtnSave", "Save", kRightButtonLeft, kBottomButtonTop);
     pbtnSave->setEnabled(false);
 
+    // Over the buttons at the foot while a scan runs: they take nothing then.
+    m_scanPanel = new ReadStopPanel(this);
+    m_scanPanel->setAutoFillBackground(true);
+    m_scanPanel->bar()->setRange(0, 0);   // a scan does not know how far it has come
+    m_lastShown = shownNow(false);
+
     connect(pbtnSplit, &QPushButton::clicked, this, [this] { pbtnSplit_Action(); });
     connect(pbtnCancel, &QPushButton::clicked, this, [this] { pbtnCancel_Action(); });
     connect(pbtnSave, &QPushButton::clicked, this, [this] { pbtnSave_Action(); });
@@ -246,12 +256,22 @@ void SplitBulkDump::resizeEvent(QResizeEvent* event)
     const int bottomTop = height() - (kHeight - kBottomButtonTop);
     pbtnCancel->move(width() - (kWidth - kCancelLeft), bottomTop);
     pbtnSave->move(width() - (kWidth - kRightButtonLeft), bottomTop);
+    if (!m_scanPanel)
+        return;
+    const int panelHeight = m_scanPanel->sizeHint().height();
+    m_scanPanel->setGeometry(0, bottomTop + kButtonHeight - panelHeight, width(), panelHeight);
 }
 
 void SplitBulkDump::requestClose()
 {
     // No close while a scan runs (it lets the event loop run) or while the
-    // parts are being saved.
+    // parts are being saved. A close asked for during the scan stops it, and
+    // comes once it has stopped.
+    if (m_scanning && m_scanPanel->running()) {
+        m_closeAfterScan = true;
+        m_scanPanel->requestStop(ReadStopPanel::Stop::Cancel);
+        return;
+    }
     if (m_scanning || m_closing)
         return;
     // The question and the save dialogs let the event loop run: until they
@@ -363,16 +383,53 @@ bool SplitBulkDump::loadSysex(const QByteArray& dump)
         showOnlyWheel(row.wheel);
     };
     hooks.unmatchedMessage = [this] { showOnlyWheel(nullptr); };
-    hooks.messageDone = [] { QCoreApplication::processEvents(); };
+    // The window is brought up to date a few times a second: after every
+    // message, a dump of many would take many times as long. A click's
+    // press and release are taken at one stop.
+    QElapsedTimer sinceEvents;
+    hooks.messageDone = [&sinceEvents] {
+        constexpr qint64 kEventIntervalMs = 40;
+        constexpr int kEventsMs = 5;
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < kEventIntervalMs)
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
+        sinceEvents.restart();
+    };
+    hooks.stop = [this] { return m_scanPanel->stopRequested(); };
 
     // The scan lets the event loop run: nothing may start a second scan or
-    // close the window until it has returned.
+    // close the window until it has returned, and only its Cancel (or
+    // Escape, or a close) stops it.
     m_scanning = true;
+    m_closeAfterScan = false;
     const ModalKeyboard::FocusKept focus(this);
     const bool saveEnabled = pbtnSave->isEnabled();
     setButtonsEnabled(false);
+    m_scanPanel->raise();
+    m_scanPanel->begin(QStringLiteral("Splitting ") + QFileInfo(syxFile).fileName());
     const BulkDumpSplitter::ScanResult result = BulkDumpSplitter::scan(dump, hooks);
+    m_scanPanel->end();
     showOnlyWheel(nullptr);
+    if (result.stopped) {
+        // The window as it was before Split, and a word of why.
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const RowShown& was = m_lastShown.rows[i];
+            m_rows[i].fileName->setText(was.fileName);
+            m_rows[i].caption->setVisible(was.shown);
+            m_rows[i].fileName->setVisible(was.shown);
+            *m_rows[i].data = was.data;
+        }
+        filesAvailable = m_lastShown.filesAvailable;
+        setButtonsEnabled(true);
+        pbtnSave->setEnabled(saveEnabled);
+        m_scanning = false;
+        if (!m_closeAfterScan)
+            m_prompts.showMessage(QStringLiteral("Splitting ") + QFileInfo(syxFile).fileName()
+                                  + QStringLiteral(" was cancelled: the window shows what it showed before."));
+        else
+            QTimer::singleShot(0, this, [this] { requestClose(); });
+        return m_lastShown.identified;
+    }
     // The scan's warnings in one box, still under the scan's guard.
     if (!result.warning.isEmpty())
         m_prompts.showMessage(result.warning);
@@ -382,7 +439,18 @@ bool SplitBulkDump::loadSysex(const QByteArray& dump)
     setButtonsEnabled(true);
     pbtnSave->setEnabled(saveEnabled);
     m_scanning = false;
+    m_lastShown = shownNow(result.identified);
     return result.identified;
+}
+
+SplitBulkDump::Shown SplitBulkDump::shownNow(bool identified) const
+{
+    Shown s;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        s.rows[i] = {m_rows[i].fileName->text(), m_rows[i].caption->isVisibleTo(this), *m_rows[i].data};
+    s.filesAvailable = filesAvailable;
+    s.identified = identified;
+    return s;
 }
 
 void SplitBulkDump::showOnlyWheel(QWidget* wheel)

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+class ReadStopPanel;
 class UserPrompts;
 
 class SplitBulkDump : public QDialog {
@@ -38,9 +39,13 @@ public:
     // The Split button's work: scans the file into the parts.
     void parseSysexFile();
 
-    // Whether a scan is running; the window then refuses to close and its
-    // buttons are disabled.
+    // Whether a scan is running; the window then takes no input but the
+    // scan's Cancel (or Escape), which stops it, and a close, which stops it
+    // and then closes.
     bool scanning() const { return m_scanning; }
+    // The scan's progress and its Cancel, shown at the window's foot while
+    // a scan runs.
+    ReadStopPanel* scanPanel() const { return m_scanPanel; }
 
     // The file being split, and the window's state as the close flow reads it.
     QString syxFile;
@@ -115,4 +120,20 @@ private:
     std::array<PartRow, BulkDumpSplitter::kPartCount> m_rows{};
     bool m_scanning = false;
     bool m_closing = false;
+    ReadStopPanel* m_scanPanel = nullptr;
+    bool m_closeAfterScan = false;   // a close was asked for during the scan
+    // What the window showed after its last scan (or when made): a scan
+    // stopped puts it back.
+    struct RowShown {
+        QString fileName;
+        bool shown = false;
+        QByteArray data;
+    };
+    struct Shown {
+        std::array<RowShown, BulkDumpSplitter::kPartCount> rows{};
+        bool filesAvailable = false;
+        bool identified = false;
+    };
+    Shown m_lastShown;
+    Shown shownNow(bool identified) const;
 };

@@ -297,6 +297,8 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
     read.progress.phase(kWalkShare, bytes.size());
     while (const auto m = Sysex::nextMessage(bytes, pos)) {
         read.progress.at(pos);
+        if (read.progress.stopped())
+            return false;
         // Only the first message whose model ID is whole is checked; every
         // later one is read as that module's.
         if (!result.validated && m->modelIdWhole) {
@@ -526,6 +528,8 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
     list.reserve(list.rowCount() + static_cast<int>(read.skipped.size()));
     for (int k = 0; k < static_cast<int>(read.skipped.size()); ++k) {
         read.progress.at(k);
+        if (read.progress.stopped())
+            return;
         if (read.skipped[size_t(k)])
             continue;
         const KitPackets::Tracker& kits = read.sorter->kits();
@@ -603,12 +607,22 @@ Result loadSysex(const QByteArray& input, const ReadSettings& settings, KitRowMo
     const QByteArray bytes = input;
     const int firstRow = list.rowCount();
     DumpRead read(prompts, settings.sourceType);
-    read.progress = ReadProgress(hooks.progress);
-    if (!walkMessages(bytes, settings, prompts, hooks, read))
+    read.progress = ReadProgress(hooks.progress, hooks.stop);
+    // A stopped read leaves the list as it found it.
+    const auto stopped = [&] {
+        if (list.rowCount() > firstRow)
+            list.removeRows(firstRow, list.rowCount() - firstRow);
+        read.result.stopped = true;
+        read.result.kitsLeftOut = 0;
         return read.result;
+    };
+    if (!walkMessages(bytes, settings, prompts, hooks, read))
+        return read.progress.stopped() ? stopped() : read.result;
     KitMaker maker(bytes, hooks, read);
     askAboutFaults(prompts, read, maker);
     buildAndAskAboutKits(hooks, list, read, maker);
+    if (read.progress.stopped())
+        return stopped();
     convertKits(settings, list, firstRow, read.result);
     return read.result;
 }

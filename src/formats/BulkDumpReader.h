@@ -80,6 +80,10 @@ struct Hooks {
     // Tells how far the read has come, from 0 to 1 (the walk over the
     // bytes, then the kits built), a few hundred times a read at most.
     std::function<void(double done)> progress;
+    // Asked at each step of the read (a message walked, a kit built): true
+    // ends the read at once. The rows it added are taken out again and the
+    // result says it was stopped.
+    std::function<bool()> stop;
     // Gives the main window the focus after the conversion question.
     std::function<void()> focusMainWindow;
     // Makes the kit object of a module; drumUtilities::newDrumKit when unset.
@@ -98,6 +102,8 @@ struct Result {
     bool converted = false;   // kits were converted to destType at the end
     // More kits than one read may add: none was kept, and the user was told.
     bool tooManyKits = false;
+    // The read was stopped (Hooks::stop): the list is as it was before it.
+    bool stopped = false;
 
     // No kit came of the read, and the user has not been told why: the
     // file's module was accepted but it held no kit, or nothing in it was a
@@ -105,10 +111,10 @@ struct Result {
     // a declined conversion has had its answer already.
     bool noKitsFound() const
     {
-        return kitsAdded == 0 && kitsLeftOut == 0 && !tooManyKits && (validated || !checked);
+        return kitsAdded == 0 && kitsLeftOut == 0 && !tooManyKits && !stopped && (validated || !checked);
     }
     // Kits came, and the user's answers left out every one of them.
-    bool everyKitLeftOut() const { return kitsAdded == 0 && kitsLeftOut > 0 && !tooManyKits; }
+    bool everyKitLeftOut() const { return kitsAdded == 0 && kitsLeftOut > 0 && !tooManyKits && !stopped; }
 };
 
 // Reads `bytes`, appending kit rows to `list` (which the caller has emptied).

@@ -265,6 +265,12 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
     RepeatedMessages repeats;
     qsizetype pos = 0;
     while (auto m = Sysex::nextMessage(dump, pos)) {
+        // Stopped, the scan keeps nothing: no part is offered half full.
+        if (hooks.stop && hooks.stop()) {
+            ScanResult none;
+            none.stopped = true;
+            return none;
+        }
         if (!result.model && m->modelIdWhole) {
             const SplitterModel* model = modelFor(m->modelId);
             if (!model || model->refused())

@@ -69,6 +69,9 @@ struct ScanHooks {
     std::function<void()> unmatchedMessage;
     // After every DT1 message and every damaged one.
     std::function<void()> messageDone;
+    // Asked before each message: true ends the scan at once, with nothing
+    // identified, stored or warned about, and the result says it stopped.
+    std::function<bool()> stop;
 };
 
 struct ScanResult {
@@ -82,6 +85,7 @@ struct ScanResult {
     // Every warning of the scan gathered into one text, to be shown once when
     // the scan is over; empty when there was none.
     QString warning;
+    bool stopped = false;   // ended by ScanHooks::stop
     const QByteArray& part(Part p) const { return parts[static_cast<size_t>(p)]; }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // How far a read has come, told to the window a few hundred times a read at
 // most: each phase of a read (the walk over its bytes, the kits built) takes
-// its own share of the way from 0 to 1.
+// its own share of the way from 0 to 1. The read also asks it, at each
+// step, whether it is to stop: the window's answer changes only while its
+// events run, so the question costs a call and a test.
 
 #include <QtGlobal>
 
@@ -12,7 +14,19 @@
 class ReadProgress {
 public:
     // `hook` takes the share of the read done, 0 to 1; none: nothing is told.
-    explicit ReadProgress(std::function<void(double)> hook) : m_hook(std::move(hook)) {}
+    // `stop`, when given, answers whether the read is to end now.
+    explicit ReadProgress(std::function<void(double)> hook, std::function<bool()> stop = {})
+        : m_hook(std::move(hook)), m_stop(std::move(stop))
+    {
+    }
+
+    // Whether the read is to end now; once it says so, it keeps saying so.
+    bool stopped()
+    {
+        if (!m_stopped && m_stop && m_stop())
+            m_stopped = true;
+        return m_stopped;
+    }
 
     // The phase that now runs covers the share up to `to`, and `total` steps.
     void phase(double to, qint64 total)
@@ -36,6 +50,8 @@ public:
 private:
     static constexpr qint64 kSteps = 200;
     std::function<void(double)> m_hook;
+    std::function<bool()> m_stop;
+    bool m_stopped = false;
     double m_from = 0;
     double m_to = 0;
     qint64 m_total = 1;

@@ -152,6 +152,8 @@ bool readRecords(const QByteArray& file, TdmRead& read)
             continue;
         if (c == '\n') {
             read.progress.at(at);
+            if (read.progress.stopped())
+                return true;
             takeRecord(line, read);
             line.clear();
             if (read.tooMany)
@@ -261,6 +263,8 @@ bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts
     read.progress.phase(1.0, packets.kitCount());
     for (int k = 0; k < packets.kitCount(); ++k) {
         read.progress.at(k);
+        if (read.progress.stopped())
+            return false;
         const int number = packets.kitNumber(k) + 1;
         const KitPackets::PacketSet lacking = packets.lacking(k);
         const bool mixed = packets.mixed(k);
@@ -325,7 +329,8 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
         return false;
     }
     TdmRead read;
-    read.progress = ReadProgress(hooks.progress);
+    read.progress = ReadProgress(hooks.progress, hooks.stop);
+    const int firstRow = list.rowCount();
     if (!readRecords(file, read)) {
         // Past the bound nothing of the file stays.
         prompts.showMessage(FileBounds::tooManyKitsMessage(shownName, FileBounds::KitSource::TextDump));
@@ -333,7 +338,15 @@ bool loadTDM8(const QByteArray& file, const QString& destType, KitRowModel& list
             hooks.refused();
         return false;
     }
-    return buildAndAskAboutKits(read, list, prompts, hooks);
+    if (read.progress.stopped())
+        return false;
+    const bool added = buildAndAskAboutKits(read, list, prompts, hooks);
+    if (!read.progress.stopped())
+        return added;
+    // A stopped read leaves the list as it found it.
+    if (list.rowCount() > firstRow)
+        list.removeRows(firstRow, list.rowCount() - firstRow);
+    return false;
 }
 
 } // namespace Tdm

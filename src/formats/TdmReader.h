@@ -35,6 +35,9 @@ struct Hooks {
     // Tells how far the read has come, from 0 to 1 (the records sorted,
     // then the kits built), a few hundred times a read at most.
     std::function<void(double done)> progress;
+    // Asked at each step of the read (a line sorted, a kit built): true ends
+    // the read at once, and the rows it added are taken out again.
+    std::function<bool()> stop;
     // Makes the kit object; drumUtilities::newDrumKit("TD-8") when unset.
     std::function<DrumKitPtr()> makeKit;
     // The TD-8 blank kit, or null when none ships; Resources::newBlankKit

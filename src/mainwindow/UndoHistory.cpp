@@ -662,6 +662,12 @@ void UndoHistory::sourceListReplaced()
     d->revision[at(List::Source)] = ~d->model(List::Source).revision();
 }
 
+void UndoHistory::sourceListPutBack()
+{
+    if (d->depth == 0)
+        d->seen(List::Source);
+}
+
 void UndoHistory::begin()
 {
     if (d->depth++ > 0)

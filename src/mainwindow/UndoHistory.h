@@ -50,6 +50,11 @@ public:
     // A road replaced the source list: the steps that changed it would put
     // kits of another file back, and go.
     void sourceListReplaced();
+    // A road that emptied the source list outside any step was undone
+    // before the history took it in (a read stopped or refused): the list
+    // holds again, row for row, what the history last saw, and its steps
+    // stay.
+    void sourceListPutBack();
 
     // A command that may change the lists runs between the two. Pairs run
     // inside another pair are part of its step. `name` names the step in the

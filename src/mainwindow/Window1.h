@@ -49,6 +49,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class ReadStopPanel;
 class QToolButton;
 class UndoHistory;
 
@@ -178,15 +179,30 @@ public:
         QByteArray instrClip;
         DrumKitPtr kitClip;
         qint64 td0Clip = -1;
+        KitListView* lastSelected = nullptr;
     };
     SourceState keepSource() const;
     void restoreSource(const SourceState& state);
+    // Replaces the source list by what `read` puts into it, as one read:
+    // the list is emptied, `read` runs with the read's progress and its
+    // Cancel shown (`caption` beside them, in the status line, or at the
+    // foot of `over`, the dialog the read is made for), and the list, its
+    // caption, the clipboards that name its rows and the history are put
+    // back as they were when the read was stopped or refused (readRefused)
+    // or `read` returns false. True when the list holds what was read.
+    bool replaceSourceList(const QString& caption, QWidget* over, const std::function<bool()>& read);
     // The last read was refused for a bound; the user has been told.
     bool readRefused() const { return m_readRefused; }
+    // The last read was stopped by its Cancel (or for Quit): nothing of it
+    // was kept.
+    bool readStopped() const { return m_readStopped; }
     // The bar in the status line that shows how far a read of a SysEx dump
     // or a text dump has come; shown only while one runs (none before the
     // first).
-    QProgressBar* readProgress() const { return m_readProgress; }
+    QProgressBar* readProgress() const;
+    // The read's progress with its Cancel, in the status line (none before
+    // the first read).
+    ReadStopPanel* readStopPanel() const { return m_readPanel; }
     void UpdateNewGroup();
     void initPasteMap(const QString& model);
 
@@ -367,7 +383,8 @@ public:
     // The document type the Open dialog offers for a model.
     static const FileType& openFileType(const QString& model);
     // While a reader lets the event loop run, nothing of the user's may start
-    // another read, change the model, copy or close.
+    // another read, change the model, copy or close: only the read's Cancel
+    // (or Escape) and Quit are taken (ReadStopPanel).
     bool isBusy() const { return m_busy > 0; }
     // The list operations with their settings brought up to date from the
     // window (selected model, paste map, First Kit # text).
@@ -453,9 +470,20 @@ private:
     bool m_readRefused = false;   // the read in progress was refused for a bound
     bool m_everyKitLeftOut = false;   // the last SysEx or .tdm read held kits, and the answers left out each
     QElapsedTimer m_repaintClock;  // since the read last let the window repaint
-    QProgressBar* m_readProgress = nullptr;
+    ReadStopPanel* m_readPanel = nullptr;     // the status line's
+    ReadStopPanel* m_activePanel = nullptr;   // the running read's (the status line's or a dialog's)
+    bool m_readStopped = false;   // the last read was stopped by the user
+    // A read in progress while one lives (they nest: the outermost shows
+    // and ends it; see Window1Reading.cpp).
+    class ReadScope;
     // Shows the share of the read done (0 to 1) and lets the window repaint.
     void showReadProgress(double done);
+    // The status line's read panel, made at the first read.
+    ReadStopPanel* readPanel();
+    // Whether the read in progress is to stop (its Cancel, Escape, Quit).
+    bool readStopRequested() const;
+    // Empties the source list for a read, leaving the history to the caller.
+    void emptySourceList(KitClips kitClips);
     // Connects the list operations to the two lists (after wireControls).
     void wireListOps();
     // Makes every command that changes a list a step of the history (after

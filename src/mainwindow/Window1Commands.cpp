@@ -8,6 +8,7 @@
 #include "kits/Functions.h"
 #include "library/RowFunctions.h"
 #include "mainwindow/UndoHistory.h"
+#include "widgets/ReadStopPanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -98,6 +99,14 @@ void Window1::updateMenuEnabling()
     // the window's rules come last so that the MIDI items stay off for the
     // models without MIDI transfer whatever the lists say.
     showHistory();
+    if (isBusy()) {
+        // During a read only Quit is taken (it stops the read first).
+        MenuState quitOnly;
+        for (const MenuItemDef& def : menuTable())
+            quitOnly.set(def.name, def.kind == MenuItemDef::Quit);
+        menu->applyState(quitOnly);
+        return;
+    }
     MenuState state = MenuState::fromAutoEnable();
     if (KitListView* list = focusedList())
         list->enableMenuItems(state);
@@ -120,9 +129,17 @@ void Window1::updateSaveButton()
 bool Window1::chooseMenuItem(const QString& name)
 {
     if (name.compare(QLatin1String("FileQuit"), Qt::CaseInsensitive) == 0) {
-        close();
+        if (isBusy()) {
+            if (m_activePanel)
+                m_activePanel->requestStop(ReadStopPanel::Stop::Quit);
+        } else {
+            close();
+        }
         return true;
     }
+    // Nothing else runs on a list half read.
+    if (isBusy())
+        return true;
     // Undo and Redo end the typing themselves: it may be the step they take.
     if (name.compare(QLatin1String("EditUndo"), Qt::CaseInsensitive) != 0
         && name.compare(QLatin1String("EditRedo"), Qt::CaseInsensitive) != 0)

@@ -16,6 +16,7 @@
 #include "kits/drumUtilities.h"
 #include "mainwindow/Preferences.h"
 #include "widgets/WindowPlacement.h"
+#include "widgets/ReadStopPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,8 +214,12 @@ bool Window1::Event_Close()
 
 void Window1::closeEvent(QCloseEvent* e)
 {
-    // Not while a file is being read into the lists.
+    // Not while a file is being read into the lists: the close box stops
+    // the read, and the window closes once it is over (ReadScope). A close
+    // asked by code waits for no read.
     if (isBusy()) {
+        if (e->spontaneous() && m_activePanel)
+            m_activePanel->requestStop(ReadStopPanel::Stop::Quit);
         e->ignore();
         return;
     }

@@ -13,13 +13,20 @@
 #include "kits/FileBounds.h"
 #include "kits/FileTypes.h"
 #include "kits/drumUtilities.h"
+#include "mainwindow/UndoHistory.h"
+#include "widgets/ReadStopPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
 #include <QStatusBar>
 
 namespace {
@@ -36,34 +43,6 @@ bool oneOf(const QString& model, std::initializer_list<const char*> names)
     return false;
 }
 
-// Holds user input back for as long as a read runs.
-class BusyScope {
-public:
-    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
-    ~BusyScope() { --m_counter; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    int& m_counter;
-};
-
-// Hides the read's progress bar once the read is over, however it ends.
-class ProgressHidden {
-public:
-    explicit ProgressHidden(QProgressBar* const& bar) : m_bar(bar) {}
-    ~ProgressHidden()
-    {
-        if (m_bar)
-            m_bar->hide();
-    }
-    ProgressHidden(const ProgressHidden&) = delete;
-    ProgressHidden& operator=(const ProgressHidden&) = delete;
-
-private:
-    QProgressBar* const& m_bar;
-};
-
 // A name read from a file may hold NULs or other control bytes (a single-kit
 // file's name runs into the kit image); the caption shows them as blanks.
 QString printable(const QString& text)
@@ -77,6 +56,68 @@ QString printable(const QString& text)
 }
 
 } // namespace
+
+// A read in progress: user input held back but what stops the read, and
+// the read's progress with its Cancel shown. Scopes nest (a file's read runs
+// its reader's); the outermost begins and ends the read. A read stopped for
+// Quit closes the window once it is over, with the questions a close asks.
+class Window1::ReadScope {
+public:
+    explicit ReadScope(Window1& w, const QString& caption = QString(), QWidget* over = nullptr) : m_w(w)
+    {
+        if (m_w.m_busy++ > 0)
+            return;
+        m_w.m_readStopped = false;
+        if (over) {
+            // At the foot of the dialog the read is made for: that is where
+            // the keyboard is, the main window being held by the dialog. A
+            // window of its own, it takes its clicks while the dialog waits
+            // disabled for the read.
+            m_own = new ReadStopPanel(over);
+            m_own->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            m_own->setAttribute(Qt::WA_ShowWithoutActivating);
+            m_own->setEnabled(true);
+            const int h = m_own->sizeHint().height();
+            m_own->setGeometry(QRect(over->mapToGlobal(QPoint(0, over->height() - h)), QSize(over->width(), h)));
+            m_w.m_activePanel = m_own;
+        } else {
+            m_w.m_activePanel = m_w.readPanel();
+            // What the status line said of an earlier read is over.
+            m_w.statusBar()->clearMessage();
+        }
+        const QString name = m_w.m_shownName.isEmpty() ? QString() : QStringLiteral(" ") + m_w.m_shownName;
+        QList<QWidget*> passes;
+        QList<QKeySequence> quitKeys;
+        if (!over) {
+            // The File menu's Quit, its keys and the close box end the program
+            // during a read too: the read stops first.
+            passes << m_w.menu;
+            if (const QAction* quit = m_w.menu->item(QStringLiteral("FileQuit")))
+                quitKeys = quit->shortcuts();
+        }
+        m_w.m_activePanel->begin(caption.isEmpty() ? QStringLiteral("Reading") + name : caption, passes, quitKeys);
+    }
+    ~ReadScope()
+    {
+        if (--m_w.m_busy > 0)
+            return;
+        ReadStopPanel* panel = m_w.m_activePanel;
+        const bool quit = panel->stop() == ReadStopPanel::Stop::Quit;
+        panel->end();
+        m_w.m_activePanel = nullptr;
+        delete m_own;
+        // What came in during the read is taken in by the history now.
+        m_w.showHistory();
+        if (quit)
+            QTimer::singleShot(0, &m_w, [w = &m_w] { w->close(); });
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Window1& m_w;
+    ReadStopPanel* m_own = nullptr;
+};
 
 Window1::ReadRoad Window1::readRoad(const QString& fileName, const QByteArray& firstBytes, qint64 size)
 {
@@ -135,26 +176,36 @@ void Window1::letEventsRun()
     if (m_repaintClock.isValid() && m_repaintClock.elapsed() < kRepaintIntervalMs)
         return;
     OldKitList->viewport()->update();
-    // Only repaints and the like: clicks and keys wait until the read is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // User input too: the read's panel lets through only what stops the read
+    // and refuses the rest (ReadStopPanel). Until nothing is left, a few
+    // milliseconds at most: a click's press and release, or a key and what
+    // it posts, are taken at one stop rather than a stop apart.
+    constexpr int kEventsMs = 5;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsMs);
     m_repaintClock.restart();
 }
 
-void Window1::showReadProgress(double done)
+ReadStopPanel* Window1::readPanel()
 {
-    constexpr int kSteps = 1000;
-    if (!m_readProgress) {
-        m_readProgress = new QProgressBar(statusBar());
-        m_readProgress->setObjectName(QStringLiteral("readProgress"));
-        m_readProgress->setRange(0, kSteps);
-        m_readProgress->setTextVisible(false);
+    if (!m_readPanel) {
+        m_readPanel = new ReadStopPanel(statusBar());
         // As tall as the status line already is: the lists above keep their
         // place while it shows.
-        m_readProgress->setMaximumHeight(statusBar()->sizeHint().height());
-        statusBar()->addPermanentWidget(m_readProgress);
+        m_readPanel->setMaximumHeight(std::max(statusBar()->sizeHint().height(), m_readPanel->sizeHint().height()));
+        statusBar()->addPermanentWidget(m_readPanel, 1);
+        m_readPanel->hide();
     }
-    m_readProgress->setValue(static_cast<int>(done * kSteps));
-    m_readProgress->show();
+    return m_readPanel;
+}
+
+QProgressBar* Window1::readProgress() const { return m_readPanel ? m_readPanel->bar() : nullptr; }
+
+bool Window1::readStopRequested() const { return m_activePanel && m_activePanel->stopRequested(); }
+
+void Window1::showReadProgress(double done)
+{
+    if (m_activePanel)
+        m_activePanel->setDone(done);
     letEventsRun();
 }
 
@@ -162,7 +213,6 @@ void Window1::loadFile(const QString& file)
 {
     if (file.isEmpty() || isBusy())
         return;
-    const BusyScope busy(m_busy);
 
     QFile f(file);
     const bool opened = f.open(QIODevice::ReadOnly);
@@ -190,47 +240,66 @@ void Window1::loadFile(const QString& file)
         return;
     }
 
-    // A read refused for holding too many kits leaves the source list as it was.
-    const SourceState kept = keepSource();
-    m_readRefused = false;
-
-    clearOldKits(KitClips::Keep);
-    OldKitList->repaint();
     m_shownName = shownName;
-
     const ReadRoad road = readRoad(info.fileName(), f.peek(2), f.size());
     const QByteArray data = road == ReadRoad::Unrecognized ? QByteArray() : f.readAll();
     f.close();
 
-    switch (road) {
-    case ReadRoad::SysEx:
-        // Kits left out by the user's answers were found: the box says so.
-        if (loadSysex(data) && OldKitList->rows().rowCount() == 0)
-            m_prompts.showMessage(m_everyKitLeftOut ? BulkDump::everyKitLeftOutMessage(shownName)
-                                                    : BulkDump::noKitsMessage(shownName));
-        break;
-    case ReadRoad::Backup:
-        shownName += QStringLiteral(" (") + loadTD0(data) + QStringLiteral(")");
-        break;
-    case ReadRoad::TD9:
-        shownName += QStringLiteral(" (") + loadTD9(data) + QStringLiteral(")");
-        break;
-    case ReadRoad::TDM:
-        // As for a SysEx file: kits were found, the answers left them out.
-        m_everyKitLeftOut = false;
-        if (!loadTDM8(data) && m_everyKitLeftOut)
-            m_prompts.showMessage(BulkDump::everyKitLeftOutMessage(shownName));
-        break;
-    case ReadRoad::Unrecognized:
-        m_prompts.showMessage(QStringLiteral("Sorry, ") + shownName + QStringLiteral(" is not a recognized file type"));
-        break;
-    }
+    // A read refused for holding too many kits, or stopped, leaves the
+    // source list as it was.
+    const bool kept = replaceSourceList(QStringLiteral("Reading ") + shownName, nullptr, [&] {
+        switch (road) {
+        case ReadRoad::SysEx:
+            // Kits left out by the user's answers were found: the box says so.
+            if (loadSysex(data) && OldKitList->rows().rowCount() == 0 && !readStopRequested())
+                m_prompts.showMessage(m_everyKitLeftOut ? BulkDump::everyKitLeftOutMessage(shownName)
+                                                        : BulkDump::noKitsMessage(shownName));
+            break;
+        case ReadRoad::Backup:
+            shownName += QStringLiteral(" (") + loadTD0(data) + QStringLiteral(")");
+            break;
+        case ReadRoad::TD9:
+            shownName += QStringLiteral(" (") + loadTD9(data) + QStringLiteral(")");
+            break;
+        case ReadRoad::TDM:
+            // As for a SysEx file: kits were found, the answers left them out.
+            m_everyKitLeftOut = false;
+            if (!loadTDM8(data) && m_everyKitLeftOut && !readStopRequested())
+                m_prompts.showMessage(BulkDump::everyKitLeftOutMessage(shownName));
+            break;
+        case ReadRoad::Unrecognized:
+            m_prompts.showMessage(QStringLiteral("Sorry, ") + shownName + QStringLiteral(" is not a recognized file type"));
+            break;
+        }
+        return true;
+    });
     m_shownName.clear();
-    if (m_readRefused) {
-        restoreSource(kept);
-        return;
+    if (kept)
+        OldLib->setTitle(KitRows::sourceCaption(OldKitList->rows(), printable(shownName)));
+    else if (m_readStopped)
+        statusBar()->showMessage(QStringLiteral("Reading ") + printable(info.fileName())
+                                 + QStringLiteral(" was cancelled: the lists are as they were."));
+}
+
+bool Window1::replaceSourceList(const QString& caption, QWidget* over, const std::function<bool()>& read)
+{
+    // Whatever roads did before is the history's before the read begins:
+    // what the read puts back is then what the history saw.
+    showHistory();
+    const ReadScope scope(*this, caption, over);
+    const SourceState kept = keepSource();
+    m_readRefused = false;
+    emptySourceList(KitClips::Keep);
+    OldKitList->repaint();
+    const bool wanted = read();
+    m_readStopped = readStopRequested();
+    if (wanted && !m_readRefused && !m_readStopped) {
+        m_history->sourceListReplaced();
+        return true;
     }
-    OldLib->setTitle(KitRows::sourceCaption(OldKitList->rows(), printable(shownName)));
+    restoreSource(kept);
+    m_history->sourceListPutBack();
+    return false;
 }
 
 Window1::SourceState Window1::keepSource() const
@@ -243,16 +312,15 @@ Window1::SourceState Window1::keepSource() const
     s.instrClip = instrClip;
     s.kitClip = kitClip;
     s.td0Clip = td0Clip;
+    s.lastSelected = lastSelectedList;
     return s;
 }
 
 void Window1::restoreSource(const SourceState& s)
 {
-    KitRowModel& rows = OldKitList->rows();
-    rows.clear();
-    for (const KitRow& row : s.rows)
-        rows.insertRow(rows.rowCount(), row);
+    OldKitList->rows().resetRows(QVector<KitRow>(s.rows.begin(), s.rows.end()));
     OldLib->setTitle(s.title);
+    lastSelectedList = s.lastSelected;
     sourceType = s.sourceType;
     instrClip = s.instrClip;
     kitClip = s.kitClip;
@@ -272,7 +340,7 @@ bool Window1::loadSysex(const QByteArray& data)
     BulkDump::Hooks hooks;
     hooks.processEvents = [this] { letEventsRun(); };
     hooks.progress = [this](double done) { showReadProgress(done); };
-    const ProgressHidden hidden(m_readProgress);
+    hooks.stop = [this] { return readStopRequested(); };
     // Read for a dialog, the questions come up over it and give the
     // keyboard back to it themselves.
     UserPrompts& asking = m_readingPrompts ? *m_readingPrompts : m_prompts;
@@ -283,7 +351,7 @@ bool Window1::loadSysex(const QByteArray& data)
         };
     }
     listOps();  // the pad-map dialog is in place for a conversion
-    const BusyScope busy(m_busy);
+    const ReadScope busy(*this);
     const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), asking, hooks);
     m_everyKitLeftOut = r.everyKitLeftOut();
     if (r.tooManyKits) {
@@ -310,7 +378,7 @@ QString Window1::loadTD0(const QByteArray& data)
         });
     };
     listOps();
-    const BusyScope busy(m_busy);
+    const ReadScope busy(*this);
     const BackupReader::Result r = BackupReader::loadTD0(data, settings, OldKitList->rows(), m_prompts, hooks);
     if (!r.sourceType.isEmpty())
         sourceType = r.sourceType;
@@ -325,7 +393,7 @@ QString Window1::loadTD9(const QByteArray& data)
     settings.maxKitCount = maxKitCount;
     settings.blankKit = blankKit;
     settings.shownName = m_shownName;
-    const BusyScope busy(m_busy);
+    const ReadScope busy(*this);
     const TD9Reader::Result r =
         TD9Reader::loadTD9(data, settings, OldKitList->rows(), m_prompts, [this] { letEventsRun(); });
     return r.backupName;
@@ -340,8 +408,8 @@ bool Window1::loadTDM8(const QByteArray& data)
     hooks.refused = [this] { m_readRefused = true; };
     hooks.everyKitLeftOut = [this] { m_everyKitLeftOut = true; };
     hooks.progress = [this](double done) { showReadProgress(done); };
-    const ProgressHidden hidden(m_readProgress);
-    const BusyScope busy(m_busy);
+    hooks.stop = [this] { return readStopRequested(); };
+    const ReadScope busy(*this);
     // The TD-8 check reads the module pop-up, as the text dump's own rule says.
     return Tdm::loadTDM8(data, ModuleSelection->currentText(), OldKitList->rows(), m_prompts, hooks, m_shownName);
 }

@@ -208,8 +208,13 @@ void Window1::clearNewKits()
 
 void Window1::clearOldKits(KitClips kitClips)
 {
-    OldKitList->rows().clear();
+    emptySourceList(kitClips);
     m_history->sourceListReplaced();
+}
+
+void Window1::emptySourceList(KitClips kitClips)
+{
+    OldKitList->rows().clear();
     OldLib->setTitle(QStringLiteral("Source Library"));
     if (kitClips == KitClips::Empty) {
         instrClip.clear();

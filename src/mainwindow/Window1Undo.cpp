@@ -188,6 +188,10 @@ void Window1::newLibrarySaved(const QString& file)
 
 void Window1::showHistory()
 {
+    // A read in progress may yet be stopped and its list put back: the
+    // history takes the list in once the read is over.
+    if (isBusy())
+        return;
     m_history->takeInChanges();
     // A name or first kit number being typed is the step Undo takes (it
     // ends the typing, then takes that back); it leaves nothing to redo.

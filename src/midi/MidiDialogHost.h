@@ -29,6 +29,10 @@ public:
     // questions go through `prompts`, the asking dialog's own, so that they
     // come up over that dialog and give the keyboard back to it.
     virtual bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts) = 0;
+    // Whether the last loadIntoSourceList was stopped by the user (the
+    // load's Cancel, or Escape): nothing was loaded, the user has been told,
+    // and the data may be loaded again.
+    virtual bool loadCancelled() const { return false; }
     // Asked before loadIntoSourceList, with `prompts` over the dialog that
     // loads: false when the source list must stay as it is (kits changed
     // in an editor that the user chose to keep). Nothing is then loaded,

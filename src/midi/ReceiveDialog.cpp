@@ -380,6 +380,10 @@ void ReceiveDialog::SaveButton_Action()
             return;
         } else if (m_host.loadIntoSourceList(sysexStream, m_prompts)) {
             m_saved = true;
+        } else if (m_host.loadCancelled()) {
+            // Stopped by the user: the data, the dialog and its Save stay as
+            // they were, and a later Save loads again.
+            return;
         } else {
             // Data the source list would not take (another model, a
             // conversion declined, no kits) is not thrown away: Save now

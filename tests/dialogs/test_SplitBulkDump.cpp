@@ -6,6 +6,7 @@
 #include "kits/FileBounds.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
+#include "widgets/ReadStopPanel.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -535,4 +538,75 @@ TEST_F(SplitBulkDumpWindow, NothingStartsUnderTheRefusalOfTheFile)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.pbtnSplit->isEnabled());
     EXPECT_TRUE(window.pbtnCancel->isEnabled());
+}
+
+// A scan stopped by its Cancel, by Escape or by a close request: the window
+// shows what it showed before Split, its Save as it was; a close asked for
+// during the scan comes once it has stopped.
+TEST_F(SplitBulkDumpWindow, AScanStoppedLeavesTheWindowAsItWas)
+{
+    struct Way {
+        const char* name;
+        std::function<void(SplitBulkDump&)> stop;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"its Cancel clicked",
+         [](SplitBulkDump& w) { QTest::mouseClick(w.scanPanel()->cancelButton(), Qt::LeftButton); }, false},
+        {"Escape",
+         [](SplitBulkDump& w) {
+             QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+         },
+         false},
+        {"the close box", [](SplitBulkDump& w) { w.close(); }, true},
+    };
+    const FiveKinds first;
+    QByteArray many;
+    for (int k = 0; k < 2000; ++k)
+        many += gen2Kit(kTD20, k % 128, gen2Image("Many", 2188));
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        SplitBulkDump split(prompts);
+        prompts.shown.clear();
+        const QString file = write("Dump.syx", first.setup + first.kit1);
+        ASSERT_TRUE(split.openOn(file));
+        split.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&split));
+        click(split.pbtnSplit);
+        ASSERT_TRUE(split.pbtnSave->isEnabled());
+        const QStringList namesBefore = {split.stxSetupInfoFileName->text(), split.stxKitsFileName->text()};
+
+        write("Dump.syx", first.perc + many);
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (acted || !split.scanPanel()->running())
+                return;
+            acted = true;
+            way.stop(split);
+        });
+        watch.start(0);
+        click(split.pbtnSplit);
+        ASSERT_TRUE(acted);
+        EXPECT_FALSE(split.scanning());
+        EXPECT_EQ(split.setupSyx, first.setup);
+        EXPECT_EQ(split.kitsSyx, first.kit1);
+        EXPECT_TRUE(split.percSyx.isEmpty());
+        EXPECT_FALSE(split.stxPerc->isVisible());
+        EXPECT_EQ(QStringList({split.stxSetupInfoFileName->text(), split.stxKitsFileName->text()}), namesBefore);
+        EXPECT_TRUE(split.filesAvailable);
+        EXPECT_FALSE(split.scanPanel()->isVisible());
+        if (way.closes) {
+            // The close's own question: the parts split before are not saved yet.
+            prompts.answers << 1;   // No
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !split.isVisible(); }, 1000));
+            EXPECT_EQ(prompts.shown, QStringList({"Save split files before quitting?"}));
+        } else {
+            EXPECT_TRUE(split.isVisible());
+            EXPECT_TRUE(split.pbtnSave->isEnabled());
+            EXPECT_TRUE(split.pbtnSplit->isEnabled());
+            EXPECT_EQ(prompts.shown,
+                      QStringList({"Splitting Dump.syx was cancelled: the window shows what it showed before."}));
+        }
+    }
 }

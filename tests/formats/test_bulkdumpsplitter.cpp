@@ -48,7 +48,8 @@ struct Recorder {
                     events << QStringLiteral("%1 %2").arg(QLatin1String(names ? "part" : "wheel")).arg(int(p));
                 },
                 [this] { events << QStringLiteral("none"); },
-                [this] { events << QStringLiteral("."); }};
+                [this] { events << QStringLiteral("."); },
+                {}};
     }
 };
 
