@@ -1356,7 +1356,7 @@ TEST_F(BulkDump_, WarningsOfOneReadAreShownOnceWithTheFirstLocations)
     read(d.bytes);
     // The last 1,100 stand in a row, byte for byte: one error, and 1,099
     // repeats read once.
-    QString expected = "Warning: 901 errors and 1099 repeated messages in the data. The first 5:";
+    QString expected = "Warning: 901 errors and 1,099 repeated messages in the data. The first 5:";
     for (int i = 0; i < 5; ++i)   // setup messages stand at every 21st place
         expected += "\nChecksum Error at file location= 0x" + QString::number(d.checksumAt[21 * i], 16).toUpper();
     EXPECT_EQ(prompts.shown, QStringList{expected}) << prompts.shown.join("|").toStdString();
