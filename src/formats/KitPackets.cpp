@@ -4,6 +4,7 @@
 // come (CopyReading), kits opened in the order they began.
 #include "formats/KitPackets.h"
 
+#include "kits/KitText.h"
 #include "kits/gen1DrumKit.h"
 #include "kits/gen2DrumKit.h"
 #include "kits/td3DrumKit.h"
@@ -115,7 +116,8 @@ QString kitText(int kitNumber, const QStringList& names, int unnamed, bool fewes
     if (unnamed == 1)
         return text + (fewest ? QStringLiteral("1") : QStringLiteral("a"))
             + QStringLiteral(" copy whose name did not come");
-    return text + QString::number(unnamed) + QStringLiteral(" copies whose names did not come");
+    return text + KitText::counted(unnamed, QStringLiteral("copy"), QStringLiteral("copies"))
+        + QStringLiteral(" whose names did not come");
 }
 
 quint64 fingerprint(const Sysex::Message& m)

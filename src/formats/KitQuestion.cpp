@@ -1,6 +1,7 @@
 #include "formats/KitQuestion.h"
 
 #include "formats/DumpWarnings.h"
+#include "kits/KitText.h"
 #include "library/UserPrompts.h"
 
 namespace BulkDump {
@@ -88,7 +89,7 @@ QString kitMixedExplanation(bool blankKitShips, int kitsOnIgnore)
     return QStringLiteral("The data hold more than one copy of this kit, and the bytes cannot tell which copy "
                           "some of its packets belong to. Do you wish to Skip every copy of this kit, or Ignore "
                           "the error and load every packet of it that came whole, as ")
-        + (kitsOnIgnore == 1 ? QStringLiteral("1 kit") : QStringLiteral("%1 kits").arg(kitsOnIgnore))
+        + KitText::counted(kitsOnIgnore, QStringLiteral("kit"))
         + QStringLiteral("? Packets go into one kit only where their order shows they are of one copy, so one "
                          "copy may load as several kits, each ")
         + (blankKitShips ? QStringLiteral("taking what it lacks from a blank kit.")

@@ -264,7 +264,7 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     open(write("Damaged.syx", dump + good.kit1));
     click(window.pbtnSplit);
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2000 kits left out: The first 20:\n"
+    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2,000 kits left out: The first 20:\n"
                                             "kit# 2: Checksum Error at file location= 0x"))
         << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
@@ -297,7 +297,7 @@ TEST_F(SplitBulkDumpWindow, ADumpOfOnlyPartsOfKitsOffersNoFileToSave)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.pbtnSplit, Qt::LeftButton);
         ASSERT_EQ(p.shown.size(), 1);
-        EXPECT_TRUE(p.shown[0].startsWith("Warning: 2000 kits left out")) << p.shown[0].toStdString();
+        EXPECT_TRUE(p.shown[0].startsWith("Warning: 2,000 kits left out")) << p.shown[0].toStdString();
         EXPECT_EQ(w.pbtnSave->isEnabled(), c.saveOffered);
         EXPECT_TRUE(w.kitsSyx.isEmpty());
         EXPECT_EQ(w.percSyx, c.saveOffered ? good.perc : QByteArray());

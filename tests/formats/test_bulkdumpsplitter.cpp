@@ -430,7 +430,7 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
     const auto result = BulkDumpSplitter::scan(dump);
     EXPECT_FALSE(result.filesAvailable);
     const QString expected = "Warning: 100 errors in the data. The first 5:\n" + first.join('\n')
-        + "\n\n2000 kits left out: The first 20:\n" + kits.join('\n');
+        + "\n\n2,000 kits left out: The first 20:\n" + kits.join('\n');
     EXPECT_EQ(result.warning.toStdString(), expected.toStdString());
 }
 
