@@ -55,6 +55,27 @@ constexpr SplitterModel kModels[] = {
 
 constexpr qsizetype kExtension = 4;   // ".syx"
 
+// Why a file gives nothing to split: `refused` is the module of its first
+// Roland message, null where the table lacks it; `rolandMessage` false for a
+// file without any.
+QString notSplitText(const SplitterModel* refused, bool rolandMessage = true)
+{
+    QStringList modules;
+    for (const SplitterModel& m : kModels) {
+        if (!m.refused())
+            modules << QLatin1String(m.module);
+    }
+    const QString last = modules.takeLast();
+    const QString splits = QStringLiteral("Split Bulk Dump splits the bulk dumps of the ")
+        + modules.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(". Nothing was split.");
+    if (!rolandMessage)
+        return QStringLiteral("The file holds no Roland Sysex message: it is no bulk dump. ") + splits;
+    if (refused)
+        return QStringLiteral("The file is a ") + QLatin1String(refused->module)
+            + QStringLiteral(" dump, which holds nothing but kits. ") + splits;
+    return QStringLiteral("The file is a Sysex dump of a module Split Bulk Dump does not know. ") + splits;
+}
+
 } // namespace
 
 std::span<const PartInfo, kPartCount> parts() { return kParts; }
@@ -77,11 +98,10 @@ std::optional<PartAddress> classify(const SplitterModel& model, quint8 firstByte
     return std::nullopt;
 }
 
-std::optional<std::array<QString, kPartCount>> partFileNames(const QString& fileName)
+std::array<QString, kPartCount> partFileNames(const QString& fileName)
 {
-    if (fileName.size() < kExtension || fileName.right(kExtension).toLower() != QLatin1String(".syx"))
-        return std::nullopt;
-    const QString base = fileName.left(fileName.size() - kExtension);
+    const bool syx = fileName.size() >= kExtension && fileName.right(kExtension).toLower() == QLatin1String(".syx");
+    const QString base = syx ? fileName.left(fileName.size() - kExtension) : fileName;
     std::array<QString, kPartCount> names;
     for (const PartInfo& p : kParts)
         names[static_cast<size_t>(p.part)] = base + QLatin1String(p.suffix);
@@ -267,8 +287,10 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
     while (auto m = Sysex::nextMessage(dump, pos)) {
         if (!result.model && m->modelIdWhole) {
             const SplitterModel* model = modelFor(m->modelId);
-            if (!model || model->refused())
+            if (!model || model->refused()) {
+                result.warning = notSplitText(model);
                 return result;
+            }
             result.model = model;
             result.identified = true;
         }
@@ -344,6 +366,11 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
         result.filesAvailable = result.filesAvailable || !part.isEmpty();
     }
     result.warning = warnings.text();
+    if (!result.model)
+        result.warning = notSplitText(nullptr, false);
+    else if (result.warning.isEmpty() && !result.filesAvailable)
+        result.warning = QStringLiteral("The dump holds no message of its setup, trigger banks, kits, percussion "
+                                        "groups or patterns: there is nothing to save.");
     return result;
 }
 

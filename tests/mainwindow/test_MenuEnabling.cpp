@@ -201,7 +201,8 @@ TEST(MenuCommands, SplitBulkDumpHandsOverTheChosenFile)
     EXPECT_TRUE(s.w._FileSplitBulkDump_Action());
     EXPECT_TRUE(s.w._FileSplitBulkDump_Action());   // cancelled
     EXPECT_EQ(s.dialogs.splits, (QStringList{QStringLiteral("/d/dump.syx"), QString()}));
-    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("Sysex File (*.syx *.SYX)"));
+    // Every file is listed too: a dump is split whatever its name.
+    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("Sysex File (*.syx *.SYX);;All Files (*)"));
 }
 
 TEST(MenuCommands, SendAllTakesTheListThatHasKits)
