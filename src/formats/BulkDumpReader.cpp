@@ -554,7 +554,7 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
                 const bool named = kits.holds(k, 0) || (read.td3() && kits.holds(k, 1));
                 const bool fromBlank = !maker.blankBlocks().isEmpty();
-                QString explanation = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong);
+                QString explanation = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong, tooShort);
                 if (!named)
                     explanation += kitNameNote(number + 1, kit->getName(), fromBlank && !read.td3());
                 if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), kits.lacking(k),

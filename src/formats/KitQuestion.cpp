@@ -45,18 +45,23 @@ QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::
 }
 
 QString kitMissingExplanation(bool blankKitShips, const KitPackets::PacketSet& lacking,
-                              const KitPackets::PacketSet& tooLong)
+                              const KitPackets::PacketSet& tooLong, const KitPackets::PacketSet& tooShort)
 {
     const QString ask = QStringLiteral("Do you wish to Skip this kit, or Ignore the error and ");
-    if (tooLong.none())
+    const KitPackets::PacketSet misfits = tooLong | tooShort;
+    if (misfits.none())
         return ask
             + (blankKitShips ? QStringLiteral("take what is missing from a blank kit?")
                              : QStringLiteral("keep the kit without what is missing?"));
-    // Nothing of a packet that came too long goes into the kit: Ignore
-    // loads the kit as if the packet had never come.
-    const QString named = KitPackets::packetsText(tooLong);
-    const bool alsoMissing = (lacking & ~tooLong).any();
-    const QString dropped = QStringLiteral(", leaving out what came too long?");
+    // Nothing of a packet that came too long or too short goes into the
+    // kit: Ignore loads the kit as if the packet had never come, the whole
+    // packet taken from the blank kit.
+    const QString named = KitPackets::packetsText(misfits);
+    const bool alsoMissing = (lacking & ~misfits).any();
+    const QString dropped = QStringLiteral(", leaving out what came ")
+        + (tooShort.none()  ? QStringLiteral("too long?")
+           : tooLong.none() ? QStringLiteral("too short?")
+                            : QStringLiteral("too short or too long?"));
     if (blankKitShips)
         return ask
             + (alsoMissing ? QStringLiteral("take what is missing from a blank kit, and ") + named
