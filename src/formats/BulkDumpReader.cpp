@@ -310,9 +310,7 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
         const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
         const bool kitMessage
             = m->addressWhole && (a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress);
-        // A repeat is read once; a kit message that is a whole kit on its
-        // own is a whole copy when it repeats (KitPackets).
-        if (read.repeats.repeats(*m) && !(kitMessage && KitPackets::Layout(result.sourceType).wholeAlone(a3))) {
+        if (read.repeats.readOnce(*m, kitMessage, result.sourceType)) {
             read.warnings.repeatedMessage(*m, kitMessage);
             continue;
         }

@@ -232,13 +232,10 @@ public:
                            + QLatin1Char(')');
             }
             using KitPackets::Flaw;
-            if (const KitPackets::PacketSet tooShort = kits.flawed(k, Flaw::TooShort); tooShort.any())
-                why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
-            if (const KitPackets::PacketSet tooLong = kits.flawed(k, Flaw::TooLong); tooLong.any())
-                why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
-            const KitPackets::PacketSet missing = kits.missing(k);
-            if (missing.any())
-                why << KitPackets::packetsText(missing) + QStringLiteral(" missing");
+            if (const QString lacks = KitPackets::faultsText({}, kits.flawed(k, Flaw::TooShort),
+                                                             kits.flawed(k, Flaw::TooLong), kits.missing(k));
+                !lacks.isEmpty())
+                why << lacks;
             leaveOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ") + why.join(QStringLiteral("; ")));
         }
         return part;
@@ -303,11 +300,9 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
                 matched = true;
             }
         }
-        // A repeat is stored once; a kit message that is a whole kit on its
-        // own is a whole copy when it repeats (KitPackets).
+        // A repeat is stored once.
         const bool kitMessage = matched && target.part == Kits;
-        if (repeats.repeats(*m)
-            && !(kitMessage && KitPackets::Layout(QLatin1String(result.model->module)).wholeAlone(m->address[2]))) {
+        if (repeats.readOnce(*m, kitMessage, result.model ? QLatin1String(result.model->module) : QString())) {
             warnings.repeatedMessage(*m, kitMessage);
             if (hooks.messageDone)
                 hooks.messageDone();

@@ -98,6 +98,21 @@ QString packetsText(const PacketSet& packets)
         + runs.join(QStringLiteral(", "));
 }
 
+QString faultsText(const PacketSet& damaged, const PacketSet& tooShort, const PacketSet& tooLong,
+                   const PacketSet& missing)
+{
+    QStringList why;
+    const auto add = [&why](const PacketSet& packets, const char* what) {
+        if (packets.any())
+            why << packetsText(packets) + QLatin1Char(' ') + QLatin1String(what);
+    };
+    add(damaged, "damaged");
+    add(tooShort, "too short");
+    add(tooLong, "too long");
+    add(missing & ~tooShort & ~tooLong & ~damaged, "missing");
+    return why.join(QStringLiteral("; "));
+}
+
 QString mixedText() { return QStringLiteral("the bytes cannot tell its copies apart"); }
 
 QString kitText(int kitNumber, const QStringList& names, int unnamed, bool fewest)

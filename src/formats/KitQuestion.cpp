@@ -31,17 +31,8 @@ QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::
                           const KitPackets::PacketSet& tooShort, const KitPackets::PacketSet& tooLong,
                           const KitPackets::PacketSet& damaged)
 {
-    QStringList why;
-    if (damaged.any())
-        why << KitPackets::packetsText(damaged) + QStringLiteral(" damaged");
-    if (tooShort.any())
-        why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
-    if (tooLong.any())
-        why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
-    if (const KitPackets::PacketSet rest = missing & ~tooShort & ~tooLong & ~damaged; rest.any())
-        why << KitPackets::packetsText(rest) + QStringLiteral(" missing");
     return QStringLiteral("Incomplete Kit (") + KitPackets::kitText(kitNumber, name) + QStringLiteral(": ")
-        + why.join(QStringLiteral("; ")) + QLatin1Char(')');
+        + KitPackets::faultsText(damaged, tooShort, tooLong, missing) + QLatin1Char(')');
 }
 
 QString kitMissingExplanation(bool blankKitShips, const KitPackets::PacketSet& lacking,
