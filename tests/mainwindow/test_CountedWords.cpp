@@ -42,6 +42,18 @@ QString deleteAllQuestion(const KitRowModel& rows)
     return prompts.shown.value(0);
 }
 
+// What the Send dialog names as its source when `n` kits of the source list
+// are sent: every kit (`all`), or all of them selected.
+QString sendLabel(Shell& s, int n, bool all)
+{
+    s.w.OldKitList->rows().clear();
+    for (int k = 0; k < n; ++k)
+        TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("K"));
+    s.w.OldKitList->rows().selectAll();
+    s.w.sendMIDI(s.w.OldKitList, all);
+    return s.dialogs.sends.takeLast().name;
+}
+
 // The first line of a text.
 QString firstLine(const QString& text) { return text.section(QLatin1Char('\n'), 0, 0); }
 
@@ -61,24 +73,9 @@ TEST(CountedWords, EveryCountIsGroupedAndItsNounAgrees)
     const Place places[] = {
         {"a counted noun", [](int n) { return KitText::counted(n, QStringLiteral("kit")); },
          {"0 kits", "1 kit", "2 kits", "1,000 kits", "1,001 kits"}},
-        {"the Send dialog, selected kits",
-         [&](int n) {
-             s.w.OldKitList->rows().clear();
-             for (int k = 0; k < n; ++k)
-                 TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("K"));
-             s.w.OldKitList->rows().selectAll();
-             s.w.sendMIDI(s.w.OldKitList, false);
-             return s.dialogs.sends.takeLast().name;
-         },
+        {"the Send dialog, selected kits", [&](int n) { return sendLabel(s, n, false); },
          {"0 Selected Kits", "1 Selected Kit", "2 Selected Kits", "1,000 Selected Kits", "1,001 Selected Kits"}},
-        {"the Send dialog, every kit",
-         [&](int n) {
-             s.w.OldKitList->rows().clear();
-             for (int k = 0; k < n; ++k)
-                 TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("K"));
-             s.w.sendMIDI(s.w.OldKitList, true);
-             return s.dialogs.sends.takeLast().name;
-         },
+        {"the Send dialog, every kit", [&](int n) { return sendLabel(s, n, true); },
          {"All 0 Kits", "1 Kit", "All 2 Kits", "All 1,000 Kits", "All 1,001 Kits"}},
         {"the source library's caption",
          [&](int n) {
