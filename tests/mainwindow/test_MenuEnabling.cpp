@@ -202,7 +202,7 @@ TEST(MenuCommands, SplitBulkDumpHandsOverTheChosenFile)
     EXPECT_TRUE(s.w._FileSplitBulkDump_Action());   // cancelled
     EXPECT_EQ(s.dialogs.splits, (QStringList{QStringLiteral("/d/dump.syx"), QString()}));
     // Every file is listed too: a dump is split whatever its name.
-    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("Sysex File (*.syx *.SYX);;All Files (*)"));
+    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("All Files (*);;Sysex File (*.syx *.SYX)"));
 }
 
 TEST(MenuCommands, SendAllTakesTheListThatHasKits)
