@@ -76,6 +76,19 @@ QString notSplitText(const SplitterModel* refused, bool rolandMessage = true)
     return QStringLiteral("The file is a Sysex dump of a module Split Bulk Dump does not know. ") + splits;
 }
 
+// What a scan that went to the end of the dump says: its warnings, or why it
+// gave nothing to split.
+QString endText(const ScanResult& result, const DumpWarnings& warnings)
+{
+    if (!result.model)
+        return notSplitText(nullptr, false);
+    const QString text = warnings.text();
+    if (text.isEmpty() && !result.filesAvailable)
+        return QStringLiteral("The dump holds no message of its setup, trigger banks, kits, percussion groups or "
+                              "patterns: there is nothing to save.");
+    return text;
+}
+
 } // namespace
 
 std::span<const PartInfo, kPartCount> parts() { return kParts; }
@@ -360,12 +373,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
         part = kits->wholeKits();
         result.filesAvailable = result.filesAvailable || !part.isEmpty();
     }
-    result.warning = warnings.text();
-    if (!result.model)
-        result.warning = notSplitText(nullptr, false);
-    else if (result.warning.isEmpty() && !result.filesAvailable)
-        result.warning = QStringLiteral("The dump holds no message of its setup, trigger banks, kits, percussion "
-                                        "groups or patterns: there is nothing to save.");
+    result.warning = endText(result, warnings);
     return result;
 }
 
