@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "library/KitRows.h"
 #include "widgets/AimedInput.h"
 #include "widgets/KeyboardFocus.h"
 
@@ -151,8 +152,7 @@ bool App::_MIDISendSysex_Action()
             focusMainWindow();
             return false;
         }
-        w.OldLib->setTitle(QString::number(Functions::folderCount(w.OldKitList->rows())) + QStringLiteral(" Kits: ")
-                           + name);
+        w.OldLib->setTitle(KitRows::sourceCaption(w.OldKitList->rows(), name));
         bytes = w.saveSysex(w.OldKitList, true, &kits);
     }
     dialogs().sendKits(info.fileName(), bytes, kits, nullptr);

@@ -37,7 +37,7 @@ QString kitsText(const QStringList& kits, int named)
 {
     QStringList shown = kits.mid(0, named);
     if (kits.size() > named)
-        return shown.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(kits.size() - named);
+        return shown.join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(KitText::grouped(kits.size() - named));
     const QString last = shown.takeLast();
     return shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }

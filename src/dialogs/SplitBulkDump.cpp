@@ -329,14 +329,14 @@ void SplitBulkDump::parseSysexFile()
         refuse(FileBounds::fileTooLargeMessage(displayName));
         return;
     }
+    // A dump is known by its bytes, whatever its name: the scan says when
+    // the file is none.
     const auto names = BulkDumpSplitter::partFileNames(displayName);
-    if (!names)
-        return;
     const QByteArray dump = file.readAll();
     file.close();
 
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i].fileName->setText((*names)[i]);
+        m_rows[i].fileName->setText(names[i]);
         m_rows[i].data->clear();
     }
     fitFileNames();

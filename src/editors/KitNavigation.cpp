@@ -1,5 +1,6 @@
 #include "editors/KitNavigation.h"
 
+#include "kits/KitText.h"
 #include "editors/EditingCycle.h"
 #include "editors/ParameterGridView.h"
 #include "library/UserPrompts.h"
@@ -125,7 +126,7 @@ bool KitNavigation::cancel(UserPrompts* prompts)
         return true;
     leave();
     if (const int changed = m_cycle.changedKitCount(); changed > 0) {
-        const QString kits = changed == 1 ? QStringLiteral("1 kit") : QString::number(changed) + QStringLiteral(" kits");
+        const QString kits = KitText::counted(changed, QStringLiteral("kit"));
         // Nobody to ask keeps the changes too.
         const int answer = prompts ? prompts->askWithLook(QStringLiteral("Discard the changes to ") + kits
                                                               + QLatin1Char('?'),

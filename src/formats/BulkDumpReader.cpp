@@ -312,9 +312,7 @@ bool walkMessages(const QByteArray& bytes, const ReadSettings& settings, UserPro
         const int a1 = m->address[0], a2 = m->address[1], a3 = m->address[2];
         const bool kitMessage
             = m->addressWhole && (a1 == settings.kitBaseAddress || a1 == settings.kitAlternateBaseAddress);
-        // A repeat is read once; a kit message that is a whole kit on its
-        // own is a whole copy when it repeats (KitPackets).
-        if (read.repeats.repeats(*m) && !(kitMessage && KitPackets::Layout(result.sourceType).wholeAlone(a3))) {
+        if (read.repeats.readOnce(*m, kitMessage, result.sourceType)) {
             read.warnings.repeatedMessage(*m, kitMessage);
             continue;
         }
@@ -558,7 +556,7 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
                 const bool named = kits.holds(k, 0) || (read.td3() && kits.holds(k, 1));
                 const bool fromBlank = !maker.blankBlocks().isEmpty();
-                QString explanation = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong);
+                QString explanation = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong, tooShort);
                 if (!named)
                     explanation += kitNameNote(number + 1, kit->getName(), fromBlank && !read.td3());
                 if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), kits.lacking(k),

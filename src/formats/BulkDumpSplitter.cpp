@@ -55,6 +55,40 @@ constexpr SplitterModel kModels[] = {
 
 constexpr qsizetype kExtension = 4;   // ".syx"
 
+// Why a file gives nothing to split: `refused` is the module of its first
+// Roland message, null where the table lacks it; `rolandMessage` false for a
+// file without any.
+QString notSplitText(const SplitterModel* refused, bool rolandMessage = true)
+{
+    QStringList modules;
+    for (const SplitterModel& m : kModels) {
+        if (!m.refused())
+            modules << QLatin1String(m.module);
+    }
+    const QString last = modules.takeLast();
+    const QString splits = QStringLiteral("Split Bulk Dump splits the bulk dumps of the ")
+        + modules.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(". Nothing was split.");
+    if (!rolandMessage)
+        return QStringLiteral("The file holds no Roland Sysex message: it is no bulk dump. ") + splits;
+    if (refused)
+        return QStringLiteral("The file is a ") + QLatin1String(refused->module)
+            + QStringLiteral(" dump, which holds nothing but kits. ") + splits;
+    return QStringLiteral("The file is a Sysex dump of a module Split Bulk Dump does not know. ") + splits;
+}
+
+// What a scan that went to the end of the dump says: its warnings, or why it
+// gave nothing to split.
+QString endText(const ScanResult& result, const DumpWarnings& warnings)
+{
+    if (!result.model)
+        return notSplitText(nullptr, false);
+    const QString text = warnings.text();
+    if (text.isEmpty() && !result.filesAvailable)
+        return QStringLiteral("The dump holds no message of its setup, trigger banks, kits, percussion groups or "
+                              "patterns: there is nothing to save.");
+    return text;
+}
+
 } // namespace
 
 std::span<const PartInfo, kPartCount> parts() { return kParts; }
@@ -77,11 +111,10 @@ std::optional<PartAddress> classify(const SplitterModel& model, quint8 firstByte
     return std::nullopt;
 }
 
-std::optional<std::array<QString, kPartCount>> partFileNames(const QString& fileName)
+std::array<QString, kPartCount> partFileNames(const QString& fileName)
 {
-    if (fileName.size() < kExtension || fileName.right(kExtension).toLower() != QLatin1String(".syx"))
-        return std::nullopt;
-    const QString base = fileName.left(fileName.size() - kExtension);
+    const bool syx = fileName.size() >= kExtension && fileName.right(kExtension).toLower() == QLatin1String(".syx");
+    const QString base = syx ? fileName.left(fileName.size() - kExtension) : fileName;
     std::array<QString, kPartCount> names;
     for (const PartInfo& p : kParts)
         names[static_cast<size_t>(p.part)] = base + QLatin1String(p.suffix);
@@ -212,13 +245,10 @@ public:
                            + QLatin1Char(')');
             }
             using KitPackets::Flaw;
-            if (const KitPackets::PacketSet tooShort = kits.flawed(k, Flaw::TooShort); tooShort.any())
-                why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
-            if (const KitPackets::PacketSet tooLong = kits.flawed(k, Flaw::TooLong); tooLong.any())
-                why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
-            const KitPackets::PacketSet missing = kits.missing(k);
-            if (missing.any())
-                why << KitPackets::packetsText(missing) + QStringLiteral(" missing");
+            if (const QString lacks = KitPackets::faultsText({}, kits.flawed(k, Flaw::TooShort),
+                                                             kits.flawed(k, Flaw::TooLong), kits.missing(k));
+                !lacks.isEmpty())
+                why << lacks;
             leaveOut(KitPackets::kitText(number + 1, name) + QStringLiteral(": ") + why.join(QStringLiteral("; ")));
         }
         return part;
@@ -273,8 +303,10 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
         }
         if (!result.model && m->modelIdWhole) {
             const SplitterModel* model = modelFor(m->modelId);
-            if (!model || model->refused())
+            if (!model || model->refused()) {
+                result.warning = notSplitText(model);
                 return result;
+            }
             result.model = model;
             result.identified = true;
         }
@@ -287,11 +319,9 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
                 matched = true;
             }
         }
-        // A repeat is stored once; a kit message that is a whole kit on its
-        // own is a whole copy when it repeats (KitPackets).
+        // A repeat is stored once.
         const bool kitMessage = matched && target.part == Kits;
-        if (repeats.repeats(*m)
-            && !(kitMessage && KitPackets::Layout(QLatin1String(result.model->module)).wholeAlone(m->address[2]))) {
+        if (repeats.readOnce(*m, kitMessage, result.model ? QLatin1String(result.model->module) : QString())) {
             warnings.repeatedMessage(*m, kitMessage);
             if (hooks.messageDone)
                 hooks.messageDone();
@@ -349,7 +379,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
         part = kits->wholeKits();
         result.filesAvailable = result.filesAvailable || !part.isEmpty();
     }
-    result.warning = warnings.text();
+    result.warning = endText(result, warnings);
     return result;
 }
 

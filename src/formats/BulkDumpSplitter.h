@@ -55,10 +55,11 @@ const SplitterModel* modelFor(QByteArrayView modelId);
 // none when no part has that address.
 std::optional<PartAddress> classify(const SplitterModel& model, quint8 firstByte);
 
-// The names of the five part files for a dump named `fileName` (its last four
-// characters ".syx" in any letter case give way to each part's suffix); none
-// for a name that does not end in ".syx".
-std::optional<std::array<QString, kPartCount>> partFileNames(const QString& fileName);
+// The names of the five part files for a dump named `fileName`: its last four
+// characters ".syx" in any letter case give way to each part's suffix; a dump
+// named otherwise (a .td1 file, a name without an extension) keeps its whole
+// name before the suffix. A dump is known by its bytes, not its name.
+std::array<QString, kPartCount> partFileNames(const QString& fileName);
 
 
 struct ScanHooks {
@@ -83,7 +84,9 @@ struct ScanResult {
     std::array<QByteArray, kPartCount> parts;   // indexed by Part
     bool filesAvailable = false;                // a message was stored
     // Every warning of the scan gathered into one text, to be shown once when
-    // the scan is over; empty when there was none.
+    // the scan is over, or why the dump gave nothing to split (no Roland
+    // message, a module the table lacks or refuses, no message of any part);
+    // empty when there was nothing to say.
     QString warning;
     bool stopped = false;   // ended by ScanHooks::stop
     const QByteArray& part(Part p) const { return parts[static_cast<size_t>(p)]; }

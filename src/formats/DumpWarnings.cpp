@@ -76,15 +76,14 @@ QString DumpWarnings::text() const
         head += QStringLiteral(" in the data");
         if (faults == 0)
             head += QStringLiteral(", each read once");
-        head += m_count > m_listed.size() ? QStringLiteral(". The first %1:").arg(m_listed.size()) : QStringLiteral(":");
+        head += m_count > m_listed.size() ? QStringLiteral(". The first %1:").arg(KitText::grouped(m_listed.size())) : QStringLiteral(":");
         errors = head + QLatin1Char('\n') + m_listed.join(QLatin1Char('\n'));
     }
     if (m_kitCount == 0)
         return errors;
-    QString kits = m_kitCount == 1 ? QStringLiteral("1 kit left out:")
-                                   : QStringLiteral("%1 kits left out:").arg(m_kitCount);
+    QString kits = KitText::counted(m_kitCount, QStringLiteral("kit")) + QStringLiteral(" left out:");
     if (m_kitCount > m_kitsListed.size())
-        kits += QStringLiteral(" The first %1:").arg(m_kitsListed.size());
+        kits += QStringLiteral(" The first %1:").arg(KitText::grouped(m_kitsListed.size()));
     kits += QLatin1Char('\n') + m_kitsListed.join(QLatin1Char('\n'));
     return errors.isEmpty() ? QStringLiteral("Warning: ") + kits : errors + QStringLiteral("\n\n") + kits;
 }

@@ -4,6 +4,7 @@
 // come (CopyReading), kits opened in the order they began.
 #include "formats/KitPackets.h"
 
+#include "kits/KitText.h"
 #include "kits/gen1DrumKit.h"
 #include "kits/gen2DrumKit.h"
 #include "kits/td3DrumKit.h"
@@ -97,6 +98,21 @@ QString packetsText(const PacketSet& packets)
         + runs.join(QStringLiteral(", "));
 }
 
+QString faultsText(const PacketSet& damaged, const PacketSet& tooShort, const PacketSet& tooLong,
+                   const PacketSet& missing)
+{
+    QStringList why;
+    const auto add = [&why](const PacketSet& packets, const char* what) {
+        if (packets.any())
+            why << packetsText(packets) + QLatin1Char(' ') + QLatin1String(what);
+    };
+    add(damaged, "damaged");
+    add(tooShort, "too short");
+    add(tooLong, "too long");
+    add(missing & ~tooShort & ~tooLong & ~damaged, "missing");
+    return why.join(QStringLiteral("; "));
+}
+
 QString mixedText() { return QStringLiteral("the bytes cannot tell its copies apart"); }
 
 QString kitText(int kitNumber, const QStringList& names, int unnamed, bool fewest)
@@ -115,7 +131,8 @@ QString kitText(int kitNumber, const QStringList& names, int unnamed, bool fewes
     if (unnamed == 1)
         return text + (fewest ? QStringLiteral("1") : QStringLiteral("a"))
             + QStringLiteral(" copy whose name did not come");
-    return text + QString::number(unnamed) + QStringLiteral(" copies whose names did not come");
+    return text + KitText::counted(unnamed, QStringLiteral("copy"), QStringLiteral("copies"))
+        + QStringLiteral(" whose names did not come");
 }
 
 quint64 fingerprint(const Sysex::Message& m)

@@ -164,6 +164,12 @@ int layoutSize(const QString& module);
 QString kitText(int kitNumber, const QString& name);
 // "packet# 0x7", or "packets# 0x0, 0xA-0x13" for more than one.
 QString packetsText(const PacketSet& packets);
+// What a kit lacks, as every text names it: "packet# 0x5 damaged; packet# 0x9
+// too short; packet# 0xA too long; packets# 0xC, 0xD missing", each part
+// only where it names a packet. A packet among the first three is not named
+// missing too.
+QString faultsText(const PacketSet& damaged, const PacketSet& tooShort, const PacketSet& tooLong,
+                   const PacketSet& missing);
 
 // "the bytes cannot tell its copies apart": why a mixed kit number is asked
 // about or left out.

@@ -1,6 +1,7 @@
 #include "formats/KitQuestion.h"
 
 #include "formats/DumpWarnings.h"
+#include "kits/KitText.h"
 #include "library/UserPrompts.h"
 
 namespace BulkDump {
@@ -30,32 +31,28 @@ QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::
                           const KitPackets::PacketSet& tooShort, const KitPackets::PacketSet& tooLong,
                           const KitPackets::PacketSet& damaged)
 {
-    QStringList why;
-    if (damaged.any())
-        why << KitPackets::packetsText(damaged) + QStringLiteral(" damaged");
-    if (tooShort.any())
-        why << KitPackets::packetsText(tooShort) + QStringLiteral(" too short");
-    if (tooLong.any())
-        why << KitPackets::packetsText(tooLong) + QStringLiteral(" too long");
-    if (const KitPackets::PacketSet rest = missing & ~tooShort & ~tooLong & ~damaged; rest.any())
-        why << KitPackets::packetsText(rest) + QStringLiteral(" missing");
     return QStringLiteral("Incomplete Kit (") + KitPackets::kitText(kitNumber, name) + QStringLiteral(": ")
-        + why.join(QStringLiteral("; ")) + QLatin1Char(')');
+        + KitPackets::faultsText(damaged, tooShort, tooLong, missing) + QLatin1Char(')');
 }
 
 QString kitMissingExplanation(bool blankKitShips, const KitPackets::PacketSet& lacking,
-                              const KitPackets::PacketSet& tooLong)
+                              const KitPackets::PacketSet& tooLong, const KitPackets::PacketSet& tooShort)
 {
     const QString ask = QStringLiteral("Do you wish to Skip this kit, or Ignore the error and ");
-    if (tooLong.none())
+    const KitPackets::PacketSet misfits = tooLong | tooShort;
+    if (misfits.none())
         return ask
             + (blankKitShips ? QStringLiteral("take what is missing from a blank kit?")
                              : QStringLiteral("keep the kit without what is missing?"));
-    // Nothing of a packet that came too long goes into the kit: Ignore
-    // loads the kit as if the packet had never come.
-    const QString named = KitPackets::packetsText(tooLong);
-    const bool alsoMissing = (lacking & ~tooLong).any();
-    const QString dropped = QStringLiteral(", leaving out what came too long?");
+    // Nothing of a packet that came too long or too short goes into the
+    // kit: Ignore loads the kit as if the packet had never come, the whole
+    // packet taken from the blank kit.
+    const QString named = KitPackets::packetsText(misfits);
+    const bool alsoMissing = (lacking & ~misfits).any();
+    const QString dropped = QStringLiteral(", leaving out what came ")
+        + (tooShort.none()  ? QStringLiteral("too long?")
+           : tooLong.none() ? QStringLiteral("too short?")
+                            : QStringLiteral("too short or too long?"));
     if (blankKitShips)
         return ask
             + (alsoMissing ? QStringLiteral("take what is missing from a blank kit, and ") + named
@@ -88,7 +85,7 @@ QString kitMixedExplanation(bool blankKitShips, int kitsOnIgnore)
     return QStringLiteral("The data hold more than one copy of this kit, and the bytes cannot tell which copy "
                           "some of its packets belong to. Do you wish to Skip every copy of this kit, or Ignore "
                           "the error and load every packet of it that came whole, as ")
-        + (kitsOnIgnore == 1 ? QStringLiteral("1 kit") : QStringLiteral("%1 kits").arg(kitsOnIgnore))
+        + KitText::counted(kitsOnIgnore, QStringLiteral("kit"))
         + QStringLiteral("? Packets go into one kit only where their order shows they are of one copy, so one "
                          "copy may load as several kits, each ")
         + (blankKitShips ? QStringLiteral("taking what it lacks from a blank kit.")

@@ -27,9 +27,9 @@ QString kitChecksumExplanation();
 // The question about a kit short of packets at the end of a read; `name` is
 // empty when the kit's first packet never came. The explanation says where an
 // ignored kit's missing part comes from; nothing of a packet that came too
-// long loads, so one in `tooLong` is named as taken from the blank kit (or
-// left out) in its stead. `lacking` is every packet Ignore fills, the long
-// ones among them.
+// long or too short loads, so one in `tooLong` or `tooShort` is named as
+// taken whole from the blank kit (or left out) in its stead. `lacking` is
+// every packet Ignore fills, those among them.
 // A reader that can tell why a packet it holds does not count names the
 // packets damaged, too short and too long apart ("Incomplete Kit (kit# 1:
 // packet# 0x5 damaged; packet# 0x9 too long; packet# 0xC missing)");
@@ -38,7 +38,7 @@ QString kitMissingMessage(int kitNumber, const QString& name, const KitPackets::
                           const KitPackets::PacketSet& tooShort = {}, const KitPackets::PacketSet& tooLong = {},
                           const KitPackets::PacketSet& damaged = {});
 QString kitMissingExplanation(bool blankKitShips, const KitPackets::PacketSet& lacking = {},
-                              const KitPackets::PacketSet& tooLong = {});
+                              const KitPackets::PacketSet& tooLong = {}, const KitPackets::PacketSet& tooShort = {});
 // Said after an explanation whose Ignore loads a kit without the packet
 // that names it: the list then shows a name the user never gave the kit, so
 // the question says which kit it is and the name it loads under

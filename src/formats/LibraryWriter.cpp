@@ -1,5 +1,6 @@
 #include "formats/LibraryWriter.h"
 
+#include "kits/KitText.h"
 #include "backup/TD0SetupInfo.h"
 #include "formats/BackupWriter.h"
 #include "formats/InsWriter.h"
@@ -285,8 +286,8 @@ QString damagedSetup(const QString& model)
 QString kitImageDoesNotFit(qint64 kitNumber, const QString& kitName, qint64 length, qint64 expected)
 {
     return QStringLiteral("Kit ") + QString::number(kitNumber) + QStringLiteral(" (") + kitName
-        + QStringLiteral(") cannot be saved in this file: its data are ") + QString::number(length)
-        + QStringLiteral(" bytes long instead of ") + QString::number(expected)
+        + QStringLiteral(") cannot be saved in this file: its data are ") + KitText::counted(length, QStringLiteral("byte"))
+        + QStringLiteral(" long instead of ") + KitText::grouped(expected)
         + QStringLiteral(". Nothing was saved.");
 }
 

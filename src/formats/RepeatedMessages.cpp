@@ -1,5 +1,7 @@
 #include "formats/RepeatedMessages.h"
 
+#include "formats/KitPackets.h"
+
 bool RepeatedMessages::repeats(const Sysex::Message& m)
 {
     const bool whole = m.isDT1() && m.closed;
@@ -10,4 +12,9 @@ bool RepeatedMessages::repeats(const Sysex::Message& m)
     else
         m_before.reset();
     return repeat;
+}
+
+bool RepeatedMessages::readOnce(const Sysex::Message& m, bool kitMessage, const QString& module)
+{
+    return repeats(m) && !(kitMessage && KitPackets::Layout(module).wholeAlone(m.address[2]));
 }

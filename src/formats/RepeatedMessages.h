@@ -18,6 +18,12 @@ public:
     // checksum among them. Either way `m` is then the message before the
     // next. A damaged message repeats nothing and is repeated by none.
     bool repeats(const Sysex::Message& m);
+    // What a read and a split do with `m`: true when it is a repeat to be
+    // read once. A kit message (`kitMessage`, of `module`) that is a whole
+    // kit on its own is a whole copy of that kit when it repeats
+    // (KitPackets), and is read. Like repeats(), it is called for every
+    // message.
+    bool readOnce(const Sysex::Message& m, bool kitMessage, const QString& module);
 
 private:
     std::optional<Sysex::Message> m_before;

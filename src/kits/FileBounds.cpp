@@ -1,6 +1,6 @@
 #include "kits/FileBounds.h"
 
-#include <QLocale>
+#include "kits/KitText.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -33,7 +33,7 @@ QString tooManyKitsMessage(const QString& shownName, KitSource source)
 {
     const bool received = shownName.isEmpty() && source != KitSource::TextDump;
     const QString file = shownName.isEmpty() ? QStringLiteral("this file") : shownName;
-    const QString spare = QLocale(QLocale::English).toString(kSpareKits);
+    const QString spare = KitText::grouped(kSpareKits);
     const QString text = QStringLiteral("Sorry, ")
         + (received ? QStringLiteral("the received data hold") : file + QStringLiteral(" holds"))
         + QStringLiteral(" over ") + spare + QStringLiteral(" kits more than whole kits of ")

@@ -1,5 +1,7 @@
 #include "kits/KitText.h"
 
+#include <QLocale>
+
 #include <QList>
 
 namespace KitText {
@@ -32,9 +34,15 @@ QString trimTrailing(const QString& text)
     return text.left(end);
 }
 
-QString counted(qint64 count, const QString& noun)
+QString grouped(qint64 count)
 {
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(count);
+}
+
+QString counted(qint64 count, const QString& noun, const QString& plural)
+{
+    const QString word = count == 1 ? noun : plural.isEmpty() ? noun + QLatin1Char('s') : plural;
+    return grouped(count) + QLatin1Char(' ') + word;
 }
 
 namespace {

@@ -14,8 +14,12 @@ QString trimmedField(const QByteArray& data, qsizetype offset, qsizetype length)
 QByteArray fixedWidth(const QString& text, qsizetype width);
 // Text with trailing white space removed.
 QString trimTrailing(const QString& text);
-// A count with what it counts: "1 kit", "0 kits", "2 kits" for `noun` "kit".
-QString counted(qint64 count, const QString& noun);
+// A count as every text shows it, its digits grouped in threes: "1,001".
+// English whatever the system's language (a C locale would group nothing).
+QString grouped(qint64 count);
+// A count with what it counts, grouped: "1 kit", "0 kits", "1,000 kits" for
+// `noun` "kit"; `plural` where adding "s" is not the plural ("copies").
+QString counted(qint64 count, const QString& noun, const QString& plural = QString());
 
 // Typed or pasted text as a name can hold it: printable ASCII (20h-7Eh).
 // A letter with an accent becomes its plain letter ("é" e, "Ü" U), a

@@ -113,12 +113,22 @@ void KitListOps::copyKits(bool customArrangement)
             copySetupRow(i, false);
         }
     }
-    renumberNewLibrary();
+    // The heading counts the kits the library now holds while the box
+    // says how many of them came and how many did not.
+    afterNewLibraryChanged();
     if (left > 0)
-        m_prompts.showMessage(QStringLiteral("Your new kit library is full.  ") + kitCountPhrase(left)
-                              + QStringLiteral("not copied."));
-    if (hooks.updateNewGroup)
-        hooks.updateNewGroup();
+        m_prompts.showMessage(libraryFullText(selectedKits - left, selectedKits));
+}
+
+QString KitListOps::libraryFullText(qint64 copied, qint64 selected)
+{
+    const QString came = copied == 0 ? QStringLiteral("No selected kit was copied; ")
+                                     : KitText::grouped(copied) + QStringLiteral(" of the ")
+                                           + KitText::counted(selected, QStringLiteral("selected kit"))
+                                           + (copied == 1 ? QStringLiteral(" was copied; ")
+                                                          : QStringLiteral(" were copied; "));
+    return QStringLiteral("Your new kit library is full.  ") + came + kitCountPhrase(selected - copied)
+        + QStringLiteral("not copied.");
 }
 
 void KitListOps::copySetupRow(int sourceRow, bool keepExpandedState)

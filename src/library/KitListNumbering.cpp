@@ -1,5 +1,6 @@
 #include "library/KitListOps.h"
 
+#include "kits/KitText.h"
 #include "library/KitListOpsDetail.h"
 #include "library/KitRows.h"
 
@@ -85,8 +86,8 @@ QString KitListOps::kitNumberTextChange(const QString& text)
 bool KitListOps::confirmKitDeletion(qint64 count)
 {
     const QString kits = count == 1 ? QStringLiteral("the last kit of your kit library does not fit.  Delete it?")
-                                    : QStringLiteral("the last ") + QString::number(count)
-                                          + QStringLiteral(" kits of your kit library do not fit.  Delete them?");
+                                    : QStringLiteral("the last ") + KitText::counted(count, QStringLiteral("kit"))
+                                          + QStringLiteral(" of your kit library do not fit.  Delete them?");
     const int answer = m_prompts.ask(QStringLiteral("The maximum kit number supported by your module is ")
                                          + QString::number(settings.maxKitCount) + QStringLiteral(".  Starting at kit ")
                                          + settings.kitNumberText + QStringLiteral(", ") + kits,

@@ -1,5 +1,6 @@
 #include "library/KitListOps.h"
 
+#include "kits/KitText.h"
 #include "library/KitListOpsDetail.h"
 #include "library/KitRows.h"
 
@@ -242,7 +243,7 @@ bool KitListOps::confirmDelete(UserPrompts& prompts, const KitRowModel& newList,
         if (allKits == 1)
             what.prepend(QStringLiteral("the kit"));
         else if (allKits > 1)
-            what.prepend(QStringLiteral("all ") + QString::number(allKits) + QStringLiteral(" kits"));
+            what.prepend(QStringLiteral("all ") + KitText::counted(allKits, QStringLiteral("kit")));
         question = QStringLiteral("Delete ") + what.join(QStringLiteral(" and ")) + QStringLiteral(" of the New Library?");
     } else {
         // A box names a few kits; many more would not fit on the screen.
@@ -252,7 +253,7 @@ bool KitListOps::confirmDelete(UserPrompts& prompts, const KitRowModel& newList,
             kits << newList.cell(row, 2) + QStringLiteral(" (") + newList.cell(row, 0).trimmed() + QLatin1Char(')');
         QString named;
         if (kitRows.size() > kNamed)
-            named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + QString::number(kitRows.size() - kNamed)
+            named = kits.join(QStringLiteral(", ")) + QStringLiteral(" and ") + KitText::grouped(kitRows.size() - kNamed)
                 + QStringLiteral(" more");
         else if (!kits.isEmpty()) {
             named = kits.takeLast();

@@ -133,6 +133,9 @@ public:
     // w/Custom Pad Arrangement").
     void copyButtonAction(int whatToCopy);
     void copyKits(bool customArrangement);
+    // What Add >> says when the library could not take every selected kit:
+    // `copied` of the `selected` kits came.
+    static QString libraryFullText(qint64 copied, qint64 selected);
     static QStringList whatToCopyItems();
 
     // --- numbering ----------------------------------------------------------

@@ -2,6 +2,7 @@
 // Small helpers shared by the files of KitListOps: model-name comparisons,
 // the "N kit(s) was/were" phrase and a row's extent with its children.
 
+#include "kits/KitText.h"
 #include "library/KitRowModel.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ inline bool oneOf(const QString& a, std::initializer_list<const char*> names)
 // " was " for one, "s were " for any other count, after the word "kit".
 inline QString kitCountPhrase(qint64 count)
 {
-    return QString::number(count) + QStringLiteral(" kit")
-        + (count == 1 ? QStringLiteral(" was ") : QStringLiteral("s were "));
+    return KitText::counted(count, QStringLiteral("kit"))
+        + (count == 1 ? QStringLiteral(" was ") : QStringLiteral(" were "));
 }
 
 // Counts the row and the deeper rows that follow it (its children).

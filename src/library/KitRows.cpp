@@ -1,5 +1,6 @@
 #include "library/KitRows.h"
 
+#include "kits/KitText.h"
 #include "kits/Functions.h"
 #include "library/RowFunctions.h"
 #include "library/KitRowModel.h"
@@ -63,9 +64,7 @@ QString sourceCaption(const KitRowModel& list, const QString& shownName)
 {
     if (list.rowCount() == 0)
         return QStringLiteral("Source Library");
-    if (list.rowCount() == 1)
-        return QStringLiteral("1 Kit: ") + shownName;
-    return QString::number(Functions::folderCount(list)) + QStringLiteral(" Kits: ") + shownName;
+    return KitText::counted(Functions::folderCount(list), QStringLiteral("Kit")) + QStringLiteral(": ") + shownName;
 }
 
 } // namespace KitRows

@@ -42,14 +42,27 @@ ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, 
     return in;
 }
 
+namespace {
+
+// Swap head and rim and the ride bell change a pad of a kit: on any other
+// row, and on a pad row whose kit row holds no kit, they would do nothing.
+void setPadCommands(const ListMenuInputs& in, MenuSwitches& s)
+{
+    const bool pad = in.kind == RowKind::Pad && in.padKitPresent;
+    s[QStringLiteral("EditSwapHeadandRim")] = pad && in.padHasRim;
+    s[QStringLiteral("EditChangeRideBell")] = pad && in.padChangeableRide;
+}
+
+} // namespace
+
 MenuSwitches destListMenuRules(const ListMenuInputs& in)
 {
     MenuSwitches s;
     const bool setupPaste = in.td0Clip == in.row;
     switch (in.kind) {
     case RowKind::None:
-        for (const char* name : {"EditChangeInstrument", "EditRename", "EditPaste", "EditPasteSpecial",
-                                 "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
+        for (const char* name : {"EditChangeInstrument", "EditRename", "EditCut", "EditCopy", "EditPaste",
+                                 "EditPasteSpecial", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
                                  "EditDeleteSelection", "MIDISendKit"})
             s[QLatin1String(name)] = false;
         s[QStringLiteral("MIDISendAll")] = in.kitRows > 0;
@@ -64,7 +77,6 @@ MenuSwitches destListMenuRules(const ListMenuInputs& in)
         s[QStringLiteral("EditPasteHead")] = false;
         s[QStringLiteral("EditPasteRim")] = false;
         s[QStringLiteral("EditPasteToAllKits")] = false;
-        s[QStringLiteral("EditSwapHeadandRim")] = false;
         s[QStringLiteral("EditDeleteSelection")] = true;
         s[QStringLiteral("MIDISendKit")] = true;
         s[QStringLiteral("MIDISendAll")] = true;
@@ -79,10 +91,6 @@ MenuSwitches destListMenuRules(const ListMenuInputs& in)
         s[QStringLiteral("EditPasteHead")] = in.instrClipSet;
         s[QStringLiteral("EditPasteRim")] = in.instrClipSet;
         s[QStringLiteral("EditPasteToAllKits")] = in.instrClipSet;
-        if (in.padKitPresent) {
-            s[QStringLiteral("EditSwapHeadandRim")] = in.padHasRim;
-            s[QStringLiteral("EditChangeRideBell")] = in.padChangeableRide;
-        }
         s[QStringLiteral("EditDeleteSelection")] = true;
         s[QStringLiteral("MIDISendKit")] = true;
         break;
@@ -96,12 +104,14 @@ MenuSwitches destListMenuRules(const ListMenuInputs& in)
         // why (Select All puts the setup row first) instead of doing nothing.
         s[QStringLiteral("EditPaste")] = setupPaste || in.kitClipSet;
         for (const char* name : {"EditPasteSpecial", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
-                                 "EditSwapHeadandRim", "MIDISendKit"})
+                                 "MIDISendKit"})
             s[QLatin1String(name)] = false;
         s[QStringLiteral("EditDeleteSelection")] = true;
         s[QStringLiteral("MIDISendAll")] = true;
         break;
     }
+    // The pad commands act on a pad row of a kit, and only there.
+    setPadCommands(in, s);
     // Whatever the kind of row.
     if (in.selectedCount > 0) {
         s[QStringLiteral("EditKit")] = in.editButtonEnabled;
@@ -136,10 +146,6 @@ MenuSwitches sourceListMenuRules(const ListMenuInputs& in)
         s[QStringLiteral("EditCopy")] = true;
         s[QStringLiteral("MIDISendKit")] = in.padKitPresent;
         s[QStringLiteral("MIDISendAll")] = true;
-        if (in.padKitPresent) {
-            s[QStringLiteral("EditSwapHeadandRim")] = in.padHasRim;
-            s[QStringLiteral("EditChangeRideBell")] = in.padChangeableRide;
-        }
         break;
     case RowKind::Setup:
     case RowKind::SetupItem:
@@ -147,6 +153,10 @@ MenuSwitches sourceListMenuRules(const ListMenuInputs& in)
         s[QStringLiteral("MIDISendAll")] = true;
         break;
     }
+    setPadCommands(in, s);
+    // The source list is only copied from: these would do nothing here.
+    for (const char* name : {"EditPasteSpecial", "EditPasteToAllKits", "EditDeleteAll", "EditDeleteSelection"})
+        s[QLatin1String(name)] = false;
     s[QStringLiteral("EditKit")] = in.editButtonEnabled && in.rowCount > 0 && in.row != -1;
     return s;
 }

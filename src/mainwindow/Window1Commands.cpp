@@ -182,8 +182,12 @@ bool Window1::_FileOpen_Action()
 
 bool Window1::_FileSplitBulkDump_Action()
 {
+    // A dump is split by its bytes whatever its name (a .td1 file, a name
+    // without an extension): the dialog lists every file, and a file the
+    // main window's refusal sent the user here with shows at once.
     const QString file = m_prompts.openFileName(QStringLiteral("Split Bulk Dump"), startFolder(workDirectory),
-                                                FileTypes::filterFor({&FileTypes::syx()}));
+                                                QStringLiteral("All Files (*);;")
+                                                    + FileTypes::filterFor({&FileTypes::syx()}));
     m_dialogs->splitBulkDump(file);
     return true;
 }

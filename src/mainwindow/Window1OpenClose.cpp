@@ -170,7 +170,7 @@ QString Window1::editedSourceKitsText() const
         return QString();
     QString text;
     if (kits > kNamed) {
-        text = named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + QString::number(kits - kNamed)
+        text = named.join(QStringLiteral(", ")) + QStringLiteral(" and ") + KitText::grouped(kits - kNamed)
             + QStringLiteral(" more");
     } else {
         text = named.takeLast();

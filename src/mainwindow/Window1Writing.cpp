@@ -8,6 +8,7 @@
 
 #include "mainwindow/Window1.h"
 
+#include "kits/KitText.h"
 #include "formats/LibraryWriter.h"
 #include "formats/ModuleSettings.h"
 #include "formats/SingleKitWriter.h"
@@ -100,9 +101,10 @@ void Window1::sendMIDI(KitListView* list, bool all)
         return;
     }
     // The label counts the list's kit rows, not what was rendered.
-    const QString name = all
-        ? QStringLiteral("All ") + QString::number(Functions::folderCount(list->rows())) + QStringLiteral(" Kits")
-        : QString::number(Functions::SelectedFolderCount(list->rows())) + QStringLiteral(" Selected Kits");
+    const qint64 rows = all ? Functions::folderCount(list->rows()) : Functions::SelectedFolderCount(list->rows());
+    const QString name = !all ? KitText::counted(rows, QStringLiteral("Selected Kit"))
+        : rows == 1           ? QStringLiteral("1 Kit")
+                              : QStringLiteral("All ") + KitText::counted(rows, QStringLiteral("Kit"));
     m_dialogs->sendKits(name, bytes, kits, this);
     activateWindow();
 }
@@ -137,7 +139,8 @@ void Window1::SaveIndividualKits()
     };
     const QString files = kits.files.size() == 1
         ? quoted(kits.files.first())
-        : QStringLiteral("the ") + QString::number(kits.files.size()) + QStringLiteral(" kit files ")
+        : QStringLiteral("the ") + KitText::counted(kits.files.size(), QStringLiteral("kit file"))
+            + QLatin1Char(' ')
             + quoted(kits.files.first()) + QStringLiteral(" to ") + quoted(kits.files.last());
     m_prompts.showMessage(LibraryWriter::setupLeftOut(files, QStringLiteral("a single-kit file"), rows.cell(0, 0),
                                                       false, destType));

@@ -145,10 +145,9 @@ QString ReceiveDialog::countNotes() const
     if (droppedMessages > 0)
         notes << SendEnding::count(droppedMessages) + QStringLiteral(" over 1 MiB dropped");
     if (brokenMessages > 0)
-        notes << SendEnding::count(brokenMessages)
-                + (brokenMessages == 1 ? QStringLiteral(" damaged message") : QStringLiteral(" damaged messages"));
+        notes << KitText::counted(brokenMessages, QStringLiteral("damaged message"));
     if (lostBytes > 0)
-        notes << SendEnding::count(lostBytes) + QStringLiteral(" bytes lost");
+        notes << KitText::counted(lostBytes, QStringLiteral("byte")) + QStringLiteral(" lost");
     if (notes.isEmpty())
         return QString();
     return QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');

@@ -43,15 +43,15 @@ public:
     // tells: "276,100".
     static QString receivingText(qint64 bytes)
     {
-        return QStringLiteral("Receiving data...") + SendEnding::count(bytes) + QStringLiteral(" bytes received");
+        return QStringLiteral("Receiving data...") + KitText::counted(bytes, QStringLiteral("byte")) + QStringLiteral(" received");
     }
     static QString doneText(qint64 bytes)
     {
-        return QStringLiteral("Done!  ") + SendEnding::count(bytes) + QStringLiteral(" bytes received.");
+        return QStringLiteral("Done!  ") + KitText::counted(bytes, QStringLiteral("byte")) + QStringLiteral(" received.");
     }
     static QString discardText(qint64 bytes)
     {
-        return QStringLiteral("Discard the ") + SendEnding::count(bytes) + QStringLiteral(" bytes received?");
+        return QStringLiteral("Discard the ") + KitText::counted(bytes, QStringLiteral("byte")) + QStringLiteral(" received?");
     }
     static QString notLoadedText()
     {

@@ -1,6 +1,5 @@
 #include "midi/SendEnding.h"
 
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -93,21 +92,15 @@ QString SendEnding::failureText(const QString& cause, int sent, int total, const
     QStringList lines{errorText(), why};
     // The verb goes with the total, the sentence's subject: "0 of 1 message
     // was sent.", "1 of 3 messages were sent."
-    lines << QString::number(sent) + QStringLiteral(" of ") + QString::number(total)
+    lines << count(sent) + QStringLiteral(" of ") + count(total)
             + (total == 1 ? QStringLiteral(" message was sent.") : QStringLiteral(" messages were sent."));
     if (!kits.isEmpty())
         lines << kitsText(kits, bytesSent, mayHaveLeftEnd, arrivalKnown);
     return lines.join(QLatin1Char('\n'));
 }
 
-QString SendEnding::onTheWayText(int count, const QString& when)
+QString SendEnding::onTheWayText(int messages, const QString& when)
 {
-    return QStringLiteral("%1 more had been handed over to the MIDI service and may have %2.").arg(count).arg(when);
-}
-
-QString SendEnding::count(qint64 n)
-{
-    // The texts are English whatever the system's language; a C locale
-    // would group no digits at all.
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+    return QStringLiteral("%1 more had been handed over to the MIDI service and may have %2.")
+        .arg(count(messages), when);
 }

@@ -7,13 +7,14 @@
 // stderr when it cuts a send short.
 
 #include "kits/StreamKits.h"
+#include "kits/KitText.h"
 
 #include <QString>
 
 class SendEnding {
 public:
-    // `n` with its digits grouped as the texts' English has it: "54,808".
-    static QString count(qint64 n);
+    // `n` with its digits grouped as every text has it: "54,808".
+    static QString count(qint64 n) { return KitText::grouped(n); }
     // A command-line option as a box or a wrapped line shows it: the line
     // never breaks inside it ("--" at a line's end, "sync" at the next
     // one's start). Word joiners, which show nothing, stand after its
@@ -90,5 +91,5 @@ public:
     // ran again, or a send ended mid-cycle, may still have delivered them,
     // so they are neither counted as sent nor as lost. `when` ends the
     // sentence ("reached the module", "left as the program ended").
-    static QString onTheWayText(int count, const QString& when);
+    static QString onTheWayText(int messages, const QString& when);
 };

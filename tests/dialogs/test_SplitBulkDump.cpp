@@ -193,9 +193,23 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     // A first packet of its whole length (128 bytes), its checksum broken.
     const QByteArray bad
         = message(kTD20, 0x72, 0, 0, kitPacketData(kTD20, 0, bytes({0x05, 0x7E}))).replace(12, 1, QByteArray(1, '\0'));
+    const QString kSplits = QStringLiteral("Split Bulk Dump splits the bulk dumps of the TD-20EXP, TD-20, TD-12, "
+                                           "TD-10EXP, TD-10, TD-8 and TD-6. Nothing was split.");
     const Case cases[] = {
-        {"TD-3 dump", write("td3.syx", message(bytes({0x00, 0x76}), 0x72, 0, 0, bytes({1}))), {}, false, false},
-        {"not named .syx", write("dump.td1", FiveKinds().dump()), {}, false, false},
+        // Whatever gives nothing to split says why.
+        {"TD-3 dump", write("td3.syx", message(bytes({0x00, 0x76}), 0x72, 0, 0, bytes({1}))),
+         {"The file is a TD-3 dump, which holds nothing but kits. " + kSplits}, false, false},
+        {"a module the splitter does not know", write("td9.syx", message(bytes({0x00, 0x00, 0x0F}), 0x72, 0, 0, bytes({1}))),
+         {"The file is a Sysex dump of a module Split Bulk Dump does not know. " + kSplits}, false, false},
+        {"no Roland message", write("text.syx", "not a dump"),
+         {"The file holds no Roland Sysex message: it is no bulk dump. " + kSplits}, false, false},
+        {"nothing of any part", write("other.syx", message(kTD20, 0x01, 0, 0, bytes({1}))),
+         {"The dump holds no message of its setup, trigger banks, kits, percussion groups or patterns: there is "
+          "nothing to save."},
+         false, false},
+        // A dump is known by its bytes, whatever its name.
+        {"named .td1", write("dump.td1", FiveKinds().dump()), {}, true, true},
+        {"named without an extension", write("dump", FiveKinds().dump()), {}, true, true},
         {"bad checksum only", write("bad.syx", bad),
          {"Warning: 1 kit left out:\nkit# 1: Checksum Error at file location= 0x8A (packet# 0x0); "
           "packets# 0x1-0x13 missing"},
@@ -267,7 +281,7 @@ TEST_F(SplitBulkDumpWindow, ADamagedDumpShowsOneBox)
     open(write("Damaged.syx", dump + good.kit1));
     click(window.pbtnSplit);
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2000 kits left out: The first 20:\n"
+    EXPECT_TRUE(prompts.shown[0].startsWith("Warning: 2,000 kits left out: The first 20:\n"
                                             "kit# 2: Checksum Error at file location= 0x"))
         << prompts.shown[0].toStdString();
     EXPECT_EQ(window.kitsSyx, good.kit1);
@@ -300,7 +314,7 @@ TEST_F(SplitBulkDumpWindow, ADumpOfOnlyPartsOfKitsOffersNoFileToSave)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(w.pbtnSplit, Qt::LeftButton);
         ASSERT_EQ(p.shown.size(), 1);
-        EXPECT_TRUE(p.shown[0].startsWith("Warning: 2000 kits left out")) << p.shown[0].toStdString();
+        EXPECT_TRUE(p.shown[0].startsWith("Warning: 2,000 kits left out")) << p.shown[0].toStdString();
         EXPECT_EQ(w.pbtnSave->isEnabled(), c.saveOffered);
         EXPECT_TRUE(w.kitsSyx.isEmpty());
         EXPECT_EQ(w.percSyx, c.saveOffered ? good.perc : QByteArray());

@@ -183,8 +183,8 @@ TEST(BackupWriter, RefusesKitsThatDoNotFitTheirSlot)
     } cases[] = {
         // A TD-12 kit image in a TD-20 backup.
         {0, 1780, 1, 50,
-         QStringLiteral("Kit 1 (Kit 1) cannot be saved in this file: its data are 1780 bytes long "
-                        "instead of 2188. Nothing was saved.")},
+         QStringLiteral("Kit 1 (Kit 1) cannot be saved in this file: its data are 1,780 bytes long "
+                        "instead of 2,188. Nothing was saved.")},
         {0, 0, 51, 50, kitNumberOutOfRange(51, QStringLiteral("Kit 51"), QStringLiteral("TD-20"), 50)},
         {2, 0, 101, 100, kitNumberOutOfRange(101, QStringLiteral("Kit 101"), QStringLiteral("TD-30"), 100)},
         {2, 0, 0, 100, kitNumberOutOfRange(0, QStringLiteral("Kit 0"), QStringLiteral("TD-30"), 100)},

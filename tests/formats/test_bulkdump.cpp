@@ -592,6 +592,7 @@ TEST_F(BulkDump_, TheQuestionsSayWhatIgnoreLoads)
     };
     const QString ask = "Do you wish to Skip this kit, or Ignore the error and ";
     const QByteArray longFive = message(kTD20, 0x72, 2, 5, blocks[5] + 'x');
+    const QByteArray shortFive = message(kTD20, 0x72, 2, 5, blocks[5].chopped(1));
     const QByteArray p0 = message(kTD20, 0x72, 2, 0, blocks[0]);
     const QByteArray brokenP0 = p0.left(11) + bytes({0x90}) + p0.mid(11);
     struct Case {
@@ -606,6 +607,17 @@ TEST_F(BulkDump_, TheQuestionsSayWhatIgnoreLoads)
          "Incomplete Kit (kit# 3 \"Three\": packet# 0x5 too long)\n\n" + ask
              + "load it with packet# 0x5 taken from a blank kit, leaving out what came too long?",
          {5}, "Three"},
+        {"a packet one byte short", kit3([&](QList<QByteArray>& m) { m[5] = shortFive; }),
+         "Incomplete Kit (kit# 3 \"Three\": packet# 0x5 too short)\n\n" + ask
+             + "load it with packet# 0x5 taken from a blank kit, leaving out what came too short?",
+         {5}, "Three"},
+        {"a packet short, one long and one missing",
+         kit3([&](QList<QByteArray>& m) { m[5] = shortFive; m[7] = message(kTD20, 0x72, 2, 7, blocks[7] + 'x'); m.removeAt(9); }),
+         "Incomplete Kit (kit# 3 \"Three\": packet# 0x5 too short; packet# 0x7 too long; packet# 0x9 missing)\n\n"
+             + ask
+             + "take what is missing from a blank kit, and packets# 0x5, 0x7 from it too, leaving out what came too "
+               "short or too long?",
+         {5, 7, 9}, "Three"},
         {"a packet too long and one missing", kit3([&](QList<QByteArray>& m) { m[5] = longFive; m.removeAt(9); }),
          "Incomplete Kit (kit# 3 \"Three\": packet# 0x5 too long; packet# 0x9 missing)\n\n" + ask
              + "take what is missing from a blank kit, and packet# 0x5 from it too, leaving out what came too long?",
@@ -994,18 +1006,14 @@ TEST_F(BulkDump_, APacketNotAsLongAsItsPlaceIsAskedAboutOnEveryModel)
                 const QString name = td3 && p == k.namePacket ? td3DrumKit::kitNameForNumber(1) : QString(k.name);
                 const QString kit = p == 0 && !td3 ? QStringLiteral("kit# 1") : QStringLiteral("kit# 1 \"%1\"").arg(name);
                 const QString why = data.size() < k.packets[p].size() ? " too short" : " too long";
-                // Nothing of a long packet loads: Ignore takes the blank
-                // kit's in its place. Without its name the kit loads under
+                // Nothing of a long or short packet loads: Ignore takes the
+                // blank kit's in its place. Without its name the kit loads under
                 // the blank kit's.
                 const QString packet = "packet# " + at(p);
-                QString explanation = "Do you wish to Skip this kit, or Ignore the error and ";
-                if (data.size() < k.packets[p].size())
-                    explanation += blankKitShips ? "take what is missing from a blank kit?"
-                                                 : "keep the kit without what is missing?";
-                else
-                    explanation += (blankKitShips ? "load it with " + packet + " taken from a blank kit"
-                                                  : "keep the kit without " + packet)
-                        + ", leaving out what came too long?";
+                QString explanation = "Do you wish to Skip this kit, or Ignore the error and "
+                    + (blankKitShips ? "load it with " + packet + " taken from a blank kit"
+                                     : "keep the kit without " + packet)
+                    + ", leaving out what came" + why + "?";
                 if (p == 0 && !td3)
                     explanation += blankKitShips
                         ? " Kit# 1 then loads under the blank kit's name, \"" + blankKit->getName() + "\"."
@@ -1356,7 +1364,7 @@ TEST_F(BulkDump_, WarningsOfOneReadAreShownOnceWithTheFirstLocations)
     read(d.bytes);
     // The last 1,100 stand in a row, byte for byte: one error, and 1,099
     // repeats read once.
-    QString expected = "Warning: 901 errors and 1099 repeated messages in the data. The first 5:";
+    QString expected = "Warning: 901 errors and 1,099 repeated messages in the data. The first 5:";
     for (int i = 0; i < 5; ++i)   // setup messages stand at every 21st place
         expected += "\nChecksum Error at file location= 0x" + QString::number(d.checksumAt[21 * i], 16).toUpper();
     EXPECT_EQ(prompts.shown, QStringList{expected}) << prompts.shown.join("|").toStdString();

@@ -431,20 +431,25 @@ TEST(BulkDumpSplitter, TheWarningsOfASplitAreGatheredWithTheirCount)
     const auto result = BulkDumpSplitter::scan(dump);
     EXPECT_FALSE(result.filesAvailable);
     const QString expected = "Warning: 100 errors in the data. The first 5:\n" + first.join('\n')
-        + "\n\n2000 kits left out: The first 20:\n" + kits.join('\n');
+        + "\n\n2,000 kits left out: The first 20:\n" + kits.join('\n');
     EXPECT_EQ(result.warning.toStdString(), expected.toStdString());
 }
 
 TEST(BulkDumpSplitter, PartFileNamesReplaceTheSyxExtension)
 {
-    const auto names = BulkDumpSplitter::partFileNames(QStringLiteral("Dump.SYX"));
-    ASSERT_TRUE(names.has_value());
-    EXPECT_EQ(*names, (std::array<QString, 5>{"Dump_Setup.syx", "Dump_Trig.syx", "Dump_Kits.syx", "Dump_Perc.syx",
-                                              "Dump_Patt.syx"}));
-    EXPECT_EQ(BulkDumpSplitter::partFileNames("my.dump.syx")->at(2), "my.dump_Kits.syx");
-    EXPECT_EQ(BulkDumpSplitter::partFileNames(".Syx")->at(0), "_Setup.syx");
-    for (const char* refused : {"Dump.td0", "Dump.syx.txt", "syx", "Dumpsyx", ""})
-        EXPECT_FALSE(BulkDumpSplitter::partFileNames(refused).has_value()) << refused;
+    EXPECT_EQ(BulkDumpSplitter::partFileNames(QStringLiteral("Dump.SYX")),
+              (std::array<QString, 5>{"Dump_Setup.syx", "Dump_Trig.syx", "Dump_Kits.syx", "Dump_Perc.syx",
+                                      "Dump_Patt.syx"}));
+    EXPECT_EQ(BulkDumpSplitter::partFileNames("my.dump.syx").at(2), "my.dump_Kits.syx");
+    EXPECT_EQ(BulkDumpSplitter::partFileNames(".Syx").at(0), "_Setup.syx");
+    // A dump named otherwise is split all the same: its whole name leads.
+    const struct {
+        const char* name;
+        const char* kits;
+    } others[] = {{"Dump.td1", "Dump.td1_Kits.syx"}, {"Dump.syx.txt", "Dump.syx.txt_Kits.syx"},
+                  {"syx", "syx_Kits.syx"}, {"Dump", "Dump_Kits.syx"}, {"", "_Kits.syx"}};
+    for (const auto& o : others)
+        EXPECT_EQ(BulkDumpSplitter::partFileNames(o.name).at(2), o.kits) << o.name;
 }
 
 } // namespace

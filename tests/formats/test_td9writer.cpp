@@ -187,8 +187,8 @@ TEST(TD9Writer, RefusesWhatCannotMakeACorrectFile)
     } cases[] = {
         {"short base", shortSetup, kitImage, "1", damagedSetup(model)},
         {"short kit", goodSetup, kitImage.left(1000), "3",
-         QStringLiteral("Kit 3 (A) cannot be saved in this file: its data are 1000 bytes long "
-                        "instead of 1036. Nothing was saved.")},
+         QStringLiteral("Kit 3 (A) cannot be saved in this file: its data are 1,000 bytes long "
+                        "instead of 1,036. Nothing was saved.")},
         {"kit 0", goodSetup, kitImage, "0", kitNumberOutOfRange(0, QStringLiteral("A"), model, 50)},
         {"kit 51 of 50", goodSetup, kitImage, "51",
          QStringLiteral("Kit 51 (A) cannot be saved in a TD-9 backup, which holds kits 1 to 50. "

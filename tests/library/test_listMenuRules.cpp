@@ -65,25 +65,25 @@ std::vector<Case> cases()
 
     ListMenuInputs none = row(RowKind::None, -1, 0);
     none.rowCount = 0;
-    add("empty list", none, "00-- 00000 -- 000 011-", "0000 0-00- -- -00 01--", {}, {});
+    add("empty list", none, "0000 00000 00 000 011-", "0000 00000 00 000 010-", {}, {});
     none.rowCount = 2;
-    add("no row, setup row only", none, "00-- 00000 -- 000 011-", "0000 0-00- -- -00 01--", tail, {});
+    add("no row, setup row only", none, "0000 00000 00 000 011-", "0000 00000 00 000 010-", tail, {});
     ListMenuInputs noneKits = row(RowKind::None, -1, 2);
-    add("no row, kits", noneKits, "00-- 00000 -- 001 011-", "0000 0-00- -- -01 01--", tail, {});
+    add("no row, kits", noneKits, "0000 00000 00 001 011-", "0000 00000 00 001 010-", tail, {});
 
     ListMenuInputs kit = row(RowKind::Kit, 2);
-    add("kit row, empty clipboard", kit, "0111 00000 0- 111 111-", "0001 0-00- -- -11 11--",
+    add("kit row, empty clipboard", kit, "0111 00000 00 111 111-", "0001 00000 00 011 110-",
         {"EditRename", "EditCut", "EditCopy", "EditDeleteSelection", "EditKit", "EditSelectNone", "EditDeleteAll"},
         {"EditCopy"});
     kit.kitClipSet = true;
-    add("kit row, clipboard kit without Paste Special", kit, "0111 10000 0- 111 111-", "0001 0-00- -- -11 11--",
+    add("kit row, clipboard kit without Paste Special", kit, "0111 10000 00 111 111-", "0001 00000 00 011 110-",
         {"EditRename", "EditCut", "EditCopy", "EditPaste", "EditDeleteSelection", "EditKit", "EditSelectNone",
          "EditDeleteAll"},
         {"EditCopy"});
     kit.kitClipSupportsPasteSpecial = true;
     kit.editButtonEnabled = false;
-    add("kit row, clipboard kit with Paste Special, no editor", kit, "0111 11000 0- 111 011-",
-        "0001 0-00- -- -11 01--",
+    add("kit row, clipboard kit with Paste Special, no editor", kit, "0111 11000 00 111 011-",
+        "0001 00000 00 011 010-",
         {"EditRename", "EditCut", "EditCopy", "EditPaste", "EditPasteSpecial", "EditDeleteSelection",
          "EditSelectNone", "EditDeleteAll"},
         {"EditCopy"});
@@ -91,41 +91,41 @@ std::vector<Case> cases()
     ListMenuInputs pad = row(RowKind::Pad, 3);
     pad.padKitPresent = true;
     pad.padHasRim = true;
-    add("pad with rim, empty instrument clipboard", pad, "1001 00000 10 11- 111-", "0001 0-00- 10 -11 11--",
+    add("pad with rim, empty instrument clipboard", pad, "1001 00000 10 11- 111-", "0001 00000 10 011 110-",
         {"EditChangeInstrument", "EditCopy", "EditSwapHeadandRim", "EditSelectNone", "EditDeleteAll"},
         {"EditSwapHeadandRim", "EditCopy"});
     pad.padHasRim = false;
     pad.padChangeableRide = true;
     pad.instrClipSet = true;
     pad.kitClipSet = true;  // the kit clipboard plays no part on a pad row
-    add("ride pad without rim, instrument on clipboard", pad, "1001 10111 01 11- 111-", "0001 0-00- 01 -11 11--",
+    add("ride pad without rim, instrument on clipboard", pad, "1001 10111 01 11- 111-", "0001 00000 01 011 110-",
         {"EditChangeInstrument", "EditCopy", "EditPaste", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
          "EditChangeRideBell", "EditSelectNone", "EditDeleteAll"},
         {"EditChangeRideBell", "EditCopy"});
     pad.padKitPresent = false;
-    add("pad whose kit row holds no kit", pad, "1001 10111 -- 11- 111-", "0001 0-00- -- -01 11--",
+    add("pad whose kit row holds no kit", pad, "1001 10111 00 11- 111-", "0001 00000 00 001 110-",
         {"EditChangeInstrument", "EditCopy", "EditPaste", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
          "EditSelectNone", "EditDeleteAll"},
         {"EditCopy"});
 
     ListMenuInputs setupRow = row(RowKind::Setup, 0);
     setupRow.td0Clip = 0;
-    add("setup row, setup copied", setupRow, "0100 10000 0- 101 111-", "0001 0-00- -- --1 11--",
+    add("setup row, setup copied", setupRow, "0100 10000 00 101 111-", "0001 00000 00 0-1 110-",
         {"EditRename", "EditPaste", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
     setupRow.td0Clip = -1;
     setupRow.kitClipSet = true;
-    add("setup row, kit copied: Paste says why it cannot land", setupRow, "0100 10000 0- 101 111-",
-        "0001 0-00- -- --1 11--", {"EditRename", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
+    add("setup row, kit copied: Paste says why it cannot land", setupRow, "0100 10000 00 101 111-",
+        "0001 00000 00 0-1 110-", {"EditRename", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
     setupRow.kitClipSet = false;
-    add("setup row, nothing copied", setupRow, "0100 00000 0- 101 111-", "0001 0-00- -- --1 11--",
+    add("setup row, nothing copied", setupRow, "0100 00000 00 101 111-", "0001 00000 00 0-1 110-",
         {"EditRename", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
 
     ListMenuInputs item = row(RowKind::SetupItem, 3);
     item.td0Clip = 3;
-    add("setup item 3, item 3 copied", item, "0000 10000 0- 101 111-", "0001 0-00- -- --1 11--",
+    add("setup item 3, item 3 copied", item, "0000 10000 00 101 111-", "0001 00000 00 0-1 110-",
         {"EditPaste", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
     item.td0Clip = 0;
-    add("setup item 3, whole setup copied", item, "0000 00000 0- 101 111-", "0001 0-00- -- --1 11--",
+    add("setup item 3, whole setup copied", item, "0000 00000 00 101 111-", "0001 00000 00 0-1 110-",
         {"EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
     return c;
 }

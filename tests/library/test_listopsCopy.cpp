@@ -73,18 +73,18 @@ TEST_F(CopyTest, CapacityCases)
     const Case cases[] = {
         {"4 into 2 free slots", 5, "1", 3, {1, 2, 3, 4},
          {"A", "B", "C", "Src 1", "Src 2"},
-         {"Your new kit library is full.  2 kits were not copied."}},
+         {"Your new kit library is full.  2 of the 4 selected kits were copied; 2 kits were not copied."}},
         {"one left over", 5, "1", 3, {1, 2, 3},
          {"A", "B", "C", "Src 1", "Src 2"},
-         {"Your new kit library is full.  1 kit was not copied."}},
+         {"Your new kit library is full.  2 of the 3 selected kits were copied; 1 kit was not copied."}},
         {"full: setup row and kits", 5, "1", 5, {0, 1, 2},
          {"A", "B", "C", "D", "E"},
-         {"Your new kit library is full.  2 kits were not copied."}},
+         {"Your new kit library is full.  No selected kit was copied; 2 kits were not copied."}},
         {"full: setup row alone", 5, "1", 5, {0},
          {"TD-30 Setup Info", "A", "B", "C", "D", "E"}, {}},
         {"first kit 45 of 50", 50, "45", 0, {1, 2, 3, 4, 5, 6, 7, 8},
          {"Src 1", "Src 2", "Src 3", "Src 4", "Src 5", "Src 6"},
-         {"Your new kit library is full.  2 kits were not copied."}},
+         {"Your new kit library is full.  6 of the 8 selected kits were copied; 2 kits were not copied."}},
     };
     for (const Case& c : cases) {
         oldList.clear();
@@ -237,7 +237,8 @@ TEST_F(CopyTest, CustomPadArrangement)
     useModel("TD-30", 4);
     ops.copyButtonAction(1);
     EXPECT_EQ(chooser.shown, 3);
-    EXPECT_EQ(prompts.shown, (QStringList{"Your new kit library is full.  2 kits were not copied."}));
+    EXPECT_EQ(prompts.shown,
+              (QStringList{"Your new kit library is full.  No selected kit was copied; 2 kits were not copied."}));
 }
 
 TEST_F(CopyTest, BlankKits)
@@ -406,4 +407,26 @@ TEST_F(CopyTest, FirstKitNumberWithoutAModelDoesNotLoop)
     EXPECT_TRUE(fieldTexts.isEmpty());
     EXPECT_EQ(Functions::folderCount(newList), 2);
     EXPECT_TRUE(prompts.shown.isEmpty());
+}
+
+// What Add >> says when the library could not take every selected kit,
+// counts grouped and each noun agreeing with its count.
+TEST(LibraryFullText, CountsWhatCameAndWhatDidNot)
+{
+    struct Case {
+        qint64 copied, selected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, "No selected kit was copied; 1 kit was not copied."},
+        {0, 2, "No selected kit was copied; 2 kits were not copied."},
+        {1, 2, "1 of the 2 selected kits was copied; 1 kit was not copied."},
+        {50, 1001, "50 of the 1,001 selected kits were copied; 951 kits were not copied."},
+        {50, 31011, "50 of the 31,011 selected kits were copied; 30,961 kits were not copied."},
+        {32, 215092, "32 of the 215,092 selected kits were copied; 215,060 kits were not copied."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KitListOps::libraryFullText(c.copied, c.selected),
+                  QStringLiteral("Your new kit library is full.  ") + QLatin1String(c.text))
+            << c.copied << " of " << c.selected;
 }

@@ -7,14 +7,17 @@
 #include "support/SysexBuilder.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace SysexBuilder;
 
@@ -223,6 +226,57 @@ TEST(ListWiring, AddBlankKitsAndTheLibraryLimit)
     EXPECT_EQ(s.prompts.shown.last(),
               QStringLiteral("The maximum kit number supported by your module is 50.  1 kit was deleted from the "
                              "end of your kit library."));
+}
+
+// Add >> past the free places, by each way of pressing it: the box says how
+// many of the selected kits came and how many did not, and the heading
+// behind it already counts the kits the library now holds. The prompt runs
+// an event loop of its own, as a real box does, before it looks.
+TEST(ListWiring, AddPastTheFreePlacesSaysHowManyCame)
+{
+    struct Road {
+        const char* name;
+        int whatToCopy;
+        std::function<void(Window1&)> press;
+    };
+    const Road roads[] = {
+        {"Add >> clicked", 0, [](Window1& w) { w.CopyButton->click(); }},
+        {"Space on Add >>", 0,
+         [](Window1& w) {
+             w.CopyButton->setFocus();
+             QTest::keyClick(w.CopyButton, Qt::Key_Space);
+         }},
+        {"Return on Add >>", 0,
+         [](Window1& w) {
+             w.CopyButton->setFocus();
+             QTest::keyClick(w.CopyButton, Qt::Key_Return);
+         }},
+        {"through the pad-map dialog", 1, [](Window1& w) { w.CopyButton->click(); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ShownWindow s;
+        KitRowModel& rows = s.fresh();
+        // First Kit # 49: the TD-20's 50 kits leave room for two of three.
+        s.w.kitNumber->selectAll();
+        QTest::keyClicks(s.w.kitNumber, QStringLiteral("49"));
+        QTest::keyClick(s.w.kitNumber, Qt::Key_Return);
+        s.w.bvlSelectAllNewKits1->click();
+        s.w.whatToCopy->setCurrentIndex(road.whatToCopy);
+        QStringList headings;
+        s.prompts.onShown = [&](const QString&) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+            headings << s.w.NewLib->title();
+        };
+        road.press(s.w);
+        EXPECT_EQ(s.column(rows, 2), QStringList({"49", "50"}));
+        EXPECT_EQ(s.prompts.shown,
+                  QStringList({"Your new kit library is full.  2 of the 3 selected kits were copied; 1 kit was not "
+                               "copied."}));
+        EXPECT_EQ(headings, QStringList({"New Library (2 kits, 0 slots remaining)"}));
+    }
 }
 
 TEST(ListWiring, ToolbarCopyAndDeleteMenu)

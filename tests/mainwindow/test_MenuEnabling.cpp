@@ -201,7 +201,8 @@ TEST(MenuCommands, SplitBulkDumpHandsOverTheChosenFile)
     EXPECT_TRUE(s.w._FileSplitBulkDump_Action());
     EXPECT_TRUE(s.w._FileSplitBulkDump_Action());   // cancelled
     EXPECT_EQ(s.dialogs.splits, (QStringList{QStringLiteral("/d/dump.syx"), QString()}));
-    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("Sysex File (*.syx *.SYX)"));
+    // Every file is listed too: a dump is split whatever its name.
+    EXPECT_EQ(s.prompts.filtersOffered[0], QStringLiteral("All Files (*);;Sysex File (*.syx *.SYX)"));
 }
 
 TEST(MenuCommands, SendAllTakesTheListThatHasKits)
@@ -281,4 +282,50 @@ TEST(MenuCommands, SaveButtonFollowsFileSave)
     s.w.clearNewKits();
     EXPECT_FALSE(saveItemOn());
     EXPECT_FALSE(s.w.bvlSaveFile->isEnabled());
+}
+
+// Delete Selection and the other Edit items a list has no command for are
+// off while that list has the keyboard, whatever the other list shows
+// selected; where they are on, their keys act on the list their words name.
+TEST(MenuEnabling, AnEditItemIsOnOnlyWhereItActs)
+{
+    struct Case {
+        const char* where;
+        bool sourceFocused;
+        int sourceRow;        // selected in the source list, -1 none
+        bool deleteOn;        // Delete Selection, and whether Ctrl+L deletes
+    };
+    const Case cases[] = {
+        {"source list, a kit selected in it", true, 0, false},
+        {"source list, nothing selected in it", true, -1, false},
+        {"New Library", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Shell s;
+        s.select(QStringLiteral("TD-20"));
+        s.w.show();
+        s.w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+        TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("Source"));
+        for (const char* name : {"K1", "K2"})
+            TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+        KitListView* list = c.sourceFocused ? s.w.OldKitList : s.w.NewKitList;
+        list->setFocus(Qt::TabFocusReason);
+        s.w.NewKitList->rows().selectAll();
+        if (c.sourceRow >= 0)
+            s.w.OldKitList->rows().setSelected(c.sourceRow, true);
+        s.w.updateMenuEnabling();
+        EXPECT_EQ(s.w.menu->item(QStringLiteral("EditDeleteSelection"))->isEnabled(), c.deleteOn);
+        if (c.sourceFocused) {
+            for (const char* name : {"EditCut", "EditPaste", "EditPasteSpecial", "EditPasteHead", "EditPasteRim",
+                                     "EditPasteToAllKits", "EditDeleteAll", "EditSwapHeadandRim",
+                                     "EditChangeRideBell", "EditRename", "EditChangeInstrument"})
+                EXPECT_FALSE(s.w.menu->item(QLatin1String(name))->isEnabled()) << name;
+        }
+        s.prompts.answers.enqueue(1);   // Delete, if asked
+        QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(s.w.NewKitList->rows().rowCount(), c.deleteOn ? 0 : 2);
+        EXPECT_EQ(s.prompts.shown.size(), c.deleteOn ? 1 : 0);
+    }
 }

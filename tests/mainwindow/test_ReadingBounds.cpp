@@ -3,11 +3,15 @@
 
 #include "ReadingFixture.h"
 
+#include "dialogs/SplitBulkDump.h"
 #include "kits/FileBounds.h"
+#include "library/RowFunctions.h"
 #include "support/SysexBuilder.h"
 #include "support/TextDumpBuilder.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -152,6 +156,53 @@ TEST_P(ReadingBounds, AFileOfAThousandAndTwentyWholeKitsLoadsEveryKit)
     EXPECT_LT(shown.front(), shown.back());
     ASSERT_NE(s.w.readProgress(), nullptr);
     EXPECT_FALSE(s.w.readProgress()->isVisible());
+}
+
+// A dump past the kit bound whatever its name: the refusal offers Split
+// Bulk Dump, and that way ends with a file of the dump's whole kits, which
+// opens with every one of them. The splitter knows the dump by its bytes.
+TEST(ReadingBoundsWays, TheSplitterTheRefusalOffersTakesTheDumpWhateverItsName)
+{
+    // Three whole kits, then kits of other numbers that are only a packet each.
+    QByteArray dump = td20Dump(3);
+    for (int k = 0; k < 2000; ++k)
+        dump += SysexBuilder::message(SysexBuilder::bytes({0x00, 0x7A}), 0x72, 3 + k % 100, 0,
+                                      SysexBuilder::kitPacketData(SysexBuilder::bytes({0x00, 0x7A}), 0,
+                                                                  "p" + QByteArray::number(k)));
+    const struct {
+        const char* name;
+        const char* kitsFile;   // the name the splitter suggests for the kits
+    } files[] = {{"x.td1", "x.td1_Kits.syx"}, {"x", "x_Kits.syx"}, {"x.syx", "x_Kits.syx"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        ReadingShell<> s(QStringLiteral("TD-20"));
+        const QString name = QString::fromLatin1(f.name);
+        const QString file = s.write(name, dump);
+        s.w.loadFile(file);
+        ASSERT_EQ(s.prompts.shown.join("|").toStdString(),
+                  FileBounds::tooManyKitsMessage(name, FileBounds::KitSource::BulkDump).toStdString());
+        ASSERT_TRUE(s.prompts.shown[0].contains("File > Split Bulk Dump can save the kits of " + name));
+        EXPECT_EQ(s.w.OldKitList->rows().rowCount(), 0);
+
+        // File > Split Bulk Dump on it: Split, then Save.
+        ReadingPrompts splitting;
+        SplitBulkDump split(splitting);
+        ASSERT_TRUE(split.openOn(file));
+        split.pbtnSplit->click();
+        EXPECT_EQ(split.stxKitsFileName->text(), QLatin1String(f.kitsFile));
+        ASSERT_TRUE(split.pbtnSave->isEnabled());
+        ASSERT_FALSE(split.kitsSyx.isEmpty());
+        const QString saved = s.write(QStringLiteral("saved.syx"), QByteArray());
+        splitting.saveAnswers << saved;
+        split.pbtnSave->click();
+        EXPECT_EQ(splitting.suggestedNames, QStringList{split.stxKitsFileName->text()});
+
+        // The saved kits file opens, with every whole kit.
+        s.prompts.shown.clear();
+        s.w.loadFile(saved);
+        EXPECT_TRUE(s.prompts.shown.isEmpty()) << s.prompts.shown.join('|').toStdString();
+        EXPECT_EQ(Functions::folderCount(s.w.OldKitList->rows()), 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, ReadingBounds,

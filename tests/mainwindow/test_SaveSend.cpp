@@ -751,10 +751,10 @@ TEST(WindowSend, SendMidiHandsTheRenderedKitsAndTheirCaption)
     EXPECT_EQ(s.dialogs.sends[1].name, QStringLiteral("2 Selected Kits"));
     EXPECT_TRUE(s.dialogs.sends[1].bytes == kit2 + kit4);
 
-    // One kit keeps the plural.
+    // One kit is named in the singular.
     s.source().setSelected(1, false);
     s.w.sendMIDI(s.w.OldKitList, false);
-    EXPECT_EQ(s.dialogs.sends.value(2).name, QStringLiteral("1 Selected Kits"));
+    EXPECT_EQ(s.dialogs.sends.value(2).name, QStringLiteral("1 Selected Kit"));
 
     // Nothing rendered: no dialog, no message.
     s.source().selectNone();
@@ -792,7 +792,7 @@ TEST(WindowSend, DropDownRowsAndChoices)
         {"no list clicked: the source", 3, 2, None, {}, {sendAll}, 0, "All 3 Kits", true},
         {"no list clicked: the new library", 0, 2, None, {}, {sendAll}, 0, "All 2 Kits", false},
         {"clicked, nothing selected", 3, 2, New, {}, {sendAll}, 0, "All 2 Kits", false},
-        {"selection in the new library", 3, 2, New, {1}, {sendKit, sendAll}, 0, "1 Selected Kits", false},
+        {"selection in the new library", 3, 2, New, {1}, {sendKit, sendAll}, 0, "1 Selected Kit", false},
         {"all despite a selection", 3, 2, Source, {0, 2}, {sendKit, sendAll}, 1, "All 3 Kits", true},
         {"nothing chosen sends all", 3, 2, Source, {0}, {sendKit, sendAll}, -1, "All 3 Kits", true},
     };
@@ -867,7 +867,7 @@ TEST(WindowSend, MenuCommandsSendTheListClickedLast)
     QStringList names;
     for (const auto& send : s.dialogs.sends)
         names << send.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("All 3 Kits"), QStringLiteral("1 Selected Kits")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("All 3 Kits"), QStringLiteral("1 Selected Kit")}));
 }
 
 // --- first-generation dumps and the TD-8 text dump ------------------------------------

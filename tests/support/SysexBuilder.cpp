@@ -349,22 +349,40 @@ const QList<LoadedKit>& DamagedDump::loaded(int answer, bool received) const
 }
 
 // What an Incomplete Kit question says Ignore loads, in its own words:
-// nothing of a packet that came too long loads, the blank kit's takes its
-// place; a kit without its name packet loads under the blank kit's name.
+// nothing of a packet that came too long or too short loads, the blank kit's
+// whole packet takes its place; a kit without its name packet loads under
+// the blank kit's name.
 static QString missingExplanation(const QString& question)
 {
-    static const QRegularExpression tooLong(QStringLiteral("(packets?# [^;)]*) too long"));
+    static const QRegularExpression misfit(QStringLiteral("packets?# ([^;)]*) too (short|long)"));
     static const QRegularExpression unnamed(QStringLiteral("^Incomplete Kit \\(kit# (\\d+):"));
     QString text = QStringLiteral("Do you wish to Skip this kit, or Ignore the error and ");
-    if (const auto m = tooLong.match(question); !m.hasMatch())
+    // The packets that came too short or too long, as the question names them
+    // ("0x5", "0x1-0x3", joined by ", ").
+    KitPackets::PacketSet misfits;
+    QStringList kinds;
+    for (auto it = misfit.globalMatch(question); it.hasNext();) {
+        const auto m = it.next();
+        kinds << QStringLiteral("too ") + m.captured(2);
+        for (const QString& item : m.captured(1).split(QStringLiteral(", "))) {
+            const int first = item.section(QLatin1Char('-'), 0, 0).toInt(nullptr, 16);
+            const int last = item.section(QLatin1Char('-'), -1).toInt(nullptr, 16);
+            for (int p = first; p <= last; ++p)
+                misfits.set(size_t(p));
+        }
+    }
+    if (misfits.none()) {
         text += QStringLiteral("take what is missing from a blank kit?");
-    else if (question.contains(QLatin1String(" missing")) || question.contains(QLatin1String(" too short"))
-             || question.contains(QLatin1String(" damaged")))
-        text += QStringLiteral("take what is missing from a blank kit, and ") + m.captured(1)
-            + QStringLiteral(" from it too, leaving out what came too long?");
-    else
-        text += QStringLiteral("load it with ") + m.captured(1)
-            + QStringLiteral(" taken from a blank kit, leaving out what came too long?");
+    } else {
+        const QString what = kinds.size() > 1 ? QStringLiteral("too short or too long") : kinds.first();
+        const QString named = KitPackets::packetsText(misfits);
+        if (question.contains(QLatin1String(" missing")) || question.contains(QLatin1String(" damaged")))
+            text += QStringLiteral("take what is missing from a blank kit, and ") + named
+                + QStringLiteral(" from it too, leaving out what came ") + what + QLatin1Char('?');
+        else
+            text += QStringLiteral("load it with ") + named + QStringLiteral(" taken from a blank kit, leaving out what came ")
+                + what + QLatin1Char('?');
+    }
     if (const auto m = unnamed.match(question); m.hasMatch())
         text += QStringLiteral(" Kit# ") + m.captured(1) + QStringLiteral(" then loads under the blank kit's name, \"New Kit\".");
     return text;
