@@ -4,7 +4,8 @@
 // file holds. The New Library holds no more kits than the module (30 to 63
 // here): its commands run on that many rows whatever the size, and its row
 // count is given beside each. Besides the list commands: Edit on kit 1 of
-// the New Library (the editor opened from the Edit menu, the next kit, OK),
+// each list (the editor opened from the Edit menu, the next kit, OK: on
+// the Source Library that is the whole list the editor works on),
 // and Swap Head/Rim in the Source Library with 300 kits open, with what the
 // step holds in the history and the resident memory it took.
 //
@@ -368,18 +369,18 @@ long g_rssBefore = 0;
 double g_stepHeldMB = -1;
 double g_stepRssMB = -1;
 
-// Edit on kit 1 of the New Library through the window's Edit menu: the
-// editor opens on it, its arrow shows the next kit, OK closes it. What the
-// editor showed before OK, for the check.
+// Edit on kit 1 of a list through the window's Edit menu: the editor opens
+// on it, its arrow shows the next kit, OK closes it. What the editor showed
+// before OK, for the check.
 int g_editorShowed = -2;
 
 EditorWindow* openEditor(Shown& s) { return s.w->findChild<EditorWindow*>(); }
 
 // The user waits for the editor to show, then for the next kit: the event
 // loop runs till idle between (the whole is timed by the caller).
-void editKit1(Shown& s)
+void editKit1(Shown& s, KitListView* list)
 {
-    menuOn(s.dst(), "EditKit");
+    menuOn(list, "EditKit");
     settle();
     EditorWindow* editor = openEditor(s);
     g_editorShowed = -2;
@@ -572,7 +573,7 @@ std::vector<Command> commands()
                 selectOnly(s.dst(), 0);
                 s.before.kitState = EditingCycle::kitState(*s.newRows().kitAt(1));
             },
-            editKit1,
+            [](Shown& s) { editKit1(s, s.dst()); },
             [](Shown& s, const Probe& b) {
                 if (g_editorShowed == -2)
                     return std::string("no editor opened");
@@ -587,6 +588,32 @@ std::vector<Command> commands()
                     e = counts("steps made", s.w->history().stepsMade() - b.steps, 0);
                 return e.empty() ? expect(s.probe().newPrint == b.newPrint, "the rows changed") : e;
             });
+    c.back().editor = true;
+    // The same on the Source Library, where the editor works on the whole
+    // big list. OK renumbers the list's kits from First Kit #: one step when
+    // a number changed, none when every number already was the one it gets.
+    c.push_back({"Source_EditKit1_next_OK",
+                 [](Shown& s) {
+                     selectOnly(s.src(), 0);
+                     s.before.kit = s.srcRows().kitAt(1);
+                     s.before.kitState = EditingCycle::kitState(*s.before.kit);
+                 },
+                 [](Shown& s) { editKit1(s, s.src()); },
+                 [](Shown& s, const Probe& b) {
+                     if (g_editorShowed == -2)
+                         return std::string("no editor opened");
+                     if (openEditor(s))
+                         return std::string("the editor is still open");
+                     std::string e = counts("kit the editor showed after the arrow", g_editorShowed, 1);
+                     if (e.empty())
+                         e = counts("source rows", s.srcRows().rowCount(), b.srcRows);
+                     if (e.empty() && EditingCycle::kitState(*s.srcRows().kitAt(1)) != b.kitState)
+                         e = "kit 2 changed";
+                     if (e.empty() && s.w->history().stepsMade() - b.steps > 1)
+                         e = counts("steps made", s.w->history().stepsMade() - b.steps, 1);
+                     return e.empty() ? expect(s.probe().newPrint == b.newPrint, "the New Library changed") : e;
+                 },
+                 {}});
     c.back().editor = true;
     newOnly("New_Expand", [](Shown& s) { s.newRows().selectNone(); }, [](Shown& s) { s.dst()->toggleExpanded(3); },
             [](Shown& s, const Probe& b) {
