@@ -96,7 +96,7 @@ void EditingCycle::commit(const QString& firstKitNumberText)
     if (!m_list)
         return;
     KitRowModel& list = *m_list;
-    const std::shared_ptr<TD0SetupInfo> setup = list.rowCount() > 0 ? list.cellTag(0, 1).setup : nullptr;
+    const std::shared_ptr<const TD0SetupInfo> setup = list.rowCount() > 0 ? list.cellTag(0, 1).setup : nullptr;
     list.clear();
     if (setup && !m_options.setupKind.isEmpty()) {
         const int r = list.addRow({setup->folderName, m_options.setupKind, QString()}, true);

@@ -36,7 +36,7 @@ int KitListOps::appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QSt
     return KitRows::appendKitRow(list, kit, number);
 }
 
-void KitListOps::insertSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+void KitListOps::insertSetupRow(KitRowModel& list, const std::shared_ptr<const TD0SetupInfo>& setup,
                                 const QString& kind)
 {
     list.insertRow(0, {setup ? setup->folderName : QString()}, true, 0);
@@ -52,9 +52,22 @@ bool KitListOps::hasSetupRow(const KitRowModel& list)
     return list.rowCount() > 0 && list.cellTag(0, 1).isSet();
 }
 
-std::shared_ptr<TD0SetupInfo> KitListOps::setupAt(const KitRowModel& list, int row)
+std::shared_ptr<const TD0SetupInfo> KitListOps::setupAt(const KitRowModel& list, int row)
 {
     return list.cellTag(row, 1).setup;
+}
+
+bool KitListOps::replaceSetupItem(KitRowModel& list, qint64 item, const QByteArray& bytes, const QString& name)
+{
+    const auto was = setupAt(list, 0);
+    if (!was || item < 1 || item > was->itemCount())
+        return false;
+    auto changed = std::make_shared<TD0SetupInfo>(*was);
+    changed->setItem(item, bytes, name);
+    CellTag tag = list.cellTag(0, 1);
+    tag.setup = std::move(changed);
+    list.setCellTag(0, 1, tag);
+    return true;
 }
 
 void KitListOps::rebuildRow(KitRowModel& list, int row)
