@@ -124,6 +124,16 @@ void KitListOps::copyKits(bool customArrangement)
 void KitListOps::copySetupRow(int sourceRow, bool keepExpandedState)
 {
     bool expanded = false;
+    // The setup the New Library already holds, under the same texts: it
+    // stays, and nothing makes a step that takes nothing back.
+    const auto held = setupAt(m_new, 0);
+    const auto from = setupAt(m_old, sourceRow);
+    if (hasSetupRow(m_new) && held && from && sameSetup(*held, *from)
+        && m_new.row(0).cells == m_old.row(sourceRow).cells) {
+        if (!keepExpandedState)
+            m_new.setExpanded(0, false);
+        return;
+    }
     if (hasSetupRow(m_new)) {
         expanded = m_new.isExpanded(0);
         m_new.setExpanded(0, false);

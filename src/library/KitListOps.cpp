@@ -64,10 +64,24 @@ bool KitListOps::replaceSetupItem(KitRowModel& list, qint64 item, const QByteArr
         return false;
     auto changed = std::make_shared<TD0SetupInfo>(*was);
     changed->setItem(item, bytes, name);
+    // The item it already holds: the row keeps its setup, and no step says
+    // otherwise.
+    if (sameSetup(*changed, *was))
+        return true;
     CellTag tag = list.cellTag(0, 1);
     tag.setup = std::move(changed);
     list.setCellTag(0, 1, tag);
     return true;
+}
+
+bool KitListOps::sameSetup(const TD0SetupInfo& a, const TD0SetupInfo& b)
+{
+    return a.internalName == b.internalName && a.drumKits == b.drumKits && a.names == b.names
+        && a.folderName == b.folderName && a.version == b.version && a.nameLen == b.nameLen
+        && a.nameLocation == b.nameLocation && a.verLen == b.verLen && a.verLocation == b.verLocation
+        && a.kitLength == b.kitLength && a.kitCount == b.kitCount && a.kitCommon == b.kitCommon
+        && a.hashNeeded == b.hashNeeded && a.itemNames == b.itemNames && a.items == b.items
+        && a.kitItem == b.kitItem && a.postHash == b.postHash;
 }
 
 void KitListOps::rebuildRow(KitRowModel& list, int row)

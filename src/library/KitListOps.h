@@ -95,6 +95,8 @@ public:
     // replaced, the setup it held stays as it was. False, and nothing
     // changed, without a setup or outside its items.
     static bool replaceSetupItem(KitRowModel& list, qint64 item, const QByteArray& bytes, const QString& name);
+    // Whether two setups hold the same record, every byte and name alike.
+    static bool sameSetup(const TD0SetupInfo& a, const TD0SetupInfo& b);
     // Collapses the row and expands it again, so its child rows show the
     // kit's or setup's current state.
     static void rebuildRow(KitRowModel& list, int row);

@@ -157,6 +157,13 @@ bool ListControls::pasteSetup(int r)
         return false;
     const qint64 item = m_clip.td0Clip;
     if (item == 0) {
+        // The setup it already holds, under the same texts: nothing to do,
+        // and no step that would take nothing back.
+        bool same = KitListOps::sameSetup(*d, *s);
+        for (int c = 0; c < 3; ++c)
+            same = same && m_new.cell(0, c) == m_source.cell(0, c);
+        if (same)
+            return true;
         // A copy: the source's setup and the New Library's are two.
         CellTag tag = m_new.cellTag(0, 1);
         tag.setup = std::make_shared<const TD0SetupInfo>(*s);

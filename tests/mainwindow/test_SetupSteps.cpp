@@ -186,8 +186,9 @@ TEST(SetupSteps, AWholeSetupPastedIsOneStepAndLeavesTheSourceAlone)
     EXPECT_EQ(s.newSetup()->items.join(), bravo);
     EXPECT_NE(s.newSetup(), s.sourceSetup());
 
-    // An item pasted onto the pasted setup reaches neither the source's
-    // setup nor the step before.
+    // The same item pasted onto the pasted setup changes nothing and makes
+    // no step; it reaches neither the source's setup nor the step before.
+    const quint64 steps = s.w.history().stepsMade();
     const QByteArray sourceItem2 = s.sourceSetup()->getItem(2);
     s.source().setExpanded(0, true);
     s.selectOnly(s.source(), {1});
@@ -197,8 +198,10 @@ TEST(SetupSteps, AWholeSetupPastedIsOneStepAndLeavesTheSourceAlone)
     ASSERT_TRUE(s.run(s.w.NewKitList, "EditPaste"));
     EXPECT_EQ(s.sourceSetup()->items.join(), bravo);
     EXPECT_EQ(s.sourceSetup()->getItem(2), sourceItem2);
+    EXPECT_EQ(s.w.history().stepsMade(), steps);
+    EXPECT_EQ(s.undoCaption(), "Undo Paste");
     ASSERT_TRUE(s.w.undoStep());
-    ASSERT_TRUE(s.w.undoStep());
+    ASSERT_TRUE(s.newSetup());
     EXPECT_EQ(s.newSetup()->items.join(), alpha);
     EXPECT_EQ(s.undoCaption(), "Undo Add");
     ASSERT_TRUE(s.w.redoStep());
