@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@
 using namespace undotest;
 
 namespace {
+
+// Steps made, by the command that made them, over every session.
+QMap<QString, int> stepsMadeBy;
 
 // A model and the files a session of it opens: the first is read at the
 // start, the others by Open.
@@ -180,6 +184,7 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
     std::mt19937 rng;
     QList<Kind> all = kinds();
     int kind = 0;
+    int file = 0;   // the one the source list was last read from
     QStringList log;
     // The expected history: states by position, the one Undo stands at,
     // and the saved point (-1: gone).
@@ -191,6 +196,8 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
         : ReadingShell<Window1, AgreeingPrompts>(kinds()[startKind].model), rng(seed), kind(startKind)
     {
         w.show();
+        // Showing the window puts back the model of the preferences.
+        select(all[kind].model);
         w.setPasteSpecialChooser(&chooser);
         w.history().setStepLimit(100000);
         open(0);
@@ -203,13 +210,17 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
     KitListView* anyList() { return pick(3) ? w.NewKitList : w.OldKitList; }
     bool run(KitListView* list, const char* item) { return dispatchMenuItem(QLatin1String(item), {list, &w, &app}); }
 
-    void open(int file)
+    void open(int which)
     {
+        file = which;
         const Kind& k = all[kind];
         prompts.openAnswers.enqueue(
             write(QStringLiteral("f%1-%2.%3").arg(kind).arg(file).arg(k.extension), k.files[file]));
+        const qsizetype asked = prompts.shown.size();
         w.chooseMenuItem(QStringLiteral("FileOpen"));
         prompts.openAnswers.clear();
+        if (qEnvironmentVariableIsSet("PELORIAN_RANDOM_TRACE"))
+            std::printf("open (%s, %s): %s\n", qPrintable(w.destType), qPrintable(w.ModuleSelection->currentText()), qPrintable(prompts.shown.mid(asked).join(QStringLiteral(" | "))));
     }
 
     // The history as the window has it now, the only position.
@@ -267,6 +278,7 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
                 newChanged = newChanged || stepChangesNew(i);
             saved = newChanged ? -1 : done;
         }
+        ++stepsMadeBy[name.section(QLatin1Char(' '), 0, 1)];
         at = at.mid(0, done + 1);
         at << stateOf(w);
         ++done;
@@ -342,12 +354,40 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
                 rows.setSelected(r, true);
     }
 
+    // One pad of a kit: its kit opened.
+    void pickPad(KitRowModel& rows)
+    {
+        QList<int> kits;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.depth(r) == 0 && rows.isKitRow(r))
+                kits << r;
+        if (kits.isEmpty())
+            return;
+        const int row = kits[pick(int(kits.size()))];
+        rows.setExpanded(row, true);
+        int pads = 0;
+        while (row + 1 + pads < rows.rowCount() && rows.depth(row + 1 + pads) > 0)
+            ++pads;
+        rows.selectNone();
+        if (pads > 0)
+            rows.setSelected(row + 1 + pick(pads), true);
+    }
+
     // Item `item` of the source's setup onto the New Library's, by Paste or
     // by Add >>; item 0: the whole setup.
     void setupItem(bool byAdd)
     {
-        if (!KitListOps::setupAt(source(), 0) || !KitListOps::setupAt(fresh(), 0))
+        if (!KitListOps::setupAt(source(), 0))
             return;
+        if (!KitListOps::setupAt(fresh(), 0)) {
+            // The setup row first, with a kit or two.
+            source().selectNone();
+            for (int r = 0; r < 3; ++r)
+                source().setSelected(r, r == 0 || pick(2) == 0);
+            w.whatToCopy->setCurrentIndex(0);
+            w.CopyButton->click();
+            return;
+        }
         const int item = pick(4) == 0 ? 0 : 1 + pick(int(KitListOps::setupAt(source(), 0)->itemCount()));
         if (item > 0) {
             source().setExpanded(0, true);
@@ -400,7 +440,17 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
             randomSelection(source());
         if (pick(5) == 0)
             w.lastSelectedList = pick(2) ? w.NewKitList : w.OldKitList;
-        switch (pick(26)) {
+        int c = pick(26);
+        // The pad commands on pads more often than a random selection
+        // reaches them; the setups of two backups side by side.
+        if (c >= 5 && c <= 12 && pick(3)) {
+            pickPad(fresh());
+            if (pick(2))
+                pickPad(source());
+        }
+        if (c >= 23 && all[kind].extension == QLatin1String("td0") && pick(2))
+            c = 20 + pick(3);
+        switch (c) {
         case 0:
         case 1:
             w.whatToCopy->setCurrentIndex(pick(w.whatToCopy->count()));
@@ -461,10 +511,13 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
             setupItem(pick(3) == 0);
             return took(QStringLiteral("setup paste"));
         case 22: {
-            if (pick(3))
+            // Backups more often: a setup item differs only between two.
+            const bool backup = all[kind].extension == QLatin1String("td0");
+            if (pick(backup ? 2 : 4))
                 return;
             const State before = stateOf(w);
-            open(pick(int(all[kind].files.size())));
+            const int files = int(all[kind].files.size());
+            open(pick(4) ? (file + 1) % files : file);
             if (stateOf(w).source == before.source && w.history().stepCount() == at.size() - 1)
                 return took(QStringLiteral("Open (nothing read)"));
             return sourceReplaced(before, QStringLiteral("Open"));
@@ -555,10 +608,16 @@ TEST(RandomSessions, UndoAndRedoGiveBackEveryStateOfEveryCommand)
         if (!testing::Test::HasFatalFailure())
             s.walk();
         ran += s.log.size();
+        if (only >= 0)
+            std::printf("seed %u: %s\n", seed, qPrintable(s.log.join(QStringLiteral(", "))));
         if (testing::Test::HasFatalFailure() || only >= 0)
             break;
     }
-    if (sessions > 4)
-        std::printf("%d sessions, %lld commands in %lld ms\n", sessions, static_cast<long long>(ran),
+    if (sessions > 4) {
+        std::printf("%d sessions, %lld commands in %lld ms; steps made:", sessions, static_cast<long long>(ran),
                     static_cast<long long>(clock.elapsed()));
+        for (auto it = stepsMadeBy.cbegin(); it != stepsMadeBy.cend(); ++it)
+            std::printf(" %s %d,", qPrintable(it.key()), it.value());
+        std::printf("\n");
+    }
 }
