@@ -332,26 +332,9 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
         }
     }
 
-    // Selects at random: some top rows, or one row under an open kit or
-    // the setup.
     void randomSelection(KitRowModel& rows)
     {
-        rows.selectNone();
-        const int n = rows.rowCount();
-        if (n == 0)
-            return;
-        if (pick(3) == 0) {
-            int r = pick(n);
-            if (rows.depth(r) == 0 && rows.isFolder(r) && pick(2) == 0) {
-                rows.setExpanded(r, true);
-                r = std::min(rows.rowCount() - 1, r + 1 + pick(5));
-            }
-            rows.setSelected(r, true);
-            return;
-        }
-        for (int r = 0; r < n; ++r)
-            if (rows.depth(r) == 0 && pick(3) == 0)
-                rows.setSelected(r, true);
+        undotest::randomSelection(rows, [this](int n) { return pick(n); });
     }
 
     // One pad of a kit: its kit opened.
