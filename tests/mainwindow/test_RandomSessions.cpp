@@ -8,7 +8,8 @@
 // command run in the middle of the history.
 //
 // A few short sessions run with the other tests; PELORIAN_RANDOM_SESSIONS=N
-// runs N, PELORIAN_RANDOM_SEED=S only the session of seed S. A failure
+// runs N (seeds from PELORIAN_RANDOM_FIRST_SEED, 1000 unless set),
+// PELORIAN_RANDOM_SEED=S only the session of seed S. A failure
 // prints its seed and the commands that led to it.
 
 #include "UndoFixture.h"
@@ -191,6 +192,10 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
     QList<State> at;
     int done = 0;
     int saved = 0;
+    // By step: whether it changed the source list (a later Open drops the
+    // steps that changed it alone), and the source list as it stands.
+    QList<bool> changedSource;
+    ListState sourceNow;
 
     Session(int startKind, quint32 seed)
         : ReadingShell<Window1, AgreeingPrompts>(kinds()[startKind].model), rng(seed), kind(startKind)
@@ -228,6 +233,8 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
     {
         QApplication::processEvents();
         at = {stateOf(w)};
+        changedSource.clear();
+        sourceNow = at[0].source;
         done = 0;
         saved = w.history().newLibraryChanged() ? -1 : 0;
     }
@@ -257,6 +264,7 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
         ASSERT_TRUE(diff.isEmpty()) << where(what + QStringLiteral(": ") + diff);
         ASSERT_EQ(now.modified, markAt(p)) << where(what + QStringLiteral(": the changed mark"));
         ASSERT_EQ(w.history().doneCount(), p) << where(what + QStringLiteral(": steps done"));
+        sourceNow = now.source;
     }
 
     // After a command: a step made, or nothing Save writes changed.
@@ -281,6 +289,9 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
         ++stepsMadeBy[name.section(QLatin1Char(' '), 0, 1)];
         at = at.mid(0, done + 1);
         at << stateOf(w);
+        changedSource = changedSource.mid(0, done);
+        changedSource << (at.last().source != sourceNow);
+        sourceNow = at.last().source;
         ++done;
         // (A kit moved past another just like it is a step the eye cannot see.)
         const auto alike = [](const ListState& l) { return QSet<QByteArray>(l.kits.begin(), l.kits.end()).size() < l.kits.size(); };
@@ -304,9 +315,10 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
         const State now = stateOf(w);
         ASSERT_TRUE(now.sameNew(before)) << where(name + QStringLiteral(" changed the New Library"));
         for (int i = int(at.size()) - 2; i >= 0; --i) {
-            if (stepChangesNew(i))
+            if (stepChangesNew(i) || !changedSource[i])
                 continue;
             at.removeAt(i + 1);
+            changedSource.removeAt(i);
             if (i < done)
                 --done;
             if (saved > i)
@@ -315,6 +327,7 @@ struct Session : ReadingShell<Window1, AgreeingPrompts> {
         for (State& s : at)
             s.sourceKnown = false;
         at[done] = now;
+        sourceNow = now.source;
         expectAt(done, name);
     }
 
@@ -575,11 +588,12 @@ TEST(RandomSessions, UndoAndRedoGiveBackEveryStateOfEveryCommand)
     const int sessions = envNumber("PELORIAN_RANDOM_SESSIONS", 4);
     const int only = envNumber("PELORIAN_RANDOM_SEED", -1);
     const int commands = envNumber("PELORIAN_RANDOM_COMMANDS", 60);
+    const int firstSeed = envNumber("PELORIAN_RANDOM_FIRST_SEED", 1000);
     qint64 ran = 0;
     QElapsedTimer clock;
     clock.start();
     for (int n = 0; n < sessions; ++n) {
-        const quint32 seed = only >= 0 ? quint32(only) : quint32(1000 + n);
+        const quint32 seed = only >= 0 ? quint32(only) : quint32(firstSeed + n);
         const int startKind = int(seed % kinds().size());
         Session s(startKind, seed);
         SCOPED_TRACE(QStringLiteral("seed %1 (%2)").arg(seed).arg(s.all[startKind].name).toStdString());
