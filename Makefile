@@ -36,6 +36,7 @@ bench: configure
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_list_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_edit_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_read_bench
+	cmake --build $(BUILD) -j $(JOBS) --target test_mainwindow && PELORIAN_RANDOM_SESSIONS=2000 QT_QPA_PLATFORM=offscreen $(BUILD)/bin/test_mainwindow --gtest_filter='RandomSessions.*'
 
 # The fuzz targets (clang, ASan + UBSan) in their own build folder; each runs
 # FUZZ_SECONDS from seed corpora the tests' byte builders write.

@@ -176,7 +176,7 @@ void EditingCycle::commit(const QString& firstKitNumberText)
     const int columns = list.columnCount();
     QVector<KitRow> rebuilt;
     rebuilt.reserve(m_kitRows.size() + 1);
-    const std::shared_ptr<TD0SetupInfo> setup =
+    const std::shared_ptr<const TD0SetupInfo> setup =
         !rows().isEmpty() && rows()[0].tags.size() > 1 ? rows()[0].tags[1].setup : nullptr;
     if (setup && !m_options.setupKind.isEmpty() && columns > 1) {
         KitRow r;

@@ -193,7 +193,7 @@ SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, c
 
 // --- shared ---------------------------------------------------------------------
 
-std::shared_ptr<TD0SetupInfo> setupOf(const KitRowModel& list)
+std::shared_ptr<const TD0SetupInfo> setupOf(const KitRowModel& list)
 {
     if (list.rowCount() == 0)
         return nullptr;

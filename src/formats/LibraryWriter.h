@@ -105,7 +105,7 @@ SaveOutcome saveLibrary(const KitRowModel& list, const WriterContext& context, c
 // --- shared by the writers ----------------------------------------------------
 
 // The setup record of the list's setup row (column-1 tag of row 0), or null.
-std::shared_ptr<TD0SetupInfo> setupOf(const KitRowModel& list);
+std::shared_ptr<const TD0SetupInfo> setupOf(const KitRowModel& list);
 // The kit number shown in column 2 of a row (its leading number; 0 when none).
 qint64 kitNumberOf(const KitRowModel& list, int row);
 

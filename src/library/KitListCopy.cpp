@@ -134,15 +134,29 @@ QString KitListOps::libraryFullText(qint64 copied, qint64 selected)
 void KitListOps::copySetupRow(int sourceRow, bool keepExpandedState)
 {
     bool expanded = false;
+    // The setup the New Library already holds, under the same texts: it
+    // stays, and nothing makes a step that takes nothing back.
+    const auto held = setupAt(m_new, 0);
+    const auto from = setupAt(m_old, sourceRow);
+    if (hasSetupRow(m_new) && held && from && sameSetup(*held, *from)
+        && m_new.row(0).cells == m_old.row(sourceRow).cells) {
+        if (!keepExpandedState)
+            m_new.setExpanded(0, false);
+        return;
+    }
     if (hasSetupRow(m_new)) {
         expanded = m_new.isExpanded(0);
         m_new.setExpanded(0, false);
         m_new.removeRow(0);
     }
-    // The same setup object: what is changed through either list shows in both.
+    // A setup of its own: a later paste onto the New Library's setup leaves
+    // the source's as it was read.
     m_new.insertRow(0, {m_old.cell(sourceRow, 0), m_old.cell(sourceRow, 1), m_old.cell(sourceRow, 2)},
                     true, 0);
-    m_new.setCellTag(0, 1, m_old.cellTag(sourceRow, 1));
+    CellTag tag = m_old.cellTag(sourceRow, 1);
+    if (tag.setup)
+        tag.setup = std::make_shared<const TD0SetupInfo>(*tag.setup);
+    m_new.setCellTag(0, 1, tag);
     if (keepExpandedState && expanded)
         m_new.setExpanded(0, true);
 }
@@ -162,10 +176,8 @@ void KitListOps::copySingleRow(int r)
         if (Functions::getParentRow(m_new, d) != -1 || d != r)
             return;
         const auto src = setupAt(m_old, 0);
-        const auto dst = setupAt(m_new, 0);
-        if (!src || !dst || d > src->itemCount() || d > dst->itemCount())
+        if (!src || d > src->itemCount() || !replaceSetupItem(m_new, d, src->getItem(d), m_old.cell(r, 0)))
             return;
-        dst->setItem(d, src->getItem(d), m_old.cell(r, 0));
         rebuildRow(m_new, 0);
         m_new.setSelected(d, true);
         return;

@@ -37,7 +37,7 @@ int KitListOps::appendKitRow(KitRowModel& list, const DrumKitPtr& kit, const QSt
     return KitRows::appendKitRow(list, kit, number);
 }
 
-void KitListOps::insertSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+void KitListOps::insertSetupRow(KitRowModel& list, const std::shared_ptr<const TD0SetupInfo>& setup,
                                 const QString& kind)
 {
     list.insertRow(0, {setup ? setup->folderName : QString()}, true, 0);
@@ -53,9 +53,36 @@ bool KitListOps::hasSetupRow(const KitRowModel& list)
     return list.rowCount() > 0 && list.cellTag(0, 1).isSet();
 }
 
-std::shared_ptr<TD0SetupInfo> KitListOps::setupAt(const KitRowModel& list, int row)
+std::shared_ptr<const TD0SetupInfo> KitListOps::setupAt(const KitRowModel& list, int row)
 {
     return list.cellTag(row, 1).setup;
+}
+
+bool KitListOps::replaceSetupItem(KitRowModel& list, qint64 item, const QByteArray& bytes, const QString& name)
+{
+    const auto was = setupAt(list, 0);
+    if (!was || item < 1 || item > was->itemCount())
+        return false;
+    auto changed = std::make_shared<TD0SetupInfo>(*was);
+    changed->setItem(item, bytes, name);
+    // The item it already holds: the row keeps its setup, and no step says
+    // otherwise.
+    if (sameSetup(*changed, *was))
+        return true;
+    CellTag tag = list.cellTag(0, 1);
+    tag.setup = std::move(changed);
+    list.setCellTag(0, 1, tag);
+    return true;
+}
+
+bool KitListOps::sameSetup(const TD0SetupInfo& a, const TD0SetupInfo& b)
+{
+    return a.internalName == b.internalName && a.drumKits == b.drumKits && a.names == b.names
+        && a.folderName == b.folderName && a.version == b.version && a.nameLen == b.nameLen
+        && a.nameLocation == b.nameLocation && a.verLen == b.verLen && a.verLocation == b.verLocation
+        && a.kitLength == b.kitLength && a.kitCount == b.kitCount && a.kitCommon == b.kitCommon
+        && a.hashNeeded == b.hashNeeded && a.itemNames == b.itemNames && a.items == b.items
+        && a.kitItem == b.kitItem && a.postHash == b.postHash;
 }
 
 void KitListOps::rebuildRow(KitRowModel& list, int row)

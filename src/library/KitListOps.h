@@ -86,10 +86,17 @@ public:
     static int appendKitRow(KitRowModel& list, const DrumKitPtr& kit,
                             const QString& number = QString());
     // Inserts a collapsed setup row at row 0 (`kind` is "TD0" or "TD9").
-    static void insertSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+    static void insertSetupRow(KitRowModel& list, const std::shared_ptr<const TD0SetupInfo>& setup,
                                const QString& kind);
     static bool hasSetupRow(const KitRowModel& list);
-    static std::shared_ptr<TD0SetupInfo> setupAt(const KitRowModel& list, int row);
+    static std::shared_ptr<const TD0SetupInfo> setupAt(const KitRowModel& list, int row);
+    // Puts item `item` (its bytes, under display name `name`) into the setup
+    // of `list`'s row 0: the row gets a copy of its setup with the item
+    // replaced, the setup it held stays as it was. False, and nothing
+    // changed, without a setup or outside its items.
+    static bool replaceSetupItem(KitRowModel& list, qint64 item, const QByteArray& bytes, const QString& name);
+    // Whether two setups hold the same record, every byte and name alike.
+    static bool sameSetup(const TD0SetupInfo& a, const TD0SetupInfo& b);
     // Collapses the row and expands it again, so its child rows show the
     // kit's or setup's current state.
     static void rebuildRow(KitRowModel& list, int row);

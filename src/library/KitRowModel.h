@@ -15,10 +15,13 @@
 class TD0SetupInfo;
 
 // What a cell carries besides its text: a kit (column 0 of a kit row), a
-// backup's setup (column 1 of the setup row) or any other value.
+// backup's setup (column 1 of the setup row) or any other value. A setup is
+// a value: nothing changes one in place (the other list, the clipboard's
+// source or the Undo history may hold the same object); a change puts a
+// changed copy into the row.
 struct CellTag {
     DrumKitPtr kit;
-    std::shared_ptr<TD0SetupInfo> setup;
+    std::shared_ptr<const TD0SetupInfo> setup;
     QVariant value;
 
     bool isSet() const { return kit || setup || value.isValid(); }

@@ -41,7 +41,7 @@ int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 kitNumber)
                                                                     : QString::number(kitNumber));
 }
 
-int putSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+int putSetupRow(KitRowModel& list, const std::shared_ptr<const TD0SetupInfo>& setup,
                 const QString& caption, const QString& internalName, const QString& kind)
 {
     if (!setup)

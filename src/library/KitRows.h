@@ -20,7 +20,7 @@ int appendKitRow(KitRowModel& list, const DrumKitPtr& kit, qint64 kitNumber);
 
 // Puts the setup row at row 0: inserted before any kit rows, or replacing a
 // setup row already there. Returns 0, or -1 without a setup.
-int putSetupRow(KitRowModel& list, const std::shared_ptr<TD0SetupInfo>& setup,
+int putSetupRow(KitRowModel& list, const std::shared_ptr<const TD0SetupInfo>& setup,
                 const QString& caption, const QString& internalName, const QString& kind);
 
 // The source group's caption after a file was read: "Source Library" for an

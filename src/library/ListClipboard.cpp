@@ -7,6 +7,7 @@
 #include "backup/TD0SetupInfo.h"
 #include "kits/Functions.h"
 #include "kits/drumUtilities.h"
+#include "library/KitListOps.h"
 #include "library/KitRowModel.h"
 #include "library/ListMenuRules.h"
 #include "library/RowFunctions.h"
@@ -147,8 +148,8 @@ bool ListControls::pasteFromClip()
 
 bool ListControls::pasteSetup(int r)
 {
-    const std::shared_ptr<TD0SetupInfo> d = m_new.cellTag(0, 1).setup;
-    const std::shared_ptr<TD0SetupInfo> s = m_source.cellTag(0, 1).setup;
+    const std::shared_ptr<const TD0SetupInfo> d = m_new.cellTag(0, 1).setup;
+    const std::shared_ptr<const TD0SetupInfo> s = m_source.cellTag(0, 1).setup;
     // A paste never creates setup information in the new library, nor
     // replaces it by nothing when the source list no longer holds any (its
     // own setup row copied, then another library opened without one).
@@ -156,8 +157,16 @@ bool ListControls::pasteSetup(int r)
         return false;
     const qint64 item = m_clip.td0Clip;
     if (item == 0) {
+        // The setup it already holds, under the same texts: nothing to do,
+        // and no step that would take nothing back.
+        bool same = KitListOps::sameSetup(*d, *s);
+        for (int c = 0; c < 3; ++c)
+            same = same && m_new.cell(0, c) == m_source.cell(0, c);
+        if (same)
+            return true;
+        // A copy: the source's setup and the New Library's are two.
         CellTag tag = m_new.cellTag(0, 1);
-        tag.setup = s;
+        tag.setup = std::make_shared<const TD0SetupInfo>(*s);
         m_new.setCellTag(0, 1, tag);
         // The row shows what it now holds: the caption, internal name and
         // kind of the source's setup, so that no save writes one backup's
@@ -177,7 +186,8 @@ bool ListControls::pasteSetup(int r)
     const QString fromKind = from.section(QLatin1Char('\t'), 1);
     if (fromKind != onto.section(QLatin1Char('\t'), 1))
         return false;
-    d->setItem(item, s->getItem(item), from.section(QLatin1Char('\t'), 0, 0));
+    if (!KitListOps::replaceSetupItem(m_new, item, s->getItem(item), from.section(QLatin1Char('\t'), 0, 0)))
+        return false;
     refreshIfExpanded(m_new, 0);
     return true;
 }

@@ -145,7 +145,11 @@ struct UndoHistory::Impl {
         const QByteArray state = !share || checked ? EditingCycle::kitState(*kit) : QByteArray();
         if (known && known->edited == edited && known->state == state)
             return known;
-        if (before && !before->shared && before->edited == edited && before->state == state) {
+        // A shared picture's copy is the kit that stood there, which nothing
+        // changed in place: an editor's OK that changed no source kit puts
+        // clones with the same bytes in, and makes no step.
+        if (before && before->edited == edited && !state.isEmpty()
+            && (before->shared ? EditingCycle::kitState(*before->copy) : before->state) == state) {
             remember(kit, before);
             return before;
         }

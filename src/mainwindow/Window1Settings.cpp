@@ -197,9 +197,14 @@ void Window1::clearNewKits()
 {
     NewKitList->rows().clear();
     {
-        // Setting the field from here is no edit of the user's.
+        // Setting the field from here is no edit of the user's. The number
+        // in effect is 1 as well: typing that starts now (and the step it
+        // makes) begins from it, not from the number before the clearing.
         const QSignalBlocker block(kitNumber);
         kitNumber->setText(QStringLiteral("1"));
+        kitNumber->setModified(false);
+        if (m_listOps)
+            m_listOps->settings.kitNumberText = kitNumber->text();
     }
     if (lastSelectedList == NewKitList)
         lastSelectedList = nullptr;

@@ -270,21 +270,31 @@ TEST_F(ListControlsTest, SetupPastes)
     select(newList, {3});
     // The source row has changed since the copy: the item's own name counts.
     oldList.setExpanded(0, false);
+    const QByteArray ownItem3 = own->getItem(3);
+    const QString ownName3 = own->getItemName(3);
+    ASSERT_NE(ownName3, source->getItemName(3));
     ASSERT_TRUE(lc.pasteFromClip());
-    EXPECT_EQ(own->getItem(3), source->getItem(3));
-    EXPECT_EQ(own->getItemName(3), source->getItemName(3));
+    const auto pasted = newList.cellTag(0, 1).setup;
+    EXPECT_EQ(pasted->getItem(3), source->getItem(3));
+    EXPECT_EQ(pasted->getItemName(3), source->getItemName(3));
     EXPECT_EQ(newList.cell(3, 0), QStringLiteral("SRCBACKUP"));
-    EXPECT_NE(newList.cellTag(0, 1).setup, source);
+    EXPECT_NE(pasted, source);
+    // A changed copy went in: the setup the row held is as it was.
+    EXPECT_NE(pasted, own);
+    EXPECT_EQ(own->getItem(3), ownItem3);
+    EXPECT_EQ(own->getItemName(3), ownName3);
 
-    // The whole setup: both lists share the source's object from then on,
-    // and the row shows the setup it now holds.
+    // The whole setup: a copy of the source's (a later paste onto it leaves
+    // the source alone), and the row shows the setup it now holds.
     oldList.setCell(0, 0, QStringLiteral("TD-30 Setup Info (source)"));
     select(oldList, {0});
     ASSERT_TRUE(lc.copyToClip(W::Source));
     EXPECT_EQ(td0Clip, 0);
     select(newList, {2});
     ASSERT_TRUE(lc.pasteFromClip());
-    EXPECT_EQ(newList.cellTag(0, 1).setup, source);
+    EXPECT_NE(newList.cellTag(0, 1).setup, source);
+    EXPECT_EQ(newList.cellTag(0, 1).setup->items, source->items);
+    EXPECT_EQ(newList.cellTag(0, 1).setup->names, source->names);
     EXPECT_EQ(newList.cell(0, 0), QStringLiteral("TD-30 Setup Info (source)"));
     EXPECT_EQ(newList.cell(0, 1), QStringLiteral("SRCBACKUP"));
     EXPECT_EQ(newList.cell(0, 2), QStringLiteral("TD0"));

@@ -104,7 +104,7 @@ TEST_F(CopyTest, CapacityCases)
     }
 }
 
-TEST_F(CopyTest, SetupRowSharesTheSourceObject)
+TEST_F(CopyTest, SetupRowGetsACopyOfTheSourceSetup)
 {
     fillSource(2, true);
     fillNew({"A", "B"});
@@ -113,7 +113,10 @@ TEST_F(CopyTest, SetupRowSharesTheSourceObject)
     oldList.setSelected(0, true);
     ops.copyButtonAction(0);
     ASSERT_TRUE(KitListOps::hasSetupRow(newList));
-    EXPECT_EQ(KitListOps::setupAt(newList, 0), KitListOps::setupAt(oldList, 0));
+    // A setup of its own, with every byte of the source's.
+    ASSERT_NE(KitListOps::setupAt(newList, 0), KitListOps::setupAt(oldList, 0));
+    EXPECT_EQ(KitListOps::setupAt(newList, 0)->items, KitListOps::setupAt(oldList, 0)->items);
+    EXPECT_EQ(KitListOps::setupAt(newList, 0)->names, KitListOps::setupAt(oldList, 0)->names);
     EXPECT_EQ(newList.cell(0, 0), QStringLiteral("TD-30 Setup Info"));
     EXPECT_EQ(newList.cell(0, 1), QStringLiteral("SRCBACKUP"));
     EXPECT_EQ(newList.cell(0, 2), QStringLiteral("TD0"));
@@ -131,7 +134,8 @@ TEST_F(CopyTest, SetupRowSharesTheSourceObject)
     EXPECT_TRUE(newList.isExpanded(0));
     EXPECT_EQ(column(newList, 0).mid(0, 4),
               (QStringList{"TD-30 Setup Info", "OTHER", "OTHER", "A"}));
-    EXPECT_EQ(KitListOps::setupAt(newList, 0), other);
+    EXPECT_NE(KitListOps::setupAt(newList, 0), other);
+    EXPECT_EQ(KitListOps::setupAt(newList, 0)->getInternalName(), QStringLiteral("OTHER"));
 
     oldList.setSelected(1, true);
     ops.copyButtonAction(0);
@@ -174,18 +178,21 @@ TEST_F(CopyTest, SinglePadGoesOntoTheSelectedPad)
 
 TEST_F(CopyTest, SingleSetupItemGoesOntoTheSameNumberedItem)
 {
-    fillSource(1, true);
-    auto dst = setup(QStringLiteral("NEWBACKUP"));
+    KitListOps::appendKitRow(oldList, td30Kit(QStringLiteral("Src 1"), 1), QStringLiteral("1"));
+    auto src = setup(QStringLiteral("SRCBACKUP"));
+    src->setItem(2, QByteArray("source trig"), QStringLiteral("SRCBACKUP"));
+    KitListOps::insertSetupRow(oldList, src, QStringLiteral("TD0"));
+    const auto dst = setup(QStringLiteral("NEWBACKUP"));
     KitListOps::insertSetupRow(newList, dst, QStringLiteral("TD0"));
     oldList.setExpanded(0, true);
     newList.setExpanded(0, true);
-    const auto src = KitListOps::setupAt(oldList, 0);
-    src->setItem(2, QByteArray("source trig"), QStringLiteral("SRCBACKUP"));
+    const auto now = [this] { return KitListOps::setupAt(newList, 0); };
 
     // Item 2 onto item 3: nothing.
     oldList.setSelected(2, true);
     newList.setSelected(3, true);
     ops.copyButtonAction(0);
+    EXPECT_EQ(now(), dst);
     EXPECT_EQ(dst->getItem(2), QByteArray(8, 'b'));
     EXPECT_EQ(dst->getItem(3), QByteArray(8, 'c'));
 
@@ -193,8 +200,13 @@ TEST_F(CopyTest, SingleSetupItemGoesOntoTheSameNumberedItem)
     newList.selectNone();
     newList.setSelected(2, true);
     ops.copyButtonAction(0);
-    EXPECT_EQ(dst->getItem(2), QByteArray("source trig"));
-    EXPECT_EQ(dst->getItemName(2), QStringLiteral("SRCBACKUP\tTrig"));
+    EXPECT_EQ(now()->getItem(2), QByteArray("source trig"));
+    EXPECT_EQ(now()->getItemName(2), QStringLiteral("SRCBACKUP\tTrig"));
+    EXPECT_EQ(now()->getItem(3), QByteArray(8, 'c'));
+    // The setup the row held before stays as it was: it is a value others
+    // may still hold (the Undo history above all).
+    EXPECT_EQ(dst->getItem(2), QByteArray(8, 'b'));
+    EXPECT_EQ(dst->getItemName(2), QStringLiteral("NEWBACKUP\tTrig"));
     EXPECT_EQ(newList.cell(2, 0), QStringLiteral("SRCBACKUP"));
     EXPECT_EQ(newList.cell(1, 0), QStringLiteral("NEWBACKUP"));
     EXPECT_EQ(selectedRows(newList), (QList<int>{2}));

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace undotest {
@@ -117,6 +118,28 @@ inline bool enabledNow(Window1& w, const char* item)
 {
     w.updateMenuEnabling();
     return w.menu->item(QLatin1String(item))->isEnabled();
+}
+
+// Selects at random, `pick(n)` drawing from [0, n): some top rows, or one
+// row, its kit opened now and then to pick a pad under it.
+inline void randomSelection(KitRowModel& rows, const std::function<int(int)>& pick)
+{
+    rows.selectNone();
+    const int n = rows.rowCount();
+    if (n == 0)
+        return;
+    if (pick(3) == 0) {
+        int r = pick(n);
+        while (rows.depth(r) == 0 && rows.isFolder(r) && pick(2) == 0 && rows.isKitRow(r)) {
+            rows.setExpanded(r, true);
+            r = std::min(rows.rowCount() - 1, r + 1 + pick(5));
+        }
+        rows.setSelected(r, true);
+        return;
+    }
+    for (int r = 0; r < n; ++r)
+        if (rows.depth(r) == 0 && pick(3) == 0)
+            rows.setSelected(r, true);
 }
 
 // Answers the Paste Special dialog with Paste: pad 1's head from the

@@ -554,24 +554,7 @@ TEST(UndoRedo, GeneratedSessionsUndoToTheFirstStateAndRedoToTheLast)
             }
         });
         s.w.history().setStepLimit(100000);
-        const auto randomSelection = [&](KitRowModel& rows) {
-            rows.selectNone();
-            const int n = rows.rowCount();
-            if (n == 0)
-                return;
-            if (pick(3) == 0) {
-                int r = pick(n);
-                while (rows.depth(r) == 0 && rows.isFolder(r) && pick(2) == 0 && rows.isKitRow(r)) {
-                    rows.setExpanded(r, true);
-                    r = std::min(rows.rowCount() - 1, r + 1 + pick(5));
-                }
-                rows.setSelected(r, true);
-                return;
-            }
-            for (int r = 0; r < n; ++r)
-                if (rows.depth(r) == 0 && pick(3) == 0)
-                    rows.setSelected(r, true);
-        };
+        const auto randomSelection = [&](KitRowModel& rows) { undotest::randomSelection(rows, pick); };
         struct Made { Picture before, after; };
         QList<Made> made;
         const int first = s.w.history().doneCount();   // the Add of the window's kits

@@ -41,7 +41,7 @@ QByteArray padded(const QByteArray& text, qint64 width)
 QByteArray build(const Layout& layout, const Options& options)
 {
     QByteArray file;
-    int seed = 1;
+    int seed = options.patternSeed;
     for (qsizetype i = 0; i < layout.beforeKits.size(); ++i) {
         QByteArray chunk = pattern(seed++, layout.beforeKits[i].length);
         if (i == 0) {

@@ -21,6 +21,7 @@ struct Options {
     QByteArray tag;                          // empty: the layout's own model tag
     qint64 toEndLength = 300;                // bytes of a chunk that runs to the end ("Patt")
     QByteArray afterDigest;                  // bytes after the digest ("Smpl"); empty: none
+    int patternSeed = 1;                     // another seed: every chunk has other bytes
 };
 
 // A whole backup of `layout`.
