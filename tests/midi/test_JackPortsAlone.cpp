@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QPushButton>
 #include <QTest>
 
@@ -27,10 +29,13 @@ struct JackPortsAlone : JackFixture {
 };
 
 // Connects `from` to `to` as another program does, through `client`, and
-// waits until the connection shows.
+// waits until the connection shows. One that is there already (the program
+// keeps a port whose connections it could not remove while the server ran
+// no cycles for it, as on a loaded machine, until the server answers)
+// stands as made.
 bool connectAsAnother(jack_client_t* client, const QByteArray& from, const QByteArray& to)
 {
-    if (jack_connect(client, from.constData(), to.constData()) != 0)
+    if (const int made = jack_connect(client, from.constData(), to.constData()); made != 0 && made != EEXIST)
         return false;
     jack_port_t* port = jack_port_by_name(client, from.constData());
     return port && waitUntil([&] { return jack_port_connected_to(port, to.constData()) != 0; }, 5000);
