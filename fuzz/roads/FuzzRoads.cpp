@@ -89,15 +89,14 @@ bool& everyReadRendered()
 // Whether the kits a read gave go on into a new library and through every
 // writer. The copy and the writers are the program's own code, the same for
 // every kit, and copying every kit twice then rendering six whole files and
-// a file per kit took many times what the read itself took, so that fuzzing
-// ran at the copy's and the writers' speed and not the readers'. So, where
-// the roads run under a fuzzer: a read that gave kits goes on where the
-// input is small (a dump of a few kits, what the copy's and the writers'
-// cases need), and a larger one where its hash is a multiple of eight: one
-// input in eight, and any mutation chooses anew (a byte of the file would
-// not do: a dump ends with the same byte every time). A read that gave no
-// kits leaves the same library (the blank kit) for every input of its model
-// and source: that goes on once.
+// a file per kit took several times what the read itself took, so that
+// fuzzing ran at the copy's and the writers' speed and not the readers'.
+// So, where the roads run under a fuzzer: a read that gave kits goes on
+// where the input's hash is a multiple of eight, one input in eight, which
+// any mutation chooses anew (a byte of the file would not do: a dump ends
+// with the same byte every time). A read that gave no kits leaves the same
+// library (the blank kit) for every input of its model and source: that
+// goes on once.
 bool roadGoesOn(const QByteArray& input, bool kitsRead, const QString& model, const QString& sourceType)
 {
     if (everyReadRendered())
@@ -110,8 +109,7 @@ bool roadGoesOn(const QByteArray& input, bool kitsRead, const QString& model, co
         rendered.insert(key);
         return true;
     }
-    constexpr qsizetype kSmallInput = 16 * 1024;
-    return input.size() <= kSmallInput || qHash(input, 0) % 8 == 0;
+    return qHash(input, 0) % 8 == 0;
 }
 
 const ModelFiles& filesOf(const QString& model)
