@@ -303,12 +303,12 @@ void resourceFile(const QByteArray& input)
     const QString model = modelOf(input);
     const QByteArray rest = input.mid(2);
     const bool blank = (static_cast<quint8>(input.at(1)) & 1) != 0;
-    const QString xml = QString::fromUtf8(rest);
     if (blank) {
         // The blank kit the library holds is the input itself.
         Selected app(model, nullptr, &rest);
         app.copyAndWrite(model, input, true);
     } else {
+        const QString xml = QString::fromUtf8(rest);
         Selected app(model, &xml);
         // The list's names go into kits through a read: the model's blank kit
         // stands for a kit read from a file.
