@@ -19,6 +19,7 @@
 #include "midi/core/SysexAssembler.h"
 
 #include <QHash>
+#include <QSet>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,38 @@ bool& resourcesFolderApplied()
 {
     static bool applied = false;
     return applied;
+}
+
+bool& everyReadRendered()
+{
+    static bool every = true;
+    return every;
+}
+
+// Whether the kits a read gave go on into a new library and through every
+// writer. The copy and the writers are the program's own code, the same for
+// every kit, and copying every kit twice then rendering six whole files and
+// a file per kit took several times what the read itself took, so that
+// fuzzing ran at the copy's and the writers' speed and not the readers'.
+// So, where the roads run under a fuzzer: a read that gave kits goes on
+// where the input's hash is a multiple of eight, one input in eight, which
+// any mutation chooses anew (a byte of the file would not do: a dump ends
+// with the same byte every time). A read that gave no kits leaves the same
+// library (the blank kit) for every input of its model and source: that
+// goes on once.
+bool roadGoesOn(const QByteArray& input, bool kitsRead, const QString& model, const QString& sourceType)
+{
+    if (everyReadRendered())
+        return true;
+    if (!kitsRead) {
+        static QSet<QString> rendered;
+        const QString key = model + QLatin1Char('\n') + sourceType;
+        if (rendered.contains(key))
+            return false;
+        rendered.insert(key);
+        return true;
+    }
+    return qHash(input, 0) % 8 == 0;
 }
 
 const ModelFiles& filesOf(const QString& model)
@@ -141,9 +174,12 @@ struct Selected {
 
     // Every kit of the source list into the new library (straight, then once
     // more with the custom pad arrangement, and a blank kit), then every
-    // writer over the library.
-    void copyAndWrite(const QString& sourceType)
+    // writer over the library, where roadGoesOn() says so for `input`;
+    // `kitsRead` tells whether the read gave what the library holds.
+    void copyAndWrite(const QString& sourceType, const QByteArray& input, bool kitsRead)
     {
+        if (!roadGoesOn(input, kitsRead, model, sourceType))
+            return;
         KitListOps ops(source, library, prompts);
         ListSettings& s = ops.settings;
         s.destType = model;
@@ -188,7 +224,7 @@ void readDump(Selected& app, const QByteArray& bytes)
 {
     const auto settings = BulkDump::ReadSettings::forModule(*app.settings, app.model, app.model);
     const BulkDump::Result r = BulkDump::loadSysex(bytes, settings, app.source, app.prompts);
-    app.copyAndWrite(r.sourceType);
+    app.copyAndWrite(r.sourceType, bytes, app.source.rowCount() > 0);
 }
 
 } // namespace
@@ -198,6 +234,8 @@ void setResourcesFolder(const QString& folder)
     resourcesFolder() = folder;
     resourcesFolderApplied() = false;
 }
+
+void renderEveryRead(bool every) { everyReadRendered() = every; }
 
 void warmUp()
 {
@@ -238,7 +276,7 @@ void td0File(const QByteArray& input)
         return BulkDump::cnvrtDialog(source, dest, app.prompts);
     };
     const BackupReader::Result r = BackupReader::loadTD0(input.mid(1), settings, app.source, app.prompts, hooks);
-    app.copyAndWrite(r.sourceType.isEmpty() ? app.model : r.sourceType);
+    app.copyAndWrite(r.sourceType.isEmpty() ? app.model : r.sourceType, input, app.source.rowCount() > 0);
 }
 
 void td9File(const QByteArray& input)
@@ -248,14 +286,14 @@ void td9File(const QByteArray& input)
     Selected app(modelOf(input));
     TD9Reader::Settings settings{app.model, app.settings->maxKitCount, app.blankKit, QStringLiteral("fuzz.td9")};
     (void)TD9Reader::loadTD9(input.mid(1), settings, app.source, app.prompts);
-    app.copyAndWrite(app.model);
+    app.copyAndWrite(app.model, input, app.source.rowCount() > 0);
 }
 
 void tdmFile(const QByteArray& input)
 {
     Selected app(QStringLiteral("TD-8"));
     (void)Tdm::loadTDM8(input, app.model, app.source, app.prompts);
-    app.copyAndWrite(app.model);
+    app.copyAndWrite(app.model, input, app.source.rowCount() > 0);
 }
 
 void resourceFile(const QByteArray& input)
@@ -265,17 +303,18 @@ void resourceFile(const QByteArray& input)
     const QString model = modelOf(input);
     const QByteArray rest = input.mid(2);
     const bool blank = (static_cast<quint8>(input.at(1)) & 1) != 0;
-    const QString xml = QString::fromUtf8(rest);
     if (blank) {
+        // The blank kit the library holds is the input itself.
         Selected app(model, nullptr, &rest);
-        app.copyAndWrite(model);
+        app.copyAndWrite(model, input, true);
     } else {
+        const QString xml = QString::fromUtf8(rest);
         Selected app(model, &xml);
         // The list's names go into kits through a read: the model's blank kit
         // stands for a kit read from a file.
         if (app.blankKit)
             KitListOps::appendKitRow(app.source, app.blankKit->clone(), QStringLiteral("1"));
-        app.copyAndWrite(model);
+        app.copyAndWrite(model, input, true);
         (void)drumUtilities::instrumentPopup();
     }
 }

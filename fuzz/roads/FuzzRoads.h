@@ -17,6 +17,13 @@ namespace FuzzRoads {
 // Where the per-model resource files (instrument lists, blank kits) are.
 void setResourcesFolder(const QString& folder);
 
+// Whether every input's kits are copied into a new library and rendered by
+// the writers (the default, which the replay of kept inputs keeps), or,
+// under a fuzzer, only where a read gave kits and the input is small or
+// chooses it (see FuzzRoads.cpp): the fuzz targets then run at the readers'
+// own speed.
+void renderEveryRead(bool every);
+
 // Reads every model's resource files now, so that no input pays for them.
 void warmUp();
 

@@ -88,12 +88,38 @@ void addTdm()
     seeds["tdm"] << file;
 }
 
+// A list with the first few instruments of each of its groups: the list's
+// whole shape in a few KB. A mutation of a whole list (up to 190 KB) costs a
+// parse of all of it, which held that road to a few dozen runs a second;
+// the whole lists stay seeds beside these.
+QByteArray shortList(const QByteArray& xml)
+{
+    constexpr int kPerGroup = 3;
+    QByteArray out;
+    int inGroup = 0;
+    for (const QByteArray& line : xml.split('\n')) {
+        if (line.trimmed().startsWith("<MenuItem><InstrumentName")) {
+            if (inGroup++ >= kPerGroup)
+                continue;
+        } else {
+            inGroup = 0;
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 void addResources()
 {
     for (const QString& model : FuzzRoads::models()) {
         const QByteArray xml = Resources::instrumentListXml(model).toUtf8();
-        if (!xml.isEmpty())
+        if (!xml.isEmpty()) {
             seeds["resources"] << withModel(model, QByteArray(1, '\0') + xml);
+            const QByteArray part = shortList(xml);
+            if (part.size() < xml.size())
+                seeds["resources"] << withModel(model, QByteArray(1, '\0') + part);
+        }
         const QByteArray blank = Resources::blankKit(model);
         if (!blank.isEmpty())
             seeds["resources"] << withModel(model, QByteArray(1, '\1') + blank);

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             __builtin_trap();
         chosen() << r;
     }
+    FuzzRoads::renderEveryRead(false);
     FuzzRoads::warmUp();
     return 0;
 }

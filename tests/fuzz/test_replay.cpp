@@ -1,7 +1,7 @@
 // Every input a fuzz target found a fault with is kept in
 // tests/fuzz-findings/<road>/ and replayed here through the same road the
-// target takes (read, copy into a new library, every writer), without
-// libFuzzer: under the sanitizers a fault that comes back fails the build's
+// target takes, whole for every input (read, copy into a new library, every
+// writer), without libFuzzer: under the sanitizers a fault that comes back fails the build's
 // tests, and in any build a crash or a hang does.
 
 #include "FuzzRoads.h"
