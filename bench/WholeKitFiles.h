@@ -13,8 +13,9 @@
 // `kits` whole kits of the model `m` (0: as many as 16 MB hold), as the
 // module sends them; `unnamed`: without the name packet, the densest. Each
 // 128 kits the last byte of every packet changes, so that copies of one
-// number can be told apart.
-inline QByteArray wholeKitsDump(const SysexBuilder::ModelKit& m, bool unnamed, int kits = 0)
+// number can be told apart; with `eachKitOwn` it changes from each kit to
+// the next as well, so that a kit put over its neighbour changes the list.
+inline QByteArray wholeKitsDump(const SysexBuilder::ModelKit& m, bool unnamed, int kits = 0, bool eachKitOwn = false)
 {
     QByteArray dump;
     dump.reserve(FileBounds::kMaxFileBytes);
@@ -24,7 +25,7 @@ inline QByteArray wholeKitsDump(const SysexBuilder::ModelKit& m, bool unnamed, i
             if (unnamed && p == m.namePacket)
                 continue;
             QByteArray data = m.packets[p];
-            data.back() = static_cast<char>('A' + k / 128 % 26);
+            data.back() = static_cast<char>('A' + (k / 128 + (eachKitOwn ? k : 0)) % 26);
             kit += SysexBuilder::message(m.modelId, m.a1, k % 128, p, data, p == m.namePacket ? 0xF4 : 0xF0);
         }
         if (dump.size() + kit.size() > FileBounds::kMaxFileBytes)

@@ -1,9 +1,21 @@
 // Every list command of the main window on big lists, through the shown
 // window on the offscreen platform: the Source Library holds 1,000 or 6,000
 // whole TD-20 kits, the 31,011 TD-10 kits or the 215,092 TD-3 kits a 16 MB
-// file holds. Each command is timed from the click, key or menu item to the
-// moment the event loop has taken in what it posted; Undo and Redo of each
-// command that makes a step are timed too.
+// file holds. The New Library holds no more kits than the module (30 to 63
+// here): its commands run on that many rows whatever the size, and its row
+// count is given beside each. Besides the list commands: Edit on kit 1 of
+// the New Library (the editor opened from the Edit menu, the next kit, OK),
+// and Swap Head/Rim in the Source Library with 300 kits open, with what the
+// step holds in the history and the resident memory it took.
+//
+// Each command is timed from the click, key or menu item to the moment the
+// event loop has nothing left to do: the clock stops as the last event the
+// loop handled ends, once no event has come for kQuietMs. Before its time
+// is given, each command's result is checked (the rows of each list, the
+// selection, the clipboard, the kit changed, the file written; Undo and
+// Redo give back the lists as they were before and after the command); a
+// failed check reports FAILED instead of a time and the program ends with a
+// non-zero status.
 //
 // Each size runs in a process of its own (this program, started again with
 // --size), so that the peak memory given beside each command is that
@@ -15,14 +27,22 @@
 // time there grown with the square of the rows would. Its Undo and Redo are
 // skipped with it. The commands run in the order listed, each on the lists
 // the ones before left; a filter that leaves some out changes what the
-// others find.
+// others find (and may fail their checks).
 //
 //   build/bin/pelorian_list_bench
 //   build/bin/pelorian_list_bench --sizes=0,1      (the TD-20 sizes alone)
 
 #include "WholeKitFiles.h"
 #include "app/App.h"
+#include "editors/COSMEditor.h"
+#include "editors/EditingCycle.h"
+#include "editors/KitControls.h"
+#include "editors/KitEditors.h"
+#include "editors/td3Editor.h"
 #include "kits/FileBounds.h"
+#include "kits/Functions.h"
+#include "library/ListControls.h"
+#include "mainwindow/UndoHistory.h"
 #include "mainwindow/Window1.h"
 #include "widgets/KitListView.h"
 #include "SilentPrompts.h"
@@ -35,8 +55,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
@@ -51,6 +73,10 @@
 namespace {
 
 constexpr double kCapSeconds = 20;
+// The event loop counts as done once no event has come for this long.
+constexpr qint64 kQuietMs = 30;
+// Source kits open for the step among open kits.
+constexpr int kOpenKits = 300;
 
 struct Size {
     const char* name;
@@ -66,31 +92,101 @@ const Size kSizes[] = {
 };
 
 // `kits` whole kits of `model` (0: as many as 16 MB hold), as the module
-// sends them; the TD-3's without the name packet, its densest.
+// sends them, each kit's bytes its neighbours' but one; the TD-3's without
+// the name packet, its densest.
 QByteArray kitFile(const Size& size)
 {
     const bool unnamed = std::string(size.model) == "TD-3";
     for (const SysexBuilder::ModelKit& m : SysexBuilder::modelKits()) {
         if (std::string(size.model) != m.module)
             continue;
-        return wholeKitsDump(m, unnamed, size.kits);
+        return wholeKitsDump(m, unnamed, size.kits, true);
     }
     return {};
 }
 
 // Saves to the file it names; every question about the New Library is
-// answered Don't Save, any other with its first button.
+// answered Don't Save, one about the changed kits of the Source Library
+// with the button that goes on anyway, any other with its first button.
 struct BenchPrompts : SilentPrompts {
     QString savePath;
     int ask(const QString&, const QStringList& buttons) override
     {
-        const qsizetype dontSave = buttons.indexOf(QStringLiteral("Don't Save"));
-        return dontSave >= 0 ? int(dontSave) : 0;
+        for (qsizetype b = 0; b < buttons.size(); ++b)
+            if (buttons[b] == QStringLiteral("Don't Save") || buttons[b].endsWith(QStringLiteral(" Anyway")))
+                return int(b);
+        return 0;
     }
     QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override
     {
         return savePath;
     }
+};
+
+// Counts every event the application delivers: the work of the event loop.
+struct EventCounter : QObject {
+    quint64 events = 0;
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++events;
+        return false;
+    }
+};
+
+EventCounter* g_events = nullptr;
+
+// Runs the event loop until it has nothing left to do: no event delivered
+// for kQuietMs. Returns the clock's reading as the last event it handled
+// ended.
+qint64 untilIdle(const QElapsedTimer& clock)
+{
+    qint64 last = clock.nsecsElapsed();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < kQuietMs) {
+        const quint64 before = g_events->events;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (g_events->events != before) {
+            last = clock.nsecsElapsed();
+            quiet.restart();
+        } else {
+            QThread::usleep(200);
+        }
+    }
+    return last;
+}
+
+void settle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    untilIdle(clock);
+}
+
+// The texts and depths of every row of a list: what Undo and Redo must give
+// back (the selection and the kits' bytes aside).
+size_t rowsPrint(const KitRowModel& rows)
+{
+    size_t h = size_t(rows.rowCount());
+    for (const KitRow& r : rows.allRows())
+        h = qHashMulti(h, r.cells, r.depth);
+    return h;
+}
+
+// What the lists held once the command's setup ran, or once it ran.
+struct Probe {
+    int srcRows = 0;
+    int newRows = 0;
+    int srcSelected = 0;
+    int newSelected = 0;
+    quint64 steps = 0;
+    size_t srcPrint = 0;
+    size_t newPrint = 0;
+    // What the setup noted for its check: a kit, its state, a row.
+    DrumKitPtr kit;
+    QByteArray kitState;
+    int row = -1;
 };
 
 struct Shown {
@@ -100,6 +196,7 @@ struct Shown {
     std::unique_ptr<Window1> w;
     double loadMs = 0;
     long loadPeakKb = 0;
+    Probe before;   // taken after the command's setup
 
     Shown(const Size& size, const QString& file)
     {
@@ -109,12 +206,11 @@ struct Shown {
         w->show();
         w->activateWindow();
         w->selectModuleEntry(w->ModuleSelection->findText(QString::fromLatin1(size.model)));
-        QCoreApplication::processEvents();
+        settle();
         QElapsedTimer clock;
         clock.start();
         w->loadFile(file);
-        QCoreApplication::processEvents();
-        loadMs = double(clock.nsecsElapsed()) / 1e6;
+        loadMs = double(untilIdle(clock)) / 1e6;
         loadPeakKb = statusKb("VmHWM:");
         w->whatToCopy->setCurrentIndex(0);
     }
@@ -122,6 +218,21 @@ struct Shown {
 
     KitListView* src() const { return w->OldKitList; }
     KitListView* dst() const { return w->NewKitList; }
+    KitRowModel& srcRows() const { return w->OldKitList->rows(); }
+    KitRowModel& newRows() const { return w->NewKitList->rows(); }
+
+    Probe probe() const
+    {
+        Probe p;
+        p.srcRows = srcRows().rowCount();
+        p.newRows = newRows().rowCount();
+        p.srcSelected = srcRows().selectedCount();
+        p.newSelected = newRows().selectedCount();
+        p.steps = w->history().stepsMade();
+        p.srcPrint = rowsPrint(srcRows());
+        p.newPrint = rowsPrint(newRows());
+        return p;
+    }
 };
 
 Shown* g_shown = nullptr;
@@ -152,75 +263,375 @@ void menuOn(KitListView* v, const char* item)
     g_shown->w->chooseMenuItem(QLatin1String(item));
 }
 
+// A check's answer: empty when the result is the one the command must give.
+using Check = std::function<std::string(Shown&, const Probe& before)>;
+
+std::string expect(bool ok, const std::string& what) { return ok ? std::string() : what; }
+
+std::string counts(const char* what, long long got, long long wanted)
+{
+    return got == wanted ? std::string()
+                         : std::string(what) + " " + std::to_string(got) + ", not " + std::to_string(wanted);
+}
+
+// Exactly one step more than before.
+std::string oneStep(Shown& s, const Probe& b) { return counts("steps made", s.w->history().stepsMade() - b.steps, 1); }
+
 struct Command {
     std::string name;
     std::function<void(Shown&)> setup;
     std::function<void(Shown&)> run;
+    Check check;
     std::string needs;   // the command an Undo or Redo takes back or makes again
+    bool newLibrary = false;   // a command of the New Library: its rows are given
+    bool editor = false;       // runs the model's kit editor
 };
 
-// The commands in the order they run, each with its setup.
+// The lists before and after each command that made a step, for its Undo
+// and Redo to be checked against.
+std::map<std::string, std::pair<Probe, Probe>> g_stepEnds;
+
+std::string listsAs(Shown& s, const Probe& p, const char* when)
+{
+    const Probe now = s.probe();
+    if (now.srcPrint == p.srcPrint && now.newPrint == p.newPrint)
+        return {};
+    return std::string("the lists are not as they were ") + when + " (source " + std::to_string(now.srcRows)
+        + " rows, was " + std::to_string(p.srcRows) + "; New Library " + std::to_string(now.newRows) + ", was "
+        + std::to_string(p.newRows) + ")";
+}
+
+// The pad of `kit` Swap Head/Rim changes: the first with a rim.
+qint64 swappablePad(const DrumKitPtr& kit)
+{
+    for (qint64 p = 1; p <= kit->instrumentCount(); ++p)
+        if (kit->hasRim(p))
+            return p;
+    return 1;
+}
+
+// The row of the source list's top row `index`.
+int topRow(const KitRowModel& rows, int index)
+{
+    int top = -1;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.depth(r) == 0 && ++top == index)
+            return r;
+    return -1;
+}
+
+// Opens kOpenKits kits of the Source Library, every tenth of the first
+// ones (closer where the list holds fewer), from the last up so that the
+// rows above stay put. A step before pictures the list's rows (the first
+// step after a read does): Swap Head/Rim in one open kit. Then a pad with
+// a rim of another is selected.
+void openSourceKits(Shown& s)
+{
+    KitRowModel& rows = s.srcRows();
+    rows.selectNone();
+    const int kits = rows.rowCount();
+    const int stride = std::max(1, std::min(10, kits / kOpenKits));
+    for (int i = kOpenKits - 1; i >= 0; --i)
+        if (i * stride < rows.rowCount() && !rows.isExpanded(i * stride))
+            rows.setExpanded(i * stride, true);
+    const auto pickPad = [&](int index) {
+        const int r = topRow(rows, index * stride);
+        if (r < 0)
+            return DrumKitPtr();
+        const DrumKitPtr kit = rows.kitAt(r);
+        selectOnly(s.src(), r + int(swappablePad(kit)));
+        s.before.row = r;
+        return kit;
+    };
+    if (pickPad(kOpenKits / 2 + 1)) {
+        menuOn(s.src(), "EditSwapHeadandRim");
+        settle();
+    }
+    if (const DrumKitPtr kit = pickPad(kOpenKits / 2)) {
+        s.before.kit = kit;
+        s.before.kitState = EditingCycle::kitState(*kit);
+    }
+}
+
+int openKitCount(const KitRowModel& rows)
+{
+    int open = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        open += rows.depth(r) == 0 && rows.isExpanded(r) ? 1 : 0;
+    return open;
+}
+
+// What the step among open kits took: the history's own count of what it
+// holds, and the resident memory.
+qint64 g_heldBefore = 0;
+long g_rssBefore = 0;
+double g_stepHeldMB = -1;
+double g_stepRssMB = -1;
+
+// Edit on kit 1 of the New Library through the window's Edit menu: the
+// editor opens on it, its arrow shows the next kit, OK closes it. What the
+// editor showed before OK, for the check.
+int g_editorShowed = -2;
+
+EditorWindow* openEditor(Shown& s) { return s.w->findChild<EditorWindow*>(); }
+
+// The user waits for the editor to show, then for the next kit: the event
+// loop runs till idle between (the whole is timed by the caller).
+void editKit1(Shown& s)
+{
+    menuOn(s.dst(), "EditKit");
+    settle();
+    EditorWindow* editor = openEditor(s);
+    g_editorShowed = -2;
+    if (!editor)
+        return;
+    // The upper arrow shows the kit of the next number.
+    if (auto* arrows = editor->findChild<StepArrows*>())
+        arrows->upButton()->click();
+    settle();
+    g_editorShowed = editor->cycle().current();
+    QPushButton* ok = nullptr;
+    if (auto* cosm = qobject_cast<COSMEditor*>(editor))
+        ok = cosm->closeEditor;
+    else if (auto* td3 = qobject_cast<td3Editor*>(editor))
+        ok = td3->pbtnOkay;
+    if (ok)
+        ok->click();
+}
+
+// The commands in the order they run, each with its setup and its check.
 std::vector<Command> commands()
 {
     std::vector<Command> c;
     const auto none = [](Shown&) {};
     const auto stepped = [&c](const std::string& name, std::function<void(Shown&)> setup,
-                              std::function<void(Shown&)> run) {
-        c.push_back({name, std::move(setup), std::move(run), {}});
-        c.push_back({"Undo_" + name, [](Shown&) {}, [](Shown& s) { s.w->undoStep(); }, name});
-        c.push_back({"Redo_" + name, [](Shown&) {}, [](Shown& s) { s.w->redoStep(); }, name});
+                              std::function<void(Shown&)> run, Check check, bool newLibrary) {
+        c.push_back({name, std::move(setup), std::move(run), std::move(check), {}, newLibrary});
+        c.push_back({"Undo_" + name, [](Shown&) {}, [](Shown& s) { s.w->undoStep(); },
+                     [name](Shown& s, const Probe&) { return listsAs(s, g_stepEnds[name].first, "before"); }, name,
+                     newLibrary});
+        c.push_back({"Redo_" + name, [](Shown&) {}, [](Shown& s) { s.w->redoStep(); },
+                     [name](Shown& s, const Probe&) { return listsAs(s, g_stepEnds[name].second, "after"); }, name,
+                     newLibrary});
+    };
+    const auto allSource = [](Shown& s, const Probe&) {
+        return counts("source rows selected", s.srcRows().selectedCount(), s.srcRows().rowCount());
+    };
+    const auto noSource = [](Shown& s, const Probe&) {
+        return counts("source rows selected", s.srcRows().selectedCount(), 0);
+    };
+    const auto allNew = [](Shown& s, const Probe&) {
+        return counts("New Library rows selected", s.newRows().selectedCount(), s.newRows().rowCount());
     };
     // The Source Library.
-    c.push_back({"Source_SelectAll_button", [](Shown& s) { s.src()->rows().selectNone(); },
-                 [](Shown& s) { s.w->bvlSelectAllNewKits1->click(); }, {}});
-    c.push_back({"Source_SelectNone_menu", [](Shown& s) { s.src()->rows().selectAll(); },
-                 [](Shown& s) { menuOn(s.src(), "EditSelectNone"); }, {}});
-    c.push_back({"Source_SelectAll_CtrlA", [](Shown& s) { s.src()->rows().selectNone(); s.src()->setFocus(); },
-                 [](Shown& s) { QTest::keyClick(s.src(), Qt::Key_A, Qt::ControlModifier); }, {}});
-    c.push_back({"Source_Click", [](Shown& s) { s.src()->rows().selectAll(); },
-                 [](Shown& s) { click(s.src(), 0); }, {}});
+    c.push_back({"Source_SelectAll_button", [](Shown& s) { s.srcRows().selectNone(); },
+                 [](Shown& s) { s.w->bvlSelectAllNewKits1->click(); }, allSource, {}});
+    c.push_back({"Source_SelectNone_menu", [](Shown& s) { s.srcRows().selectAll(); },
+                 [](Shown& s) { menuOn(s.src(), "EditSelectNone"); }, noSource, {}});
+    c.push_back({"Source_SelectAll_CtrlA", [](Shown& s) { s.srcRows().selectNone(); s.src()->setFocus(); },
+                 [](Shown& s) { QTest::keyClick(s.src(), Qt::Key_A, Qt::ControlModifier); }, allSource, {}});
+    c.push_back({"Source_Click", [](Shown& s) { s.srcRows().selectAll(); }, [](Shown& s) { click(s.src(), 0); },
+                 [](Shown& s, const Probe&) {
+                     return s.srcRows().selectedCount() == 1 && s.srcRows().isSelected(0)
+                         ? std::string()
+                         : counts("source rows selected", s.srcRows().selectedCount(), 1) + " (row 0 alone)";
+                 }, {}});
     c.push_back({"Source_ShiftClickRange", [](Shown& s) { click(s.src(), 0); },
-                 [](Shown& s) { click(s.src(), s.src()->rows().rowCount() - 1, Qt::ShiftModifier); }, {}});
-    c.push_back({"Source_CtrlClick", [](Shown& s) { s.src()->rows().selectAll(); },
-                 [](Shown& s) { click(s.src(), 1, Qt::ControlModifier); }, {}});
-    stepped("AddOne", [](Shown& s) { selectOnly(s.src(), s.src()->rows().rowCount() - 1); },
-            [](Shown& s) { s.w->CopyButton->click(); });
-    stepped("AddAllSelected", [](Shown& s) { s.src()->rows().selectAll(); },
-            [](Shown& s) { s.w->CopyButton->click(); });
-    // The New Library, now as big as the source list.
-    c.push_back({"New_SelectAll_button", [](Shown& s) { s.dst()->rows().selectNone(); },
-                 [](Shown& s) { s.w->bvlSelectAllNewKits->click(); }, {}});
-    c.push_back({"New_SelectNone_button", [](Shown& s) { s.dst()->rows().selectAll(); },
-                 [](Shown& s) { s.w->bvlSelectNoneNewKits->click(); }, {}});
-    c.push_back({"New_SelectAll_CtrlA", [](Shown& s) { s.dst()->rows().selectNone(); s.dst()->setFocus(); },
-                 [](Shown& s) { QTest::keyClick(s.dst(), Qt::Key_A, Qt::ControlModifier); }, {}});
-    c.push_back({"New_CopyAllSelected", [](Shown& s) { s.dst()->rows().selectAll(); s.dst()->setFocus(); },
-                 [](Shown& s) { s.w->bvlCopy->click(); }, {}});
+                 [](Shown& s) { click(s.src(), s.srcRows().rowCount() - 1, Qt::ShiftModifier); }, allSource, {}});
+    c.push_back({"Source_CtrlClick", [](Shown& s) { s.srcRows().selectAll(); },
+                 [](Shown& s) { click(s.src(), 1, Qt::ControlModifier); },
+                 [](Shown& s, const Probe& b) {
+                     return s.srcRows().isSelected(1) ? std::string("row 1 still selected")
+                                                      : counts("source rows selected", s.srcRows().selectedCount(),
+                                                               b.srcRows - 1);
+                 }, {}});
+    stepped("AddOne",
+            [](Shown& s) {
+                selectOnly(s.src(), s.srcRows().rowCount() - 1);
+                s.before.kit = s.srcRows().kitAt(s.srcRows().rowCount() - 1);
+                s.before.kitState = EditingCycle::kitState(*s.before.kit);
+            },
+            [](Shown& s) { s.w->CopyButton->click(); },
+            [](Shown& s, const Probe& b) {
+                std::string e = counts("New Library rows", s.newRows().rowCount(), b.newRows + 1);
+                const DrumKitPtr added = e.empty() ? s.newRows().kitAt(b.newRows) : nullptr;
+                if (e.empty() && (!added || EditingCycle::kitState(*added) != b.kitState))
+                    e = "the kit added is not the one selected";
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            true);
+    stepped("AddAllSelected", [](Shown& s) { s.srcRows().selectAll(); },
+            [](Shown& s) { s.w->CopyButton->click(); },
+            [](Shown& s, const Probe& b) {
+                // As many as the module holds.
+                const long long room = s.w->maxKitCount;
+                const std::string e = counts("New Library rows", s.newRows().rowCount(),
+                                             std::min<long long>(room, b.newRows + b.srcSelected));
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            true);
+    // The New Library, now as full as the module.
+    const auto newOnly = [&c](const std::string& name, std::function<void(Shown&)> setup,
+                              std::function<void(Shown&)> run, Check check) {
+        c.push_back({name, std::move(setup), std::move(run), std::move(check), {}, true});
+    };
+    newOnly("New_SelectAll_button", [](Shown& s) { s.newRows().selectNone(); },
+            [](Shown& s) { s.w->bvlSelectAllNewKits->click(); }, allNew);
+    newOnly("New_SelectNone_button", [](Shown& s) { s.newRows().selectAll(); },
+            [](Shown& s) { s.w->bvlSelectNoneNewKits->click(); },
+            [](Shown& s, const Probe&) { return counts("New Library rows selected", s.newRows().selectedCount(), 0); });
+    newOnly("New_SelectAll_CtrlA", [](Shown& s) { s.newRows().selectNone(); s.dst()->setFocus(); },
+            [](Shown& s) { QTest::keyClick(s.dst(), Qt::Key_A, Qt::ControlModifier); }, allNew);
+    // Copy puts one kit on the clipboard: the first selected.
+    newOnly("New_CopyFirstOfAllSelected", [](Shown& s) { s.newRows().selectAll(); s.dst()->setFocus(); },
+            [](Shown& s) { s.w->bvlCopy->click(); },
+            [](Shown& s, const Probe&) {
+                return expect(s.w->listControls().clipboard().kitClip == s.newRows().kitAt(0),
+                              "the clipboard does not hold the first kit");
+            });
+    // Kit 1 over the first kit after it that differs from it.
     stepped("New_PasteOne",
             [](Shown& s) {
                 selectOnly(s.dst(), 0);
                 s.dst()->setFocus();
                 s.w->bvlCopy->click();
-                selectOnly(s.dst(), 1);
+                s.before.kitState = EditingCycle::kitState(*s.newRows().kitAt(0));
+                s.before.row = 1;
+                while (s.before.row < s.newRows().rowCount() - 1
+                       && EditingCycle::kitState(*s.newRows().kitAt(s.before.row)) == s.before.kitState)
+                    ++s.before.row;
+                selectOnly(s.dst(), s.before.row);
             },
-            [](Shown& s) { s.w->bvlPaste->click(); });
-    stepped("New_CutOne", [](Shown& s) { selectOnly(s.dst(), 2); s.dst()->setFocus(); },
-            [](Shown& s) { s.w->bvlCut->click(); });
-    stepped("New_DeleteSelectionOne", [](Shown& s) { selectOnly(s.dst(), 2); s.dst()->setFocus(); },
-            [](Shown& s) { menuOn(s.dst(), "EditDeleteSelection"); });
-    stepped("New_DragOneToEnd", [](Shown& s) { selectOnly(s.dst(), 0); },
-            [](Shown& s) { s.dst()->dropRowsAtGap(s.dst()->rows().rowCount()); });
-    stepped("New_FirstKitNumber", none, [](Shown& s) {
-        s.w->kitNumber->setText(QStringLiteral("5"));
-        s.w->kitNumber->setModified(true);
-        emit s.w->kitNumber->editingFinished();
-    });
-    c.push_back({"New_Expand", [](Shown& s) { s.dst()->rows().selectNone(); },
-                 [](Shown& s) { s.dst()->toggleExpanded(3); }, {}});
-    c.push_back({"New_Collapse", none, [](Shown& s) { s.dst()->toggleExpanded(3); }, {}});
-    c.push_back({"New_Save", none, [](Shown& s) { s.w->chooseMenuItem(QStringLiteral("FileSave")); }, {}});
-    c.push_back({"ModelPopupEmptiesLists", none, [](Shown& s) {
-                     s.w->selectModuleEntry(s.w->ModuleSelection->findText(QStringLiteral("TD-12")));
+            [](Shown& s) { s.w->bvlPaste->click(); },
+            [](Shown& s, const Probe& b) {
+                std::string e = counts("New Library rows", s.newRows().rowCount(), b.newRows);
+                if (e.empty() && EditingCycle::kitState(*s.newRows().kitAt(b.row)) != b.kitState)
+                    e = "the kit pasted over is not the one copied";
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            true);
+    const auto tookOut = [](Shown& s, const Probe& b) {
+        std::string e = counts("New Library rows", s.newRows().rowCount(), b.newRows - 1);
+        if (e.empty() && s.newRows().kitAt(2) == b.kit)
+            e = "kit 3 is still there";
+        return e.empty() ? oneStep(s, b) : e;
+    };
+    stepped("New_CutOne",
+            [](Shown& s) {
+                selectOnly(s.dst(), 2);
+                s.dst()->setFocus();
+                s.before.kit = s.newRows().kitAt(2);
+            },
+            [](Shown& s) { s.w->bvlCut->click(); },
+            [tookOut](Shown& s, const Probe& b) {
+                const std::string e = tookOut(s, b);
+                return e.empty() ? expect(s.w->listControls().clipboard().kitClip == b.kit,
+                                          "the clipboard does not hold the kit cut")
+                                 : e;
+            },
+            true);
+    stepped("New_DeleteSelectionOne",
+            [](Shown& s) {
+                selectOnly(s.dst(), 2);
+                s.dst()->setFocus();
+                s.before.kit = s.newRows().kitAt(2);
+            },
+            [](Shown& s) { menuOn(s.dst(), "EditDeleteSelection"); }, tookOut, true);
+    stepped("New_DragOneToEnd",
+            [](Shown& s) {
+                selectOnly(s.dst(), 0);
+                s.before.kit = s.newRows().kitAt(0);
+            },
+            [](Shown& s) { s.dst()->dropRowsAtGap(s.dst()->rows().rowCount()); },
+            [](Shown& s, const Probe& b) {
+                std::string e = counts("New Library rows", s.newRows().rowCount(), b.newRows);
+                if (e.empty() && s.newRows().kitAt(s.newRows().rowCount() - 1) != b.kit)
+                    e = "the last kit is not the one dragged";
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            true);
+    stepped("New_FirstKitNumber",
+            [](Shown& s) {
+                s.w->kitNumber->setFocus();
+                s.w->kitNumber->selectAll();
+            },
+            [](Shown& s) {
+                // Two kits were taken out: from 2 on every kit still fits.
+                QTest::keyClicks(s.w->kitNumber, QStringLiteral("2"));
+                QTest::keyClick(s.w->kitNumber, Qt::Key_Return);
+            },
+            [](Shown& s, const Probe& b) {
+                const std::string e =
+                    counts("kit 1's number", Functions::parseLeadingNumber(s.newRows().cell(0, 2)), 2);
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            true);
+    // The editor on kit 1, its next kit, OK: nothing changed, no step.
+    newOnly("New_EditKit1_next_OK",
+            [](Shown& s) {
+                selectOnly(s.dst(), 0);
+                s.before.kitState = EditingCycle::kitState(*s.newRows().kitAt(1));
+            },
+            editKit1,
+            [](Shown& s, const Probe& b) {
+                if (g_editorShowed == -2)
+                    return std::string("no editor opened");
+                if (openEditor(s))
+                    return std::string("the editor is still open");
+                std::string e = counts("kit the editor showed after the arrow", g_editorShowed, 1);
+                if (e.empty())
+                    e = counts("New Library rows", s.newRows().rowCount(), b.newRows);
+                if (e.empty() && EditingCycle::kitState(*s.newRows().kitAt(1)) != b.kitState)
+                    e = "kit 2 changed";
+                if (e.empty())
+                    e = counts("steps made", s.w->history().stepsMade() - b.steps, 0);
+                return e.empty() ? expect(s.probe().newPrint == b.newPrint, "the rows changed") : e;
+            });
+    c.back().editor = true;
+    newOnly("New_Expand", [](Shown& s) { s.newRows().selectNone(); }, [](Shown& s) { s.dst()->toggleExpanded(3); },
+            [](Shown& s, const Probe& b) {
+                const DrumKitPtr kit = s.newRows().kitAt(3);
+                if (!kit || !s.newRows().isExpanded(3))
+                    return std::string("kit 4 is not open");
+                return counts("New Library rows", s.newRows().rowCount(), b.newRows + kit->instrumentCount());
+            });
+    newOnly("New_Collapse", none, [](Shown& s) { s.dst()->toggleExpanded(3); },
+            [](Shown& s, const Probe& b) {
+                const DrumKitPtr kit = s.newRows().kitAt(3);
+                if (!kit || s.newRows().isExpanded(3))
+                    return std::string("kit 4 is still open");
+                return counts("New Library rows", s.newRows().rowCount(), b.newRows - kit->instrumentCount());
+            });
+    // Swap Head/Rim in the Source Library with kOpenKits kits open.
+    stepped("Source_SwapHeadRim_300Open",
+            [](Shown& s) {
+                openSourceKits(s);
+                settle();
+                g_heldBefore = s.w->history().heldBytes();
+                g_rssBefore = statusKb("VmRSS:");
+            },
+            [](Shown& s) { menuOn(s.src(), "EditSwapHeadandRim"); },
+            [](Shown& s, const Probe& b) {
+                g_stepHeldMB = double(s.w->history().heldBytes() - g_heldBefore) / (1024.0 * 1024.0);
+                g_stepRssMB = double(statusKb("VmRSS:") - g_rssBefore) / 1024.0;
+                std::string e = counts("source kits open", openKitCount(s.srcRows()), kOpenKits);
+                if (e.empty() && (!b.kit || EditingCycle::kitState(*b.kit) == b.kitState))
+                    e = "the kit's pad is as it was";
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            false);
+    newOnly("New_Save", [](Shown& s) { QFile::remove(s.prompts.savePath); },
+            [](Shown& s) { s.w->chooseMenuItem(QStringLiteral("FileSave")); },
+            [](Shown& s, const Probe&) {
+                QFile f(s.prompts.savePath);
+                if (!f.open(QIODevice::ReadOnly))
+                    return std::string("no file written");
+                return expect(f.readAll() == s.w->saveSysex(s.dst(), true), "the file is not the New Library");
+            });
+    c.push_back({"ModelPopupEmptiesLists", none,
+                 [](Shown& s) { s.w->selectModuleEntry(s.w->ModuleSelection->findText(QStringLiteral("TD-12"))); },
+                 [](Shown& s, const Probe&) {
+                     return counts("rows left", s.srcRows().rowCount() + s.newRows().rowCount(), 0);
                  }, {}});
     return c;
 }
@@ -263,14 +674,23 @@ void note(const std::string& name, double rows, double seconds)
     }
 }
 
+bool g_failed = false;
+const Size* g_size = nullptr;
+
 void BM_Command(benchmark::State& state, const Command& command, const Before& before)
 {
     Shown& s = *g_shown;
-    const double rows = s.src()->rows().rowCount() + s.dst()->rows().rowCount();
+    const double rows = s.srcRows().rowCount() + s.newRows().rowCount();
     std::string why;
     const auto was = before.took.find(command.name);
     if (!command.needs.empty() && g_skippedHere[command.needs]) {
         why = "skipped: " + command.needs + " was";
+    } else if (command.editor && !KitEditors::hasEditor(QString::fromLatin1(g_size->model))) {
+        why = std::string("skipped: the ") + g_size->model + " has no kit editor";
+        g_skippedHere[command.name] = true;
+        for (auto _ : state)
+            state.SkipWithError(why.c_str());
+        return;
     } else if (before.skipped.count(command.name)) {
         why = "skipped: over the cap at a smaller size";
     } else if (was != before.took.end()) {
@@ -287,20 +707,44 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
         return;
     }
     double seconds = 0;
+    std::string failed;
     for (auto _ : state) {
+        s.before = Probe();
         command.setup(s);
-        QCoreApplication::processEvents();
+        settle();
+        const DrumKitPtr kit = s.before.kit;
+        const QByteArray kitState = s.before.kitState;
+        const int row = s.before.row;
+        s.before = s.probe();
+        s.before.kit = kit;
+        s.before.kitState = kitState;
+        s.before.row = row;
         QElapsedTimer clock;
         clock.start();
         command.run(s);
-        QCoreApplication::processEvents();
-        seconds = double(clock.nsecsElapsed()) / 1e9;
+        seconds = double(untilIdle(clock)) / 1e9;
         state.SetIterationTime(seconds);
+        failed = command.check(s, s.before);
+        if (command.needs.empty())
+            g_stepEnds[command.name] = {s.before, s.probe()};
+    }
+    if (!failed.empty()) {
+        // Its Undo and Redo have nothing sure to take back.
+        g_failed = true;
+        g_skippedHere[command.name] = true;
+        state.SkipWithError(("FAILED: " + failed).c_str());
+        std::fprintf(stderr, "FAILED %s/%s: %s\n", g_size->name, command.name.c_str(), failed.c_str());
+        return;
     }
     note(command.name, rows, seconds);
     state.counters["ms"] = seconds * 1e3;
-    state.counters["source_rows"] = s.src()->rows().rowCount();
-    state.counters["new_rows"] = s.dst()->rows().rowCount();
+    if (command.newLibrary)
+        state.counters["new_rows"] = s.newRows().rowCount();
+    state.counters["source_rows"] = s.srcRows().rowCount();
+    if (command.name == "Source_SwapHeadRim_300Open") {
+        state.counters["step_held_MB"] = g_stepHeldMB;
+        state.counters["step_rss_MB"] = g_stepRssMB;
+    }
     state.counters["load_ms"] = s.loadMs;
     state.counters["load_peak_MB"] = double(s.loadPeakKb) / 1024;
     state.counters["peak_MB"] = double(statusKb("VmHWM:")) / 1024;
@@ -310,11 +754,19 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
 int runSize(int argc, char** argv, const Size& size, const QString& file)
 {
     QApplication app(argc, argv);
+    EventCounter events;
+    g_events = &events;
+    app.installEventFilter(&events);
     benchmark::Initialize(&argc, argv);
     static const std::vector<Command> all = commands();
     static const Before before = readBefore(g_timesIn);
+    g_size = &size;
     Shown shown(size, file);
     g_shown = &shown;
+    std::printf("%s: the Source Library holds %d %s kits; the New Library up to %lld (the module's), "
+                "so its commands run on that many rows (new_rows)\n",
+                size.name, shown.srcRows().rowCount(), size.model, static_cast<long long>(shown.w->maxKitCount));
+    std::fflush(stdout);
     for (const Command& c : all) {
         benchmark::RegisterBenchmark((std::string(size.name) + "/" + c.name).c_str(), BM_Command, c, before)
             ->UseManualTime()
@@ -324,7 +776,9 @@ int runSize(int argc, char** argv, const Size& size, const QString& file)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_shown = nullptr;
-    return 0;
+    app.removeEventFilter(&events);
+    g_events = nullptr;
+    return g_failed ? 1 : 0;
 }
 
 } // namespace

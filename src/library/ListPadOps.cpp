@@ -30,6 +30,7 @@ void ListControls::changePad(KitRowModel& list, int kitRow, qint64 pad,
 {
     const DrumKitPtr kit = list.kitAt(kitRow);
     const QByteArray before = kit->getInstrument(pad);
+    list.kitWillChange(kit);
     change(*kit, pad);
     if (kit->getInstrument(pad) != before)
         list.noteEditedKit(kit);

@@ -62,6 +62,9 @@ struct UndoHistory::Impl {
         Contents contents;
     };
     std::array<Known, 2> known;
+    // The rows under the open rows of each list as a picture last held
+    // them, for the next picture to share where they stand the same.
+    std::array<UnderFinder, 2> knownUnder;
 
     // The frozen contents of each kit a list holds or held, by the kit.
     QHash<const drumKit*, FrozenPtr> frozen;
@@ -90,7 +93,20 @@ struct UndoHistory::Impl {
         connections << QObject::connect(m, &KitRowModel::rowsAboutToBeInserted, touch)
                     << QObject::connect(m, &KitRowModel::rowsAboutToBeRemoved, touch)
                     << QObject::connect(m, &KitRowModel::rowChanged, touch)
-                    << QObject::connect(m, &KitRowModel::modelAboutToBeReset, touch);
+                    << QObject::connect(m, &KitRowModel::modelAboutToBeReset, touch)
+                    << QObject::connect(m, &KitRowModel::kitAboutToChange,
+                                        [this](const DrumKitPtr& kit) { keepAsItWas(kit); });
+    }
+
+    // A source kit is about to change in place (a pad command): the
+    // pictures that hold it shared get its copy as it is now, and a step
+    // under way pictures it as it began.
+    void keepAsItWas(const DrumKitPtr& kit)
+    {
+        if (const FrozenPtr known = knownFrozen(kit))
+            copyShared(*known);
+        else if (depth > 0)
+            freeze(List::Source, kit, false, nullptr, false);
     }
 
     // `f` becomes the frozen contents of `kit`; a picture it replaces no
@@ -227,7 +243,9 @@ struct UndoHistory::Impl {
         // New Library, and a kit of the source list where a command that
         // put in, took out or renamed no top row ran, or that is open (its
         // kits change in place only through their pad rows). A row whose
-        // texts changed is read whatever its list (a rename).
+        // texts changed is read whatever its list (a rename). A source kit
+        // still shared is not read: a command about to change one has it
+        // copied first (keepAsItWas).
         const bool readAll = l == List::New || model(l).revision() == begunRevision[at(l)];
         const auto open = [&](qsizetype i) {
             const qsizetype r = tops[i];
@@ -246,7 +264,9 @@ struct UndoHistory::Impl {
         same = na == nb;
         for (qsizetype i = prefix; i < na - suffix; ++i) {
             const TopPtr old = i < nb ? *was[i] : nullptr;
-            const bool share = l == List::Source && !open(i);
+            // A source kit a command changed was copied as it began: its
+            // picture now may hold the kit itself, open or not.
+            const bool share = l == List::Source;
             between.append(std::make_shared<const RowPicture>(
                 pictureOf(rows[tops[i]], [&](const DrumKitPtr& kit, qsizetype col) {
                     const FrozenPtr there = old && col < old->kits.size() ? old->kits[col] : nullptr;
@@ -259,12 +279,39 @@ struct UndoHistory::Impl {
         return spliced(before, na, prefix, suffix, [&](qsizetype i) { return between[i - prefix]; });
     }
 
-    // The selection and open kits of `rows`, their rows under in pictures.
+    // Whether rows[first, end) are what `under` pictures, their kits frozen
+    // as `freezer` has them.
+    static bool pictures(const QVector<KitRow>& rows, qsizetype first, qsizetype end,
+                         const QVector<RowPicture>& under, const std::function<FrozenPtr(const DrumKitPtr&)>& freezer)
+    {
+        if (end - first != under.size())
+            return false;
+        for (qsizetype r = first; r < end; ++r) {
+            const KitRow& row = rows[r];
+            const RowPicture& rp = under[r - first];
+            if (row.depth != rp.row.depth || row.folder != rp.row.folder || row.selected != rp.row.selected
+                || row.expanded != rp.row.expanded || row.tags.size() != rp.row.tags.size()
+                || row.cells != rp.row.cells)
+                return false;
+            for (qsizetype c = 0; c < row.tags.size(); ++c) {
+                const CellTag& tag = row.tags[c];
+                const FrozenPtr kit = rp.kits.value(c);
+                if (tag.setup != rp.row.tags[c].setup || tag.value != rp.row.tags[c].value
+                    || bool(tag.kit) != bool(kit) || (tag.kit && freezer(tag.kit) != kit))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The selection and open kits of `rows`, their rows under in pictures:
+    // the ones `earlier` holds where the rows stand the same.
     void viewOf(ListPicture& p, const QVector<KitRow>& rows,
-                const std::function<FrozenPtr(const DrumKitPtr&)>& freezer)
+                const std::function<FrozenPtr(const DrumKitPtr&)>& freezer, const UnderFinder& earlier)
     {
         qsizetype top = -1;
         bool seenTop = false;
+        QVector<const TopPtr*> tops;
         for (qsizetype r = 0; r < rows.size(); ++r) {
             if (isTop(rows, r, seenTop)) {
                 seenTop = true;
@@ -276,16 +323,39 @@ struct UndoHistory::Impl {
                         p.selected.append(qMakePair(top, top + 1));
                 }
                 if (rows[r].expanded)
-                    p.open.append(OpenBlock{top, true, {}});
+                    p.open.append(OpenBlock{top, true, nullptr});
                 continue;
             }
+            // The rows under the top row, up to the next top row.
+            qsizetype end = r + 1;
+            while (end < rows.size() && !isTop(rows, end, seenTop))
+                ++end;
             if (p.open.isEmpty() || p.open.last().top != top)
-                p.open.append(OpenBlock{top, false, {}});
-            RowPicture rp = pictureOf(rows[r], [&](const DrumKitPtr& kit, qsizetype) { return freezer(kit); });
-            rp.row.selected = rows[r].selected;
-            rp.row.expanded = rows[r].expanded;
-            p.open.last().under.append(std::move(rp));
+                p.open.append(OpenBlock{top, false, nullptr});
+            if (tops.isEmpty() && top >= 0)
+                tops = topsOf(p.contents);
+            const UnderPtr was = earlier.find(top >= 0 && top < tops.size() ? *tops[top] : nullptr, top);
+            if (was && pictures(rows, r, end, *was, freezer)) {
+                p.open.last().under = was;
+            } else {
+                QVector<RowPicture> under;
+                under.reserve(end - r);
+                for (qsizetype u = r; u < end; ++u) {
+                    RowPicture rp =
+                        pictureOf(rows[u], [&](const DrumKitPtr& kit, qsizetype) { return freezer(kit); });
+                    rp.row.selected = rows[u].selected;
+                    rp.row.expanded = rows[u].expanded;
+                    // A pad row holds no kit: nothing to keep per column.
+                    if (std::all_of(rp.kits.cbegin(), rp.kits.cend(), [](const FrozenPtr& f) { return !f; }))
+                        rp.kits.clear();
+                    under.append(std::move(rp));
+                }
+                p.open.last().under = std::make_shared<const QVector<RowPicture>>(std::move(under));
+            }
+            r = end - 1;
         }
+        if (p.open == earlier.open)
+            p.open = earlier.open;
     }
 
     ListPicture pictureAsBegun(List l)
@@ -294,7 +364,7 @@ struct UndoHistory::Impl {
         p.valid = true;
         const Known& k = known[at(l)];
         p.contents = k.valid && k.revision == begunRevision[at(l)] ? k.contents : contentsOf(l, begun[at(l)]);
-        viewOf(p, begun[at(l)], [&](const DrumKitPtr& kit) { return frozenAsBegun(l, kit); });
+        viewOf(p, begun[at(l)], [&](const DrumKitPtr& kit) { return frozenAsBegun(l, kit); }, knownUnder[at(l)]);
         if (l == List::New)
             p.firstKitNumber = begunFirstKit;
         return p;
@@ -305,7 +375,8 @@ struct UndoHistory::Impl {
         ListPicture p;
         p.valid = true;
         p.contents = contentsAfter(l, before.contents, same);
-        viewOf(p, model(l).allRows(), [&](const DrumKitPtr& kit) { return freeze(l, kit, true, nullptr, false); });
+        viewOf(p, model(l).allRows(), [&](const DrumKitPtr& kit) { return freeze(l, kit, true, nullptr, false); },
+               UnderFinder(&before));
         if (l == List::New && firstKitNumber)
             p.firstKitNumber = firstKitNumber();
         same = same && p.firstKitNumber == before.firstKitNumber;
@@ -317,29 +388,26 @@ struct UndoHistory::Impl {
         known[at(l)] = {true, model(l).revision(), c};
     }
 
-    // Kits a command may change in place are copied before it runs: every
-    // kit of the New Library, and the open kits of the source list.
+    // Every kit of the New Library is copied before a command runs: any
+    // may change in place. A source kit is copied only as a command is
+    // about to change it (keepAsItWas): most steps leave the kits of a
+    // list of thousands alone, open ones too.
     void freezeChangeable()
     {
-        for (List l : kLists) {
-            const QVector<KitRow>& rows = model(l).allRows();
-            bool before = true;
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                const bool open = rows[r].expanded || (r + 1 < rows.size() && rows[r + 1].depth > 0);
-                if (l == List::Source && !open)
+        const QVector<KitRow>& rows = model(List::New).allRows();
+        bool before = true;
+        for (const KitRow& row : rows) {
+            for (const CellTag& t : row.tags) {
+                if (!t.kit)
                     continue;
-                for (const CellTag& t : rows[r].tags) {
-                    if (!t.kit)
-                        continue;
-                    const FrozenPtr was = knownFrozen(t.kit);
-                    before = freeze(l, t.kit, false, nullptr, false) == was && before;
-                }
+                const FrozenPtr was = knownFrozen(t.kit);
+                before = freeze(List::New, t.kit, false, nullptr, false) == was && before;
             }
-            // A kit frozen anew (its note as edited changed) is not the one
-            // the pictures hold.
-            if (!before)
-                known[at(l)].valid = false;
         }
+        // A kit frozen anew (its note as edited changed) is not the one the
+        // pictures hold.
+        if (!before)
+            known[at(List::New)].valid = false;
     }
 
     // Puts a picture back into its list. A kit that still holds the
@@ -431,6 +499,7 @@ struct UndoHistory::Impl {
             setFirstKitNumber(picture.firstKitNumber);
         seen(l);
         noteKnown(l, picture.contents);
+        knownUnder[at(l)] = UnderFinder(&picture);
     }
 
     void seen(List l) { revision[at(l)] = model(l).revision(); }
@@ -577,6 +646,7 @@ void UndoHistory::reset()
     d->frozen.clear();
     d->parked.clear();
     d->known = {};
+    d->knownUnder = {};
     for (List l : kLists)
         d->seen(l);
 }
@@ -584,6 +654,7 @@ void UndoHistory::reset()
 void UndoHistory::sourceListReplaced()
 {
     d->dropSourceSteps();
+    d->knownUnder[at(List::Source)] = UnderFinder();
     if (d->depth > 0)
         d->sourceReplacedInStep = true;
     // The list is taken in again, as it is then, when a step or Undo next
@@ -626,6 +697,7 @@ bool UndoHistory::end(const QString& name)
             bool same = false;
             ListPicture after = d->pictureNow(l, before, same);
             d->noteKnown(l, after.contents);
+            d->knownUnder[at(l)] = UnderFinder(&after);
             if (!same) {
                 s.before[at(l)] = std::move(before);
                 s.after[at(l)] = std::move(after);

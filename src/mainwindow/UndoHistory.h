@@ -10,9 +10,10 @@
 // library: a list in which nothing moved during the command is not
 // pictured at all; the rows of a picture are kept in blocks that the
 // pictures before and after a step share wherever the step left them
-// alone; and frozen copies are shared by every picture in which the kit
-// had the same contents. A source kit no command can change in place (one
-// not open) is not even copied: its picture holds the kit itself.
+// alone, and so are the rows under the open kits; and frozen copies are
+// shared by every picture in which the kit had the same contents. A source
+// kit is not even copied until a command is about to change it in place
+// (the list says so first): till then its picture holds the kit itself.
 //
 // Qt's QUndoStack wants an undo and a redo written per command, and its one
 // clean index cannot tell a change of the New Library from one of the

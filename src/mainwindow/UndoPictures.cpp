@@ -58,12 +58,36 @@ QVector<RowPicture> rowsOf(const ListPicture& p)
             rp.row.selected = run < p.selected.size() && p.selected[run].first <= t;
             if (open < p.open.size() && p.open[open].top == t) {
                 rp.row.expanded = p.open[open].expanded;
-                out.append(p.open[open++].under);
+                if (p.open[open].under)
+                    out.append(*p.open[open].under);
+                ++open;
             }
             ++t;
         }
     }
     return out;
+}
+
+UnderFinder::UnderFinder(const ListPicture* p)
+{
+    if (!p || !p->valid || p->open.isEmpty())
+        return;
+    keep = p->contents;
+    open = p->open;
+    const QVector<const TopPtr*> tops = topsOf(keep);
+    for (const OpenBlock& b : p->open) {
+        if (!b.under)
+            continue;
+        byPlace.insert(b.top, b.under);
+        if (b.top < tops.size())
+            byTop.insert(tops[b.top]->get(), b.under);
+    }
+}
+
+UnderPtr UnderFinder::find(const TopPtr& top, qsizetype place) const
+{
+    const UnderPtr byRow = top ? byTop.value(top.get()) : nullptr;
+    return byRow ? byRow : byPlace.value(place);
 }
 
 bool sameRow(const RowPicture& a, const RowPicture& b)
@@ -159,9 +183,14 @@ qint64 heldBytesOf(const ListPicture& p, QSet<const void*>& counted)
             }
         }
     }
+    const bool openCounted = counted.contains(p.open.constData());
+    counted.insert(p.open.constData());
     for (const OpenBlock& b : p.open) {
-        bytes += qint64(sizeof(OpenBlock));
-        for (const RowPicture& rp : b.under)
+        bytes += openCounted ? 0 : qint64(sizeof(OpenBlock));
+        if (!b.under || counted.contains(b.under.get()))
+            continue;
+        counted.insert(b.under.get());
+        for (const RowPicture& rp : *b.under)
             row(rp);
     }
     return bytes;

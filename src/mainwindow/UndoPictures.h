@@ -6,6 +6,7 @@
 #include "library/KitRowModel.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -19,9 +20,9 @@ namespace undo {
 // kit back gets a clone of it, or the very kit it was taken from while that
 // one still holds these contents.
 //
-// A source kit no command can change in place (it is not open: the source
-// list changes a kit only through a pad row) is not copied: `shared`, its
-// copy is the kit itself, until a step that could change it copies it.
+// A source kit is not copied: `shared`, its copy is the kit itself, until a
+// command is about to change it in place (the source list changes a kit
+// only through a pad row, and says so first) and it is copied then.
 struct FrozenKit {
     DrumKitPtr copy;
     QByteArray state;             // EditingCycle::kitState; empty while shared
@@ -48,18 +49,25 @@ struct Contents {
     qsizetype count = 0;
 };
 
+// The rows under a top-level row, shared by every picture in which they
+// stand the same (texts, tags, kits, selection and openness): most steps
+// leave the open kits of a list alone.
+using UnderPtr = std::shared_ptr<const QVector<RowPicture>>;
+
 // A top-level row open in a picture, with the rows under it.
 struct OpenBlock {
     qsizetype top = 0;
     bool expanded = false;      // the row's own mark (a row may have rows under it without it)
-    QVector<RowPicture> under;
+    UnderPtr under;             // null: no rows under it
+
+    bool operator==(const OpenBlock& o) const { return top == o.top && expanded == o.expanded && under == o.under; }
 };
 
 struct ListPicture {
     bool valid = false;
     Contents contents;
     QVector<QPair<qsizetype, qsizetype>> selected;  // runs [first, end) of selected top rows
-    QVector<OpenBlock> open;                          // in order of their rows
+    QVector<OpenBlock> open;                          // in order of their rows; shared where the same
     QString firstKitNumber;                           // the New Library's only
 };
 
@@ -89,6 +97,20 @@ QVector<const TopPtr*> topsOf(const Contents& c);
 // Moves the rows of `pending` into new blocks at the end of `c`: the whole
 // blocks they fill, and with `all` the rest as one more.
 void appendChunked(Contents& c, QVector<TopPtr>& pending, bool all);
+
+// Where a picture looks for rows under a top-level row that an earlier
+// picture of the list already holds: by the top row's own picture (shared
+// by pictures where the step left it alone), else by its place.
+struct UnderFinder {
+    QHash<const RowPicture*, UnderPtr> byTop;
+    QHash<qsizetype, UnderPtr> byPlace;
+    Contents keep;              // holds the tops named in byTop
+    QVector<OpenBlock> open;    // the picture's, for a picture with the same to share
+
+    UnderFinder() = default;
+    explicit UnderFinder(const ListPicture* p);
+    UnderPtr find(const TopPtr& top, qsizetype place) const;
+};
 
 // The picture's rows as the list held them, selection and open kits included.
 QVector<RowPicture> rowsOf(const ListPicture& p);

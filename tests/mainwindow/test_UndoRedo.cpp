@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -345,6 +346,90 @@ TEST(UndoRedo, StepsOnAThousandsOfKitsListShareTheRowsTheyLeaveAlone)
     for (int i = 0; i < 4; ++i)
         s.w.undoStep();
     EXPECT_EQ(contents(picture(s.w)), contents(start));
+}
+
+// What three steps of Swap Head/Rim in open kits of a thousands-of-kits
+// source list (the last in the kit of the first again: a kit a picture
+// holds as it is changes once more) cost the history and the heap, with
+// `open` kits open (every tenth from the top, the swapped ones among
+// them). Undo of the three gives back every row, mark and byte there was
+// before them, and Redo every one there was after.
+struct OpenKitsCost {
+    qint64 first = 0;   // what the first step holds
+    qint64 held = 0;    // what the three after it hold
+    qint64 heap = 0;
+    qint64 kitBytes = 0;   // a kit's contents
+};
+
+OpenKitsCost swapsAmongOpenKits(int open)
+{
+    constexpr int kMany = 3000;
+    constexpr int kSwapped[] = {20, 150, 20};   // counted in open kits
+    UndoWindow s;
+    s.w.loadFile(s.write(QStringLiteral("many.syx"), sourceKits(kMany)));
+    EXPECT_EQ(s.source().rowCount(), kMany);
+    const auto kitRow = [&](int kit) {
+        int top = -1;
+        for (int r = 0; r < s.source().rowCount(); ++r)
+            if (s.source().depth(r) == 0 && ++top == kit)
+                return r;
+        return -1;
+    };
+    const auto swapIn = [&](int kit) {
+        s.selectOnly(s.source(), {kitRow(kit) + 2});
+        s.run(s.w.OldKitList, "EditSwapHeadandRim");
+        QApplication::processEvents();
+    };
+    // The kits open from the last up, so that the rows above stay put.
+    for (int i = 299; i >= 0; --i) {
+        const bool swapped = std::find(std::begin(kSwapped), std::end(kSwapped), i) != std::end(kSwapped);
+        if (i < open || swapped || i == 0)
+            s.source().setExpanded(kitRow(10 * i), true);
+    }
+    // The first step pictures the list's top rows and the rows under its
+    // open kits.
+    UndoHistory& h = s.w.history();
+    OpenKitsCost cost;
+    cost.first = h.heldBytes();
+    swapIn(0);
+    cost.first = h.heldBytes() - cost.first;
+    cost.kitBytes = EditingCycle::kitState(*s.source().kitAt(0)).size();
+    const Picture before = picture(s.w);
+    cost.held = h.heldBytes();
+    cost.heap = heapInUse();
+    for (const int i : kSwapped)
+        swapIn(10 * i);
+    cost.held = h.heldBytes() - cost.held;
+    cost.heap = heapInUse() - cost.heap;
+    const Picture after = picture(s.w);
+    EXPECT_EQ(caption(s.w, "EditUndo"), QStringLiteral("Undo Swap Head/Rim"));
+    EXPECT_NE(after.sourceKits, before.sourceKits);
+    for (int i = 0; i < 3; ++i)
+        s.w.undoStep();
+    EXPECT_EQ(unselected(picture(s.w)), unselected(before));
+    for (int i = 0; i < 3; ++i)
+        s.w.redoStep();
+    EXPECT_EQ(unselected(picture(s.w)), unselected(after));
+    return cost;
+}
+
+// With hundreds of source kits open, a step that changes one of them
+// copies none of the others, and pictures the rows under them once, shared
+// by every picture after: the first step holds less than a copy of each,
+// and each after it about what it holds with those kits closed.
+TEST(UndoRedo, AStepAmongManyOpenKitsSharesTheRowsUnderTheKitsItLeavesAlone)
+{
+    const OpenKitsCost closed = swapsAmongOpenKits(0);
+    const OpenKitsCost many = swapsAmongOpenKits(300);
+    EXPECT_LT(many.first - closed.first, 300 * many.kitBytes);
+    RecordProperty("first_closed", int(closed.first));
+    RecordProperty("first_open", int(many.first));
+    RecordProperty("held_closed", int(closed.held));
+    RecordProperty("held_open", int(many.held));
+    RecordProperty("heap_closed", int(closed.heap));
+    RecordProperty("heap_open", int(many.heap));
+    EXPECT_LT(many.held, 2 * closed.held) << closed.held;
+    EXPECT_LT(many.heap, 2 * closed.heap + 64 * 1024) << closed.heap;
 }
 
 // The TD-8's ride pads change between bow and bell.
