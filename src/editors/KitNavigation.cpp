@@ -4,6 +4,7 @@
 #include "editors/EditingCycle.h"
 #include "editors/ParameterGridView.h"
 #include "library/UserPrompts.h"
+#include "widgets/PopupComboBox.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
@@ -77,9 +78,12 @@ void KitNavigation::fill()
     if (!m_entries) {
         m_entries = new KitSelectorEntries(m_cycle, m_selector);
         m_selector->setModel(m_entries);
-        // Every entry is one line of one height: the menu lays out its
-        // lines from the first one's, without measuring each.
-        if (auto* lines = qobject_cast<QListView*>(m_selector->view()))
+        // Every entry is one line of one height, and the selector is
+        // fitted to the widest there can be: the menu lays out its lines
+        // from the first one's and reads only those it draws.
+        if (auto* many = qobject_cast<PopupComboBox*>(m_selector))
+            many->setManyEntries();
+        else if (auto* lines = qobject_cast<QListView*>(m_selector->view()))
             lines->setUniformItemSizes(true);
     }
     m_entries->refresh(&m_cycle);

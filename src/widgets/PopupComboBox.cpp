@@ -1,10 +1,43 @@
 #include "widgets/PopupComboBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QListView>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWheelEvent>
 
+namespace {
+
+// The application's style, but for the menu: a list under the pop-up.
+class ListUnderStyle : public QProxyStyle {
+public:
+    ListUnderStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
+
 PopupComboBox::PopupComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void PopupComboBox::setManyEntries()
+{
+    auto* style = new ListUnderStyle;
+    style->setParent(this);
+    setStyle(style);
+    if (auto* lines = qobject_cast<QListView*>(view())) {
+        lines->setUniformItemSizes(true);
+        lines->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
 
 void PopupComboBox::wheelEvent(QWheelEvent* e)
 {

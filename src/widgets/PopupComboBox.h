@@ -17,6 +17,14 @@ public:
 
     // The entry the menu opens on while no entry is current (-1: none).
     void setNearest(int index) { m_nearest = index; }
+    // For a menu of very many entries (a kit selector over a list of
+    // thousands of kits), each of one line and none wider than the pop-up
+    // (it is fitted to the widest entry there can be): the menu opens as a
+    // list under the pop-up, as wide as it, laid out from its first line.
+    // Opening it then reads only the entries it draws, where a menu laid
+    // over the pop-up would read and measure every entry first to find its
+    // width and height.
+    void setManyEntries();
     void showPopup() override;
 
 protected:
