@@ -293,6 +293,10 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
     bool dropping = false;
     std::optional<KitSorter> kits;
     RepeatedMessages repeats;
+    const auto messageDone = [&hooks] {
+        if (hooks.messageDone)
+            hooks.messageDone();
+    };
     qsizetype pos = 0;
     while (auto m = Sysex::nextMessage(dump, pos)) {
         // Stopped, the scan keeps nothing: no part is offered half full.
@@ -323,8 +327,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
         const bool kitMessage = matched && target.part == Kits;
         if (repeats.readOnce(*m, kitMessage, result.model ? QLatin1String(result.model->module) : QString())) {
             warnings.repeatedMessage(*m, kitMessage);
-            if (hooks.messageDone)
-                hooks.messageDone();
+            messageDone();
             continue;
         }
         if (kitMessage && (m->damaged() || m->isDT1())) {
@@ -335,8 +338,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
             if (!kits)
                 kits.emplace(dump, *result.model, warnings);
             kits->take(*m);
-            if (hooks.messageDone)
-                hooks.messageDone();
+            messageDone();
             continue;
         }
         if (m->damaged()) {
@@ -344,8 +346,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
             // costs this message only. A message the dump ends inside is
             // reported too, or a part file would be saved short unawares.
             warnings.damagedMessage(*m);
-            if (hooks.messageDone)
-                hooks.messageDone();
+            messageDone();
             continue;
         }
         if (!m->isDT1())
@@ -371,8 +372,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
             if (!good)
                 warnings.checksumError(m->checksumLocation());
         }
-        if (hooks.messageDone)
-            hooks.messageDone();
+        messageDone();
     }
     if (kits) {
         QByteArray& part = result.parts[static_cast<size_t>(Kits)];

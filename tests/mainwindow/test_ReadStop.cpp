@@ -266,7 +266,7 @@ TEST(ReadStop, OtherInputDuringTheReadIsRefusedAndNotRunLater)
     EXPECT_EQ(note, QStringLiteral("Reading many.syx: press Cancel or Escape to stop it"));
     // The read went on to its end, and nothing else happened.
     EXPECT_EQ(s.source().rowCount(), kMany);
-    EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("1000 Kits: many.syx"));
+    EXPECT_EQ(s.w.OldLib->title(), QStringLiteral("1,000 Kits: many.syx"));
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 1);
     EXPECT_EQ(s.w.ModuleSelection->currentText(), QStringLiteral("TD-20"));
     EXPECT_EQ(s.w.destType, QStringLiteral("TD-20"));
