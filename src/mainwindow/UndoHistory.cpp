@@ -463,6 +463,14 @@ struct UndoHistory::Impl {
         });
         const ViewPlan plan = planView(now, to);
 
+        // The tags of the rows now that hold a kit alone, by the kit: a row
+        // put back with the same kit shares them rather than a copy per row.
+        QHash<const drumKit*, QVector<CellTag>> tagsNow;
+        for (const KitRow& r : nowRows) {
+            if (!r.tags.isEmpty() && r.tags[0].kit && !r.tags[0].setup && !r.tags[0].value.isValid()
+                && std::none_of(r.tags.cbegin() + 1, r.tags.cend(), [](const CellTag& t) { return t.isSet(); }))
+                tagsNow.insert(r.tags[0].kit.get(), r.tags);
+        }
         QVector<KitRow> rows;
         rows.reserve(p.size());
         QVector<DrumKitPtr> edited;
@@ -481,6 +489,11 @@ struct UndoHistory::Impl {
                 row.selected = false;
                 if (r == to[b].first)
                     row.expanded = keepUnder;
+                const bool kitAlone = rp.kits.size() == row.tags.size() && !row.tags.isEmpty() && rp.kits[0]
+                                      && std::none_of(row.tags.cbegin(), row.tags.cend(),
+                                                      [](const CellTag& t) { return t.isSet(); })
+                                      && std::none_of(rp.kits.cbegin() + 1, rp.kits.cend(),
+                                                      [](const FrozenPtr& f) { return bool(f); });
                 for (qsizetype c = 0; c < rp.kits.size() && c < row.tags.size(); ++c) {
                     const FrozenPtr& f = rp.kits[c];
                     if (!f)
@@ -494,7 +507,11 @@ struct UndoHistory::Impl {
                         }
                         made.insert(f.get(), kit);
                     }
-                    row.tags[c].kit = kit;
+                    const auto held = kitAlone ? tagsNow.constFind(kit.get()) : tagsNow.constEnd();
+                    if (held != tagsNow.constEnd())
+                        row.tags = *held;
+                    else
+                        row.tags[c].kit = kit;
                     if (f->edited)
                         edited << kit;
                 }
