@@ -174,27 +174,42 @@ struct UndoHistory::Impl {
         return f ? f : freeze(l, kit, false, nullptr, l == List::Source);
     }
 
+    // The tags of a row whose tags held kits alone, once the kits are in
+    // `kits`: one vector that every such picture shares.
+    QVector<CellTag> blankTags;
+
     RowPicture pictureOf(const KitRow& row, const std::function<FrozenPtr(const DrumKitPtr&, qsizetype)>& freezer)
     {
         RowPicture rp;
-        rp.row = row;
-        rp.row.selected = false;
-        rp.row.expanded = false;
-        rp.kits.resize(rp.row.tags.size());
-        for (qsizetype c = 0; c < rp.row.tags.size(); ++c) {
-            if (!rp.row.tags[c].kit)
-                continue;
-            rp.kits[c] = freezer(rp.row.tags[c].kit, c);
-            rp.row.tags[c].kit.reset();
+        rp.row.cells = row.cells;
+        rp.row.folder = row.folder;
+        rp.row.depth = row.depth;
+        rp.kits.resize(row.tags.size());
+        bool kitsAlone = true;
+        for (qsizetype c = 0; c < row.tags.size(); ++c) {
+            const CellTag& tag = row.tags[c];
+            kitsAlone = kitsAlone && !tag.setup && !tag.value.isValid();
+            if (tag.kit)
+                rp.kits[c] = freezer(tag.kit, c);
+        }
+        if (kitsAlone) {
+            if (blankTags.size() != row.tags.size())
+                blankTags = QVector<CellTag>(row.tags.size());
+            rp.row.tags = blankTags;
+        } else {
+            rp.row.tags = row.tags;
+            for (CellTag& tag : rp.row.tags)
+                tag.kit.reset();
         }
         return rp;
     }
 
-    // Whether a row of the list still holds what a pictured top row holds.
-    bool holds(List l, const KitRow& row, const RowPicture& top, bool checked)
+    // Whether a row of the list still holds what a pictured top row holds
+    // (but for its texts, without `texts`).
+    bool holds(List l, const KitRow& row, const RowPicture& top, bool checked, bool texts = true)
     {
         if (row.depth != top.row.depth || row.folder != top.row.folder || row.tags.size() != top.row.tags.size()
-            || top.kits.size() != row.tags.size() || row.cells != top.row.cells)
+            || top.kits.size() != row.tags.size() || (texts && row.cells != top.row.cells))
             return false;
         for (qsizetype c = 0; c < row.tags.size(); ++c) {
             const CellTag& tag = row.tags[c];
@@ -264,10 +279,26 @@ struct UndoHistory::Impl {
             ++suffix;
         // The rows between, pictured anew: the same contents where each holds
         // what its place held (an editor's OK puts clones of every kit in).
+        // A row that holds it still is its old picture; one whose texts
+        // alone changed (an editor's OK renumbers every row) shares the
+        // rest of its old picture.
         QVector<TopPtr> between;
         same = na == nb;
         for (qsizetype i = prefix; i < na - suffix; ++i) {
             const TopPtr old = i < nb ? *was[i] : nullptr;
+            const KitRow& row = rows[tops[i]];
+            const bool retexted = old && row.cells != old->row.cells;
+            if (old && holds(l, row, *old, open(i) || retexted, false)) {
+                if (!retexted) {
+                    between.append(old);
+                    continue;
+                }
+                auto rp = std::make_shared<RowPicture>(*old);
+                rp->row.cells = row.cells;
+                between.append(std::move(rp));
+                same = false;
+                continue;
+            }
             // A source kit a command changed was copied as it began: its
             // picture now may hold the kit itself, open or not.
             const bool share = l == List::Source;
@@ -436,6 +467,14 @@ struct UndoHistory::Impl {
         });
         const ViewPlan plan = planView(now, to);
 
+        // The tags of the rows now that hold a kit alone, by the kit: a row
+        // put back with the same kit shares them rather than a copy per row.
+        QHash<const drumKit*, QVector<CellTag>> tagsNow;
+        for (const KitRow& r : nowRows) {
+            if (!r.tags.isEmpty() && r.tags[0].kit && !r.tags[0].setup && !r.tags[0].value.isValid()
+                && std::none_of(r.tags.cbegin() + 1, r.tags.cend(), [](const CellTag& t) { return t.isSet(); }))
+                tagsNow.insert(r.tags[0].kit.get(), r.tags);
+        }
         QVector<KitRow> rows;
         rows.reserve(p.size());
         QVector<DrumKitPtr> edited;
@@ -454,6 +493,11 @@ struct UndoHistory::Impl {
                 row.selected = false;
                 if (r == to[b].first)
                     row.expanded = keepUnder;
+                const bool kitAlone = rp.kits.size() == row.tags.size() && !row.tags.isEmpty() && rp.kits[0]
+                                      && std::none_of(row.tags.cbegin(), row.tags.cend(),
+                                                      [](const CellTag& t) { return t.isSet(); })
+                                      && std::none_of(rp.kits.cbegin() + 1, rp.kits.cend(),
+                                                      [](const FrozenPtr& f) { return bool(f); });
                 for (qsizetype c = 0; c < rp.kits.size() && c < row.tags.size(); ++c) {
                     const FrozenPtr& f = rp.kits[c];
                     if (!f)
@@ -467,7 +511,11 @@ struct UndoHistory::Impl {
                         }
                         made.insert(f.get(), kit);
                     }
-                    row.tags[c].kit = kit;
+                    const auto held = kitAlone ? tagsNow.constFind(kit.get()) : tagsNow.constEnd();
+                    if (held != tagsNow.constEnd())
+                        row.tags = *held;
+                    else
+                        row.tags[c].kit = kit;
                     if (f->edited)
                         edited << kit;
                 }

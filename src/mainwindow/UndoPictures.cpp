@@ -131,14 +131,36 @@ Contents spliced(const Contents& before, qsizetype count, qsizetype prefix, qsiz
     while (tailChunk > chunk && tailFrom - before.chunks[tailChunk - 1]->size() >= nb - suffix)
         tailFrom -= before.chunks[--tailChunk]->size();
     const qsizetype tailAfter = tailFrom - nb + count;
-    QVector<TopPtr> pending;
-    for (qsizetype i = from; i < tailAfter; ++i) {
+    const auto rowAt = [&](qsizetype i) -> TopPtr {
         if (i < prefix)
-            pending.append(*was[i]);
-        else if (i >= count - suffix)
-            pending.append(*was[i - count + nb]);
-        else
-            pending.append(changed(i));
+            return *was[i];
+        if (i >= count - suffix)
+            return *was[i - count + nb];
+        return changed(i);
+    };
+    // Where no row moved, a block of the rows between whose every row is
+    // the one it held is that block itself.
+    QHash<qsizetype, qsizetype> blockAt;
+    if (count == nb) {
+        for (qsizetype b = chunk, start = from; b < tailChunk; start += before.chunks[b++]->size())
+            blockAt.insert(start, b);
+    }
+    QVector<TopPtr> pending;
+    for (qsizetype i = from; i < tailAfter;) {
+        const auto block = pending.isEmpty() ? blockAt.constFind(i) : blockAt.constEnd();
+        if (block != blockAt.constEnd()) {
+            const Chunk& old = before.chunks[*block];
+            bool kept = true;
+            for (qsizetype k = 0; kept && k < old->size(); ++k)
+                kept = rowAt(i + k) == old->at(k);
+            if (kept) {
+                c.chunks.append(old);
+                c.count += old->size();
+                i += old->size();
+                continue;
+            }
+        }
+        pending.append(rowAt(i++));
         appendChunked(c, pending, false);
     }
     appendChunked(c, pending, true);
@@ -162,11 +184,19 @@ qint64 heldBytesOf(const ListPicture& p, QSet<const void*>& counted)
         // shared kit's bytes are the list's.
         bytes += qint64(sizeof(FrozenKit)) + (f->shared ? 0 : 2 * f->state.size());
     };
+    // Texts, tags and kit lists that pictures share count once.
+    const auto once = [&](const void* data) {
+        if (!data || counted.contains(data))
+            return false;
+        counted.insert(data);
+        return true;
+    };
     const auto row = [&](const RowPicture& rp) {
-        bytes += qint64(sizeof(RowPicture) + sizeof(KitRow));
+        bytes += qint64(sizeof(RowPicture));
         for (const QString& cell : rp.row.cells)
-            bytes += cell.size() * 2;
-        bytes += rp.kits.size() * qint64(sizeof(FrozenPtr) + sizeof(CellTag));
+            bytes += once(cell.constData()) ? cell.size() * 2 : 0;
+        bytes += once(rp.row.tags.constData()) ? rp.row.tags.size() * qint64(sizeof(CellTag)) : 0;
+        bytes += once(rp.kits.constData()) ? rp.kits.size() * qint64(sizeof(FrozenPtr)) : 0;
         for (const FrozenPtr& f : rp.kits)
             kit(f);
     };

@@ -117,7 +117,9 @@ QVector<RowPicture> rowsOf(const ListPicture& p);
 
 // The top rows of a list of `count` rows whose first `prefix` and last
 // `suffix` are those of `before`: the whole blocks of `before` among them
-// are shared, and `changed(i)` pictures each other row i.
+// are shared, and `changed(i)` pictures each other row i (it may be asked
+// more than once). Where the count stands, a block of `before` whose rows
+// `changed` gives back as they were is shared too.
 Contents spliced(const Contents& before, qsizetype count, qsizetype prefix, qsizetype suffix,
                  const std::function<TopPtr(qsizetype)>& changed);
 

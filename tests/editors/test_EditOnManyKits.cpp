@@ -54,9 +54,9 @@ DrumKitPtr counting(const DrumKitPtr& kit, int& copies)
     return c ? c : countingAs<td3DrumKit>(kit, copies);
 }
 
-// `count` kits of the model, named K0, K1, ..., numbered from 1, in the
-// Source Library (where big lists are read into).
-QList<DrumKitPtr> fillSource(Shell& s, int count, int& copies)
+// `count` kits of the model, named K0, K1, ..., numbered from `first`, in
+// the Source Library (where big lists are read into).
+QList<DrumKitPtr> fillSource(Shell& s, int count, int& copies, int first = 1)
 {
     QList<DrumKitPtr> kits;
     QVector<KitRow> rows;
@@ -68,7 +68,7 @@ QList<DrumKitPtr> fillSource(Shell& s, int count, int& copies)
         if (!k)
             return {};
         KitRow r;
-        r.cells = QStringList{k->getName(), k->getComment(), QString::number(i + 1)};
+        r.cells = QStringList{k->getName(), k->getComment(), QString::number(first + i)};
         r.tags.resize(3);
         r.tags[0].kit = k;
         r.folder = true;
@@ -222,6 +222,63 @@ TEST_P(EditOnManyKits, CancelAsksAboutTheKitChangedAndLeavesTheListAsItWas)
     EXPECT_EQ(kitStates(list), before);
     for (int r = 0; r < list.rowCount(); ++r)
         ASSERT_EQ(list.kitAt(r), kits[r]) << r;
+}
+
+// OK after one kit changed, on a list of 3,000 kits a step has pictured
+// already: where the rows' numbers stand, the step holds about that one
+// kit; where OK renumbers every row (numbers read from a file), a number
+// per row more, not a copy of every row. (The list's view takes heap of
+// its own as the rows are replaced: the history's count is what is read.)
+TEST_P(EditOnManyKits, OkHoldsTheKitChangedAndTheNumbersItRewrites)
+{
+    const QString model = QLatin1String(GetParam());
+    constexpr int kKits = 3000;
+    struct Case {
+        const char* name;
+        int fileFirst;       // the list's numbers before OK
+        qint64 perRow;       // the most OK may leave behind per row of the list
+    };
+    const Case cases[] = {
+        {"numbers as they stand", 1, 0},
+        {"numbers from a file", 101, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s(model);
+        ASSERT_TRUE(s.w.blankKit);
+        int copies = 0;
+        ASSERT_EQ(fillSource(s, kKits, copies, c.fileFirst).size(), kKits);
+        KitRowModel& list = s.w.OldKitList->rows();
+        UndoHistory& h = s.w.history();
+        // A step that pictures the list, as the first after a read does.
+        h.begin();
+        list.setCell(5, 1, QStringLiteral("c"));
+        ASSERT_TRUE(h.end(QStringLiteral("Rename")));
+
+        ASSERT_TRUE(s.w.openEditor(model, list, 2000));
+        QPointer<QDialog> ed = openKitEditor(s.w);
+        ASSERT_NE(ed, nullptr);
+        EditingCycle& cycle = *cycleOf(ed);
+        QByteArray record = cycle.kitToEdit()->getInstrument(1);
+        ASSERT_FALSE(record.isEmpty());
+        record.back() = static_cast<char>(record.back() ^ 1);
+        cycle.kitToEdit()->setInstrument(1, record);
+        const qint64 kit = EditingCycle::kitState(*cycle.kitToEdit()).size();
+        const qint64 held = h.heldBytes();
+        QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton);
+        QApplication::processEvents();
+        const qint64 heldGrown = h.heldBytes() - held;
+        EXPECT_EQ(list.cell(kKits - 1, 2), QString::number(kKits));
+        EXPECT_EQ(list.cell(2000, 0), QStringLiteral("K2000"));
+        // The kit's bytes a few times over (the list's copy, the step's,
+        // their states) and a block of the row places around it.
+        const qint64 oneKit = 8 * kit + 64 * 1024;
+        EXPECT_LT(heldGrown, oneKit + c.perRow * kKits) << "the step holds " << heldGrown << " bytes";
+
+        ASSERT_TRUE(s.w.undoStep());
+        EXPECT_EQ(list.cell(kKits - 1, 2), QString::number(c.fileFirst + kKits - 1));
+        EXPECT_EQ(list.cell(5, 1), QStringLiteral("c"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditOnManyKits, ::testing::Values("TD-20", "TD-6", "TD-9", "TD-3"),
