@@ -278,6 +278,20 @@ private:
     std::vector<KitFault> m_faults;   // in dump order
 };
 
+// The dump's model, from the first message that names one whole; false
+// when the splitter refuses it, with the result saying why.
+bool identify(ScanResult& result, const Sysex::Message& m)
+{
+    const SplitterModel* model = modelFor(m.modelId);
+    if (!model || model->refused()) {
+        result.warning = notSplitText(model);
+        return false;
+    }
+    result.model = model;
+    result.identified = true;
+    return true;
+}
+
 } // namespace
 
 ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
@@ -305,15 +319,8 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
             none.stopped = true;
             return none;
         }
-        if (!result.model && m->modelIdWhole) {
-            const SplitterModel* model = modelFor(m->modelId);
-            if (!model || model->refused()) {
-                result.warning = notSplitText(model);
-                return result;
-            }
-            result.model = model;
-            result.identified = true;
-        }
+        if (!result.model && m->modelIdWhole && !identify(result, *m))
+            return result;
         // The part of a message whose address was read.
         PartAddress target{0, Setup, false};
         bool matched = false;
