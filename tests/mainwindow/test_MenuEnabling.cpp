@@ -16,6 +16,18 @@ namespace {
 // Tri-state expectation: on, off, or left as the starting state says.
 enum E { Off, On, Untouched };
 
+// The window shown and active for the TD-20, with kits K1 and K2 in the New
+// Library.
+void showWithTwoKits(Shell& s)
+{
+    s.select(QStringLiteral("TD-20"));
+    s.w.show();
+    s.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    for (const char* name : {"K1", "K2"})
+        TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+}
+
 } // namespace
 
 TEST(MenuEnabling, WindowRulesTable)
@@ -104,12 +116,7 @@ TEST(MenuEnabling, FocusedListCannotTurnOnMidiForModelsWithout)
 TEST(MenuEnabling, PasteIsOnOnlyWhereAListTakesIt)
 {
     Shell s;
-    s.select(QStringLiteral("TD-20"));
-    s.w.show();
-    s.w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    for (const char* name : {"K1", "K2"})
-        TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+    ASSERT_NO_FATAL_FAILURE(showWithTwoKits(s));
     s.w.NewKitList->setFocus();
     s.w.NewKitList->rows().setSelected(0, true);
     ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
@@ -392,13 +399,8 @@ TEST(MenuEnabling, AnEnabledEditItemActsWhereverTheKeyboardIs)
                 ~DropInstruments() { drumUtilities::initInstruments(QString()); }
             } dropInstruments;
             Shell s;
-            s.select(QStringLiteral("TD-20"));
-            s.w.show();
-            s.w.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+            ASSERT_NO_FATAL_FAILURE(showWithTwoKits(s));
             TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("Source"));
-            for (const char* name : {"K1", "K2"})
-                TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
             // A kit on the clipboard and the first kit selected, so that
             // the paste items and Rename have something to work with.
             s.w.NewKitList->setFocus();
@@ -449,12 +451,7 @@ TEST(MenuEnabling, AnEnabledEditItemActsWhereverTheKeyboardIs)
 TEST(MenuEnabling, DeleteAllKeyActsOnlyFromTheNewLibrary)
 {
     Shell s;
-    s.select(QStringLiteral("TD-20"));
-    s.w.show();
-    s.w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    for (const char* name : {"K1", "K2"})
-        TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+    ASSERT_NO_FATAL_FAILURE(showWithTwoKits(s));
     s.w.kitNumber->setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), s.w.kitNumber);
     s.prompts.answers.enqueue(1);
