@@ -27,6 +27,7 @@ struct ListControlHooks {
     std::function<QStringList()> padNames;        // its pads in order; {}
     std::function<QString()> firstKitText;        // "First Kit #:"; "1"
     std::function<bool()> editButtonEnabled;      // the Edit button; false
+    std::function<int()> clickedColumn;           // the New Library's last clicked column; -1
     std::function<void()> updateNewGroup;         // recaption the New Library
     std::function<void()> clearNewKits;           // empty the new library
     std::function<bool()> confirmDeleteAll;       // the user agrees to Delete All; true
@@ -58,6 +59,7 @@ public:
     KitRowModel& list(Which w) { return w == Which::Source ? m_source : m_new; }
     const ListClipboard& clipboard() const { return m_clip; }
     bool editButtonEnabled() const { return hooks.editButtonEnabled && hooks.editButtonEnabled(); }
+    int clickedColumn() const { return hooks.clickedColumn ? hooks.clickedColumn() : -1; }
 
     // --- clipboard ------------------------------------------------------------
     bool copyToClip(Which w);

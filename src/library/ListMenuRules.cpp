@@ -17,7 +17,8 @@ RowKind rowKindOf(const KitRowModel& list, int row)
     return RowKind::SetupItem;
 }
 
-ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, bool editButtonEnabled)
+ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, bool editButtonEnabled,
+                            int clickedColumn)
 {
     ListMenuInputs in;
     in.row = list.selectedRow();
@@ -39,6 +40,7 @@ ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, 
     in.instrClipSet = !clip.instrClip.isEmpty();
     in.td0Clip = clip.td0Clip;
     in.editButtonEnabled = editButtonEnabled;
+    in.clickedColumn = clickedColumn;
     return in;
 }
 
@@ -51,6 +53,14 @@ void setPadCommands(const ListMenuInputs& in, MenuSwitches& s)
     const bool pad = in.kind == RowKind::Pad && in.padKitPresent;
     s[QStringLiteral("EditSwapHeadandRim")] = pad && in.padHasRim;
     s[QStringLiteral("EditChangeRideBell")] = pad && in.padChangeableRide;
+}
+
+// Change Instrument shows a chooser only for a pad of a kit, for the head
+// after a click in column 0 and for a rim the pad has after one in column 1.
+bool changesInstrument(const ListMenuInputs& in)
+{
+    return in.kind == RowKind::Pad && in.padKitPresent
+        && (in.clickedColumn == 0 || (in.clickedColumn == 1 && in.padHasRim));
 }
 
 } // namespace
@@ -82,7 +92,7 @@ MenuSwitches destListMenuRules(const ListMenuInputs& in)
         s[QStringLiteral("MIDISendAll")] = true;
         break;
     case RowKind::Pad:
-        s[QStringLiteral("EditChangeInstrument")] = true;
+        s[QStringLiteral("EditChangeInstrument")] = changesInstrument(in);
         s[QStringLiteral("EditRename")] = false;
         s[QStringLiteral("EditCut")] = false;
         s[QStringLiteral("EditCopy")] = true;
@@ -181,7 +191,9 @@ QStringList destContextMenuItems(const ListMenuInputs& in)
             items << QStringLiteral("EditKit");
         break;
     case RowKind::Pad:
-        items << QStringLiteral("EditChangeInstrument") << QStringLiteral("EditCopy");
+        if (changesInstrument(in))
+            items << QStringLiteral("EditChangeInstrument");
+        items << QStringLiteral("EditCopy");
         if (in.instrClipSet)
             items << QStringLiteral("EditPaste") << QStringLiteral("EditPasteHead") << QStringLiteral("EditPasteRim")
                   << QStringLiteral("EditPasteToAllKits");

@@ -35,6 +35,10 @@ struct ListMenuInputs {
     qint64 td0Clip = -1;
     // The main window's Edit button (enabled for models with a kit editor).
     bool editButtonEnabled = false;
+    // The column of the New Library's latest cell click, -1 before any:
+    // Change Instrument offers the head's chooser after a click in column 0
+    // and the rim's after one in column 1, and nothing after any other.
+    int clickedColumn = -1;
 };
 
 // Items set by one run of an enabling rule, by name; an item not in the map
@@ -45,7 +49,8 @@ using MenuSwitches = QMap<QString, bool>;
 // the setup row (row 0 holding setup information), or a setup item row.
 RowKind rowKindOf(const KitRowModel& list, int row);
 // The inputs for the selected row of `list` and the clipboard.
-ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, bool editButtonEnabled);
+ListMenuInputs describeList(const KitRowModel& list, const ListClipboard& clip, bool editButtonEnabled,
+                            int clickedColumn = -1);
 
 // The new library's enabling.
 MenuSwitches destListMenuRules(const ListMenuInputs& in);

@@ -250,6 +250,8 @@ public:
     void commitListEdits();
     // The list that has the keyboard focus, or null.
     KitListView* focusedList() const;
+    // Who answers a chosen menu item, in order (null entries are skipped).
+    QVector<MenuCommandTarget*> commandChain();
 
     bool _FileSave_Action();
     bool _MIDISendKit_Action();

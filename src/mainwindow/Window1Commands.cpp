@@ -108,10 +108,32 @@ void Window1::updateMenuEnabling()
         return;
     }
     MenuState state = MenuState::fromAutoEnable();
-    if (KitListView* list = focusedList())
+    if (KitListView* list = focusedList()) {
         list->enableMenuItems(state);
+    } else {
+        // Rename and Change Instrument are the window's own and act on the
+        // New Library's selected row wherever the keyboard is: they are on
+        // where that row takes them, as with the New Library focused.
+        MenuState newLibrary = state;
+        NewKitList->enableMenuItems(newLibrary);
+        for (const char* name : {"EditRename", "EditChangeInstrument"})
+            state.set(QLatin1String(name), newLibrary.isEnabled(QLatin1String(name)));
+    }
     Event_EnableMenuItems(state);
+    // An item that no one along the chain answers would do nothing when
+    // chosen: with the keyboard in First Kit # or a pop-up, Delete All,
+    // Select All and the other list commands have no list to act on.
+    switchOffUnanswered(state, commandChain());
     menu->applyState(state);
+}
+
+QVector<MenuCommandTarget*> Window1::commandChain()
+{
+    // The focused list, then this window while it is the active one, then
+    // the application.
+    QWidget* active = QApplication::activeWindow();
+    MenuCommandTarget* window = (active == nullptr || active == this) ? this : nullptr;
+    return {focusedList(), window, &m_app};
 }
 
 void Window1::updateSaveButton()
@@ -144,9 +166,7 @@ bool Window1::chooseMenuItem(const QString& name)
     if (name.compare(QLatin1String("EditUndo"), Qt::CaseInsensitive) != 0
         && name.compare(QLatin1String("EditRedo"), Qt::CaseInsensitive) != 0)
         commitListEdits();
-    QWidget* active = QApplication::activeWindow();
-    MenuCommandTarget* window = (active == nullptr || active == this) ? this : nullptr;
-    return dispatchMenuItem(name, {focusedList(), window, &m_app});
+    return dispatchMenuItem(name, commandChain());
 }
 
 void Window1::commitListEdits()

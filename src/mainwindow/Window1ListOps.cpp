@@ -74,6 +74,7 @@ void Window1::wireListOps()
     c.padNames = [this] { return padNames; };
     c.firstKitText = [this] { return firstKitText(); };
     c.editButtonEnabled = [this] { return bvlEditCosm->isEnabled(); };
+    c.clickedColumn = [this] { return listOps().clickedColumn(); };
     c.updateNewGroup = [this] { UpdateNewGroup(); };
     c.clearNewKits = [this] { clearNewKits(); };
     c.confirmDeleteAll = [this] { return KitListOps::confirmDeleteAll(m_prompts, NewKitList->rows()); };

@@ -15,7 +15,8 @@ ListMenuInputs CopyListboxBase::inputs() const
 {
     if (!m_controls)
         return {};
-    return describeList(rows(), m_controls->clipboard(), m_controls->editButtonEnabled());
+    return describeList(rows(), m_controls->clipboard(), m_controls->editButtonEnabled(),
+                        m_controls->clickedColumn());
 }
 
 void CopyListboxBase::enableMenuItems(MenuState& state)

@@ -2,6 +2,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace {
 
 MenuItemDef entry(const char* name, const char* caption)
@@ -129,6 +131,19 @@ bool dispatchMenuItem(const QString& name, const QVector<MenuCommandTarget*>& ch
             break;
     }
     return bound;
+}
+
+void switchOffUnanswered(MenuState& state, const QVector<MenuCommandTarget*>& chain)
+{
+    for (const MenuItemDef& def : menuTable()) {
+        if (def.kind != MenuItemDef::Ordinary && def.kind != MenuItemDef::AppMenu)
+            continue;
+        const bool answered = std::any_of(chain.begin(), chain.end(), [&def](MenuCommandTarget* t) {
+            return t && t->menuHandlers().binds(def.name);
+        });
+        if (!answered)
+            state.set(def.name, false);
+    }
 }
 
 Menu::Menu(QWidget* parent) : QMenuBar(parent)

@@ -81,6 +81,10 @@ public:
 // window, then application; null entries are skipped) until one answers
 // true. Returns false when nobody binds the name.
 bool dispatchMenuItem(const QString& name, const QVector<MenuCommandTarget*>& chain);
+// Turns off every command item of the table that no target of `chain` binds
+// (the quit command excepted: the window answers it itself), since choosing
+// it would do nothing.
+void switchOffUnanswered(MenuState& state, const QVector<MenuCommandTarget*>& chain);
 
 class Menu : public QMenuBar {
     Q_OBJECT

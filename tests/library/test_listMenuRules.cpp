@@ -44,6 +44,7 @@ ListMenuInputs row(RowKind kind, int r, int kits = 3)
     in.rowCount = 8;
     in.kitRows = kits;
     in.editButtonEnabled = true;
+    in.clickedColumn = 0;   // the kit name column: Change Instrument takes the head
     return in;
 }
 
@@ -103,10 +104,31 @@ std::vector<Case> cases()
          "EditChangeRideBell", "EditSelectNone", "EditDeleteAll"},
         {"EditChangeRideBell", "EditCopy"});
     pad.padKitPresent = false;
-    add("pad whose kit row holds no kit", pad, "1001 10111 00 11- 111-", "0001 00000 00 001 110-",
-        {"EditChangeInstrument", "EditCopy", "EditPaste", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits",
-         "EditSelectNone", "EditDeleteAll"},
+    // No kit: no chooser would open.
+    add("pad whose kit row holds no kit", pad, "0001 10111 00 11- 111-", "0001 00000 00 001 110-",
+        {"EditCopy", "EditPaste", "EditPasteHead", "EditPasteRim", "EditPasteToAllKits", "EditSelectNone",
+         "EditDeleteAll"},
         {"EditCopy"});
+    // Change Instrument opens the head's chooser after a click in column 0,
+    // the rim's after one in column 1, and nothing after any other click.
+    ListMenuInputs clicked = row(RowKind::Pad, 3);
+    clicked.padKitPresent = true;
+    clicked.padHasRim = true;
+    clicked.clickedColumn = 1;
+    add("pad with rim, its rim column clicked", clicked, "1001 00000 10 11- 111-", "0001 00000 10 011 110-",
+        {"EditChangeInstrument", "EditCopy", "EditSwapHeadandRim", "EditSelectNone", "EditDeleteAll"},
+        {"EditSwapHeadandRim", "EditCopy"});
+    clicked.padHasRim = false;
+    add("pad without rim, its rim column clicked", clicked, "0001 00000 00 11- 111-", "0001 00000 00 011 110-",
+        {"EditCopy", "EditSelectNone", "EditDeleteAll"}, {"EditCopy"});
+    for (const int column : {2, -1}) {
+        clicked.padHasRim = true;
+        clicked.clickedColumn = column;
+        add(column == -1 ? "pad, no click yet" : "pad, a third column clicked", clicked,
+            "0001 00000 10 11- 111-", "0001 00000 10 011 110-",
+            {"EditCopy", "EditSwapHeadandRim", "EditSelectNone", "EditDeleteAll"},
+            {"EditSwapHeadandRim", "EditCopy"});
+    }
 
     ListMenuInputs setupRow = row(RowKind::Setup, 0);
     setupRow.td0Clip = 0;

@@ -3,6 +3,8 @@
 
 #include "ShellFixture.h"
 
+#include "kits/drumUtilities.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -13,6 +15,18 @@ namespace {
 
 // Tri-state expectation: on, off, or left as the starting state says.
 enum E { Off, On, Untouched };
+
+// The window shown and active for the TD-20, with kits K1 and K2 in the New
+// Library.
+void showWithTwoKits(Shell& s)
+{
+    s.select(QStringLiteral("TD-20"));
+    s.w.show();
+    s.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+    for (const char* name : {"K1", "K2"})
+        TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+}
 
 } // namespace
 
@@ -90,7 +104,8 @@ TEST(MenuEnabling, FocusedListCannotTurnOnMidiForModelsWithout)
     s.w.updateMenuEnabling();
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled());
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("EditPasteToAllKits"))->isEnabled());
-    EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled());
+    // No list takes Select All from the pop-up.
+    EXPECT_FALSE(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled());
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("FileSave"))->isEnabled());
 }
 
@@ -101,12 +116,7 @@ TEST(MenuEnabling, FocusedListCannotTurnOnMidiForModelsWithout)
 TEST(MenuEnabling, PasteIsOnOnlyWhereAListTakesIt)
 {
     Shell s;
-    s.select(QStringLiteral("TD-20"));
-    s.w.show();
-    s.w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
-    for (const char* name : {"K1", "K2"})
-        TestWindow::addKitRow(s.w.NewKitList, QLatin1String(name));
+    ASSERT_NO_FATAL_FAILURE(showWithTwoKits(s));
     s.w.NewKitList->setFocus();
     s.w.NewKitList->rows().setSelected(0, true);
     ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
@@ -136,8 +146,10 @@ TEST(MenuEnabling, PasteIsOnOnlyWhereAListTakesIt)
         // Paste Head Only and Rim Only take a pad instrument: none is on the clipboard.
         for (const char* name : {"EditPasteHead", "EditPasteRim"})
             EXPECT_FALSE(s.w.menu->item(QLatin1String(name))->isEnabled()) << name;
+        // Rename acts on the New Library's selected kit from anywhere;
+        // Select All only where a list has the keyboard.
         EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditRename"))->isEnabled());
-        EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled());
+        EXPECT_EQ(s.w.menu->item(QStringLiteral("EditSelectAll"))->isEnabled(), c.paste);
     }
     // Where it is on, Paste pastes: a copy of the clipboard's kit over K2.
     KitRowModel& rows = s.w.NewKitList->rows();
@@ -328,4 +340,130 @@ TEST(MenuEnabling, AnEditItemIsOnOnlyWhereItActs)
         EXPECT_EQ(s.w.NewKitList->rows().rowCount(), c.deleteOn ? 0 : 2);
         EXPECT_EQ(s.prompts.shown.size(), c.deleteOn ? 1 : 0);
     }
+}
+
+namespace {
+
+// What a command can change, seen from outside: both lists' rows and
+// selections, the clipboard, the questions asked, the keyboard's place and
+// the first kit number. A command that changes none of it did nothing.
+QString effectSeen(Shell& s)
+{
+    QString seen;
+    for (KitListView* list : {s.w.OldKitList, s.w.NewKitList}) {
+        const KitRowModel& rows = list->rows();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            seen += QStringLiteral("%1%2:").arg(quintptr(rows.kitAt(r).get())).arg(rows.isSelected(r));
+        seen += QLatin1Char('|');
+    }
+    seen += QStringLiteral("%1|%2/%3|%4|%5|%6")
+                .arg(quintptr(s.w.kitClip.get()))
+                .arg(s.prompts.shown.size())
+                .arg(s.prompts.instrumentChoosers)
+                .arg(quintptr(QApplication::focusWidget()))
+                .arg(quintptr(QApplication::activePopupWidget()))
+                .arg(s.w.kitNumber->text());
+    return seen;
+}
+
+} // namespace
+
+// With the keyboard outside both lists (First Kit #, a pop-up, a button, or
+// nowhere) every Edit item either acts when chosen or is off: Delete All,
+// Select All and the other list commands have no list to act on there.
+TEST(MenuEnabling, AnEnabledEditItemActsWhereverTheKeyboardIs)
+{
+    struct Place {
+        const char* where;
+        QWidget* (*widget)(TestWindow&);   // null result: nothing focused
+    };
+    const Place places[] = {
+        {"First Kit #", [](TestWindow& w) -> QWidget* { return w.kitNumber; }},
+        {"the model pop-up", [](TestWindow& w) -> QWidget* { return w.ModuleSelection; }},
+        {"the What to Copy pop-up", [](TestWindow& w) -> QWidget* { return w.whatToCopy; }},
+        {"the Copy button", [](TestWindow& w) -> QWidget* { return w.CopyButton; }},
+        {"nothing focused", [](TestWindow&) -> QWidget* { return nullptr; }},
+    };
+    const char* const items[] = {"EditUndo", "EditRedo", "EditChangeInstrument", "EditRename", "EditCut",
+                                 "EditCopy", "EditPaste", "EditPasteSpecial", "EditPasteHead", "EditPasteRim",
+                                 "EditPasteToAllKits", "EditSelectAll", "EditSelectNone", "EditDeleteAll",
+                                 "EditDeleteSelection", "EditKit", "EditSwapHeadandRim", "EditChangeRideBell"};
+    int acted = 0;
+    for (const bool padSelected : {false, true}) {
+    for (const Place& p : places) {
+        for (const char* item : items) {
+            SCOPED_TRACE(std::string(p.where) + (padSelected ? ", a pad row selected, " : ", a kit selected, ")
+                         + item);
+            // The instrument list loaded below goes with the window.
+            struct DropInstruments {
+                ~DropInstruments() { drumUtilities::initInstruments(QString()); }
+            } dropInstruments;
+            Shell s;
+            ASSERT_NO_FATAL_FAILURE(showWithTwoKits(s));
+            TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("Source"));
+            // A kit on the clipboard and the first kit selected, so that
+            // the paste items and Rename have something to work with.
+            s.w.NewKitList->setFocus();
+            s.w.NewKitList->rows().setSelected(0, true);
+            ASSERT_TRUE(s.w.chooseMenuItem(QStringLiteral("EditCopy")));
+            if (padSelected) {
+                // The first pad's head instrument clicked: Change Instrument
+                // offers the head's chooser.
+                KitRowModel& rows = s.w.NewKitList->rows();
+                rows.setExpanded(0, true);
+                rows.selectNone();
+                rows.setSelected(1, true);
+                s.w.NewKitList_CellClick(1, 0, 0, 0);
+                ASSERT_EQ(rows.selectedRow(), 1);
+                // An instrument list for the chooser to show.
+                drumUtilities::initInstruments(QStringLiteral(
+                    "<Instruments><InstrumentName NUM=\"1\" ID=\"1\">Kick</InstrumentName></Instruments>"));
+            }
+            if (QWidget* w = p.widget(s.w)) {
+                w->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), w);
+            } else {
+                s.w.NewKitList->clearFocus();
+                ASSERT_EQ(s.w.focusWidget(), nullptr);
+            }
+            s.w.updateMenuEnabling();
+            if (!s.w.menu->item(QLatin1String(item))->isEnabled())
+                continue;
+            for (int i = 0; i < 3; ++i)
+                s.prompts.answers.enqueue(1);
+            const QString before = effectSeen(s);
+            s.w.chooseMenuItem(QLatin1String(item));
+            EXPECT_NE(effectSeen(s).toStdString(), before.toStdString()) << "an enabled item did nothing";
+            ++acted;
+            // Rename leaves a cell editor open: end it while the window lives.
+            s.w.commitListEdits();
+        }
+    }
+    }
+    // Rename acts on the New Library's selected kit, and Change Instrument
+    // on its selected pad, from every place.
+    EXPECT_GE(acted, 10);
+}
+
+// Delete All's own key with the cursor in First Kit #: it is off there and
+// the key neither asks nor deletes; from the New Library it asks and empties
+// it.
+TEST(MenuEnabling, DeleteAllKeyActsOnlyFromTheNewLibrary)
+{
+    Shell s;
+    ASSERT_NO_FATAL_FAILURE(showWithTwoKits(s));
+    s.w.kitNumber->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), s.w.kitNumber);
+    s.prompts.answers.enqueue(1);
+    QTest::keyClick(s.w.kitNumber, Qt::Key_D, Qt::ControlModifier);
+    const bool on = s.w.menu->item(QStringLiteral("EditDeleteAll"))->isEnabled();
+    const bool acted = !s.prompts.shown.isEmpty() || s.w.NewKitList->rows().rowCount() != 2;
+    EXPECT_TRUE(!on || acted) << "Delete All was on and did nothing";
+    EXPECT_FALSE(on);
+    EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 2);
+    // From the New Library the same key asks, and Delete empties it.
+    s.w.NewKitList->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.w.NewKitList, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(s.prompts.shown.size(), 1);
+    EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
 }

@@ -115,8 +115,8 @@ TEST(TypingAndMenus, AMenuOpenedByItsKeyAsksWhenItIsDoneWith)
          "49", 0},
         {"Alt+F, Save: Cancel", altF, "FileMenu", {{Qt::Key_S}}, {cancel}, 5, "1", 1},
         {"Alt+F, Save: Delete", altF, "FileMenu", {{Qt::Key_S}}, {remove, ok}, 2, "49", 1},
-        {"a click on Edit, Select All: Delete", {Qt::Key_unknown}, "EditMenu", {{Qt::Key_A}}, {remove, ok}, 2, "49",
-         0},
+        // (With the keyboard in First Kit # no list takes Select All: it is off.)
+        {"a click on File, Save: Delete", {Qt::Key_unknown}, "FileMenu", {{Qt::Key_S}}, {remove, ok}, 2, "49", 1},
         {"a click on File, Save: Cancel", {Qt::Key_unknown}, "FileMenu", {{Qt::Key_S}}, {cancel}, 5, "1", 1},
         {"Alt+F, Escape twice, Tab: Delete", altF, "FileMenu", {{Qt::Key_Escape}, {Qt::Key_Escape}, {Qt::Key_Tab}}, {remove, ok}, 2, "49",
          0},

@@ -98,4 +98,12 @@ public:
         looks << PromptLook::message();
         return menuAnswers.isEmpty() ? -1 : menuAnswers.dequeue();
     }
+    // The instrument chooser is counted and dismissed.
+    int instrumentChoosers = 0;
+    QString chooseInstrument(const drumUtilities::InstrumentMenuItem& menu) override
+    {
+        (void)menu;
+        ++instrumentChoosers;
+        return QString();
+    }
 };
