@@ -567,9 +567,13 @@ TEST_F(SplitBulkDumpWindow, AScanStoppedLeavesTheWindowAsItWas)
     const Way ways[] = {
         {"its Cancel clicked",
          [](SplitBulkDump& w) { QTest::mouseClick(w.scanPanel()->cancelButton(), Qt::LeftButton); }, false},
+        // Sent, not posted, while the scan lets events run: a posted key
+        // waits for the scan's next stop, which a quick scan on a busy
+        // machine may not make before it ends.
         {"Escape",
          [](SplitBulkDump& w) {
-             QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&w, &escape);
          },
          false},
         {"the close box", [](SplitBulkDump& w) { w.close(); }, true},
