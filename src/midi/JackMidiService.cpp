@@ -182,6 +182,7 @@ int JackMidiService::openOutput(const QString& name, int occurrence)
     m_rt->destPort = dest;
     m_rt->destGone = false;
     m_rt->outFailed = false;
+    m_rt->writtenUnsettled = false;
     m_failureReported = false;
     m_stalled = false;
     m_intruding = false;

@@ -126,6 +126,7 @@ public:
     bool pacesOutput() const override { return true; }
     qint64 serverXruns() const override;
     bool handedOverMayLeave() const override { return m_stalled; }
+    int writtenUnconfirmed() const override { return m_out && m_rt && m_rt->writtenUnsettled.load() ? 1 : 0; }
     bool lossesUntold() const override { return onPipeWire(); }
     qint64 lateCycles() const override;
     int openInput(const QString& name, int occurrence = 0) override;

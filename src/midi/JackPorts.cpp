@@ -14,6 +14,35 @@ void JackPorts::use(jack_client_t* client, std::shared_ptr<JackRealtime> rt, jac
     m_spareOut = spareOut;
     m_spareIn = spareIn;
     m_unanswered.clear();
+    m_retry.stop();
+}
+
+void JackPorts::keepWhenAnswered(jack_port_t* port)
+{
+    m_unanswered.append(port);
+    if (!m_rt)
+        return;
+    m_unansweredAt = m_rt->cycles.load();
+    if (!m_retry.isActive())
+        m_retry.start(20);
+}
+
+void JackPorts::retryUnanswered()
+{
+    if (!m_rt || m_unanswered.isEmpty()) {
+        m_retry.stop();
+        return;
+    }
+    // A request under way (its wait runs the event loop) is not crossed;
+    // two cycles more and the callback holds none of these ports.
+    if (waiting() || m_rt->cycles.load() - m_unansweredAt < 2 || m_rt->letGoOutput.load())
+        return;
+    m_retry.stop();
+    QList<jack_port_t*> ports = std::exchange(m_unanswered, {});
+    while (!ports.isEmpty())
+        if (!keepSpare(ports.takeFirst()))
+            break;
+    m_unanswered += ports;
 }
 
 bool JackPorts::ask(std::function<void()> call, std::function<void()> late, int ms)

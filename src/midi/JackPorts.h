@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,7 @@
 
 class JackPorts {
 public:
+    JackPorts() { m_retry.callOnTimeout([this] { retryUnanswered(); }); }
     // How long a request to the server is waited for.
     static constexpr int kAnswerMs = 2000;
     // How long a port waits for the process callback to let go of it; a
@@ -121,8 +123,11 @@ public:
     // Disconnects `port` and keeps it for the next opening; false when the
     // server does not answer (it is tried again once it does).
     bool keepSpare(jack_port_t* port);
-    // `port` is disconnected and kept once the server answers again.
-    void keepWhenAnswered(jack_port_t* port) { m_unanswered.append(port); }
+    // `port` is disconnected and kept once the server answers again: at
+    // the next opening, or as soon as the server has run two cycles more
+    // (a loaded machine can run it late by more than kCycleWaitMs), so
+    // that a transfer's end leaves no connection behind for long.
+    void keepWhenAnswered(jack_port_t* port);
 
 private:
     std::unique_ptr<JackServerWorker> m_worker = std::make_unique<JackServerWorker>();
@@ -133,6 +138,9 @@ private:
     jack_port_t* m_spareOut = nullptr;
     jack_port_t* m_spareIn = nullptr;
     QList<jack_port_t*> m_unanswered;
+    unsigned m_unansweredAt = 0;
+    QTimer m_retry;
+    void retryUnanswered();
     int m_waiting = 0;
     bool m_closing = false;
     bool m_noAnswer = false;

@@ -130,6 +130,7 @@ void JackRealtime::dropOutput()
     m_writing = false;
     m_writtenWhole = false;
     m_writeAgain = false;
+    writtenUnsettled = false;
     m_havePrevious = false;
     m_wholeWritten = 0;
 }
@@ -282,7 +283,9 @@ void JackRealtime::settleLastWritten(bool dropped)
         // writes the same bytes.
         m_writeAgain = true;
         writtenAgain.fetch_add(1);
+        writtenUnsettled = true;
     } else {
+        writtenUnsettled = false;
         // Written in a cycle with the chosen connection alone, and every
         // client has finished that cycle: the destination has it.
         left.fetch_add(1);

@@ -155,6 +155,9 @@ public:
     std::atomic<unsigned> cycles{0};
     // Messages that left whole in a cycle with the chosen connection alone.
     std::atomic<quint64> left{0};
+    // The message in hand was written whole in a cycle that may have been
+    // lost and has not left since: it may have reached the destination.
+    std::atomic<bool> writtenUnsettled{false};
     // The output cannot go on: its destination went, or its connection.
     std::atomic<bool> outFailed{false};
     std::atomic<bool> destGone{false};

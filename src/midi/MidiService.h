@@ -91,6 +91,11 @@ public:
     // of may still reach the destination (a server that stalled holds them,
     // and delivers them if it runs again), rather than being known lost.
     virtual bool handedOverMayLeave() const { return false; }
+    // After `outputFailed`: how many of the oldest messages handed over and
+    // not told of were written out in a cycle the server may have lost, and
+    // so may have reached the destination (it delivers such a cycle as a
+    // rule; the service writes the message again when it can go on).
+    virtual int writtenUnconfirmed() const { return 0; }
     // When a destination (its name and occurrence, as openOutput takes
     // them) has taken in the last message that left for it (its period
     // after it left): a send's end does not wait for that, so the next send

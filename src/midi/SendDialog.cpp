@@ -407,8 +407,11 @@ void SendDialog::endWithFailure()
     // the box counts them apart instead of leaving them out.
     // The kits they carry may be half-written, the next kit's first
     // messages among them: the kits line names them so.
-    m_mayHaveLeft = m_midi.handedOverMayLeave() ? int(m_leftAt.size()) : 0;
-    m_mayHaveLeftEnd = m_mayHaveLeft > 0 ? m_leftAt.last() : 0;
+    // So may one written in a cycle the server may have lost, which it
+    // delivers as a rule.
+    m_mayHaveLeft = m_midi.handedOverMayLeave() ? int(m_leftAt.size())
+                                                : std::min(int(m_leftAt.size()), m_midi.writtenUnconfirmed());
+    m_mayHaveLeftEnd = m_mayHaveLeft > 0 ? m_leftAt.at(m_mayHaveLeft - 1) : 0;
     closeOutput();
     QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd, arrivalKnown(), m_mayHaveLeftEnd);
     if (m_mayHaveLeft > 0)

@@ -113,7 +113,9 @@ QByteArray td20Dump(int kits)
 // The kits line for kits "Kit 1", "Kit 2", ... sent in that order: `whole`
 // of them whole, the next one in part or not. Where the server drops
 // messages untold (PipeWire) they are named as sent, not as reached.
-QString kitsLine(int whole, bool partial)
+// `partKnown`: some of the partial kit is among the messages counted as
+// sent, not only among those that may have left.
+QString kitsLine(int whole, bool partial, bool partKnown = true)
 {
     const bool known = !JackMidiService::onPipeWire();
     if (whole == 0 && !partial)
@@ -130,7 +132,8 @@ QString kitsLine(int whole, bool partial)
     return kits + verb
         + QStringLiteral("kit %1 \"Kit %1\" ").arg(whole + 1)
         + (known ? QStringLiteral("may be half-written there.")
-                 : QStringLiteral("was sent in part and may be half-written on the module."));
+                 : partKnown ? QStringLiteral("was sent in part and may be half-written on the module.")
+                             : QStringLiteral("may be half-written on the module."));
 }
 
 // How many messages each kit of `all` has, in the order sent: each kit's
@@ -147,7 +150,10 @@ QList<int> messagesPerKit(const QList<QByteArray>& all, int kits)
 
 // What a box says of `received` whole messages out of `perKit`'s: its count
 // line and its kits line.
-QString countAndKits(int received, const QList<int>& perKit)
+// `received` counted as sent; the `maybe` messages after them, which the
+// box tells apart as may have reached the module, name the kit they carry
+// part of as maybe half-written.
+QString countAndKits(int received, const QList<int>& perKit, int maybe = 0)
 {
     int whole = 0, inKits = 0;
     while (whole < perKit.size() && inKits + perKit[whole] <= received)
@@ -155,8 +161,11 @@ QString countAndKits(int received, const QList<int>& perKit)
     int total = 0;
     for (const int n : perKit)
         total += n;
-    return QStringLiteral("%1 of %2 messages were sent.\n").arg(received).arg(total)
-        + kitsLine(whole, received > inKits);
+    QString text = QStringLiteral("%1 of %2 messages were sent.\n").arg(received).arg(total)
+        + kitsLine(whole, received + maybe > inKits, received > inKits);
+    if (maybe > 0)
+        text += '\n' + SendEnding::onTheWayText(maybe, QStringLiteral("reached the module"));
+    return text;
 }
 
 // Sending three kits from the main window, the module stops taking the data
@@ -231,11 +240,18 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         if (other) {
             EXPECT_EQ(other->received().size(), 0);
         }
-        const QString expected = SendDialog::errorText() + '\n' + cause + '\n' + countAndKits(received, perKit);
         EXPECT_GT(received, perKit[0]);
         EXPECT_LT(received, perKit[0] + perKit[1]);
         ASSERT_EQ(shell->prompts.shown.size(), 1);
-        EXPECT_EQ(sendBoxes(shell->prompts.shown)[0].toStdString(), expected.toStdString());
+        // The message of a cycle the server may have lost (a PipeWire's,
+        // as the destination goes) counts apart, as one that may have
+        // reached the module: it did, or it did not.
+        const QString box = sendBoxes(shell->prompts.shown)[0];
+        const QString head = SendDialog::errorText() + '\n' + cause + '\n';
+        const QStringList told = {head + countAndKits(received, perKit), head + countAndKits(received - 1, perKit, 1),
+                                  head + countAndKits(received, perKit, 1)};
+        EXPECT_TRUE(told.contains(box)) << box.toStdString() << "\nexpected:\n"
+                                        << told.join(QStringLiteral("\nor\n")).toStdString();
     }
 }
 

@@ -267,6 +267,33 @@ TEST_F(JackUnanswered, NothingReachesTheModuleAfterTheBox)
     EXPECT_TRUE(waitUntil([&] { return module->received() == atTheBox + next; }, 2000));
 }
 
+// A transfer that ends while the server runs no cycles leaves its ports
+// connected for that while (disconnecting them would wait on the server);
+// once the server runs again they lose their connections with no further
+// call of the program's, and the next transfer takes the very ports again.
+TEST_F(JackUnanswered, PortsClosedWhileTheServerStoodLoseTheirConnectionsOnceItRuns)
+{
+    const QByteArray ourIn = "Pelorian:Pelorian Input Port";
+    ASSERT_EQ(midi->openOutput(module->inName()), MidiService::NoError) << midi->errorText().toStdString();
+    ASSERT_EQ(midi->openInput(module->outName()), MidiService::NoError) << midi->errorText().toStdString();
+    jack_port_t* out = jack_port_by_name(module->client, kOurOut.constData());
+    jack_port_t* in = jack_port_by_name(module->client, ourIn.constData());
+    ASSERT_TRUE(out && in);
+    ASSERT_TRUE(waitUntil([&] { return jack_port_connected(out) == 1 && jack_port_connected(in) == 1; }, 2000));
+    {
+        ServerStop stop(server.pid(), 8000);
+        midi->closeOutput();
+        midi->closeInput();
+    }
+    EXPECT_TRUE(waitUntil([&] { return jack_port_connected(out) == 0 && jack_port_connected(in) == 0; }, 3000))
+        << "output: " << jack_port_connected(out) << ", input: " << jack_port_connected(in);
+    ASSERT_EQ(midi->openOutput(module->inName()), MidiService::NoError) << midi->errorText().toStdString();
+    ASSERT_EQ(midi->openInput(module->outName()), MidiService::NoError) << midi->errorText().toStdString();
+    EXPECT_EQ(jack_port_by_name(module->client, kOurOut.constData()), out);
+    EXPECT_EQ(jack_port_by_name(module->client, ourIn.constData()), in);
+    EXPECT_TRUE(waitUntil([&] { return jack_port_connected(out) == 1 && jack_port_connected(in) == 1; }, 2000));
+}
+
 // On a server that does not wait for late clients, a cycle that writes a
 // message and ends late (the test's hook loses that message, as such a
 // server may): the message is written again and reaches the module, in its
