@@ -447,13 +447,3 @@ void JackRealtime::portConnect(jack_port_id_t a, jack_port_id_t b, int connected
     else
         s->sourceLost();
 }
-
-void JackRealtime::sourceLost()
-{
-    // Once per opening; the GUI thread drops a notice about an opening that
-    // is over.
-    if (!srcWatched.exchange(false))
-        return;
-    lostOpening = inOpening.load();
-    post(Notice::SourceLost);
-}

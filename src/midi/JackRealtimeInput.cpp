@@ -116,3 +116,14 @@ quint64 JackRealtime::lostFor(quint64 word, quint32 reception)
 {
     return quint32(word >> 32) == reception ? word & 0xFFFFFFFFu : 0;
 }
+
+// On JACK's notification thread: the input's source went away.
+void JackRealtime::sourceLost()
+{
+    // Once per opening; the GUI thread drops a notice about an opening that
+    // is over.
+    if (!srcWatched.exchange(false))
+        return;
+    lostOpening = inOpening.load();
+    post(Notice::SourceLost);
+}
