@@ -400,6 +400,25 @@ void editKit1(Shown& s, KitListView* list)
         ok->click();
 }
 
+// The check of Edit on kit 1 of `rows`: the editor showed kit 2 and is
+// closed, the list holds its `count` rows and kit 2 as it was, and at most
+// `steps` steps were made.
+std::string editedKit1(Shown& s, const Probe& b, KitRowModel& rows, int count, quint64 steps)
+{
+    if (g_editorShowed == -2)
+        return "no editor opened";
+    if (openEditor(s))
+        return "the editor is still open";
+    std::string e = counts("kit the editor showed after the arrow", g_editorShowed, 1);
+    if (e.empty())
+        e = counts("rows", rows.rowCount(), count);
+    if (e.empty() && EditingCycle::kitState(*rows.kitAt(1)) != b.kitState)
+        e = "kit 2 changed";
+    if (e.empty() && s.w->history().stepsMade() - b.steps > steps)
+        e = counts("steps made", qint64(s.w->history().stepsMade() - b.steps), qint64(steps));
+    return e;
+}
+
 // The commands in the order they run, each with its setup and its check.
 std::vector<Command> commands()
 {
@@ -575,17 +594,7 @@ std::vector<Command> commands()
             },
             [](Shown& s) { editKit1(s, s.dst()); },
             [](Shown& s, const Probe& b) {
-                if (g_editorShowed == -2)
-                    return std::string("no editor opened");
-                if (openEditor(s))
-                    return std::string("the editor is still open");
-                std::string e = counts("kit the editor showed after the arrow", g_editorShowed, 1);
-                if (e.empty())
-                    e = counts("New Library rows", s.newRows().rowCount(), b.newRows);
-                if (e.empty() && EditingCycle::kitState(*s.newRows().kitAt(1)) != b.kitState)
-                    e = "kit 2 changed";
-                if (e.empty())
-                    e = counts("steps made", s.w->history().stepsMade() - b.steps, 0);
+                const std::string e = editedKit1(s, b, s.newRows(), b.newRows, 0);
                 return e.empty() ? expect(s.probe().newPrint == b.newPrint, "the rows changed") : e;
             });
     c.back().editor = true;
@@ -600,17 +609,7 @@ std::vector<Command> commands()
                  },
                  [](Shown& s) { editKit1(s, s.src()); },
                  [](Shown& s, const Probe& b) {
-                     if (g_editorShowed == -2)
-                         return std::string("no editor opened");
-                     if (openEditor(s))
-                         return std::string("the editor is still open");
-                     std::string e = counts("kit the editor showed after the arrow", g_editorShowed, 1);
-                     if (e.empty())
-                         e = counts("source rows", s.srcRows().rowCount(), b.srcRows);
-                     if (e.empty() && EditingCycle::kitState(*s.srcRows().kitAt(1)) != b.kitState)
-                         e = "kit 2 changed";
-                     if (e.empty() && s.w->history().stepsMade() - b.steps > 1)
-                         e = counts("steps made", s.w->history().stepsMade() - b.steps, 1);
+                     const std::string e = editedKit1(s, b, s.srcRows(), b.srcRows, 1);
                      return e.empty() ? expect(s.probe().newPrint == b.newPrint, "the New Library changed") : e;
                  },
                  {}});
