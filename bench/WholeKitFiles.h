@@ -10,6 +10,14 @@
 
 #include <cstring>
 
+// A size a benchmark runs at: its name, the model, and how many whole kits
+// (0: as many as 16 MB hold).
+struct BenchSize {
+    const char* name;
+    const char* model;
+    int kits;
+};
+
 // `kits` whole kits of the model `m` (0: as many as 16 MB hold), as the
 // module sends them; `unnamed`: without the name packet, the densest. Each
 // 128 kits the last byte of every packet changes, so that copies of one

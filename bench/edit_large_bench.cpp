@@ -34,13 +34,7 @@
 
 namespace {
 
-struct Size {
-    const char* name;
-    const char* model;
-    int kits;   // 0: as many as 16 MB hold
-};
-
-const Size kSizes[] = {
+const BenchSize kSizes[] = {
     {"TD20_1000", "TD-20", 1000},
     {"TD20_6000", "TD-20", 6000},
     {"TD3_16MB", "TD-3", 0},
@@ -48,7 +42,7 @@ const Size kSizes[] = {
 
 void writeFiles(const QString& dir)
 {
-    for (const Size& s : kSizes) {
+    for (const BenchSize& s : kSizes) {
         QFile f(dir + QLatin1Char('/') + QString::fromLatin1(s.name) + QStringLiteral(".syx"));
         if (f.open(QIODevice::WriteOnly))
             f.write(modelKitsDump(s.model, s.kits));
@@ -74,7 +68,7 @@ void timed(const char* step, F&& run)
     line(step, msSince(clock));
 }
 
-int runOne(int argc, char** argv, const Size& size, const QString& file)
+int runOne(int argc, char** argv, const BenchSize& size, const QString& file)
 {
     QApplication app(argc, argv);
     QTemporaryDir prefs;

@@ -79,13 +79,7 @@ constexpr qint64 kQuietMs = 30;
 // Source kits open for the step among open kits.
 constexpr int kOpenKits = 300;
 
-struct Size {
-    const char* name;
-    const char* model;
-    int kits;   // 0: as many as 16 MB hold
-};
-
-const Size kSizes[] = {
+const BenchSize kSizes[] = {
     {"TD20_1000", "TD-20", 1000},
     {"TD20_6000", "TD-20", 6000},
     {"TD10_16MB", "TD-10", 0},
@@ -95,7 +89,7 @@ const Size kSizes[] = {
 // `kits` whole kits of `model` (0: as many as 16 MB hold), as the module
 // sends them, each kit's bytes its neighbours' but one; the TD-3's without
 // the name packet, its densest.
-QByteArray kitFile(const Size& size)
+QByteArray kitFile(const BenchSize& size)
 {
     const bool unnamed = std::string(size.model) == "TD-3";
     for (const SysexBuilder::ModelKit& m : SysexBuilder::modelKits()) {
@@ -199,7 +193,7 @@ struct Shown {
     long loadPeakKb = 0;
     Probe before;   // taken after the command's setup
 
-    Shown(const Size& size, const QString& file)
+    Shown(const BenchSize& size, const QString& file)
     {
         prompts.savePath = QDir(dir.path()).filePath(QStringLiteral("Saved.syx"));
         w = std::make_unique<Window1>(app, prompts, dir.path());
@@ -701,7 +695,7 @@ void note(const std::string& name, double rows, double seconds)
 }
 
 bool g_failed = false;
-const Size* g_size = nullptr;
+const BenchSize* g_size = nullptr;
 
 void BM_Command(benchmark::State& state, const Command& command, const Before& before)
 {
@@ -777,7 +771,7 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
 }
 
 // One size, in this process.
-int runSize(int argc, char** argv, const Size& size, const QString& file)
+int runSize(int argc, char** argv, const BenchSize& size, const QString& file)
 {
     QApplication app(argc, argv);
     EventCounter events;
