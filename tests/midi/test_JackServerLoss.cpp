@@ -128,20 +128,22 @@ BoxCount countIn(const QString& box)
 {
     BoxCount c;
     const QRegularExpressionMatch count =
-        QRegularExpression(QStringLiteral("^(\\d+) of (\\d+) messages? (?:was|were) sent\\.$"),
+        QRegularExpression(QStringLiteral("^([\\d,]+) of ([\\d,]+) messages? (?:was|were) sent\\.$"),
                            QRegularExpression::MultilineOption)
             .match(box);
+    // Counts are written with their digits grouped.
+    const auto number = [](const QString& digits) { return QString(digits).remove(QLatin1Char(',')).toInt(); };
     if (count.hasMatch()) {
-        c.sent = count.captured(1).toInt();
-        c.total = count.captured(2).toInt();
+        c.sent = number(count.captured(1));
+        c.total = number(count.captured(2));
     }
     // The program's own sentence, its number left open.
     const QString more = QRegularExpression::escape(SendDialog::onTheWayText(9999, QStringLiteral("reached the module")))
-                             .replace(QStringLiteral("9999"), QStringLiteral("(\\d+)"));
+                             .replace(QRegularExpression::escape(SendDialog::count(9999)), QStringLiteral("([\\d,]+)"));
     const QRegularExpressionMatch handed =
         QRegularExpression(QLatin1Char('^') + more + QLatin1Char('$'), QRegularExpression::MultilineOption).match(box);
     if (handed.hasMatch())
-        c.handedOver = handed.captured(1).toInt();
+        c.handedOver = number(handed.captured(1));
     return c;
 }
 
