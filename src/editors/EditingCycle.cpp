@@ -45,12 +45,7 @@ DrumKitPtr EditingCycle::copyOf(drumKit& kit) const
 {
     // Copied as it would have been as the cycle opened, whatever the
     // switch says since.
-    bool& erase = drumUtilities::state().erasePadPattern;
-    const bool was = erase;
-    erase = m_erase;
-    DrumKitPtr copy = kit.clone();
-    erase = was;
-    return copy;
+    return drumUtilities::cloneErasing(kit, m_erase);
 }
 
 DrumKitPtr EditingCycle::kit(int index)

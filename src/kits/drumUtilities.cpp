@@ -47,6 +47,16 @@ void setSelectedModel(const QString& model) { state().selectedModel = model; }
 
 // --- factory -------------------------------------------------------------------
 
+DrumKitPtr cloneErasing(drumKit& kit, bool erasePadPatterns)
+{
+    bool& erase = state().erasePadPattern;
+    const bool was = erase;
+    erase = erasePadPatterns;
+    DrumKitPtr copy = kit.clone();
+    erase = was;
+    return copy;
+}
+
 DrumKitPtr newDrumKit(const QString& model)
 {
     if (same(model, "TD-50"))

@@ -94,6 +94,10 @@ void setSelectedModel(const QString& model);
 // A new empty kit of the class serving `model` (letter case ignored), or null.
 DrumKitPtr newDrumKit(const QString& model);
 
+// A clone of `kit` made as if the erase-pad-patterns switch stood at
+// `erasePadPatterns`, whatever it says now; the switch is left as it was.
+DrumKitPtr cloneErasing(drumKit& kit, bool erasePadPatterns);
+
 // --- instrument list -----------------------------------------------------------
 
 // The deepest an instrument list may nest its elements; real lists use

@@ -9,12 +9,7 @@ namespace undo {
 
 DrumKitPtr exactClone(drumKit& kit)
 {
-    bool& erase = drumUtilities::state().erasePadPattern;
-    const bool was = erase;
-    erase = false;
-    DrumKitPtr copy = kit.clone();
-    erase = was;
-    return copy;
+    return drumUtilities::cloneErasing(kit, false);
 }
 
 bool sameObject(const std::weak_ptr<drumKit>& a, const DrumKitPtr& b)
