@@ -49,9 +49,13 @@ public:
     {
         return QStringLiteral("Done!  ") + KitText::counted(bytes, QStringLiteral("byte")) + QStringLiteral(" received.");
     }
-    static QString discardText(qint64 bytes)
+    // While the reception runs, more may come while the question is up, and
+    // Discard throws that away too: the question says so rather than name a
+    // count that is already behind.
+    static QString discardText(qint64 bytes, bool receiving = false)
     {
-        return QStringLiteral("Discard the ") + KitText::counted(bytes, QStringLiteral("byte")) + QStringLiteral(" received?");
+        return QStringLiteral("Discard the ") + KitText::counted(bytes, QStringLiteral("byte"))
+            + (receiving ? QStringLiteral(" received so far and any still arriving?") : QStringLiteral(" received?"));
     }
     static QString notLoadedText()
     {

@@ -80,7 +80,7 @@ TEST_F(JackCareless, StrayKeysAndWheelMidReceptionLoseNothing)
     // Return and Enter over the focused Cancel press it: each asks before
     // the data go, and the box closed unanswered keeps them and the
     // reception.
-    EXPECT_EQ(prompts.shown, QStringList(2, ReceiveDialog::discardText(150)));
+    EXPECT_EQ(prompts.shown, QStringList(2, ReceiveDialog::discardText(150, true)));
     module->send(sysexOfLength(30));
     EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 180; }, 5000));
     // Stop twice, Start twice, then the close box with unsaved data.

@@ -288,7 +288,12 @@ TEST_F(ReceiveFixture, ClosingWithUnsavedDataAsksFirst)
             if (c.answer >= 0)
                 p.answers << c.answer;
             doClose(d);
-            EXPECT_EQ(p.shown, QStringList{QStringLiteral("Discard the 13 bytes received?")}) << what;
+            // Stopped, the count is final; while the reception runs, more may
+            // come under the question, and Discard throws that away too.
+            EXPECT_EQ(p.shown, QStringList{c.stopFirst ? QStringLiteral("Discard the 13 bytes received?")
+                                                       : QStringLiteral("Discard the 13 bytes received so far and "
+                                                                        "any still arriving?")})
+                << what;
             EXPECT_EQ(p.askedButtons, (QList<QStringList>{{QStringLiteral("Cancel"), QStringLiteral("Discard")}}))
                 << what;
             EXPECT_EQ(d.hasClosed(), c.closes) << what;
@@ -363,7 +368,7 @@ TEST_F(ReceiveFixture, WhatComesWhileTheCloseAsksIsCountedAsReceiving)
         p.whileUp = [&] { c.arrives(midi); };
         p.answers << 0;   // Cancel: the reception goes on
         d.close();
-        ASSERT_EQ(p.shown, QStringList{QStringLiteral("Discard the 8,503 bytes received?")});
+        ASSERT_EQ(p.shown, QStringList{QStringLiteral("Discard the 8,503 bytes received so far and any still arriving?")});
         const QString receiving = ReceiveDialog::receivingText(kept) + c.note;
         EXPECT_EQ(p.statusWhileUp, receiving.toStdString());
         EXPECT_FALSE(d.hasClosed());
@@ -373,6 +378,28 @@ TEST_F(ReceiveFixture, WhatComesWhileTheCloseAsksIsCountedAsReceiving)
         EXPECT_EQ(state(d), "Start - Save " + (ReceiveDialog::doneText(kept) + c.note).toStdString());
         EXPECT_FALSE(midi.inputOpen());
     }
+}
+
+// Discard answered to that question throws away what came while it was up
+// as well, which the question said it would: the dialog closes with its
+// input, and nothing reaches the source list.
+TEST_F(ReceiveFixture, DiscardWhileReceivingThrowsAwayWhatCameUnderTheQuestionAsItSaid)
+{
+    LoopingPrompts p;
+    FakeHost h;
+    ReceiveDialog d(midi, p, h);
+    p.dialog = &d;
+    d.show();
+    d.StartButton->click();
+    midi.inject(sysexOfLength(1000));
+    p.whileUp = [&] { midi.inject(sysexOfLength(500)); };
+    p.answers << 1;
+    d.close();
+    EXPECT_EQ(p.shown, QStringList{QStringLiteral("Discard the 1,000 bytes received so far and any still arriving?")});
+    EXPECT_EQ(p.statusWhileUp, ReceiveDialog::receivingText(1500).toStdString());
+    EXPECT_TRUE(d.hasClosed());
+    EXPECT_FALSE(midi.inputOpen());
+    EXPECT_TRUE(h.loads.isEmpty());
 }
 
 // Nothing to lose, or the data saved: no question.
