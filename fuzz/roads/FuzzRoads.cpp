@@ -6,6 +6,7 @@
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/BulkDumpSplitter.h"
+#include "formats/KitQuestion.h"
 #include "formats/LibraryWriter.h"
 #include "formats/ModuleSettings.h"
 #include "formats/SingleKitWriter.h"
@@ -31,15 +32,22 @@ namespace {
 
 // Every question gets an answer from a fixed script: the first one is
 // answered with the first button (Convert, Skip), then the answers alternate,
-// so both branches of a checksum question are taken.
+// so both branches of a checksum question are taken. A read that asks about
+// faulty kits more than four times answers the fifth with Skip All or Ignore
+// All, as the input's hash chooses: the answers that hold for the rest of a
+// read are taken too, and a read of many faults runs at the reader's speed,
+// not at the speed of writing a question for each.
 class ScriptPrompts : public UserPrompts {
 public:
+    explicit ScriptPrompts(const QByteArray& input) : m_forAll(qHash(input, 1) % 2 == 0 ? 2 : 3) {}
     void showMessage(const QString& text) override { m_shown += text.size(); }
     int ask(const QString& text, const QStringList& buttons) override
     {
         m_shown += text.size();
         if (buttons.isEmpty())
             return -1;
+        if (buttons == BulkDump::checksumAnswers() && ++m_kitQuestions == 5)
+            return m_forAll;
         return (m_asked++ % 2) % static_cast<int>(buttons.size());
     }
     QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
@@ -51,7 +59,9 @@ public:
     int chooseFromMenu(const QStringList& items) override { return items.isEmpty() ? -1 : 0; }
 
 private:
+    const int m_forAll;   // Skip All or Ignore All
     int m_asked = 0;
+    int m_kitQuestions = 0;
     qsizetype m_shown = 0;
 };
 
@@ -147,8 +157,8 @@ struct Selected {
     KitRowModel source;
     KitRowModel library;
 
-    Selected(const QString& m, const QString* xml = nullptr, const QByteArray* blank = nullptr)
-        : model(m), settings(&ModuleSettingsTable::forModel(m))
+    Selected(const QByteArray& input, const QString& m, const QString* xml = nullptr, const QByteArray* blank = nullptr)
+        : model(m), settings(&ModuleSettingsTable::forModel(m)), prompts(input)
     {
         const ModelFiles& files = filesOf(m);
         drumUtilities::resetState();
@@ -261,7 +271,7 @@ void sysexDump(const QByteArray& input)
 {
     if (input.isEmpty())
         return;
-    Selected app(modelOf(input));
+    Selected app(input, modelOf(input));
     readDump(app, input.mid(1));
 }
 
@@ -269,7 +279,7 @@ void td0File(const QByteArray& input)
 {
     if (input.isEmpty())
         return;
-    Selected app(modelOf(input));
+    Selected app(input, modelOf(input));
     BackupReader::Settings settings{app.model, app.blankKit, QStringLiteral("fuzz.td0")};
     BackupReader::Hooks hooks;
     hooks.offerConversion = [&app](const QString& source, const QString& dest) {
@@ -283,7 +293,7 @@ void td9File(const QByteArray& input)
 {
     if (input.isEmpty())
         return;
-    Selected app(modelOf(input));
+    Selected app(input, modelOf(input));
     TD9Reader::Settings settings{app.model, app.settings->maxKitCount, app.blankKit, QStringLiteral("fuzz.td9")};
     (void)TD9Reader::loadTD9(input.mid(1), settings, app.source, app.prompts);
     app.copyAndWrite(app.model, input, app.source.rowCount() > 0);
@@ -291,7 +301,7 @@ void td9File(const QByteArray& input)
 
 void tdmFile(const QByteArray& input)
 {
-    Selected app(QStringLiteral("TD-8"));
+    Selected app(input, QStringLiteral("TD-8"));
     (void)Tdm::loadTDM8(input, app.model, app.source, app.prompts);
     app.copyAndWrite(app.model, input, app.source.rowCount() > 0);
 }
@@ -305,11 +315,11 @@ void resourceFile(const QByteArray& input)
     const bool blank = (static_cast<quint8>(input.at(1)) & 1) != 0;
     if (blank) {
         // The blank kit the library holds is the input itself.
-        Selected app(model, nullptr, &rest);
+        Selected app(input, model, nullptr, &rest);
         app.copyAndWrite(model, input, true);
     } else {
         const QString xml = QString::fromUtf8(rest);
-        Selected app(model, &xml);
+        Selected app(input, model, &xml);
         // The list's names go into kits through a read: the model's blank kit
         // stands for a kit read from a file.
         if (app.blankKit)
@@ -334,7 +344,7 @@ void midiReception(const QByteArray& input)
 {
     if (input.size() < 2)
         return;
-    Selected app(modelOf(input));
+    Selected app(input, modelOf(input));
     const qsizetype packet = static_cast<quint8>(input.at(1)) + 1;
     // Packet by packet, each complete message added to what was received,
     // as the receive window keeps it.

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -67,8 +68,27 @@ QByteArrayView partView(const QByteArray& image, int packet)
     return QByteArrayView(image).sliced(from, std::min<qsizetype>(kPartBytes, image.size() - from));
 }
 
+// A copy's image and its packets as a TD-20 sends them, made once for each
+// number and copy an input can choose: every input builds its dump from them.
+struct Made {
+    QByteArray image;
+    QList<QByteArray> blocks;
+};
+const Made& made(int number, int copy)
+{
+    constexpr int kMost = 3;   // numbers, and copies of each
+    static std::array<std::optional<Made>, kMost * kMost> table;
+    std::optional<Made>& m = table.at(size_t(number * kMost + copy));
+    if (!m) {
+        const QByteArray image = imageOf(number, copy);
+        m = Made{image, SysexBuilder::packBlocks(image)};
+    }
+    return *m;
+}
+
 struct Copy {
     int number = 0;
+    int made = 0;            // the image it is: made(number, made)
     Order order = Order::ModuleOrder;
     QByteArray image;
     std::vector<int> sent;   // its packets in the order they came
@@ -319,7 +339,8 @@ Outcome check(const QByteArray& bytes)
             Copy copy;
             copy.number = number;
             copy.order = order;
-            copy.image = imageOf(number, order == Order::SameBytes ? 0 : c);
+            copy.made = order == Order::SameBytes ? 0 : c;
+            copy.image = made(number, copy.made).image;
             const Shape shape = shapes[size_t(number)][size_t(c)];
             std::vector<char> lacks(kPackets, 0);
             if (order == Order::SameBytes) {
@@ -489,18 +510,22 @@ Outcome check(const QByteArray& bytes)
     out.kept = std::all_of(ownReading.begin(), ownReading.end(), [](char c) { return c != 0; });
     // How each number's packets came, for a fault to show: "kit# 1: 0.0 0.1 1.1 ...",
     // each as copy.packet.
-    QString came;
-    for (size_t number = 0; number < streams.size(); ++number) {
-        came += QStringLiteral("\nkit# %1:").arg(number + 1);
-        for (const auto& [copy, packet] : streams[number])
-            came += QStringLiteral(" %1.%2").arg(copy).arg(packet);
-    }
+    // Written only for a fault: it would cost more than a read.
+    const auto came = [&streams] {
+        QString text;
+        for (size_t number = 0; number < streams.size(); ++number) {
+            text += QStringLiteral("\nkit# %1:").arg(number + 1);
+            for (const auto& [copy, packet] : streams[number])
+                text += QStringLiteral(" %1.%2").arg(copy).arg(packet);
+        }
+        return text;
+    };
 
     // The numbers' packets mixed with each other, each number's in its order.
     std::vector<size_t> next(streams.size(), 0);
-    std::vector<QList<QByteArray>> blocks;
+    std::vector<const QList<QByteArray>*> blocks;
     for (const Copy& c : copies)
-        blocks.push_back(SysexBuilder::packBlocks(c.image));   // as a TD-20 sends them
+        blocks.push_back(&made(c.number, c.made).blocks);   // as a TD-20 sends them
     for (;;) {
         std::vector<int> left;
         for (size_t n = 0; n < streams.size(); ++n) {
@@ -511,7 +536,7 @@ Outcome check(const QByteArray& bytes)
             break;
         const int n = left[size_t(choose.next(int(left.size())))];
         const auto [copy, packet] = streams[size_t(n)][next[size_t(n)]++];
-        out.dump += Sysex::dt1Message(kTD20, {0x72, quint8(n), quint8(packet), 0}, blocks[size_t(copy)][packet]);
+        out.dump += Sysex::dt1Message(kTD20, {0x72, quint8(n), quint8(packet), 0}, (*blocks[size_t(copy)])[packet]);
     }
 
     // What a kit of a number may be: one of its copies as they came, or a
@@ -543,12 +568,14 @@ Outcome check(const QByteArray& bytes)
     }
 
     // The four reads.
-    const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-20"));
-    if (!blankKit) {
+    static const QByteArray blank = [] {
+        const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-20"));
+        return blankKit ? blankKit->toBinary() : QByteArray();
+    }();
+    if (blank.isEmpty()) {
         out.fault = QStringLiteral("no TD-20 blank kit");
         return out;
     }
-    const QByteArray blank = blankKit->toBinary();
     // Whether `got` is one of the number's candidates (of the first `count`
     // only, when given): its packets, the others blank where `blankAllowed`.
     const auto oneOf = [&](int number, const QByteArray& got, bool blankAllowed, size_t count) {
@@ -596,12 +623,17 @@ Outcome check(const QByteArray& bytes)
         }
         const bool ignored = a.answer == BulkDump::Ignore || a.answer == BulkDump::IgnoreAll;
         std::multiset<std::pair<int, QByteArray>> unaskedLeft = unasked;
+        // Each kit row's number and image, written once for the checks below.
+        std::vector<std::pair<int, QByteArray>> rows(size_t(list.rowCount()), {-1, QByteArray()});
+        for (int r = 0; r < list.rowCount(); ++r) {
+            if (list.isKitRow(r))
+                rows[size_t(r)] = {list.cell(r, 2).toInt(), list.kitAt(r)->toBinary()};
+        }
         for (int r = 0; r < list.rowCount(); ++r) {
             if (!list.isKitRow(r))
                 continue;
             ++out.kitsLoaded;
-            const int number = list.cell(r, 2).toInt();
-            const QByteArray got = list.kitAt(r)->toBinary();
+            const auto& [number, got] = rows[size_t(r)];
             if (a.answer == BulkDump::Skip)
                 unasked.insert({number, got});
             // Blank packets only after Ignore on a question naming the
@@ -624,7 +656,7 @@ Outcome check(const QByteArray& bytes)
                 out.fault = fault(a.name, number, r,
                                   blankAllowed ? QStringLiteral("not one copy's packets, even with blank ones")
                                                : QStringLiteral("not one whole copy, and no Ignore named it"))
-                    + came;
+                    + came();
                 return out;
             }
         }
@@ -636,21 +668,14 @@ Outcome check(const QByteArray& bytes)
             continue;
         // Ignored, every packet that came loads, in its own place in some
         // kit of its number.
-        std::vector<std::pair<int, QByteArray>> loadedKits;   // (number, image) per kit row
-        for (int r = 0; r < list.rowCount(); ++r) {
-            if (list.isKitRow(r))
-                loadedKits.push_back({list.cell(r, 2).toInt(), list.kitAt(r)->toBinary()});
-        }
         for (const Copy& c : copies) {
             for (int p : c.sent) {
                 bool loaded = false;
-                for (size_t k = 0; k < loadedKits.size() && !loaded; ++k) {
-                    loaded = loadedKits[k].first == c.number + 1
-                        && partView(loadedKits[k].second, p) == partView(c.image, p);
-                }
+                for (size_t k = 0; k < rows.size() && !loaded; ++k)
+                    loaded = rows[k].first == c.number + 1 && partView(rows[k].second, p) == partView(c.image, p);
                 if (!loaded) {
                     out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("packet %1 of a copy did not load").arg(p))
-                        + came;
+                        + came();
                     return out;
                 }
                 ++out.packetsLoaded;
@@ -662,9 +687,9 @@ Outcome check(const QByteArray& bytes)
                 continue;
             bool found = false;
             for (int r = 0; r < list.rowCount() && !found; ++r) {
-                if (used[size_t(r)] || !list.isKitRow(r) || list.cell(r, 2).toInt() != c.number + 1)
+                if (used[size_t(r)] || rows[size_t(r)].first != c.number + 1)
                     continue;
-                const QByteArray got = list.kitAt(r)->toBinary();
+                const QByteArray& got = rows[size_t(r)].second;
                 bool same = got.size() == c.image.size();
                 for (int p = 0; p < kPackets && same; ++p) {
                     const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
@@ -674,7 +699,7 @@ Outcome check(const QByteArray& bytes)
                 found = same;
             }
             if (!found) {
-                out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("a copy did not load as it came")) + came;
+                out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("a copy did not load as it came")) + came();
                 return out;
             }
         }

@@ -489,7 +489,8 @@ void askAboutFaults(UserPrompts& prompts, DumpRead& read, KitMaker& maker)
                 text += kitNameNote(read.sorter->kits().kitNumber(k) + 1, maker.nameWithout(k), fromBlank);
             return text;
         };
-        if (read.answer(f.question(), f.checksum ? kitChecksumExplanation() : damageExplanation()) == Skip) {
+        const auto explanation = [&] { return f.checksum ? kitChecksumExplanation() : damageExplanation(); };
+        if (read.answer([&] { return f.question(); }, explanation) == Skip) {
             read.skipped[size_t(k)] = true;
             ++read.result.kitsLeftOut;
         }
@@ -513,11 +514,15 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
     // comes from.
     const auto askAboutMixed = [&](int number) {
         const KitPackets::Tracker& kits = read.sorter->kits();
-        const QStringList names = maker.copyNames(number);
-        const bool blankKitShips = !maker.blankBlocks().isEmpty();
-        return read.answer(kitMixedMessage(number + 1, names, kits.copies(number) - int(names.size()),
-                                           kits.fewestCopies(number)),
-                           kitMixedExplanation(blankKitShips, kits.kitsOnIgnore(number, read.skipped)));
+        return read.answer(
+            [&] {
+                const QStringList names = maker.copyNames(number);
+                return kitMixedMessage(number + 1, names, kits.copies(number) - int(names.size()),
+                                       kits.fewestCopies(number));
+            },
+            [&] {
+                return kitMixedExplanation(!maker.blankBlocks().isEmpty(), kits.kitsOnIgnore(number, read.skipped));
+            });
     };
 
     constexpr int kNotAsked = -2;   // a dismissed question answers -1
@@ -555,14 +560,18 @@ void buildAndAskAboutKits(const Hooks& hooks, KitRowModel& list, DumpRead& read,
                 // Named when the packet that names it came (the blank kit fills
                 // neither): a TD-3 kit's name packet, or any kit's first packet.
                 const bool named = kits.holds(k, 0) || (read.td3() && kits.holds(k, 1));
-                const bool fromBlank = !maker.blankBlocks().isEmpty();
-                QString explanation = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong, tooShort);
-                if (!named)
-                    explanation += kitNameNote(number + 1, kit->getName(), fromBlank && !read.td3());
-                if (read.answer(kitMissingMessage(number + 1, named ? kit->getName() : QString(), kits.lacking(k),
-                                                  tooShort, tooLong, kits.flawed(k, Flaw::Damaged)),
-                                explanation)
-                    == Skip) {
+                const auto explanation = [&] {
+                    const bool fromBlank = !maker.blankBlocks().isEmpty();
+                    QString text = kitMissingExplanation(fromBlank, kits.lacking(k), tooLong, tooShort);
+                    if (!named)
+                        text += kitNameNote(number + 1, kit->getName(), fromBlank && !read.td3());
+                    return text;
+                };
+                const auto question = [&] {
+                    return kitMissingMessage(number + 1, named ? kit->getName() : QString(), kits.lacking(k), tooShort,
+                                             tooLong, kits.flawed(k, Flaw::Damaged));
+                };
+                if (read.answer(question, explanation) == Skip) {
                     ++result.kitsLeftOut;
                     continue;
                 }

@@ -101,15 +101,12 @@ QString kitDamageExplanation(const KitPackets::PacketSet& packets, bool blankKit
                          : QStringLiteral("without ") + named + QLatin1Char('?'));
 }
 
-int KitQuestion::operator()(const QString& question, const QString& explanation)
+int KitQuestion::ask(const QString& question, const QString& explanation)
 {
-    int a = m_standing;
-    if (a < 0) {
-        a = m_prompts.askWithExplanation(question, explanation, checksumAnswers());
-        if (a == SkipAll || a == IgnoreAll) {
-            a -= SkipAll;
-            m_standing = a;
-        }
+    int a = m_prompts.askWithExplanation(question, explanation, checksumAnswers());
+    if (a == SkipAll || a == IgnoreAll) {
+        a -= SkipAll;
+        m_standing = a;
     }
     return a;
 }

@@ -66,9 +66,26 @@ public:
     explicit KitQuestion(UserPrompts& prompts) : m_prompts(prompts) {}
 
     // Skip or Ignore: the user's answer, or the one given for all before.
-    int operator()(const QString& question, const QString& explanation);
+    // The texts are given as they stand or as functions that write them,
+    // called only when the question is asked: once the user has answered
+    // for all, a file with thousands of faulty kits writes no text for each.
+    template <typename Question, typename Explanation>
+    int operator()(const Question& question, const Explanation& explanation)
+    {
+        if (m_standing >= 0)
+            return m_standing;
+        return ask(textOf(question), textOf(explanation));
+    }
 
 private:
+    static const QString& textOf(const QString& text) { return text; }
+    template <typename Write>
+    static QString textOf(const Write& write)
+    {
+        return write();
+    }
+    int ask(const QString& question, const QString& explanation);
+
     UserPrompts& m_prompts;
     int m_standing = -1;   // Skip or Ignore once the user answered for all
 };

@@ -279,8 +279,11 @@ bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts
         if (mixed) {
             int& a = mixedAnswers[size_t(number - 1)];
             if (a == kNotAsked)
-                a = answer(mixedQuestion(number - 1, read, hooks),
-                           BulkDump::kitMixedExplanation(!blankBlocks.isEmpty(), packets.kitsOnIgnore(number - 1)));
+                a = answer([&] { return mixedQuestion(number - 1, read, hooks); },
+                           [&] {
+                               return BulkDump::kitMixedExplanation(!blankBlocks.isEmpty(),
+                                                                    packets.kitsOnIgnore(number - 1));
+                           });
             if (a == BulkDump::Skip || !packets.loadsOnIgnore(k)) {
                 leftOut = true;
                 continue;
@@ -292,14 +295,18 @@ bool buildAndAskAboutKits(TdmRead& read, KitRowModel& list, UserPrompts& prompts
         if (lacking.any()) {
             if (!mixed) {
                 const bool named = packets.holds(k, 0);
-                const bool fromBlank = !blankBlocks.isEmpty();
-                QString explanation = BulkDump::kitMissingExplanation(fromBlank, lacking, kits.tooLong[size_t(k)]);
-                if (!named)
-                    explanation += BulkDump::kitNameNote(number, fromBlank ? blankName : kit->getName(), fromBlank);
-                if (answer(BulkDump::kitMissingMessage(number, named ? kit->getName() : QString(), lacking, {},
-                                                       kits.tooLong[size_t(k)]),
-                           explanation)
-                    == BulkDump::Skip) {
+                const auto explanation = [&] {
+                    const bool fromBlank = !blankBlocks.isEmpty();
+                    QString text = BulkDump::kitMissingExplanation(fromBlank, lacking, kits.tooLong[size_t(k)]);
+                    if (!named)
+                        text += BulkDump::kitNameNote(number, fromBlank ? blankName : kit->getName(), fromBlank);
+                    return text;
+                };
+                const auto question = [&] {
+                    return BulkDump::kitMissingMessage(number, named ? kit->getName() : QString(), lacking, {},
+                                                       kits.tooLong[size_t(k)]);
+                };
+                if (answer(question, explanation) == BulkDump::Skip) {
                     leftOut = true;
                     continue;
                 }
