@@ -332,6 +332,20 @@ struct LoopingPrompts : WatchingPrompts {
     }
 };
 
+// A dialog whose reception runs, `first` received, asked with those prompts.
+struct Receiving {
+    LoopingPrompts p;
+    FakeHost h;
+    ReceiveDialog d;
+    Receiving(LoopbackMidi& midi, const QByteArray& first) : d(midi, p, h)
+    {
+        p.dialog = &d;
+        d.show();
+        d.StartButton->click();
+        midi.inject(first);
+    }
+};
+
 } // namespace
 
 // The close box asks before it throws away a reception still under way,
@@ -357,13 +371,8 @@ TEST_F(ReceiveFixture, WhatComesWhileTheCloseAsksIsCountedAsReceiving)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoopingPrompts p;
-        FakeHost h;
-        ReceiveDialog d(midi, p, h);
-        p.dialog = &d;
-        d.show();
-        d.StartButton->click();
-        midi.inject(dump);
+        Receiving r(midi, dump);
+        auto& [p, h, d] = r;
         const qsizetype kept = c.note.contains(QStringLiteral("damaged")) ? 8643 : 8503;
         p.whileUp = [&] { c.arrives(midi); };
         p.answers << 0;   // Cancel: the reception goes on
@@ -385,13 +394,8 @@ TEST_F(ReceiveFixture, WhatComesWhileTheCloseAsksIsCountedAsReceiving)
 // input, and nothing reaches the source list.
 TEST_F(ReceiveFixture, DiscardWhileReceivingThrowsAwayWhatCameUnderTheQuestionAsItSaid)
 {
-    LoopingPrompts p;
-    FakeHost h;
-    ReceiveDialog d(midi, p, h);
-    p.dialog = &d;
-    d.show();
-    d.StartButton->click();
-    midi.inject(sysexOfLength(1000));
+    Receiving r(midi, sysexOfLength(1000));
+    auto& [p, h, d] = r;
     p.whileUp = [&] { midi.inject(sysexOfLength(500)); };
     p.answers << 1;
     d.close();
