@@ -76,6 +76,11 @@ struct ModelFiles {
     QByteArray blank;
     std::optional<drumUtilities::InstrumentTable> instruments;
     drumUtilities::XmlNodePtr instrXML;
+    // The blank kit in the library's layout, as selecting the model with its
+    // own files makes it: made for the first input, cloned for the others,
+    // as the program makes it once per selection and not once per read.
+    mutable DrumKitPtr libraryBlank;
+    mutable bool libraryBlankMade = false;
 };
 
 QString& resourcesFolder()
@@ -176,9 +181,17 @@ struct Selected {
             drumUtilities::state().instruments = files.instruments;
             drumUtilities::state().instrXML = files.instrXML;
         }
+        if (!xml && !blank && files.libraryBlankMade) {
+            blankKit = files.libraryBlank ? drumUtilities::cloneErasing(*files.libraryBlank, false) : nullptr;
+            return;
+        }
         if (!settings->blankKitModel.isEmpty())
             blankKit = Resources::blankKitFrom(settings->blankKitModel, blank ? *blank : files.blank);
         drumUtilities::toLibraryLayout(Resources::blankKitOwner(m), m, blankKit);
+        if (!xml && !blank) {
+            files.libraryBlank = blankKit ? drumUtilities::cloneErasing(*blankKit, false) : nullptr;
+            files.libraryBlankMade = true;
+        }
     }
     ~Selected() { drumUtilities::resetState(); }
 
