@@ -10,13 +10,12 @@
 //   build/bin/pelorian_edit_bench --write DIR      (only writes the files)
 
 #include "WholeKitFiles.h"
-#include "app/App.h"
+#include "BenchWindow.h"
 #include "editors/EditorWindow.h"
 #include "kits/FileBounds.h"
 #include "mainwindow/Window1.h"
 #include "widgets/KitListView.h"
 #include "editors/KitControls.h"
-#include "SilentPrompts.h"
 #include "support/SysexBuilder.h"
 
 #include <QApplication>
@@ -71,14 +70,8 @@ void timed(const char* step, F&& run)
 int runOne(int argc, char** argv, const BenchSize& size, const QString& file)
 {
     QApplication app(argc, argv);
-    QTemporaryDir prefs;
-    SilentPrompts prompts;
-    App shell{prompts};
-    Window1 w(shell, prompts, prefs.path());
-    shell.setMainWindow(&w);
-    w.show();
-    w.selectModuleEntry(w.ModuleSelection->findText(QString::fromLatin1(size.model)));
-    QCoreApplication::processEvents();
+    BenchWindow window(QString::fromLatin1(size.model));
+    Window1& w = window.w;
     std::printf("%s\n", size.name);
     timed("load", [&] { w.loadFile(file); });
     KitRowModel& rows = w.OldKitList->rows();

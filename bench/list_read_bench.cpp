@@ -11,9 +11,8 @@
 //   build/bin/pelorian_read_bench
 
 #include "WholeKitFiles.h"
-#include "app/App.h"
+#include "BenchWindow.h"
 #include "mainwindow/Window1.h"
-#include "SilentPrompts.h"
 #include "WidgetBenchMain.h"
 #include "widgets/ReadStopPanel.h"
 
@@ -93,14 +92,9 @@ enum class Way { Cancel, Quit };
 double stopOnce(const Size& size, Way way, std::string& error)
 {
     const auto [before, many] = g_bench->files.of(size);
-    QTemporaryDir prefs;
-    SilentPrompts prompts;
-    App app(prompts);
-    Window1 w(app, prompts, prefs.path());
-    app.setMainWindow(&w);
-    w.show();
+    BenchWindow window(QString::fromLatin1(size.model));
+    Window1& w = window.w;
     w.activateWindow();
-    w.selectModuleEntry(w.ModuleSelection->findText(QString::fromLatin1(size.model)));
     w.loadFile(before);
     QCoreApplication::processEvents();
     if (w.OldKitList->rows().rowCount() != 2) {

@@ -16,7 +16,7 @@
 //   build/bin/pelorian_bound_bench --benchmark_filter=TD3
 
 #include "WholeKitFiles.h"
-#include "app/App.h"
+#include "BenchWindow.h"
 #include "formats/BulkDumpReader.h"
 #include "formats/ModuleSettings.h"
 #include "formats/TdmReader.h"
@@ -112,14 +112,8 @@ Measured readAlone(const std::string& model, const QString& path)
 Measured readInWindow(const std::string& model, const QString& path)
 {
     Measured r;
-    QTemporaryDir prefs;
-    SilentPrompts prompts;
-    App app{prompts};
-    Window1 w(app, prompts, prefs.path());
-    app.setMainWindow(&w);
-    w.show();
-    w.selectModuleEntry(w.ModuleSelection->findText(moduleOf(model)));
-    QCoreApplication::processEvents();
+    BenchWindow window(moduleOf(model));
+    Window1& w = window.w;
 
     QElapsedTimer sinceTurn;
     qint64 longest = 0;

@@ -49,18 +49,21 @@ TEST(ReadStop, ABulkDumpReadStopsAtAnyStepAndLeavesTheListAsItWas)
 {
     drumUtilities::resetState();
     const QByteArray dump = td20Kits(300);
+    const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
+    const auto read = [&](Listed& l, ScriptedPrompts& prompts, std::function<bool()> stop) {
+        BulkDump::Hooks hooks;
+        hooks.stop = std::move(stop);
+        return BulkDump::loadSysex(dump, settings, l.list, prompts, hooks);
+    };
     // How often a whole read asks: its messages and its kits.
     int whole = 0;
     {
         Listed l;
         ScriptedPrompts prompts;
-        BulkDump::Hooks hooks;
-        hooks.stop = [&whole] {
+        const BulkDump::Result r = read(l, prompts, [&whole] {
             ++whole;
             return false;
-        };
-        const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
-        const BulkDump::Result r = BulkDump::loadSysex(dump, settings, l.list, prompts, hooks);
+        });
         EXPECT_FALSE(r.stopped);
         EXPECT_EQ(r.kitsAdded, 300);
         ASSERT_GT(whole, 300 * 20);   // each message, then each kit
@@ -71,10 +74,7 @@ TEST(ReadStop, ABulkDumpReadStopsAtAnyStepAndLeavesTheListAsItWas)
         Listed l;
         ScriptedPrompts prompts;
         int asked = 0;
-        BulkDump::Hooks hooks;
-        hooks.stop = stopAt(n, asked);
-        const auto settings = BulkDump::ReadSettings::forModule(ModuleSettingsTable::forModel("TD-20"), "TD-20", "TD-20");
-        const BulkDump::Result r = BulkDump::loadSysex(dump, settings, l.list, prompts, hooks);
+        const BulkDump::Result r = read(l, prompts, stopAt(n, asked));
         EXPECT_TRUE(r.stopped);
         EXPECT_EQ(asked, n) << "asked again after it said stop";
         EXPECT_EQ(l.names(), QStringList({"Kept"}));
