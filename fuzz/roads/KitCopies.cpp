@@ -9,6 +9,7 @@
 #include "support/SysexBuilder.h"
 #include "sysex/SysexCodec.h"
 
+#include <QHashFunctions>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -59,20 +60,41 @@ QByteArray imageOf(int number, int copy)
     return image;
 }
 
-QByteArray part(const QByteArray& image, int packet) { return image.mid(packet * kPartBytes, kPartBytes); }
-// The same part, no copy made: what the reads' kits are compared by, packet
-// by packet, many times for every input.
+// A packet's part of an image, no copy made.
 QByteArrayView partView(const QByteArray& image, int packet)
 {
     const qsizetype from = std::min<qsizetype>(qsizetype(packet) * kPartBytes, image.size());
     return QByteArrayView(image).sliced(from, std::min<qsizetype>(kPartBytes, image.size() - from));
 }
 
-// A copy's image and its packets as a TD-20 sends them, made once for each
-// number and copy an input can choose: every input builds its dump from them.
+// An image with a key for each packet's part and one for the whole: the
+// reads' kits are compared with the copies part by part, many times for
+// every input, and parts whose keys differ differ (keys that agree are
+// confirmed byte by byte).
+struct Image {
+    QByteArray bytes;
+    std::array<size_t, kPackets> keys{};
+    size_t whole = 0;
+};
+size_t keyOf(QByteArrayView bytes) { return qHash(bytes, 0x5bd1e995u); }
+Image keyed(const QByteArray& bytes)
+{
+    Image image{bytes, {}, keyOf(bytes)};
+    for (int p = 0; p < kPackets; ++p)
+        image.keys[size_t(p)] = keyOf(partView(bytes, p));
+    return image;
+}
+bool samePart(const Image& a, const Image& b, int p)
+{
+    return a.keys[size_t(p)] == b.keys[size_t(p)] && partView(a.bytes, p) == partView(b.bytes, p);
+}
+
+// A copy's image, and its packets as a TD-20 sends them for its kit number,
+// made once for each number and copy an input can choose: every input
+// builds its dump from them.
 struct Made {
-    QByteArray image;
-    QList<QByteArray> blocks;
+    Image image;
+    QList<QByteArray> messages;
 };
 const Made& made(int number, int copy)
 {
@@ -81,7 +103,11 @@ const Made& made(int number, int copy)
     std::optional<Made>& m = table.at(size_t(number * kMost + copy));
     if (!m) {
         const QByteArray image = imageOf(number, copy);
-        m = Made{image, SysexBuilder::packBlocks(image)};
+        const QList<QByteArray> blocks = SysexBuilder::packBlocks(image);
+        QList<QByteArray> messages;
+        for (int packet = 0; packet < blocks.size(); ++packet)
+            messages << Sysex::dt1Message(kTD20, {0x72, quint8(number), quint8(packet), 0}, blocks[packet]);
+        m = Made{keyed(image), messages};
     }
     return *m;
 }
@@ -90,7 +116,7 @@ struct Copy {
     int number = 0;
     int made = 0;            // the image it is: made(number, made)
     Order order = Order::ModuleOrder;
-    QByteArray image;
+    const Image* image = nullptr;
     std::vector<int> sent;   // its packets in the order they came
 };
 
@@ -135,8 +161,10 @@ int inTurnReadings(const std::vector<int>& packets, int most)
 {
     // The fewest ascending copies a sequence needs: its longest subsequence
     // of packets each not above the one before (Dilworth), by patience.
-    const auto fewest = [](const std::vector<int>& sequence) {
-        std::vector<int> piles;
+    std::vector<int> piles;   // buffers kept for every step of the search
+    std::vector<int> rest;
+    const auto fewest = [&piles](const std::vector<int>& sequence) {
+        piles.clear();
         for (int p : sequence) {
             const auto at = std::upper_bound(piles.begin(), piles.end(), -p);
             if (at == piles.end())
@@ -153,7 +181,7 @@ int inTurnReadings(const std::vector<int>& packets, int most)
             return;
         // The copies begun stand first, highest first: each needs a copy
         // of its own, and what follows may join them.
-        std::vector<int> rest(last);
+        rest.assign(last.begin(), last.end());
         std::sort(rest.rbegin(), rest.rend());
         rest.insert(rest.end(), packets.begin() + static_cast<std::ptrdiff_t>(at), packets.end());
         if (fewest(rest) > most)
@@ -340,7 +368,7 @@ Outcome check(const QByteArray& bytes)
             copy.number = number;
             copy.order = order;
             copy.made = order == Order::SameBytes ? 0 : c;
-            copy.image = made(number, copy.made).image;
+            copy.image = &made(number, copy.made).image;
             const Shape shape = shapes[size_t(number)][size_t(c)];
             std::vector<char> lacks(kPackets, 0);
             if (order == Order::SameBytes) {
@@ -523,9 +551,9 @@ Outcome check(const QByteArray& bytes)
 
     // The numbers' packets mixed with each other, each number's in its order.
     std::vector<size_t> next(streams.size(), 0);
-    std::vector<const QList<QByteArray>*> blocks;
+    std::vector<const QList<QByteArray>*> messages;
     for (const Copy& c : copies)
-        blocks.push_back(&made(c.number, c.made).blocks);   // as a TD-20 sends them
+        messages.push_back(&made(c.number, c.made).messages);
     for (;;) {
         std::vector<int> left;
         for (size_t n = 0; n < streams.size(); ++n) {
@@ -536,19 +564,19 @@ Outcome check(const QByteArray& bytes)
             break;
         const int n = left[size_t(choose.next(int(left.size())))];
         const auto [copy, packet] = streams[size_t(n)][next[size_t(n)]++];
-        out.dump += Sysex::dt1Message(kTD20, {0x72, quint8(n), quint8(packet), 0}, (*blocks[size_t(copy)])[packet]);
+        out.dump += (*messages[size_t(copy)])[packet];
     }
 
     // What a kit of a number may be: one of its copies as they came, or a
     // copy of another reading of the same bytes. Each as the image part of
-    // every packet it holds (empty: it lacks the packet); the copies as
-    // they came first.
-    using Candidate = std::array<QByteArray, kPackets>;
+    // every packet it holds (the image holding it; none: it lacks the
+    // packet); the copies as they came first.
+    using Candidate = std::array<const Image*, kPackets>;
     std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(numbers));
     for (const Copy& c : copies) {
-        Candidate own;
+        Candidate own{};
         for (int p : c.sent)
-            own[size_t(p)] = part(c.image, p);
+            own[size_t(p)] = c.image;
         candidates[size_t(c.number)].push_back(own);
     }
     for (int number = 0; number < numbers; ++number) {
@@ -558,28 +586,28 @@ Outcome check(const QByteArray& bytes)
             packets.push_back(s.second);
         const auto others = otherCopies(packets, counts[size_t(number)]);
         for (const auto& [s, e] : others) {
-            Candidate other;
+            Candidate other{};
             for (int x = s; x <= e; ++x) {
                 const auto [copy, packet] = stream[size_t(x)];
-                other[size_t(packet)] = part(copies[size_t(copy)].image, packet);
+                other[size_t(packet)] = copies[size_t(copy)].image;
             }
             candidates[size_t(number)].push_back(other);
         }
     }
 
     // The four reads.
-    static const QByteArray blank = [] {
+    static const Image blank = [] {
         const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-20"));
-        return blankKit ? blankKit->toBinary() : QByteArray();
+        return keyed(blankKit ? blankKit->toBinary() : QByteArray());
     }();
-    if (blank.isEmpty()) {
+    if (blank.bytes.isEmpty()) {
         out.fault = QStringLiteral("no TD-20 blank kit");
         return out;
     }
     // Whether `got` is one of the number's candidates (of the first `count`
     // only, when given): its packets, the others blank where `blankAllowed`.
-    const auto oneOf = [&](int number, const QByteArray& got, bool blankAllowed, size_t count) {
-        if (number < 1 || number > numbers || got.size() != kImageBytes)
+    const auto oneOf = [&](int number, const Image& got, bool blankAllowed, size_t count) {
+        if (number < 1 || number > numbers || got.bytes.size() != kImageBytes)
             return false;
         const auto& these = candidates[size_t(number - 1)];
         for (size_t i = 0; i < these.size() && i < count; ++i) {
@@ -587,10 +615,10 @@ Outcome check(const QByteArray& bytes)
             bool mine = true;
             int own = 0;
             for (int p = 0; p < kPackets && mine; ++p) {
-                if (!c[size_t(p)].isNull() && partView(got, p) == c[size_t(p)])
+                if (c[size_t(p)] && samePart(got, *c[size_t(p)], p))
                     ++own;
                 else
-                    mine = blankAllowed && partView(got, p) == partView(blank, p);
+                    mine = blankAllowed && samePart(got, blank, p);
             }
             if (mine && own > 0)
                 return true;
@@ -610,7 +638,7 @@ Outcome check(const QByteArray& bytes)
                    {"Skip All", BulkDump::SkipAll},
                    {"Ignore All", BulkDump::IgnoreAll}};
     static const QRegularExpression kitNumber(QStringLiteral("kit# (\\d+)"));
-    std::multiset<std::pair<int, QByteArray>> unasked;   // the kits Skip loaded: no question was about them
+    std::vector<std::pair<int, Image>> unasked;   // the kits Skip loaded: no question was about them
     for (const auto& a : answers) {
         Answering prompts(a.answer);
         KitRowModel list;
@@ -622,12 +650,12 @@ Outcome check(const QByteArray& bytes)
                 named.insert(m.captured(1).toInt());
         }
         const bool ignored = a.answer == BulkDump::Ignore || a.answer == BulkDump::IgnoreAll;
-        std::multiset<std::pair<int, QByteArray>> unaskedLeft = unasked;
+        std::vector<std::pair<int, Image>> unaskedLeft = unasked;
         // Each kit row's number and image, written once for the checks below.
-        std::vector<std::pair<int, QByteArray>> rows(size_t(list.rowCount()), {-1, QByteArray()});
+        std::vector<std::pair<int, Image>> rows(size_t(list.rowCount()), {-1, Image()});
         for (int r = 0; r < list.rowCount(); ++r) {
             if (list.isKitRow(r))
-                rows[size_t(r)] = {list.cell(r, 2).toInt(), list.kitAt(r)->toBinary()};
+                rows[size_t(r)] = {list.cell(r, 2).toInt(), keyed(list.kitAt(r)->toBinary())};
         }
         for (int r = 0; r < list.rowCount(); ++r) {
             if (!list.isKitRow(r))
@@ -635,11 +663,14 @@ Outcome check(const QByteArray& bytes)
             ++out.kitsLoaded;
             const auto& [number, got] = rows[size_t(r)];
             if (a.answer == BulkDump::Skip)
-                unasked.insert({number, got});
+                unasked.push_back({number, got});
             // Blank packets only after Ignore on a question naming the
             // number (Ignore All answers the questions it does not show).
             const bool blankAllowed = ignored && (a.answer == BulkDump::IgnoreAll || named.count(number) > 0);
-            const auto wasUnasked = unaskedLeft.find({number, got});
+            const auto wasUnasked
+                = std::find_if(unaskedLeft.begin(), unaskedLeft.end(), [&number = number, &got = got](const auto& u) {
+                      return u.first == number && u.second.whole == got.whole && u.second.bytes == got.bytes;
+                  });
             bool one = false;
             if (!blankAllowed) {
                 one = oneOf(number, got, false, SIZE_MAX);
@@ -672,7 +703,7 @@ Outcome check(const QByteArray& bytes)
             for (int p : c.sent) {
                 bool loaded = false;
                 for (size_t k = 0; k < rows.size() && !loaded; ++k)
-                    loaded = rows[k].first == c.number + 1 && partView(rows[k].second, p) == partView(c.image, p);
+                    loaded = rows[k].first == c.number + 1 && samePart(rows[k].second, *c.image, p);
                 if (!loaded) {
                     out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("packet %1 of a copy did not load").arg(p))
                         + came();
@@ -689,11 +720,11 @@ Outcome check(const QByteArray& bytes)
             for (int r = 0; r < list.rowCount() && !found; ++r) {
                 if (used[size_t(r)] || rows[size_t(r)].first != c.number + 1)
                     continue;
-                const QByteArray& got = rows[size_t(r)].second;
-                bool same = got.size() == c.image.size();
+                const Image& got = rows[size_t(r)].second;
+                bool same = got.bytes.size() == c.image->bytes.size();
                 for (int p = 0; p < kPackets && same; ++p) {
                     const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
-                    same = partView(got, p) == partView(sent ? c.image : blank, p);
+                    same = samePart(got, sent ? *c.image : blank, p);
                 }
                 used[size_t(r)] = same;
                 found = same;
