@@ -67,19 +67,17 @@ QByteArrayView partView(const QByteArray& image, int packet)
     return QByteArrayView(image).sliced(from, std::min<qsizetype>(kPartBytes, image.size() - from));
 }
 
-// An image with a key for each packet's part and one for the whole: the
-// reads' kits are compared with the copies part by part, many times for
-// every input, and parts whose keys differ differ (keys that agree are
-// confirmed byte by byte).
+// An image with a key for each packet's part: the reads' kits are compared
+// with the copies part by part, many times for every input, and parts whose
+// keys differ differ (keys that agree are confirmed byte by byte).
 struct Image {
     QByteArray bytes;
     std::array<size_t, kPackets> keys{};
-    size_t whole = 0;
 };
 size_t keyOf(QByteArrayView bytes) { return qHash(bytes, 0x5bd1e995u); }
 Image keyed(const QByteArray& bytes)
 {
-    Image image{bytes, {}, keyOf(bytes)};
+    Image image{bytes, {}};
     for (int p = 0; p < kPackets; ++p)
         image.keys[size_t(p)] = keyOf(partView(bytes, p));
     return image;
@@ -669,7 +667,7 @@ Outcome check(const QByteArray& bytes)
             const bool blankAllowed = ignored && (a.answer == BulkDump::IgnoreAll || named.count(number) > 0);
             const auto wasUnasked
                 = std::find_if(unaskedLeft.begin(), unaskedLeft.end(), [&number = number, &got = got](const auto& u) {
-                      return u.first == number && u.second.whole == got.whole && u.second.bytes == got.bytes;
+                      return u.first == number && u.second.keys == got.keys && u.second.bytes == got.bytes;
                   });
             bool one = false;
             if (!blankAllowed) {
