@@ -9,12 +9,12 @@
 #include "support/SysexBuilder.h"
 #include "sysex/SysexCodec.h"
 
-#include <QHashFunctions>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -67,31 +67,38 @@ QByteArrayView partView(const QByteArray& image, int packet)
     return QByteArrayView(image).sliced(from, std::min<qsizetype>(kPartBytes, image.size() - from));
 }
 
-// An image with a key for each packet's part: the reads' kits are compared
-// with the copies part by part, many times for every input, and parts whose
-// keys differ differ (keys that agree are confirmed byte by byte).
-struct Image {
-    QByteArray bytes;
-    std::array<size_t, kPackets> keys{};
-};
-size_t keyOf(QByteArrayView bytes) { return qHash(bytes, 0x5bd1e995u); }
-Image keyed(const QByteArray& bytes)
+// Whether two images hold the same part for `packet`. The reads' kits are
+// compared with the copies part by part, many times for every input: a word
+// at a time here, where memcmp would run the sanitizers' and libFuzzer's
+// hooks on every call, and the parts compared mostly differ in their first
+// word.
+bool samePart(const QByteArray& a, const QByteArray& b, int packet)
 {
-    Image image{bytes, {}};
-    for (int p = 0; p < kPackets; ++p)
-        image.keys[size_t(p)] = keyOf(partView(bytes, p));
-    return image;
-}
-bool samePart(const Image& a, const Image& b, int p)
-{
-    return a.keys[size_t(p)] == b.keys[size_t(p)] && partView(a.bytes, p) == partView(b.bytes, p);
+    const QByteArrayView x = partView(a, packet);
+    const QByteArrayView y = partView(b, packet);
+    if (x.size() != y.size())
+        return false;
+    qsizetype i = 0;
+    for (; i + 8 <= x.size(); i += 8) {
+        quint64 u;
+        quint64 v;
+        std::memcpy(&u, x.data() + i, 8);
+        std::memcpy(&v, y.data() + i, 8);
+        if (u != v)
+            return false;
+    }
+    for (; i < x.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
 }
 
 // A copy's image, and its packets as a TD-20 sends them for its kit number,
 // made once for each number and copy an input can choose: every input
 // builds its dump from them.
 struct Made {
-    Image image;
+    QByteArray image;
     QList<QByteArray> messages;
 };
 const Made& made(int number, int copy)
@@ -105,7 +112,7 @@ const Made& made(int number, int copy)
         QList<QByteArray> messages;
         for (int packet = 0; packet < blocks.size(); ++packet)
             messages << Sysex::dt1Message(kTD20, {0x72, quint8(number), quint8(packet), 0}, blocks[packet]);
-        m = Made{keyed(image), messages};
+        m = Made{image, messages};
     }
     return *m;
 }
@@ -114,7 +121,7 @@ struct Copy {
     int number = 0;
     int made = 0;            // the image it is: made(number, made)
     Order order = Order::ModuleOrder;
-    const Image* image = nullptr;
+    const QByteArray* image = nullptr;   // made's, kept for every input
     std::vector<int> sent;   // its packets in the order they came
 };
 
@@ -569,7 +576,7 @@ Outcome check(const QByteArray& bytes)
     // copy of another reading of the same bytes. Each as the image part of
     // every packet it holds (the image holding it; none: it lacks the
     // packet); the copies as they came first.
-    using Candidate = std::array<const Image*, kPackets>;
+    using Candidate = std::array<const QByteArray*, kPackets>;
     std::vector<std::vector<Candidate>> candidates(static_cast<size_t>(numbers));
     for (const Copy& c : copies) {
         Candidate own{};
@@ -594,18 +601,18 @@ Outcome check(const QByteArray& bytes)
     }
 
     // The four reads.
-    static const Image blank = [] {
+    static const QByteArray blank = [] {
         const DrumKitPtr blankKit = Resources::newBlankKit(QStringLiteral("TD-20"));
-        return keyed(blankKit ? blankKit->toBinary() : QByteArray());
+        return blankKit ? blankKit->toBinary() : QByteArray();
     }();
-    if (blank.bytes.isEmpty()) {
+    if (blank.isEmpty()) {
         out.fault = QStringLiteral("no TD-20 blank kit");
         return out;
     }
     // Whether `got` is one of the number's candidates (of the first `count`
     // only, when given): its packets, the others blank where `blankAllowed`.
-    const auto oneOf = [&](int number, const Image& got, bool blankAllowed, size_t count) {
-        if (number < 1 || number > numbers || got.bytes.size() != kImageBytes)
+    const auto oneOf = [&](int number, const QByteArray& got, bool blankAllowed, size_t count) {
+        if (number < 1 || number > numbers || got.size() != kImageBytes)
             return false;
         const auto& these = candidates[size_t(number - 1)];
         for (size_t i = 0; i < these.size() && i < count; ++i) {
@@ -636,7 +643,7 @@ Outcome check(const QByteArray& bytes)
                    {"Skip All", BulkDump::SkipAll},
                    {"Ignore All", BulkDump::IgnoreAll}};
     static const QRegularExpression kitNumber(QStringLiteral("kit# (\\d+)"));
-    std::vector<std::pair<int, Image>> unasked;   // the kits Skip loaded: no question was about them
+    std::vector<std::pair<int, QByteArray>> unasked;   // the kits Skip loaded: no question was about them
     for (const auto& a : answers) {
         Answering prompts(a.answer);
         KitRowModel list;
@@ -648,12 +655,12 @@ Outcome check(const QByteArray& bytes)
                 named.insert(m.captured(1).toInt());
         }
         const bool ignored = a.answer == BulkDump::Ignore || a.answer == BulkDump::IgnoreAll;
-        std::vector<std::pair<int, Image>> unaskedLeft = unasked;
+        std::vector<std::pair<int, QByteArray>> unaskedLeft = unasked;
         // Each kit row's number and image, written once for the checks below.
-        std::vector<std::pair<int, Image>> rows(size_t(list.rowCount()), {-1, Image()});
+        std::vector<std::pair<int, QByteArray>> rows(size_t(list.rowCount()), {-1, QByteArray()});
         for (int r = 0; r < list.rowCount(); ++r) {
             if (list.isKitRow(r))
-                rows[size_t(r)] = {list.cell(r, 2).toInt(), keyed(list.kitAt(r)->toBinary())};
+                rows[size_t(r)] = {list.cell(r, 2).toInt(), list.kitAt(r)->toBinary()};
         }
         for (int r = 0; r < list.rowCount(); ++r) {
             if (!list.isKitRow(r))
@@ -667,7 +674,7 @@ Outcome check(const QByteArray& bytes)
             const bool blankAllowed = ignored && (a.answer == BulkDump::IgnoreAll || named.count(number) > 0);
             const auto wasUnasked
                 = std::find_if(unaskedLeft.begin(), unaskedLeft.end(), [&number = number, &got = got](const auto& u) {
-                      return u.first == number && u.second.keys == got.keys && u.second.bytes == got.bytes;
+                      return u.first == number && u.second == got;
                   });
             bool one = false;
             if (!blankAllowed) {
@@ -718,8 +725,8 @@ Outcome check(const QByteArray& bytes)
             for (int r = 0; r < list.rowCount() && !found; ++r) {
                 if (used[size_t(r)] || rows[size_t(r)].first != c.number + 1)
                     continue;
-                const Image& got = rows[size_t(r)].second;
-                bool same = got.bytes.size() == c.image->bytes.size();
+                const QByteArray& got = rows[size_t(r)].second;
+                bool same = got.size() == c.image->size();
                 for (int p = 0; p < kPackets && same; ++p) {
                     const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
                     same = samePart(got, sent ? *c.image : blank, p);
