@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace FuzzRoads {
 
@@ -78,9 +79,9 @@ struct ModelFiles {
     drumUtilities::XmlNodePtr instrXML;
     // The blank kit in the library's layout, as selecting the model with its
     // own files makes it: made for the first input, cloned for the others,
-    // as the program makes it once per selection and not once per read.
-    mutable DrumKitPtr libraryBlank;
-    mutable bool libraryBlankMade = false;
+    // as the program makes it once per selection and not once per read
+    // (null where the model has none).
+    mutable std::optional<DrumKitPtr> libraryBlank;
 };
 
 QString& resourcesFolder()
@@ -181,17 +182,15 @@ struct Selected {
             drumUtilities::state().instruments = files.instruments;
             drumUtilities::state().instrXML = files.instrXML;
         }
-        if (!xml && !blank && files.libraryBlankMade) {
-            blankKit = files.libraryBlank ? drumUtilities::cloneErasing(*files.libraryBlank, false) : nullptr;
+        if (!xml && !blank && files.libraryBlank) {
+            blankKit = *files.libraryBlank ? drumUtilities::cloneErasing(**files.libraryBlank, false) : nullptr;
             return;
         }
         if (!settings->blankKitModel.isEmpty())
             blankKit = Resources::blankKitFrom(settings->blankKitModel, blank ? *blank : files.blank);
         drumUtilities::toLibraryLayout(Resources::blankKitOwner(m), m, blankKit);
-        if (!xml && !blank) {
+        if (!xml && !blank)
             files.libraryBlank = blankKit ? drumUtilities::cloneErasing(*blankKit, false) : nullptr;
-            files.libraryBlankMade = true;
-        }
     }
     ~Selected() { drumUtilities::resetState(); }
 

@@ -119,9 +119,8 @@ const Made& made(int number, int copy)
 
 struct Copy {
     int number = 0;
-    int made = 0;            // the image it is: made(number, made)
     Order order = Order::ModuleOrder;
-    const QByteArray* image = nullptr;   // made's, kept for every input
+    const Made* made = nullptr;   // its image and messages, kept for every input
     std::vector<int> sent;   // its packets in the order they came
 };
 
@@ -372,8 +371,7 @@ Outcome check(const QByteArray& bytes)
             Copy copy;
             copy.number = number;
             copy.order = order;
-            copy.made = order == Order::SameBytes ? 0 : c;
-            copy.image = &made(number, copy.made).image;
+            copy.made = &made(number, order == Order::SameBytes ? 0 : c);
             const Shape shape = shapes[size_t(number)][size_t(c)];
             std::vector<char> lacks(kPackets, 0);
             if (order == Order::SameBytes) {
@@ -558,7 +556,7 @@ Outcome check(const QByteArray& bytes)
     std::vector<size_t> next(streams.size(), 0);
     std::vector<const QList<QByteArray>*> messages;
     for (const Copy& c : copies)
-        messages.push_back(&made(c.number, c.made).messages);
+        messages.push_back(&c.made->messages);
     for (;;) {
         std::vector<int> left;
         for (size_t n = 0; n < streams.size(); ++n) {
@@ -581,7 +579,7 @@ Outcome check(const QByteArray& bytes)
     for (const Copy& c : copies) {
         Candidate own{};
         for (int p : c.sent)
-            own[size_t(p)] = c.image;
+            own[size_t(p)] = &c.made->image;
         candidates[size_t(c.number)].push_back(own);
     }
     for (int number = 0; number < numbers; ++number) {
@@ -594,7 +592,7 @@ Outcome check(const QByteArray& bytes)
             Candidate other{};
             for (int x = s; x <= e; ++x) {
                 const auto [copy, packet] = stream[size_t(x)];
-                other[size_t(packet)] = copies[size_t(copy)].image;
+                other[size_t(packet)] = &copies[size_t(copy)].made->image;
             }
             candidates[size_t(number)].push_back(other);
         }
@@ -708,7 +706,7 @@ Outcome check(const QByteArray& bytes)
             for (int p : c.sent) {
                 bool loaded = false;
                 for (size_t k = 0; k < rows.size() && !loaded; ++k)
-                    loaded = rows[k].first == c.number + 1 && samePart(rows[k].second, *c.image, p);
+                    loaded = rows[k].first == c.number + 1 && samePart(rows[k].second, c.made->image, p);
                 if (!loaded) {
                     out.fault = fault(a.name, c.number + 1, -1, QStringLiteral("packet %1 of a copy did not load").arg(p))
                         + came();
@@ -726,10 +724,10 @@ Outcome check(const QByteArray& bytes)
                 if (used[size_t(r)] || rows[size_t(r)].first != c.number + 1)
                     continue;
                 const QByteArray& got = rows[size_t(r)].second;
-                bool same = got.size() == c.image->size();
+                bool same = got.size() == c.made->image.size();
                 for (int p = 0; p < kPackets && same; ++p) {
                     const bool sent = std::find(c.sent.begin(), c.sent.end(), p) != c.sent.end();
-                    same = samePart(got, sent ? *c.image : blank, p);
+                    same = samePart(got, sent ? c.made->image : blank, p);
                 }
                 used[size_t(r)] = same;
                 found = same;

@@ -428,7 +428,8 @@ bool ReceiveDialog::Event_CancelClose()
     if (m_saved || sysexStream.isEmpty())
         return false;
     const Busy busy(*this);
-    return m_prompts.ask(discardText(sysexStream.size(), m_receiving), {QStringLiteral("Cancel"), QStringLiteral("Discard")})
+    return m_prompts.ask(discardText(sysexStream.size(), m_receiving),
+                         {QStringLiteral("Cancel"), QStringLiteral("Discard")})
         != 1;
 }
 
