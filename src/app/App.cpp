@@ -130,7 +130,9 @@ bool App::_MIDISendSysex_Action()
     // they were loaded go only once the user agrees, and Cancel sends
     // nothing.
     const bool backup = info.fileName().right(4).toLower() == QLatin1String(".td0");
-    if (backup && !w.askToDropEditedSourceKits(QStringLiteral("send ") + info.fileName(), QStringLiteral("Send Anyway")))
+    if (backup
+        && (!w.askToDropEditedSourceKits(QStringLiteral("send ") + info.fileName(), QStringLiteral("Send Anyway"))
+            || !w.askToSaveReceivedKits(QStringLiteral("sending ") + info.fileName())))
         return false;
     w.workDirectory = info.absolutePath();
 

@@ -64,6 +64,11 @@ struct MainWindowMenuInputs {
     bool canUndo = false;
     bool canRedo = false;
     bool listHasKeyboard = false; // a kit list, whose rules set the paste items
+    // The kits MIDI > Send Selected Kits and Send All Kits would send from
+    // the list they act on (Window1::sendingList); -1: not counted, and Send
+    // All is on when either list has a kit.
+    int sendSelectedKits = -1;
+    int sendAllKits = -1;
 };
 // The main window's enabling rules: sets FileSave, FileSaveIndividualKits,
 // Undo, Redo and the four MIDI items, and turns the paste items off while
@@ -180,6 +185,7 @@ public:
         DrumKitPtr kitClip;
         qint64 td0Clip = -1;
         KitListView* lastSelected = nullptr;
+        QByteArray received;
     };
     SourceState keepSource() const;
     void restoreSource(const SourceState& state);
@@ -190,7 +196,10 @@ public:
     // caption, the clipboards that name its rows and the history are put
     // back as they were when the read was stopped or refused (readRefused)
     // or `read` returns false. True when the list holds what was read.
-    bool replaceSourceList(const QString& caption, QWidget* over, const std::function<bool()>& read);
+    // With `quitEnds` false (a reception's load, whose data wait in their
+    // dialog) Quit and the close box stop the read as its Cancel does.
+    bool replaceSourceList(const QString& caption, QWidget* over, const std::function<bool()>& read,
+                           bool quitEnds = true);
     // The last read was refused for a bound; the user has been told.
     bool readRefused() const { return m_readRefused; }
     // The last read was stopped by its Cancel (or for Quit): nothing of it
@@ -226,6 +235,14 @@ public:
     // "In the source list, kit# 3 "Rock" was changed and is not in any
     // file." naming up to ten kits; empty with none edited.
     QString editedSourceKitsText() const;
+    // Kits received from the module were loaded into the source list from
+    // `bytes`: they are in no file until the user saves them (Unsaved).
+    void sourceListReceived(const QByteArray& bytes);
+    bool sourceListUnsaved() const { return !m_receivedBytes.isEmpty(); }
+    // Asked before such kits are dropped, as askToSaveNewLibrary asks; Save
+    // writes the received bytes to a SysEx file the user picks. `over` as
+    // for askToDropEditedSourceKits. True when the road may go on.
+    bool askToSaveReceivedKits(const QString& beforeWhat, UserPrompts* over = nullptr);
     void Event_DropObject(const QString& file);
     // Reads the preferences; returns the index of the module entry to select.
     int readPreferences();
@@ -250,6 +267,11 @@ public:
     void commitListEdits();
     // The list that has the keyboard focus, or null.
     KitListView* focusedList() const;
+    // The list MIDI > Send Selected Kits (`all` false) and Send All Kits act
+    // on: the list the keyboard is in, as for the Edit menu; else the list
+    // worked in last, or for Send All the source list when it holds kits,
+    // else the New Library. Null: none.
+    KitListView* sendingList(bool all) const;
     // Who answers a chosen menu item, in order (null entries are skipped).
     QVector<MenuCommandTarget*> commandChain();
 
@@ -356,24 +378,6 @@ public:
     // declined (the user has been told); true otherwise, also when the
     // bytes held no message at all.
     virtual bool loadSysex(const QByteArray& data);
-    // While one lives, a bulk dump read for a dialog (received SysEx) asks
-    // its questions through the dialog's prompts, over that dialog, and
-    // leaves the keyboard with it.
-    class ReadingAsksThrough {
-    public:
-        ReadingAsksThrough(Window1& window, UserPrompts& prompts)
-            : m_window(window), m_before(window.m_readingPrompts)
-        {
-            window.m_readingPrompts = &prompts;
-        }
-        ~ReadingAsksThrough() { m_window.m_readingPrompts = m_before; }
-        ReadingAsksThrough(const ReadingAsksThrough&) = delete;
-        ReadingAsksThrough& operator=(const ReadingAsksThrough&) = delete;
-
-    private:
-        Window1& m_window;
-        UserPrompts* m_before;
-    };
     // A TD-9 backup: the backup's name, or empty when it was refused.
     virtual QString loadTD9(const QByteArray& data);
     // A TD-8 text dump: true when a kit row was added.
@@ -418,7 +422,6 @@ protected:
 private:
     ApplicationContext& m_app;
     UserPrompts& m_prompts;
-    UserPrompts* m_readingPrompts = nullptr;   // a dialog's, while it has data read
     QString m_preferencesFolder;
     ShellDialogs m_noDialogs;
     ShellDialogs* m_dialogs = &m_noDialogs;
@@ -475,6 +478,10 @@ private:
     ReadStopPanel* m_readPanel = nullptr;     // the status line's
     ReadStopPanel* m_activePanel = nullptr;   // the running read's (the status line's or a dialog's)
     bool m_readStopped = false;   // the last read was stopped by the user
+    bool m_readQuits = true;      // Quit during the running read ends the program
+    QElapsedTimer m_readEnded;    // since the last read ended (none before the first)
+    QByteArray m_receivedBytes;   // what received kits in the source list came from, until saved
+    bool saveReceivedKits(UserPrompts& prompts);
     // A read in progress while one lives (they nest: the outermost shows
     // and ends it; see Window1Reading.cpp).
     class ReadScope;

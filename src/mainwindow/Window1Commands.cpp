@@ -43,8 +43,14 @@ void mainWindowMenuRules(const MainWindowMenuInputs& in, MenuState& state)
     if (in.sendMidiEnabled) {
         state.set(QStringLiteral("MIDISendSysex"), true);
         state.set(QStringLiteral("MIDIGetSysex"), true);
-        if (in.newKitRows > 0 || in.sourceKitRows > 0)
+        if (in.sendAllKits >= 0)
+            state.set(QStringLiteral("MIDISendAll"), in.sendAllKits > 0);
+        else if (in.newKitRows > 0 || in.sourceKitRows > 0)
             state.set(QStringLiteral("MIDISendAll"), true);
+        // The list's rules know its selected row; a list with no selected
+        // kit has nothing to send whatever its row.
+        if (in.sendSelectedKits == 0)
+            state.set(QStringLiteral("MIDISendKit"), false);
     } else {
         state.set(QStringLiteral("MIDISendAll"), false);
         state.set(QStringLiteral("MIDISendKit"), false);
@@ -79,7 +85,24 @@ void Window1::Event_EnableMenuItems(MenuState& state)
     in.canUndo = typing || m_history->canUndo();
     in.canRedo = !typing && m_history->canRedo();
     in.listHasKeyboard = focusedList() != nullptr;
+    const KitListView* selectedFrom = sendingList(false);
+    in.sendSelectedKits = selectedFrom ? Functions::SelectedFolderCount(selectedFrom->rows()) : 0;
+    const KitListView* allFrom = sendingList(true);
+    in.sendAllKits = allFrom ? Functions::folderCount(allFrom->rows()) : 0;
     mainWindowMenuRules(in, state);
+}
+
+KitListView* Window1::sendingList(bool all) const
+{
+    if (KitListView* list = focusedList())
+        return list;
+    if (lastSelectedList == NewKitList || lastSelectedList == OldKitList)
+        return lastSelectedList;
+    if (!all)
+        return nullptr;
+    if (Functions::folderCount(OldKitList->rows()) > 0)
+        return OldKitList;
+    return NewKitList;
 }
 
 KitListView* Window1::focusedList() const
@@ -153,7 +176,7 @@ bool Window1::chooseMenuItem(const QString& name)
     if (name.compare(QLatin1String("FileQuit"), Qt::CaseInsensitive) == 0) {
         if (isBusy()) {
             if (m_activePanel)
-                m_activePanel->requestStop(ReadStopPanel::Stop::Quit);
+                m_activePanel->requestStop(m_readQuits ? ReadStopPanel::Stop::Quit : ReadStopPanel::Stop::Cancel);
         } else {
             close();
         }

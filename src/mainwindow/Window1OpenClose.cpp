@@ -7,6 +7,8 @@
 #include "library/UserPrompts.h"
 #include "editors/EditingCycle.h"
 #include "formats/KitPackets.h"
+#include "formats/LibraryWriter.h"
+#include "library/KitRows.h"
 #include "library/KitRowModel.h"
 #include "kits/FileTypes.h"
 #include "kits/Functions.h"
@@ -24,6 +26,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
@@ -197,9 +201,57 @@ bool Window1::askToDropEditedSourceKits(const QString& toDo, const QString& conf
     return answer == 1;
 }
 
+void Window1::sourceListReceived(const QByteArray& bytes)
+{
+    m_receivedBytes = bytes;
+    // The caption says where the kits are: in no file.
+    OldLib->setTitle(KitRows::sourceCaption(OldKitList->rows(), QStringLiteral("received, not saved")));
+}
+
+bool Window1::askToSaveReceivedKits(const QString& beforeWhat, UserPrompts* over)
+{
+    if (m_receivedBytes.isEmpty())
+        return true;
+    UserPrompts& prompts = over ? *over : m_prompts;
+    const int kits = Functions::folderCount(OldKitList->rows());
+    const int answer = prompts.askWithExplanationAndLook(
+        QStringLiteral("The Source Library holds ") + KitText::counted(kits, QStringLiteral("kit"))
+            + QStringLiteral(" received from the module, which are in no file.  Do you want to save them before ")
+            + beforeWhat + QStringLiteral("?"),
+        QStringLiteral("Save writes the received data to a Sysex file. If you don't save, they will be lost."),
+        {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, PromptLook::caution());
+    // Cancel (Escape), a box dismissed and a save that did not happen all
+    // keep the kits and what was about to replace them.
+    if (answer == 1)
+        return true;
+    return answer == 0 && saveReceivedKits(prompts);
+}
+
+bool Window1::saveReceivedKits(UserPrompts& prompts)
+{
+    const QString filter = FileTypes::filterFor({&FileTypes::syx()});
+    QString selected;
+    QString path = prompts.saveFileName(QString(), startFolder(workDirectory), QString(), filter, &selected);
+    if (path.isEmpty())
+        return false;
+    path = LibraryWriter::withChosenExtension(path, selected.isEmpty() ? filter : selected);
+    const QFileInfo info(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_receivedBytes) != m_receivedBytes.size() || !file.commit()) {
+        // The kits stay in no file: nothing goes on.
+        prompts.showMessage(QStringLiteral("Cannot Save File: ") + info.fileName());
+        return false;
+    }
+    workDirectory = info.absolutePath();
+    m_receivedBytes.clear();
+    OldLib->setTitle(KitRows::sourceCaption(OldKitList->rows(), info.fileName()));
+    return true;
+}
+
 bool Window1::Event_Close()
 {
     if (!askToDropEditedSourceKits(QStringLiteral("close"), QStringLiteral("Close Anyway"))
+        || !askToSaveReceivedKits(QStringLiteral("closing"))
         || !askToSaveNewLibrary(QStringLiteral("closing")))
         return false;
     writePreferences();
@@ -219,7 +271,7 @@ void Window1::closeEvent(QCloseEvent* e)
     // asked by code waits for no read.
     if (isBusy()) {
         if (e->spontaneous() && m_activePanel)
-            m_activePanel->requestStop(ReadStopPanel::Stop::Quit);
+            m_activePanel->requestStop(m_readQuits ? ReadStopPanel::Stop::Quit : ReadStopPanel::Stop::Cancel);
         e->ignore();
         return;
     }
@@ -232,8 +284,12 @@ void Window1::closeEvent(QCloseEvent* e)
 void Window1::keyPressEvent(QKeyEvent* e)
 {
     // A key no control has taken; Escape closes the window. No key counts as
-    // handled here.
-    if (e->key() == Qt::Key_Escape)
+    // handled here. An Escape typed to stop a read that has just ended (or
+    // that reached the window past the read's panel) was meant for the read:
+    // it closes nothing.
+    constexpr qint64 kReadKeyMs = 1000;
+    const bool forRead = isBusy() || (m_readEnded.isValid() && m_readEnded.elapsed() < kReadKeyMs);
+    if (e->key() == Qt::Key_Escape && !forRead)
         close();
     QMainWindow::keyPressEvent(e);
 }

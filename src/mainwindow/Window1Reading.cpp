@@ -60,14 +60,17 @@ QString printable(const QString& text)
 // A read in progress: user input held back but what stops the read, and
 // the read's progress with its Cancel shown. Scopes nest (a file's read runs
 // its reader's); the outermost begins and ends the read. A read stopped for
-// Quit closes the window once it is over, with the questions a close asks.
+// Quit closes the window once it is over, with the questions a close asks;
+// a read begun with `quits` false takes Quit as its Cancel.
 class Window1::ReadScope {
 public:
-    explicit ReadScope(Window1& w, const QString& caption = QString(), QWidget* over = nullptr) : m_w(w)
+    explicit ReadScope(Window1& w, const QString& caption = QString(), QWidget* over = nullptr, bool quits = true)
+        : m_w(w)
     {
         if (m_w.m_busy++ > 0)
             return;
         m_w.m_readStopped = false;
+        m_w.m_readQuits = quits;
         if (over) {
             // At the foot of the dialog the read is made for: that is where
             // the keyboard is, the main window being held by the dialog. A
@@ -88,7 +91,7 @@ public:
         const QString name = m_w.m_shownName.isEmpty() ? QString() : QStringLiteral(" ") + m_w.m_shownName;
         QList<QWidget*> passes;
         QList<QKeySequence> quitKeys;
-        if (!over) {
+        if (!over && quits) {
             // The File menu's Quit, its keys and the close box end the program
             // during a read too: the read stops first.
             passes << m_w.menu;
@@ -105,6 +108,9 @@ public:
         const bool quit = panel->stop() == ReadStopPanel::Stop::Quit;
         panel->end();
         m_w.m_activePanel = nullptr;
+        m_w.m_readQuits = true;
+        // A key typed for the read may still be on its way (Escape).
+        m_w.m_readEnded.start();
         delete m_own;
         // What came in during the read is taken in by the history now.
         m_w.showHistory();
@@ -235,7 +241,8 @@ void Window1::loadFile(const QString& file)
     // as it was. Asked once a file was chosen and found readable, so that
     // no question comes for an Open dialog cancelled or a file that cannot
     // be read.
-    if (!askToDropEditedSourceKits(QStringLiteral("open ") + shownName, QStringLiteral("Open Anyway"))) {
+    if (!askToDropEditedSourceKits(QStringLiteral("open ") + shownName, QStringLiteral("Open Anyway"))
+        || !askToSaveReceivedKits(QStringLiteral("opening ") + shownName)) {
         workDirectory = lastFolder;
         return;
     }
@@ -281,12 +288,13 @@ void Window1::loadFile(const QString& file)
                                  + QStringLiteral(" was cancelled: the lists are as they were."));
 }
 
-bool Window1::replaceSourceList(const QString& caption, QWidget* over, const std::function<bool()>& read)
+bool Window1::replaceSourceList(const QString& caption, QWidget* over, const std::function<bool()>& read,
+                                bool quitEnds)
 {
     // Whatever roads did before is the history's before the read begins:
     // what the read puts back is then what the history saw.
     showHistory();
-    const ReadScope scope(*this, caption, over);
+    const ReadScope scope(*this, caption, over, quitEnds);
     const SourceState kept = keepSource();
     m_readRefused = false;
     emptySourceList(KitClips::Keep);
@@ -313,6 +321,7 @@ Window1::SourceState Window1::keepSource() const
     s.kitClip = kitClip;
     s.td0Clip = td0Clip;
     s.lastSelected = lastSelectedList;
+    s.received = m_receivedBytes;
     return s;
 }
 
@@ -325,6 +334,7 @@ void Window1::restoreSource(const SourceState& s)
     instrClip = s.instrClip;
     kitClip = s.kitClip;
     td0Clip = s.td0Clip;
+    m_receivedBytes = s.received;
 }
 
 bool Window1::loadSysex(const QByteArray& data)
@@ -341,18 +351,13 @@ bool Window1::loadSysex(const QByteArray& data)
     hooks.processEvents = [this] { letEventsRun(); };
     hooks.progress = [this](double done) { showReadProgress(done); };
     hooks.stop = [this] { return readStopRequested(); };
-    // Read for a dialog, the questions come up over it and give the
-    // keyboard back to it themselves.
-    UserPrompts& asking = m_readingPrompts ? *m_readingPrompts : m_prompts;
-    if (!m_readingPrompts) {
-        hooks.focusMainWindow = [this] {
-            raise();
-            activateWindow();
-        };
-    }
+    hooks.focusMainWindow = [this] {
+        raise();
+        activateWindow();
+    };
     listOps();  // the pad-map dialog is in place for a conversion
     const ReadScope busy(*this);
-    const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), asking, hooks);
+    const BulkDump::Result r = BulkDump::loadSysex(data, settings, OldKitList->rows(), m_prompts, hooks);
     m_everyKitLeftOut = r.everyKitLeftOut();
     if (r.tooManyKits) {
         m_readRefused = true;

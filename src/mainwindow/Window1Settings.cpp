@@ -61,6 +61,7 @@ void Window1::ModuleSelection_Change()
     if (index != previousModuleSelection
         && (!askToDropEditedSourceKits(QStringLiteral("change the module to ") + model,
                                        QStringLiteral("Change Anyway"))
+            || !askToSaveReceivedKits(QStringLiteral("changing the module"))
             || !askToSaveNewLibrary(QStringLiteral("changing the module")))) {
         restoreModuleEntry();
         return;
@@ -226,6 +227,7 @@ void Window1::emptySourceList(KitClips kitClips)
         kitClip.reset();
     }
     td0Clip = -1;
+    m_receivedBytes.clear();
     if (lastSelectedList == OldKitList)
         lastSelectedList = nullptr;
     OldKitList->viewport()->update();

@@ -105,7 +105,9 @@ void Window1::sendMIDI(KitListView* list, bool all)
     const QString name = !all ? KitText::counted(rows, QStringLiteral("Selected Kit"))
         : rows == 1           ? QStringLiteral("1 Kit")
                               : QStringLiteral("All ") + KitText::counted(rows, QStringLiteral("Kit"));
-    m_dialogs->sendKits(name, bytes, kits, this);
+    // The list is named too: the kits sent are those of one list only.
+    const QString from = list == NewKitList ? QStringLiteral("New Library") : QStringLiteral("Source Library");
+    m_dialogs->sendKits(name + QStringLiteral(" of the ") + from, bytes, kits, this);
     activateWindow();
 }
 
@@ -148,24 +150,20 @@ void Window1::SaveIndividualKits()
 
 bool Window1::_MIDISendKit_Action()
 {
-    // Only the list worked in last, and only its selected kits.
-    if ((lastSelectedList == NewKitList || lastSelectedList == OldKitList)
-        && Functions::SelectedFolderCount(lastSelectedList->rows()) > 0)
-        sendMIDI(lastSelectedList, false);
+    // Only the selected kits of the list the command acts on; no fallback
+    // to the other list.
+    KitListView* list = sendingList(false);
+    if (list && Functions::SelectedFolderCount(list->rows()) > 0)
+        sendMIDI(list, false);
     return true;
 }
 
 bool Window1::_MIDISendAll_Action()
 {
-    if (lastSelectedList == NewKitList || lastSelectedList == OldKitList) {
-        // Every kit of that list, selected or not.
-        if (Functions::folderCount(lastSelectedList->rows()) > 0)
-            sendMIDI(lastSelectedList, true);
-    } else if (Functions::folderCount(OldKitList->rows()) > 0) {
-        sendMIDI(OldKitList, true);
-    } else if (Functions::folderCount(NewKitList->rows()) > 0) {
-        sendMIDI(NewKitList, true);
-    }
+    // Every kit of that list, selected or not.
+    KitListView* list = sendingList(true);
+    if (list && Functions::folderCount(list->rows()) > 0)
+        sendMIDI(list, true);
     return true;
 }
 

@@ -25,9 +25,11 @@ public:
 
     // Reads `bytes` as a bulk dump into the source list in place of its
     // kits; true when it then holds kits. Data that load no kit leave the
-    // list and its caption as they were. The reader's messages and
-    // questions go through `prompts`, the asking dialog's own, so that they
-    // come up over that dialog and give the keyboard back to it.
+    // list and its caption as they were. Called once the asking dialog has
+    // closed: the load shows its progress and Cancel in the main window, and
+    // its messages go through `prompts`, those of the window the dialog was
+    // opened over. Kits loaded are in no file: the host asks before it
+    // drops them.
     virtual bool loadIntoSourceList(const QByteArray& bytes, UserPrompts& prompts) = 0;
     // Whether the last loadIntoSourceList was stopped by the user (the
     // load's Cancel, or Escape): nothing was loaded, the user has been told,
@@ -35,7 +37,8 @@ public:
     virtual bool loadCancelled() const { return false; }
     // Asked before loadIntoSourceList, with `prompts` over the dialog that
     // loads: false when the source list must stay as it is (kits changed
-    // in an editor that the user chose to keep). Nothing is then loaded,
+    // in an editor, or received kits not saved, that the user chose to
+    // keep). Nothing is then loaded,
     // and the received data stay where they are.
     virtual bool mayReplaceSourceList(UserPrompts& prompts)
     {

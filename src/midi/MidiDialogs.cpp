@@ -49,4 +49,8 @@ void MidiDialogs::receiveSysex(bool toFile, QWidget* within)
     ReceiveDialog d(m_midi(), m_prompts, m_host, within);
     d.toFile = toFile;
     show(d, within);
+    // Closed to load its data, the dialog came back with them when they
+    // were not loaded: it runs again.
+    while (d.isVisible() && !d.hasClosed())
+        show(d, within);
 }

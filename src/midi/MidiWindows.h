@@ -41,6 +41,9 @@ protected:
         TopLevelMessageReceiver& m_window;
     };
     bool isBusy() const { return m_busy > 0; }
+    // The window that closed comes back as it was: a later close goes
+    // through the close rules and the closing work again.
+    void reopen() { m_closed = false; }
 
     // True refuses a close request.
     virtual bool Event_CancelClose() { return false; }

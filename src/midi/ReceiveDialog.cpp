@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 
@@ -42,7 +43,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, c
 
 ReceiveDialog::ReceiveDialog(MidiService& midi, UserPrompts& prompts, MidiDialogHost& host, QWidget* parent)
     : MIDIReceiverWindow(parent), m_midi(midi), m_ownPrompts(prompts.forWindow(this)),
-      m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_host(host)
+      m_prompts(m_ownPrompts ? *m_ownPrompts : prompts), m_windowPrompts(prompts), m_host(host)
 {
     CreateControls();
     InitMIDI();
@@ -373,26 +374,55 @@ void ReceiveDialog::SaveButton_Action()
             // Loaded, the kits would miss bytes without a word.
             toFile = true;
             m_prompts.showMessage(lostText(lostBytes));
+            return;
         } else if (!m_host.mayReplaceSourceList(m_prompts)) {
             // The source list stays, and so do the data, the dialog and its
             // Save button: a later Save asks again.
             return;
-        } else if (m_host.loadIntoSourceList(sysexStream, m_prompts)) {
-            m_saved = true;
-        } else if (m_host.loadCancelled()) {
-            // Stopped by the user: the data, the dialog and its Save stay as
-            // they were, and a later Save loads again.
-            return;
-        } else {
-            // Data the source list would not take (another model, a
-            // conversion declined, no kits) is not thrown away: Save now
-            // writes it to a file.
-            toFile = true;
-            m_prompts.showMessage(notLoadedText());
         }
     }
     if (m_saved)
         close();
+    else if (!toFile)
+        loadAfterClosing();
+}
+
+void ReceiveDialog::loadAfterClosing()
+{
+    // The dialog steps aside and the load runs in the main window, with its
+    // progress and Cancel there, where the keyboard then is.
+    const bool shown = isVisible();
+    const QPointer<QWidget> had = focusWidget();
+    m_closingToLoad = true;
+    close();
+    m_closingToLoad = false;
+    bool loaded = false;
+    {
+        // Closed, it still takes nothing until the load is over.
+        const Busy busy(*this);
+        loaded = m_host.loadIntoSourceList(sysexStream, m_windowPrompts);
+    }
+    if (loaded) {
+        m_saved = true;
+        return;
+    }
+    if (!m_host.loadCancelled()) {
+        // Data the source list would not take (another model, a
+        // conversion declined, no kits) is not thrown away: Save now
+        // writes it to a file.
+        toFile = true;
+        m_windowPrompts.showMessage(notLoadedText());
+    }
+    // Stopped by the user or not taken: the data, the dialog and its Save
+    // come back as they were.
+    reopen();
+    if (shown) {
+        show();
+        activateWindow();
+        // With the keyboard where it was.
+        if (had)
+            had->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool ReceiveDialog::saveToFile()
@@ -425,7 +455,7 @@ void ReceiveDialog::CancelButton_Action()
 bool ReceiveDialog::Event_CancelClose()
 {
     // A long dump is not thrown away by one careless click.
-    if (m_saved || sysexStream.isEmpty())
+    if (m_saved || m_closingToLoad || sysexStream.isEmpty())
         return false;
     const Busy busy(*this);
     return m_prompts.ask(discardText(sysexStream.size(), m_receiving),

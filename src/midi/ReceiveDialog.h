@@ -199,9 +199,14 @@ private:
     // every window alike).
     std::unique_ptr<UserPrompts> m_ownPrompts;
     UserPrompts& m_prompts;
+    // The prompts the dialog was given: those of the window it was opened
+    // over, which ask while the dialog has closed for a load.
+    UserPrompts& m_windowPrompts;
     MidiDialogHost& m_host;
     // The gathered bytes went to a file or the source list.
     bool m_saved = false;
+    // The dialog closes to load its data: nothing is discarded.
+    bool m_closingToLoad = false;
     // The service's input is open for this dialog.
     bool m_inputOpen = false;
     // A reception is under way: Start opened the input, and neither Stop,
@@ -215,6 +220,9 @@ private:
 
     void CreateControls();
     void InitMIDI();
+    // Closes the dialog and loads the data into the source list; when they
+    // are not loaded (stopped, or not taken) the dialog comes back with them.
+    void loadAfterClosing();
     void fitToSources();
     void showCount(const QString& text);
     // The count as the reception stands: receiving, or done.

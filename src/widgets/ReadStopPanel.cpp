@@ -85,6 +85,8 @@ void ReadStopPanel::begin(const QString& caption, const QList<QWidget*>& passes,
     m_caption = caption;
     m_note->setText(caption);
     m_stop = Stop::None;
+    // The last read's stop turned it off.
+    m_cancel->setEnabled(true);
     m_bar->setValue(0);
     m_guarded.clear();
     for (QWidget* w : QApplication::topLevelWidgets()) {

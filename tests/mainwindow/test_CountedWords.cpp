@@ -51,7 +51,11 @@ QString sendLabel(Shell& s, int n, bool all)
         TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("K"));
     s.w.OldKitList->rows().selectAll();
     s.w.sendMIDI(s.w.OldKitList, all);
-    return s.dialogs.sends.takeLast().name;
+    // The count, before the list it is of.
+    const QString name = s.dialogs.sends.takeLast().name;
+    const QString list = QStringLiteral(" of the Source Library");
+    EXPECT_TRUE(name.endsWith(list)) << qPrintable(name);
+    return name.chopped(list.size());
 }
 
 // The first line of a text.

@@ -95,10 +95,14 @@ TEST(MenuEnabling, FocusedListCannotTurnOnMidiForModelsWithout)
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled());
     EXPECT_FALSE(s.w.menu->item(QStringLiteral("MIDISendAll"))->isEnabled());
     EXPECT_TRUE(s.w.menu->item(QStringLiteral("EditPasteToAllKits"))->isEnabled());
-    // With MIDI transfer the list's word stands.
+    // With MIDI transfer the list's word stands, where the list has a
+    // selected kit to send.
     s.select(QStringLiteral("TD-20"));
+    TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("K1"));
+    s.w.NewKitList->rows().setSelected(0, true);
     s.w.updateMenuEnabling();
     EXPECT_TRUE(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled());
+    s.w.NewKitList->rows().clear();
     // Without focus on a list only the flags and the window's rules count.
     s.w.ModuleSelection->setFocus();
     s.w.updateMenuEnabling();
@@ -466,4 +470,77 @@ TEST(MenuEnabling, DeleteAllKeyActsOnlyFromTheNewLibrary)
     QTest::keyClick(s.w.NewKitList, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(s.prompts.shown.size(), 1);
     EXPECT_EQ(s.w.NewKitList->rows().rowCount(), 0);
+}
+
+// MIDI > Send Selected Kits (its key, Ctrl+M) and Send All Kits act on the
+// list the keyboard is in, as the Edit items do, whichever list was clicked
+// last; each is off where that list has no kit to send, and the send dialog
+// names the list.
+TEST(MenuEnabling, SendItemsActOnTheListTheKeyboardIsIn)
+{
+    struct Case {
+        const char* where;
+        bool sourceFocused;   // the list the keyboard is in; the other was clicked last
+        QList<int> sourceSelected;
+        QList<int> newSelected;
+        int newKits;
+        const char* kitSent;   // the send dialog's caption; empty: off, nothing sent
+        const char* allSent;
+    };
+    const Case cases[] = {
+        {"source list, three selected there and one in the New Library", true, {0, 1, 2}, {1}, 2,
+         "3 Selected Kits of the Source Library", "All 5 Kits of the Source Library"},
+        {"source list, three selected there and none in the New Library", true, {0, 1, 2}, {}, 2,
+         "3 Selected Kits of the Source Library", "All 5 Kits of the Source Library"},
+        {"source list, none selected there", true, {}, {1}, 2, "", "All 5 Kits of the Source Library"},
+        {"New Library, one selected there", false, {0, 1, 2}, {1}, 2, "1 Selected Kit of the New Library",
+         "All 2 Kits of the New Library"},
+        {"New Library, none selected there", false, {0, 1, 2}, {}, 2, "", "All 2 Kits of the New Library"},
+        {"New Library, empty", false, {0, 1, 2}, {}, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Shell s;
+        s.w.show();
+        s.w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&s.w));
+        s.select(QStringLiteral("TD-20"));
+        for (int k = 0; k < 5; ++k)
+            TestWindow::addKitRow(s.w.OldKitList, QStringLiteral("S%1").arg(k + 1));
+        for (int k = 0; k < c.newKits; ++k)
+            TestWindow::addKitRow(s.w.NewKitList, QStringLiteral("N%1").arg(k + 1));
+        for (int r : c.sourceSelected)
+            s.w.OldKitList->rows().setSelected(r, true);
+        for (int r : c.newSelected)
+            s.w.NewKitList->rows().setSelected(r, true);
+        KitListView* keyboard = c.sourceFocused ? s.w.OldKitList : s.w.NewKitList;
+        s.w.lastSelectedList = c.sourceFocused ? s.w.NewKitList : s.w.OldKitList;
+        keyboard->setFocus(Qt::BacktabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), keyboard);
+        s.w.updateMenuEnabling();
+        EXPECT_EQ(s.w.menu->item(QStringLiteral("MIDISendKit"))->isEnabled(), *c.kitSent != 0);
+        EXPECT_EQ(s.w.menu->item(QStringLiteral("MIDISendAll"))->isEnabled(), *c.allSent != 0);
+        const QByteArray from = keyboard->objectName().toLatin1();
+
+        QTest::keyClick(keyboard, Qt::Key_M, Qt::ControlModifier);
+        s.w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+        QStringList sent;
+        QList<QByteArray> bytes;
+        for (const RecordingDialogs::Send& send : s.dialogs.sends) {
+            sent << send.name;
+            bytes << send.bytes;
+        }
+        QStringList expected;
+        QList<QByteArray> expectedBytes;
+        if (*c.kitSent) {
+            expected << QLatin1String(c.kitSent);
+            expectedBytes << "SYSEX:" + from + ":selected";
+        }
+        if (*c.allSent) {
+            expected << QLatin1String(c.allSent);
+            expectedBytes << "SYSEX:" + from + ":all";
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(bytes, expectedBytes);
+    }
 }

@@ -362,18 +362,48 @@ TEST(ReadStop, QuitDuringAReadEndsTheProgramOnceTheReadHasStopped)
     }
 }
 
-// A reception loaded into the source list: its progress and Cancel show in
-// the receive dialog, where Escape stops the load; the list stays as it was
-// and the data stay in the dialog for another Save.
-TEST(ReadStop, AReceptionsLoadStopsByEscapeInItsDialog)
+// The read after one that was stopped shows its Cancel on again, and a
+// click on it stops that read too.
+TEST(ReadStop, CancelIsOnAgainAtTheNextRead)
 {
-    SourceListShell s(QStringLiteral("TD-20"), QStringLiteral("kits.syx"), td20Dump({"Alpha", "Beta"}),
-                      manyKits(kMany));
-    s.w.show();
-    const SourcePicture before = s.picture();
-    bool panelInDialog = false;
+    WorkedShell s;
+    const QString file = s.write(QStringLiteral("many.syx"), manyKits(kMany));
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        bool enabled = false;
+        DuringRead during(s.w, [&](ReadStopPanel& panel) {
+            enabled = panel.cancelButton()->isEnabled();
+            panel.cancelButton()->click();
+        });
+        s.w.loadFile(file);
+        ASSERT_TRUE(during.done());
+        EXPECT_TRUE(enabled);
+        EXPECT_TRUE(s.w.readStopped());
+    }
+}
+
+// A reception loaded into the source list: the receive dialog closes, the
+// load shows its progress and Cancel in the main window, and Escape, typed
+// where the keyboard then is, stops it. Both lists stay as they were, the
+// window stays open, and the dialog comes back with the data for another
+// Save.
+TEST(ReadStop, AReceptionsLoadStopsByEscapeInTheMainWindow)
+{
+    WorkedShell s;
+    const WindowPicture before = s.whole();
+    bool panelInWindow = false;
+    bool dialogClosed = false;
+    int runs = 0;
     s.dialogs.runModal = [&](QDialog& dlg) {
         auto& r = static_cast<ReceiveDialog&>(dlg);
+        if (runs++ > 0) {
+            // Back with its data.
+            s.receiveClosed = r.hasClosed();
+            s.receiveSaveEnabled = r.SaveButton->isEnabled();
+            s.receiveKept = r.sysexStream;
+            r.hide();
+            return;
+        }
         r.setWindowModality(Qt::ApplicationModal);
         r.show();
         r.activateWindow();
@@ -384,24 +414,27 @@ TEST(ReadStop, AReceptionsLoadStopsByEscapeInItsDialog)
         r.StopButton->click();
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* panel = r.findChild<ReadStopPanel*>();
-            if (!panel || !panel->running())
+            // Once the keyboard is in the main window.
+            ReadStopPanel* panel = s.w.readStopPanel();
+            if (!panel || !panel->running() || QApplication::activeWindow() != &s.w)
                 return;
             watch.stop();
-            panelInDialog = panel->isVisible() && panel->cancelButton()->isEnabled() && !s.w.readStopPanel()->isVisible();
+            panelInWindow = panel->isVisible() && panel->cancelButton()->isEnabled();
+            dialogClosed = !r.isVisible();
             postKey(Qt::Key_Escape);
         });
         watch.start(0);
         r.SaveButton->click();
-        s.receiveClosed = r.hasClosed();
-        s.receiveSaveEnabled = r.SaveButton->isEnabled();
-        s.receiveKept = r.sysexStream;
-        r.hide();
     };
     s.w.bvlOpenFile_Action(1);
-    EXPECT_TRUE(panelInDialog);
-    EXPECT_EQ(s.picture(), before);
+    EXPECT_TRUE(panelInWindow);
+    EXPECT_TRUE(dialogClosed);
+    EXPECT_TRUE(s.w.readStopped());
+    EXPECT_EQ(s.whole(), before);
+    EXPECT_TRUE(s.w.isVisible());
+    EXPECT_FALSE(s.w.sourceListUnsaved());
     EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1), WindowMidiHost::loadCancelledText());
+    EXPECT_EQ(runs, 2);
     EXPECT_FALSE(s.receiveClosed);
     EXPECT_TRUE(s.receiveSaveEnabled);
     EXPECT_EQ(s.receiveKept, s.otherDump);

@@ -84,6 +84,9 @@ TEST(DamagedDumps, ReceptionIntoTheSourceList)
         s.w.setDialogs(&dialogs);
         for (const DamagedDump& d : damagedDumps()) {
             SCOPED_TRACE(d.what);
+            // The last dump's kits, received and in no file, are let go
+            // here: a change of module and the next Save would ask first.
+            s.w.clearOldKits();
             s.select(d.module);
             answerAll(s.prompts, answer);
             QString status;

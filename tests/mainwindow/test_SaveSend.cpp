@@ -745,16 +745,16 @@ TEST(WindowSend, SendMidiHandsTheRenderedKitsAndTheirCaption)
     s.w.sendMIDI(s.w.OldKitList, true);
     s.w.sendMIDI(s.w.OldKitList, false);
     ASSERT_EQ(s.dialogs.sends.size(), 2);
-    EXPECT_EQ(s.dialogs.sends[0].name, QStringLiteral("All 4 Kits"));
+    EXPECT_EQ(s.dialogs.sends[0].name, QStringLiteral("All 4 Kits of the Source Library"));
     EXPECT_TRUE(s.dialogs.sends[0].bytes == gen2Dump(kTD20EXP, 4));
     EXPECT_EQ(s.dialogs.sends[0].within, &s.w);
-    EXPECT_EQ(s.dialogs.sends[1].name, QStringLiteral("2 Selected Kits"));
+    EXPECT_EQ(s.dialogs.sends[1].name, QStringLiteral("2 Selected Kits of the Source Library"));
     EXPECT_TRUE(s.dialogs.sends[1].bytes == kit2 + kit4);
 
     // One kit is named in the singular.
     s.source().setSelected(1, false);
     s.w.sendMIDI(s.w.OldKitList, false);
-    EXPECT_EQ(s.dialogs.sends.value(2).name, QStringLiteral("1 Selected Kit"));
+    EXPECT_EQ(s.dialogs.sends.value(2).name, QStringLiteral("1 Selected Kit of the Source Library"));
 
     // Nothing rendered: no dialog, no message.
     s.source().selectNone();
@@ -827,7 +827,9 @@ TEST(WindowSend, DropDownRowsAndChoices)
             continue;
         }
         ASSERT_EQ(s.dialogs.sends.size(), 1);
-        EXPECT_EQ(s.dialogs.sends[0].name, QLatin1String(c.sent));
+        // The list is named after what is sent.
+        EXPECT_EQ(s.dialogs.sends[0].name, QLatin1String(c.sent)
+                      + (c.fromSource ? QLatin1String(" of the Source Library") : QLatin1String(" of the New Library")));
         KitListView* list = c.fromSource ? s.w.OldKitList : s.w.NewKitList;
         const bool all = QString::fromLatin1(c.sent).startsWith(QLatin1String("All"));
         EXPECT_TRUE(s.dialogs.sends[0].bytes == LibraryWriter::renderSysex(list->rows(), all, s.w.writerContext()));
@@ -845,7 +847,7 @@ TEST(WindowSend, LoneSetupRowSendsItsPatterns)
     ASSERT_EQ(s.w.bvlSendMidi->menu()->actions().size(), 1);
     s.w.bvlSendMidi_Action(0);
     ASSERT_EQ(s.dialogs.sends.size(), 1);
-    EXPECT_EQ(s.dialogs.sends[0].name, QStringLiteral("All 0 Kits"));
+    EXPECT_EQ(s.dialogs.sends[0].name, QStringLiteral("All 0 Kits of the New Library"));
     // F0 41 10 00 00 35 12, then the pattern information address 74h.
     EXPECT_EQ(s.dialogs.sends[0].bytes.left(8), QByteArray("\xF0\x41\x10\x00\x00\x35\x12\x74", 8));
 }
@@ -867,7 +869,8 @@ TEST(WindowSend, MenuCommandsSendTheListClickedLast)
     QStringList names;
     for (const auto& send : s.dialogs.sends)
         names << send.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("All 3 Kits"), QStringLiteral("1 Selected Kit")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("All 3 Kits of the Source Library"),
+                              QStringLiteral("1 Selected Kit of the Source Library")}));
 }
 
 // --- first-generation dumps and the TD-8 text dump ------------------------------------

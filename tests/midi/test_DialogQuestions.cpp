@@ -1,8 +1,10 @@
 // The MIDI dialogs with the program's real boxes and keys: a question asked
-// while the receive dialog is up (its own, or the reader's as Save loads the
-// reception into the source list) comes up window-modal over that dialog,
-// with the keyboard on its default button, and gives the keyboard back to
-// the dialog's control that had it. Every button of both dialogs is a stop
+// while the receive dialog is up comes up window-modal over that dialog, with
+// the keyboard on its default button, and gives the keyboard back to the
+// dialog's control that had it. The reader's questions, as Save loads the
+// reception into the source list, come up over the main window, the dialog
+// having closed for the load; when nothing was loaded the dialog comes back
+// with the keyboard where it was. Every button of both dialogs is a stop
 // of Tab that a click does not focus.
 
 #include "app/App.h"
@@ -77,15 +79,17 @@ TEST(ReceiveDialogQuestions, BelongToTheDialogAndGiveTheKeyboardBack)
         QPushButton* ReceiveDialog::*pressed;   // focused by Tab, pressed by Space
         QList<Reply> replies;
         QStringList texts;   // the boxes' texts, as far as they are given
+        bool overMainWindow;   // the boxes belong to the main window, not the dialog
     };
     const Case cases[] = {
         {"a kit short of a packet, loaded into the source list: Skip, then the data are not loaded", false,
          kitShortOfAPacket(), &ReceiveDialog::SaveButton, {{Answer::Enter, {}}, {Answer::Enter, {}}},
-         {"Incomplete Kit (kit# 1 ", ReceiveDialog::notLoadedText()}},
+         {"Incomplete Kit (kit# 1 ", ReceiveDialog::notLoadedText()}, true},
         {"unsaved data: Cancel keeps them", true, message(kTD20, 0x72, 0, 0, bytes({1, 2, 3})),
-         &ReceiveDialog::CancelButton, {{Answer::Enter, {}}}, {ReceiveDialog::discardText(15)}},
+         &ReceiveDialog::CancelButton, {{Answer::Enter, {}}}, {ReceiveDialog::discardText(15)}, false},
         {"unsaved data: a click on Cancel keeps them", true, message(kTD20, 0x72, 0, 0, bytes({1, 2, 3})),
-         &ReceiveDialog::CancelButton, {{Answer::Click, QStringLiteral("Cancel")}}, {ReceiveDialog::discardText(15)}},
+         &ReceiveDialog::CancelButton, {{Answer::Click, QStringLiteral("Cancel")}}, {ReceiveDialog::discardText(15)},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +115,8 @@ TEST(ReceiveDialogQuestions, BelongToTheDialogAndGiveTheKeyboardBack)
         for (int i = 0; i < seen.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(seen[i].text.startsWith(c.texts[i])) << seen[i].text.toStdString();
-            EXPECT_EQ(seen[i].owner, &d) << "the question belongs to the receive dialog";
+            EXPECT_EQ(seen[i].owner, c.overMainWindow ? static_cast<QWidget*>(&t.w) : &d)
+                << "the question belongs to the window the work is done in";
             EXPECT_EQ(seen[i].modality, Qt::WindowModal);
             EXPECT_TRUE(seen[i].active) << "the question is the active window";
             EXPECT_FALSE(seen[i].focused.isEmpty()) << "the keyboard is on a button";

@@ -66,7 +66,7 @@ TEST(MidiWiring, SendAllKitsSendsTheRenderedListAndKeepsTheSettings)
             d.xmitTimer_Action();
     };
     ASSERT_TRUE(t.s.w.chooseMenuItem(QStringLiteral("MIDISendAll")));
-    EXPECT_EQ(shownName, QStringLiteral("All 2 Kits"));
+    EXPECT_EQ(shownName, QStringLiteral("All 2 Kits of the Source Library"));
     EXPECT_EQ(t.parents, QList<QWidget*>{&t.s.w});
     QByteArray sent;
     for (const auto& m : t.midi.sent)
@@ -272,9 +272,13 @@ TEST(MidiWiring, AReceptionThatLoadsNoKitLeavesTheSourceListAsItWas)
             ASSERT_EQ(t.s.column(rows, 0), QStringList({"One", "Two", "Three"}));
             const QList<DrumKitPtr> kits{rows.kitAt(0), rows.kitAt(1), rows.kitAt(2)};
             const QString caption = t.s.w.OldLib->title();
-            EXPECT_EQ(caption, fromFile ? QStringLiteral("3 Kits: three.syx") : QStringLiteral("Source Library"));
+            EXPECT_EQ(caption, fromFile ? QStringLiteral("3 Kits: three.syx")
+                                        : QStringLiteral("3 Kits: received, not saved"));
 
             t.s.prompts.shown.clear();
+            // Received kits in no file are asked about first: Don't Save.
+            if (!fromFile)
+                t.s.prompts.answers.enqueue(1);
             for (const int a : c.answers)
                 t.s.prompts.answers.enqueue(a);
             receive(c.received);
