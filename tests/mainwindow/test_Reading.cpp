@@ -162,7 +162,9 @@ TEST(OpeningFiles, FileReadForWhatItsBytesAre)
         ReadingShell<> s(QLatin1String(c.model));
         // Kits of an earlier read.
         const QByteArray earlier = c.model == QLatin1String("TD-20") ? dump.left(dump.size() / 3) : text;
-        const QString first = c.model == QLatin1String("TD-9") ? QStringLiteral("first.td9") : QStringLiteral("first.syx");
+        const QString first = c.model == QLatin1String("TD-9")   ? QStringLiteral("first.td9")
+                              : c.model == QLatin1String("TD-8") ? QStringLiteral("first.tdm")
+                                                                 : QStringLiteral("first.syx");
         s.w.loadFile(s.write(first, c.model == QLatin1String("TD-9") ? BackupBuilders::td9() : earlier));
         const int earlierRows = s.w.OldKitList->rows().rowCount();
         const QString earlierCaption = s.w.OldLib->title();
