@@ -3,6 +3,7 @@
 #include "widgets/AimedInput.h"
 #include "widgets/KeyboardFocus.h"
 
+#include "formats/FileKinds.h"
 #include "kits/FileBounds.h"
 #include "dialogs/AboutDialog.h"
 #include "backup/Resources.h"
@@ -126,10 +127,17 @@ bool App::_MIDISendSysex_Action()
     }
     QByteArray bytes = f.readAll();
     f.close();
-    // A backup is sent through the source list: source kits changed since
-    // they were loaded go only once the user agrees, and Cancel sends
-    // nothing.
-    const bool backup = info.fileName().right(4).toLower() == QLatin1String(".td0");
+    // A backup (known by its bytes, whatever its name) is sent through the
+    // source list: source kits changed since they were loaded go only once
+    // the user agrees, and Cancel sends nothing. A dump goes as it is, also
+    // under a backup's name; a .td0 of neither is refused.
+    const FileKinds::Reader reader = FileKinds::readerFor(info.fileName(), bytes).reader;
+    const bool backup = reader == FileKinds::Reader::Backup;
+    if (!backup && reader != FileKinds::Reader::SysEx
+        && info.fileName().right(4).compare(QLatin1String(".td0"), Qt::CaseInsensitive) == 0) {
+        m_prompts.showMessage(FileKinds::notBackupMessage(info.fileName()));
+        return false;
+    }
     if (backup
         && (!w.askToDropEditedSourceKits(QStringLiteral("send ") + info.fileName(), QStringLiteral("Send Anyway"))
             || !w.askToSaveReceivedKits(QStringLiteral("sending ") + info.fileName())))

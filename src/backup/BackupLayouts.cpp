@@ -1,5 +1,7 @@
 #include "backup/BackupLayouts.h"
 
+#include <algorithm>
+
 namespace BackupLayouts {
 
 qint64 Layout::headerLength() const
@@ -228,14 +230,64 @@ Identified identify(const QByteArray& file)
             id.firstKit = SingleKitHeaderLength;
         return id;
     }
-    const Layout& l = td20Family(file);
     Identified id;
+    if (!hasTD20Shape(file)) {
+        id.kind = FileKind::NotBackup;
+        return id;
+    }
+    const Layout& l = td20Family(file);
     id.kind = FileKind::TD20Family;
     id.model = l.format;
     id.layout = &l;
     id.kitsToRead = l.kitCount;
     id.firstKit = l.kitStart();
     return id;
+}
+
+bool isText(const QByteArray& file, qint64 offset, qint64 length)
+{
+    const qint64 end = std::min<qint64>(file.size(), offset + length);
+    for (qint64 i = offset; i < end; ++i) {
+        const auto b = static_cast<quint8>(file.at(i));
+        const bool text = (b >= 0x20 && b <= 0x7E) || b == 0 || b == '\t' || b == '\n' || b == '\r' || b == '\f';
+        if (!text)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A header's text fields, then a first kit slot that is not text where the
+// file reaches it: a backup written by a module or by this program has
+// both, while a SysEx dump, a text file or random bytes fail one or the
+// other.
+bool hasShape(const QByteArray& file, qint64 headerText, qint64 kitAt, qint64 kitLength)
+{
+    // Too short to hold the header: nothing tells it from a backup cut
+    // short, which its reader refuses as such.
+    if (file.size() < headerText)
+        return isText(file, 0, file.size());
+    if (!isText(file, 0, headerText))
+        return false;
+    // A NUL-filled header is no file a module wrote.
+    if (file.left(headerText).count('\0') == headerText)
+        return false;
+    return file.size() < kitAt + kitLength || !isText(file, kitAt, kitLength);
+}
+
+} // namespace
+
+bool hasTD20Shape(const QByteArray& file)
+{
+    const Layout& l = td20();
+    return hasShape(file, l.verLocation - 1 + l.verLen, td20Family(file).kitStart(), l.kitLength);
+}
+
+bool hasTD9Shape(const QByteArray& file)
+{
+    const Layout& l = td9();
+    return hasShape(file, l.nameLocation - 1 + l.nameLen, l.kitStart(), l.kitCommon);
 }
 
 } // namespace BackupLayouts

@@ -73,12 +73,13 @@ const Layout& td20Family(const QByteArray& file);
 // td20Family). Null for a model without backups.
 const Layout* forModel(const QString& model, const QByteArray& file = QByteArray());
 
-// What the first 8 bytes of a .td0 file say it is.
+// What the first bytes of a .td0 file say it is.
 enum class FileKind {
     Backup,       // a module backup of `model`
     SingleKit,    // a single-kit file of `model`
     Unsupported,  // TD-25 files
-    TD20Family,   // no tag: a TD-20 or TD-20EXP backup
+    TD20Family,   // no tag, a TD-20 header: a TD-20 or TD-20EXP backup
+    NotBackup,    // neither a known tag nor a TD-20 header
 };
 
 struct Identified {
@@ -90,7 +91,24 @@ struct Identified {
 };
 
 // Compares the first 8 bytes, trailing blanks removed and letter case
-// ignored, with the known tags in order; no match is the TD-20 family.
+// ignored, with the known tags in order; no match is the TD-20 family when
+// the bytes have a TD-20 backup's shape (hasTD20Shape), else no backup.
 Identified identify(const QByteArray& file);
+
+// Whether a file without a model tag has the shape of a TD-20-family
+// backup: a header whose internal name and version (its first 16 bytes)
+// are text, and, where the file reaches that far, a first kit slot that is
+// not text (a kit's parameters hold bytes no text has). Its length is not
+// judged: a reader refuses a file cut short with a message of its own (a
+// file too short to hold the header has the shape when what it holds is
+// text).
+bool hasTD20Shape(const QByteArray& file);
+// The same for a TD-9 backup: its version and internal name (its first 20
+// bytes) text, and its first kit's common part not text.
+bool hasTD9Shape(const QByteArray& file);
+// Whether `length` bytes of `file` from `offset` on hold only bytes that a
+// text holds (printable ASCII, tab, line and page ends, NUL padding); bytes
+// past the end count as text.
+bool isText(const QByteArray& file, qint64 offset, qint64 length);
 
 } // namespace BackupLayouts

@@ -3,6 +3,7 @@
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
 #include "formats/BulkDumpReader.h"
+#include "formats/FileKinds.h"
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
 #include "kits/KitText.h"
@@ -91,6 +92,10 @@ Result loadTD0(const QByteArray& file, const Settings& settings, KitRowModel& li
     const QString S = id.model;
     const QString& D = settings.destType;
 
+    if (id.kind == FileKind::NotBackup) {
+        prompts.showMessage(FileKinds::notBackupMessage(settings.shownName));
+        return result;
+    }
     if (id.kind == FileKind::Unsupported) {
         result.sourceType = S;
         prompts.showMessage(td25Message());

@@ -2,6 +2,7 @@
 
 #include "backup/BackupLayouts.h"
 #include "backup/TD0SetupInfo.h"
+#include "formats/FileKinds.h"
 #include "library/KitRows.h"
 #include "library/UserPrompts.h"
 #include "kits/KitText.h"
@@ -48,6 +49,10 @@ Result loadTD9(const QByteArray& file, const Settings& settings, KitRowModel& li
                UserPrompts& prompts, const std::function<void()>& processEvents)
 {
     Result result;
+    if (!BackupLayouts::hasTD9Shape(file)) {
+        prompts.showMessage(FileKinds::notTD9BackupMessage(settings.shownName));
+        return result;
+    }
     if (!same(settings.destType, "TD-9") && !same(settings.destType, "TD-9v2")) {
         prompts.showMessage(QStringLiteral("Sorry, kits from a ") + QStringLiteral("TD-9")
                             + QStringLiteral(" module cannot be loaded into a ") + settings.destType

@@ -192,7 +192,10 @@ void KitListOps::copySingleRow(int r)
     const QByteArray record = source->getInstrument(r - p);
     if (record.isEmpty() || d - q > dest->instrumentCount())
         return;
-    dest->pasteInstrument(d - q, record, 0);
+    KitRows::changeKitOf(m_new, q, [&](drumKit& k) {
+        k.pasteInstrument(d - q, record, 0);
+        return true;
+    });
     rebuildRow(m_new, q);
     m_new.setSelected(d, true);
 }

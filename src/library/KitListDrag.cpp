@@ -91,7 +91,10 @@ void KitListOps::movePad(int d, int q)
     const qint64 to = static_cast<qint64>(d) - q - 1;
     if (from < 0 || from >= count || to < 0 || to >= count)
         return;
-    kit->moveInstrument(from, to);
+    KitRows::changeKitOf(m_new, q, [&](drumKit& k) {
+        k.moveInstrument(from, to);
+        return true;
+    });
     rebuildRow(m_new, q);
     m_new.selectNone();
     m_new.setSelected(d, true);

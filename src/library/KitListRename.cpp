@@ -87,10 +87,15 @@ QString KitListOps::newKitListCellAction(int row, int column, const QString& tex
     if (column == 1)
         limit = commentLength() > 0 ? commentLength() : 16;
     const QString clean = cleanName(text, limit);
-    if (column == 0)
-        kit->changeName(clean);
-    else
-        kit->changeComment(clean);
+    // A renamed copy takes the kit's place: the clipboard and the Undo
+    // history keep the kit under the name it had.
+    KitRows::changeKitOf(m_new, row, [&](drumKit& k) {
+        if (column == 0)
+            k.changeName(clean);
+        else
+            k.changeComment(clean);
+        return true;
+    });
     m_new.setCell(row, column, clean);
     return clean;
 }
@@ -122,7 +127,10 @@ void KitListOps::instrumentPopUpMenu(int kitRow, bool head)
     const QString tag = m_prompts.chooseInstrument(*menu);
     if (tag.isEmpty())
         return;
-    kit->changeInstrument(pad, head, Functions::parseLeadingNumber(tag));
+    KitRows::changeKitOf(m_new, kitRow, [&](drumKit& k) {
+        k.changeInstrument(pad, head, Functions::parseLeadingNumber(tag));
+        return true;
+    });
     rebuildRow(m_new, kitRow);
 }
 

@@ -2,6 +2,7 @@
 
 #include "kits/KitText.h"
 #include "kits/Functions.h"
+#include "kits/drumUtilities.h"
 #include "library/RowFunctions.h"
 #include "library/KitRowModel.h"
 
@@ -58,6 +59,22 @@ int putSetupRow(KitRowModel& list, const std::shared_ptr<const TD0SetupInfo>& se
     list.setCell(0, 1, internalName);
     list.setCell(0, 2, kind);
     return 0;
+}
+
+DrumKitPtr changeKitOf(KitRowModel& list, int row, const std::function<bool(drumKit&)>& change)
+{
+    const DrumKitPtr kit = list.kitAt(row);
+    if (!kit)
+        return nullptr;
+    const DrumKitPtr copy = drumUtilities::cloneErasing(*kit, false);
+    if (!copy || !change(*copy))
+        return nullptr;
+    CellTag tag = list.cellTag(row, 0);
+    tag.kit = copy;
+    list.setCellTag(row, 0, tag);
+    if (list.isEditedKit(kit))
+        list.noteEditedKit(copy);
+    return copy;
 }
 
 QString sourceCaption(const KitRowModel& list, const QString& shownName)

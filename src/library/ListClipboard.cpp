@@ -1,12 +1,13 @@
 // Copy, cut and paste of kits, pads and setup items through the program's
-// own clipboard. A copied kit is the row's own object, cloned at each paste,
-// so a change made to it after the copy is part of what is pasted.
+// own clipboard. A copied kit is the row's own object, cloned at each paste.
+// Nothing changes a kit in place (a command puts a changed copy into its
+// row), so what is pasted is the kit as it stood at the copy, whatever was
+// done to its row since.
 
 #include "library/ListControls.h"
 
 #include "backup/TD0SetupInfo.h"
 #include "kits/Functions.h"
-#include "kits/drumUtilities.h"
 #include "library/KitListOps.h"
 #include "library/KitRowModel.h"
 #include "library/ListMenuRules.h"
@@ -123,10 +124,7 @@ bool ListControls::pasteFromClip()
         if (m_clip.instrClip.isEmpty())
             return false;
         const int p = Functions::getParentRow(m_new, r);
-        const DrumKitPtr kit = m_new.kitAt(p);
-        kit->pasteInstrument(r - p, m_clip.instrClip, 0);
-        if (drumUtilities::state().erasePadPattern)
-            kit->erasePattern(r - p);
+        pastePad(p, r - p, 0);
         refresh(m_new, p);
         selectOnly(m_new, r);
         return true;

@@ -9,7 +9,9 @@
 #include <QtGlobal>
 
 struct ListClipboard {
-    // The kit of the row copied or cut: the very object, cloned only when pasted.
+    // The kit of the row copied or cut: the very object, cloned only when
+    // pasted. Nothing changes a list's kit in place, so it stays the kit as
+    // it was copied.
     DrumKitPtr& kitClip;
     // A copy of one pad's raw instrument record; empty when nothing is on it.
     QByteArray& instrClip;

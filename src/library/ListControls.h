@@ -116,11 +116,16 @@ private:
     static void refresh(KitRowModel& list, int row);
     // Makes `row` the one selected row (the list's selected index).
     static void selectOnly(KitRowModel& list, int row);
-    // Runs `change` on pad `pad` of the kit of `kitRow`; a kit whose pad
-    // record it changed is noted in the list as an edited kit
-    // (KitRowModel::noteEditedKit), as an editor's OK notes it.
+    // Runs `change` on pad `pad` of a copy of the kit of `kitRow`; a copy
+    // whose pad record it changed takes the kit's place in the row and is
+    // noted in the list as an edited kit (KitRowModel::noteEditedKit), as an
+    // editor's OK notes it.
     static void changePad(KitRowModel& list, int kitRow, qint64 pad,
                           const std::function<void(drumKit&, qint64)>& change);
+    // The instrument clipboard's record into pad `pad` of a copy of the New
+    // Library's kit of `kitRow` (mode as pasteInstrument's, 0 both layers),
+    // which takes the kit's place.
+    void pastePad(int kitRow, qint64 pad, qint64 mode);
     bool pasteSetup(int row);
     bool confirmDeleteSelection();
 };

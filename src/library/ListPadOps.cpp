@@ -1,15 +1,18 @@
 // The pad instrument operations: swap head and rim, change the ride bell,
 // paste one layer of the instrument clipboard, and paste it into the same
-// pad of every kit. Each changes the kit in place and shows it by rebuilding
-// the kit row's pad rows, then selects the pad row again. The two the source
-// list offers (swap and ride bell) leave a kit there that no file holds: like
-// a kit changed in an editor, it counts as edited, so that nothing drops it
+// pad of every kit. Each puts a changed copy of the kit into its row
+// (KitRows::changeKitOf): the kit copied to the clipboard, pictured by the
+// Undo history or held by the other list stays as it was. The row's pad
+// rows are rebuilt and the pad row selected again. The two the source list
+// offers (swap and ride bell) leave a kit there that no file holds: like a
+// kit changed in an editor, it counts as edited, so that nothing drops it
 // from the source list unasked.
 
 #include "library/ListControls.h"
 
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
+#include "library/KitRows.h"
 #include "library/RowFunctions.h"
 
 namespace {
@@ -28,12 +31,23 @@ int padParent(const KitRowModel& list, int r)
 void ListControls::changePad(KitRowModel& list, int kitRow, qint64 pad,
                              const std::function<void(drumKit&, qint64)>& change)
 {
-    const DrumKitPtr kit = list.kitAt(kitRow);
-    const QByteArray before = kit->getInstrument(pad);
-    list.kitWillChange(kit);
-    change(*kit, pad);
-    if (kit->getInstrument(pad) != before)
-        list.noteEditedKit(kit);
+    const DrumKitPtr changed = KitRows::changeKitOf(list, kitRow, [&](drumKit& kit) {
+        const QByteArray before = kit.getInstrument(pad);
+        change(kit, pad);
+        return kit.getInstrument(pad) != before;
+    });
+    if (changed)
+        list.noteEditedKit(changed);
+}
+
+void ListControls::pastePad(int kitRow, qint64 pad, qint64 mode)
+{
+    KitRows::changeKitOf(m_new, kitRow, [&](drumKit& kit) {
+        kit.pasteInstrument(pad, m_clip.instrClip, mode);
+        if (drumUtilities::state().erasePadPattern)
+            kit.erasePattern(pad);
+        return true;
+    });
 }
 
 bool ListControls::swapHeadRim(Which w)
@@ -57,10 +71,7 @@ bool ListControls::pasteInstrument(qint64 mode)
     const int k = padParent(m_new, r);
     if (k == -1)
         return false;
-    const DrumKitPtr kit = m_new.kitAt(k);
-    kit->pasteInstrument(r - k, m_clip.instrClip, mode);
-    if (drumUtilities::state().erasePadPattern)
-        kit->erasePattern(r - k);
+    pastePad(k, r - k, mode);
     refresh(m_new, k);
     selectOnly(m_new, r);
     return true;
@@ -86,16 +97,12 @@ bool ListControls::pasteToAllKits()
     if (k == -1 || m_clip.instrClip.isEmpty())
         return false;
     const qint64 pad = r - k;
-    const bool erase = drumUtilities::state().erasePadPattern;
     // The row count is read anew at each step: a rebuilt kit's pad rows
     // follow it and are passed over.
     for (int i = 0; i < m_new.rowCount(); ++i) {
-        const DrumKitPtr kit = m_new.kitAt(i);
-        if (!kit)
+        if (!m_new.kitAt(i))
             continue;
-        kit->pasteInstrument(pad, m_clip.instrClip, 0);
-        if (erase)
-            kit->erasePattern(pad);
+        pastePad(i, pad, 0);
         refreshIfExpanded(m_new, i);
     }
     selectOnly(m_new, r);

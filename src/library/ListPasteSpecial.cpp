@@ -5,6 +5,7 @@
 
 #include "kits/drumUtilities.h"
 #include "library/KitRowModel.h"
+#include "library/KitRows.h"
 #include "library/PasteSpecialChooser.h"
 
 namespace {
@@ -36,14 +37,17 @@ bool ListControls::pasteSpecial()
         return false;
     // The clipboard kit may itself be one of the targets: every kit takes its
     // layers from the kit as it was before the first paste, so an exchange of
-    // two pads neither duplicates one nor loses the other.
+    // two pads neither duplicates one nor loses the other. Each target gets
+    // a changed copy in its row.
     const DrumKitPtr source = snapshotOf(shown);
     bool pasted = false;
     for (int i = 0; i < m_new.rowCount(); ++i) {
-        const DrumKitPtr kit = m_new.kitAt(i);
-        if (!kit || !m_new.isSelected(i))
+        if (!m_new.kitAt(i) || !m_new.isSelected(i))
             continue;
-        kit->pasteSpecial(source, m_pasteMap);
+        KitRows::changeKitOf(m_new, i, [&](drumKit& kit) {
+            kit.pasteSpecial(source, m_pasteMap);
+            return true;
+        });
         pasted = true;
         refreshIfExpanded(m_new, i);
     }

@@ -81,6 +81,9 @@ bool UndoHistory::end(const QString& name)
             ListPicture before = d->pictureAsBegun(l);
             bool same = false;
             ListPicture after = d->pictureNow(l, before, same);
+            // A step is a change of what Save writes: kits alike in every
+            // byte that changed places are none.
+            same = same || sameContents(before, after);
             d->noteKnown(l, after.contents);
             d->knownUnder[at(l)] = UnderFinder(&after);
             if (!same) {

@@ -97,6 +97,48 @@ bool sameRow(const RowPicture& a, const RowPicture& b)
     return true;
 }
 
+namespace {
+
+QByteArray stateOf(const FrozenKit& f)
+{
+    return f.shared ? EditingCycle::kitState(*f.copy) : f.state;
+}
+
+bool sameKit(const FrozenPtr& a, const FrozenPtr& b)
+{
+    if (a == b)
+        return true;
+    return a && b && a->edited == b->edited && stateOf(*a) == stateOf(*b);
+}
+
+} // namespace
+
+bool sameContents(const ListPicture& a, const ListPicture& b)
+{
+    if (a.firstKitNumber != b.firstKitNumber || a.contents.count != b.contents.count)
+        return false;
+    const QVector<const TopPtr*> x = topsOf(a.contents);
+    const QVector<const TopPtr*> y = topsOf(b.contents);
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const RowPicture& p = **x[i];
+        const RowPicture& q = **y[i];
+        if (&p == &q)
+            continue;
+        if (p.row.cells != q.row.cells || p.row.folder != q.row.folder || p.row.depth != q.row.depth
+            || p.row.tags.size() != q.row.tags.size() || p.kits.size() != q.kits.size())
+            return false;
+        for (qsizetype c = 0; c < p.row.tags.size(); ++c) {
+            if (p.row.tags[c].setup != q.row.tags[c].setup || p.row.tags[c].value != q.row.tags[c].value)
+                return false;
+        }
+        for (qsizetype c = 0; c < p.kits.size(); ++c) {
+            if (!sameKit(p.kits[c], q.kits[c]))
+                return false;
+        }
+    }
+    return true;
+}
+
 void copyShared(FrozenKit& f)
 {
     if (!f.shared)

@@ -91,6 +91,13 @@ inline bool isTop(const QVector<KitRow>& rows, qsizetype r, bool seenTop)
 // The same texts, kits and tags.
 bool sameRow(const RowPicture& a, const RowPicture& b);
 
+// Whether two pictures of a list hold the same for Save: the same top rows
+// in order, with the same texts and tags and each kit the same bytes (and
+// the same note as edited), and the same first kit number; the selection
+// and the open kits aside. Two kits alike in every byte that changed places
+// leave a list the same.
+bool sameContents(const ListPicture& a, const ListPicture& b);
+
 // The top rows of `c` in order.
 QVector<const TopPtr*> topsOf(const Contents& c);
 

@@ -382,10 +382,6 @@ public:
     virtual QString loadTD9(const QByteArray& data);
     // A TD-8 text dump: true when a kit row was added.
     virtual bool loadTDM8(const QByteArray& data);
-    // How a file is read, from the end of its name or else its first bytes
-    // and its length.
-    enum class ReadRoad { SysEx, Backup, TD9, TDM, Unrecognized };
-    static ReadRoad readRoad(const QString& fileName, const QByteArray& firstBytes, qint64 size);
     // The document type the Open dialog offers for a model.
     static const FileType& openFileType(const QString& model);
     // While a reader lets the event loop run, nothing of the user's may start

@@ -1,11 +1,12 @@
 // Opening library files into the source list: the Open dialog, the choice
-// of reader by the file's name or content, and the source group's caption.
+// of reader by the file's bytes (FileKinds), and the source group's caption.
 // The readers themselves work on bytes and the row model (src/formats).
 
 #include "mainwindow/Window1.h"
 
 #include "formats/BackupReader.h"
 #include "formats/BulkDumpReader.h"
+#include "formats/FileKinds.h"
 #include "library/KitRows.h"
 #include "formats/TD9Reader.h"
 #include "formats/TdmReader.h"
@@ -30,9 +31,6 @@
 #include <QStatusBar>
 
 namespace {
-
-// A backup's module bytes, exactly this long, with no telling extension.
-constexpr qint64 kBareBackupSize = 288772;
 
 bool oneOf(const QString& model, std::initializer_list<const char*> names)
 {
@@ -125,29 +123,6 @@ private:
     ReadStopPanel* m_own = nullptr;
 };
 
-Window1::ReadRoad Window1::readRoad(const QString& fileName, const QByteArray& firstBytes, qint64 size)
-{
-    const QString end = fileName.right(4).toLower();
-    if (end == QLatin1String(".syx") || end == QLatin1String(".td1"))
-        return ReadRoad::SysEx;
-    if (end == QLatin1String(".td0"))
-        return ReadRoad::Backup;
-    if (end == QLatin1String(".td9"))
-        return ReadRoad::TD9;
-    if (end == QLatin1String(".tdm"))
-        return ReadRoad::TDM;
-    // By content: a dump starts with a Roland SysEx header; a backup without
-    // its extension is known by its exact length only.
-    if (!firstBytes.isEmpty() && static_cast<quint8>(firstBytes.at(0)) == 0xF0) {
-        if (firstBytes.size() > 1 && static_cast<quint8>(firstBytes.at(1)) == 0x41)
-            return ReadRoad::SysEx;
-        return ReadRoad::Unrecognized;
-    }
-    if (size == kBareBackupSize)
-        return ReadRoad::Backup;
-    return ReadRoad::Unrecognized;
-}
-
 const FileType& Window1::openFileType(const QString& model)
 {
     if (oneOf(model, {"TD-10", "TD-10EXP"}))
@@ -236,6 +211,16 @@ void Window1::loadFile(const QString& file)
         return;
     }
 
+    // The bytes say which reader takes the file; one named for a kind its
+    // bytes are not is refused before anything is asked or emptied.
+    const QByteArray data = f.readAll();
+    f.close();
+    const FileKinds::Choice road = FileKinds::readerFor(shownName, data);
+    if (road.reader == FileKinds::Reader::None) {
+        m_prompts.showMessage(road.refusal);
+        return;
+    }
+
     // Source kits changed since they were loaded are in no file: the read
     // replaces them only once the user agrees, and Cancel leaves the window
     // as it was. Asked once a file was chosen and found readable, so that
@@ -248,34 +233,30 @@ void Window1::loadFile(const QString& file)
     }
 
     m_shownName = shownName;
-    const ReadRoad road = readRoad(info.fileName(), f.peek(2), f.size());
-    const QByteArray data = road == ReadRoad::Unrecognized ? QByteArray() : f.readAll();
-    f.close();
 
     // A read refused for holding too many kits, or stopped, leaves the
     // source list as it was.
     const bool kept = replaceSourceList(QStringLiteral("Reading ") + shownName, nullptr, [&] {
-        switch (road) {
-        case ReadRoad::SysEx:
+        switch (road.reader) {
+        case FileKinds::Reader::SysEx:
             // Kits left out by the user's answers were found: the box says so.
             if (loadSysex(data) && OldKitList->rows().rowCount() == 0 && !readStopRequested())
                 m_prompts.showMessage(m_everyKitLeftOut ? BulkDump::everyKitLeftOutMessage(shownName)
                                                         : BulkDump::noKitsMessage(shownName));
             break;
-        case ReadRoad::Backup:
+        case FileKinds::Reader::Backup:
             shownName += QStringLiteral(" (") + loadTD0(data) + QStringLiteral(")");
             break;
-        case ReadRoad::TD9:
+        case FileKinds::Reader::TD9:
             shownName += QStringLiteral(" (") + loadTD9(data) + QStringLiteral(")");
             break;
-        case ReadRoad::TDM:
+        case FileKinds::Reader::TDM:
             // As for a SysEx file: kits were found, the answers left them out.
             m_everyKitLeftOut = false;
             if (!loadTDM8(data) && m_everyKitLeftOut && !readStopRequested())
                 m_prompts.showMessage(BulkDump::everyKitLeftOutMessage(shownName));
             break;
-        case ReadRoad::Unrecognized:
-            m_prompts.showMessage(QStringLiteral("Sorry, ") + shownName + QStringLiteral(" is not a recognized file type"));
+        case FileKinds::Reader::None:
             break;
         }
         return true;

@@ -66,8 +66,12 @@ TEST(BackupLayouts, IdentifyByTag)
         {header(QByteArray("TD-11\0KT", 8)), FileKind::SingleKit, "TD-11", 1, 48},
         {BackupBuilders::td20(), FileKind::TD20Family, "TD-20", 50, 7540},
         {BackupBuilders::td20exp(), FileKind::TD20Family, "TD-20EXP", 100, 7700},
+        // No tag: a TD-20 backup only with a TD-20 header's shape (a file
+        // too short to judge may be one cut short).
+        {QByteArray("Stage Set   1.00"), FileKind::TD20Family, "TD-20", 50, 7540},
         {QByteArray("TD-30"), FileKind::TD20Family, "TD-20", 50, 7540},
         {QByteArray(), FileKind::TD20Family, "TD-20", 50, 7540},
+        {QByteArray::fromHex("F041100000007A12") + QByteArray(8000, '\x11'), FileKind::NotBackup, "", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
@@ -79,6 +83,40 @@ TEST(BackupLayouts, IdentifyByTag)
     }
     // Trailing blanks of the first 8 bytes do not count.
     EXPECT_EQ(identify("TD-30 BK" + QByteArray(4, ' ')).kind, FileKind::Backup);
+}
+
+// An untagged backup is known by its shape: a header of text, a first kit
+// that is not text. A SysEx dump, a text file or random bytes have neither.
+TEST(BackupLayouts, ShapeOfAnUntaggedBackup)
+{
+    QByteArray dump = BackupBuilders::pattern(3, 417050);
+    dump.replace(0, 6, QByteArray::fromHex("F041100000007A12").left(6));
+    const QByteArray text = QByteArray("Stage Set   1.00").repeated(20000);
+    QByteArray nulHeader = BackupBuilders::td20();
+    nulHeader.replace(0, 16, QByteArray(16, '\0'));
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool td20;
+        bool td9;
+    } cases[] = {
+        {"TD-20 backup", BackupBuilders::td20(), true, false},
+        {"TD-20EXP backup", BackupBuilders::td20exp(), true, false},
+        {"TD-20 header alone", QByteArray("Stage Set   1.00"), true, true},
+        // A header of text before bytes that are not: by shape a TD-9
+        // backup could be a TD-20 one cut short (readers tell the two
+        // apart by the length).
+        {"TD-9 backup", BackupBuilders::td9(), true, true},
+        {"SysEx dump", dump, false, false},
+        {"random bytes", BackupBuilders::pattern(9, 300000), false, false},
+        {"text", text, false, false},
+        {"a header of NULs", nulHeader, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hasTD20Shape(c.file), c.td20);
+        EXPECT_EQ(hasTD9Shape(c.file), c.td9);
+    }
 }
 
 TEST(BackupLayouts, ForModel)

@@ -578,33 +578,40 @@ TEST_F(ListControlsTest, PadOperationsNeedAPadRow)
     EXPECT_EQ(newList.kitAt(1)->toBinary(), image);
 }
 
-TEST_F(ListControlsTest, SwapAndLayerPastesChangeOnePadInPlace)
+TEST_F(ListControlsTest, SwapAndLayerPastesChangeOnePadOfACopyPutInTheRow)
 {
     fillNew({"A", "B"});
     const DrumKitPtr a = newList.kitAt(0);
+    const QByteArray copied = a->toBinary();
     kitClip = a;
     newList.setExpanded(0, true);
     select(newList, {3});           // pad 3 of "A"
     const QString head = a->getInstrName(3, true);
     const QString rim = a->getInstrName(3, false);
     ASSERT_TRUE(lc.swapHeadRim(W::New));
-    EXPECT_EQ(a->getInstrName(3, true), rim);
-    EXPECT_EQ(a->getInstrName(3, false), head);
+    const DrumKitPtr swapped = newList.kitAt(0);
+    EXPECT_EQ(swapped->getInstrName(3, true), rim);
+    EXPECT_EQ(swapped->getInstrName(3, false), head);
     EXPECT_EQ(newList.cell(3, 0), rim);
     EXPECT_EQ(newList.cell(3, 1), head);
-    EXPECT_EQ(kitClip->getInstrName(3, true), rim);  // the clipboard holds the same kit
+    // The row holds a changed copy: the clipboard keeps the kit as copied.
+    EXPECT_NE(swapped, a);
+    EXPECT_EQ(kitClip, a);
+    EXPECT_EQ(kitClip->toBinary(), copied);
     EXPECT_EQ(selectedRows(newList), QList<int>({3}));
 
     // Head only and rim only.
     const DrumKitPtr x = td30Kit(QStringLiteral("X"), 7);
     instrClip = x->getInstrument(5);
     ASSERT_TRUE(lc.pasteInstrument(1));
-    EXPECT_EQ(a->getInstrName(3, true), x->getInstrName(5, true));
-    EXPECT_EQ(a->getInstrName(3, false), head);
+    EXPECT_EQ(newList.kitAt(0)->getInstrName(3, true), x->getInstrName(5, true));
+    EXPECT_EQ(newList.kitAt(0)->getInstrName(3, false), head);
+    EXPECT_EQ(swapped->getInstrName(3, true), rim);   // the kit the swap made stays as it was
     ASSERT_TRUE(lc.pasteInstrument(2));
-    EXPECT_EQ(a->getInstrName(3, false), x->getInstrName(5, false));
+    EXPECT_EQ(newList.kitAt(0)->getInstrName(3, false), x->getInstrName(5, false));
     EXPECT_EQ(newList.cell(3, 1), x->getInstrName(5, false));
     EXPECT_EQ(selectedRows(newList), QList<int>({3}));
+    EXPECT_EQ(a->toBinary(), copied);
 }
 
 TEST_F(ListControlsTest, PasteToAllKitsFillsThatPadOfEveryKit)
@@ -655,11 +662,15 @@ TEST_F(ListControlsTest, RideBellChangesTheTD8RidePadAndNothingElse)
     EXPECT_EQ(oldList.editedKitCount(), 0);
     select(oldList, {10});
     lc.changeRideBell(W::Source);
-    EXPECT_NE(kit->getInstrument(10), ride);
-    EXPECT_EQ(kit->getInstrument(9), gen1test::fullKit(QStringLiteral("TD-8"))->getInstrument(9));
+    const DrumKitPtr changed = oldList.kitAt(0);
+    EXPECT_NE(changed->getInstrument(10), ride);
+    EXPECT_EQ(changed->getInstrument(9), gen1test::fullKit(QStringLiteral("TD-8"))->getInstrument(9));
     EXPECT_EQ(selectedRows(oldList), QList<int>({10}));
-    // Changed in place, the kit is in no file: it counts as edited.
+    // A changed copy took the kit's place, which stays as it was read.
+    EXPECT_EQ(kit->toBinary(), before);
+    // The kit now in the row is in no file: it counts as edited.
     EXPECT_EQ(oldList.editedKitCount(), 1);
+    EXPECT_TRUE(oldList.isEditedKit(changed));
 }
 
 // Every kit class: the operations reach the selected pad (or trigger zone)
@@ -701,9 +712,10 @@ TEST_F(ListControlsTest, PadOperationsAddressTheSelectedPadOfEveryKitFamily)
         wantA->pasteInstrument(pad, instrClip, 0);
         wantB->pasteInstrument(pad, instrClip, 0);
 
-        EXPECT_EQ(a->toBinary(), wantA->toBinary());
+        EXPECT_EQ(newList.kitAt(0)->toBinary(), wantA->toBinary());
         EXPECT_EQ(newList.kitAt(newList.rowCount() - 1)->toBinary(), wantB->toBinary());
-        EXPECT_EQ(newList.cell(static_cast<int>(pad), 0), a->getInstrName(pad, true));
+        EXPECT_EQ(newList.cell(static_cast<int>(pad), 0), newList.kitAt(0)->getInstrName(pad, true));
+        EXPECT_EQ(a->toBinary(), build(1)->toBinary());   // copies took its place
         EXPECT_EQ(selectedRows(newList), QList<int>({static_cast<int>(pad)}));
     }
 }
@@ -758,14 +770,19 @@ TEST_F(ListControlsTest, PasteSpecialIntoEverySelectedKitFromTheClipboardAsItWas
         drumUtilities::state().erasePadPattern = erase;
         ASSERT_TRUE(lc.pasteSpecial());
         drumUtilities::state().erasePadPattern = false;
-        for (const DrumKitPtr& kit : {a, newList.kitAt(1), newList.kitAt(3)}) {
+        // Each target holds a changed copy; the clipboard keeps the kit as copied.
+        EXPECT_EQ(kitClip, a);
+        EXPECT_EQ(a->toBinary(), original->toBinary());
+        for (const DrumKitPtr& kit : {newList.kitAt(0), newList.kitAt(1), newList.kitAt(3)}) {
             EXPECT_EQ(kit->getInstrName(1, true), original->getInstrName(2, true)) << kit->getName().toStdString();
             EXPECT_EQ(kit->getInstrName(1, false), original->getInstrName(2, false));
             EXPECT_EQ(kit->getInstrName(2, true), original->getInstrName(1, true));
             EXPECT_EQ(kit->getInstrName(2, false), original->getInstrName(1, false));
         }
-        EXPECT_EQ((QList<QByteArray>{a->toBinary(), newList.kitAt(1)->toBinary(), newList.kitAt(3)->toBinary()}), want);
-        EXPECT_EQ(a->getInstrument(3), original->getInstrument(3));
+        EXPECT_EQ((QList<QByteArray>{newList.kitAt(0)->toBinary(), newList.kitAt(1)->toBinary(),
+                                     newList.kitAt(3)->toBinary()}),
+                  want);
+        EXPECT_EQ(newList.kitAt(0)->getInstrument(3), original->getInstrument(3));
         EXPECT_EQ(c->getInstrument(1), cPad1);  // not selected
         EXPECT_EQ(selectedRows(newList), QList<int>({0, 1, 3}));
     }

@@ -166,10 +166,13 @@ TEST_F(CopyTest, SinglePadGoesOntoTheSelectedPad)
     newList.selectNone();
     newList.setSelected(6, true);
     ops.copyButtonAction(0);
-    EXPECT_NE(dest->getInstrument(5), pad5Before);
-    EXPECT_EQ(dest->getInstrName(5, true), source->getInstrName(3, true));
-    EXPECT_EQ(dest->getInstrName(5, false), source->getInstrName(3, false));
-    EXPECT_EQ(dest->getInstrument(4), pad4Before);
+    // A changed copy takes the kit's place in the row.
+    const DrumKitPtr now = newList.kitAt(1);
+    EXPECT_NE(now->getInstrument(5), pad5Before);
+    EXPECT_EQ(now->getInstrName(5, true), source->getInstrName(3, true));
+    EXPECT_EQ(now->getInstrName(5, false), source->getInstrName(3, false));
+    EXPECT_EQ(now->getInstrument(4), pad4Before);
+    EXPECT_EQ(dest->getInstrument(5), pad5Before);
     EXPECT_EQ(newList.cell(6, 0), QStringLiteral("Inst 4"));
     EXPECT_EQ(selectedRows(newList), (QList<int>{6}));
     EXPECT_EQ(Functions::folderCount(newList), 2);

@@ -67,14 +67,17 @@ TEST_F(EditTest, CommittedNamesAreCleanedAndStoredInTheKit)
     for (const Case& c : cases) {
         EXPECT_EQ(ops.newKitListCellAction(1, 0, c.typed), c.cell) << c.typed.toStdString();
         EXPECT_EQ(newList.cell(1, 0), c.cell);
-        EXPECT_EQ(kit->getName(), c.name);
+        const DrumKitPtr renamed = newList.kitAt(1);
+        EXPECT_EQ(renamed->getName(), c.name);
         // The name sits in the kit's bytes, padded to the field's width.
-        EXPECT_EQ(kit->getCommon().left(12), KitText::fixedWidth(c.name, 12));
-        EXPECT_EQ(kit->getCommon().size(), TD30DrumKit::commonLength);
+        EXPECT_EQ(renamed->getCommon().left(12), KitText::fixedWidth(c.name, 12));
+        EXPECT_EQ(renamed->getCommon().size(), TD30DrumKit::commonLength);
     }
+    // A renamed copy took the kit's place: the kit itself keeps its name.
+    EXPECT_EQ(kit->getName(), QStringLiteral("B"));
     // Column 2, or a row without a kit: nothing stored.
     ops.newKitListCellAction(1, 2, QStringLiteral("9"));
-    EXPECT_EQ(kit->getName(), QStringLiteral("A name far t"));
+    EXPECT_EQ(newList.kitAt(1)->getName(), QStringLiteral("A name far t"));
     newList.setExpanded(0, true);
     ops.newKitListCellAction(2, 0, QStringLiteral("pad"));
     EXPECT_EQ(newList.kitAt(0)->getName(), QStringLiteral("A"));
@@ -133,10 +136,13 @@ TEST_F(EditTest, ChangingAnInstrument)
     prompts.instrumentAnswers.enqueue(QStringLiteral("7"));
     ops.newKitListDoubleClick();
     EXPECT_EQ(prompts.choosersShown, 1);
-    EXPECT_EQ(kit->getInstrName(3, false), QStringLiteral("Inst 7"));
-    EXPECT_EQ(kit->getInstrName(3, true), QStringLiteral("Inst 34"));
-    EXPECT_EQ(kit->getInstrument(3).mid(0, TD30DrumKit::halfLength), pad3.mid(0, TD30DrumKit::halfLength));
-    EXPECT_EQ(kit->getInstrument(2), pad2);
+    // A changed copy takes the kit's place; the kit stays as it was.
+    const DrumKitPtr changed = newList.kitAt(1);
+    EXPECT_EQ(kit->getInstrument(3), pad3);
+    EXPECT_EQ(changed->getInstrName(3, false), QStringLiteral("Inst 7"));
+    EXPECT_EQ(changed->getInstrName(3, true), QStringLiteral("Inst 34"));
+    EXPECT_EQ(changed->getInstrument(3).mid(0, TD30DrumKit::halfLength), pad3.mid(0, TD30DrumKit::halfLength));
+    EXPECT_EQ(changed->getInstrument(2), pad2);
     EXPECT_EQ(newList.cell(4, 1), QStringLiteral("Inst 7"));
     EXPECT_TRUE(newList.isExpanded(1));
     EXPECT_TRUE(selectedRows(newList).isEmpty());
@@ -144,10 +150,11 @@ TEST_F(EditTest, ChangingAnInstrument)
     // Dismissed: nothing changes, the kit stays expanded.
     newList.setSelected(4, true);
     ops.newKitListCellClick(4, 0, false);
-    const QByteArray before = kit->getInstrument(3);
+    const QByteArray before = changed->getInstrument(3);
     ops.editChangeInstrumentAction();
     EXPECT_EQ(prompts.choosersShown, 2);
-    EXPECT_EQ(kit->getInstrument(3), before);
+    EXPECT_EQ(newList.kitAt(1), changed);
+    EXPECT_EQ(changed->getInstrument(3), before);
     EXPECT_TRUE(newList.isExpanded(1));
 
     // Column 2, or a kit row: no chooser.
@@ -363,8 +370,9 @@ TEST_F(EditTest, NewLibraryRoad)
     newList.setSelected(3, true);
     ASSERT_TRUE(ops.newKitListDragRow(3));
     ops.newKitListDragReorderRows(17, 2);
-    EXPECT_EQ(src1->getInstrument(15), first);
-    EXPECT_EQ(src1->getInstrument(1), second);
+    EXPECT_EQ(newList.kitAt(2)->getInstrument(15), first);
+    EXPECT_EQ(newList.kitAt(2)->getInstrument(1), second);
+    EXPECT_EQ(src1->getInstrument(1), first);   // a moved copy took its place
     EXPECT_EQ(newList.cell(17, 0), QStringLiteral("Inst 2"));
     EXPECT_EQ(newList.cell(3, 0), QStringLiteral("Inst 3"));
     EXPECT_EQ(selectedRows(newList), (QList<int>{17}));

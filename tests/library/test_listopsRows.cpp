@@ -279,10 +279,13 @@ TEST_F(RowsTest, DraggingAPadMovesItsRecord)
     newList.setSelected(3, true);
     EXPECT_TRUE(ops.newKitListDragRow(3));
     ops.newKitListDragReorderRows(4, 1);
-    EXPECT_EQ(a->getInstrument(1), before[0]);
-    EXPECT_EQ(a->getInstrument(2), before[2]);
-    EXPECT_EQ(a->getInstrument(3), before[1]);
-    EXPECT_EQ(a->getInstrument(4), before[3]);
+    // A changed copy takes the kit's place; the kit stays as it was.
+    const DrumKitPtr moved = newList.kitAt(1);
+    EXPECT_EQ(moved->getInstrument(1), before[0]);
+    EXPECT_EQ(moved->getInstrument(2), before[2]);
+    EXPECT_EQ(moved->getInstrument(3), before[1]);
+    EXPECT_EQ(moved->getInstrument(4), before[3]);
+    EXPECT_EQ(a->getInstrument(2), before[1]);
     EXPECT_EQ(column(newList, 0).mid(2, 4), (QStringList{"Inst 31", "Inst 33", "Inst 32", "Inst 34"}));
     EXPECT_EQ(selectedRows(newList), (QList<int>{4}));
     EXPECT_TRUE(newList.isExpanded(17));

@@ -181,22 +181,25 @@ TEST(ListControls, EditMenuByShortcutOnTheFocusedList)
     const QString rim4 = k1->getInstrName(4, false);
     click(s.dst, 4);
     s.key(s.dst, Qt::Key_H);
-    EXPECT_EQ(k1->getInstrName(4, true), k1->getInstrName(2, true));
-    EXPECT_EQ(k1->getInstrName(4, false), rim4);
+    // Each pad command puts a changed copy of the kit into its row.
+    const DrumKitPtr pasted = rows.kitAt(0);
+    EXPECT_EQ(pasted->getInstrName(4, true), k1->getInstrName(2, true));
+    EXPECT_EQ(pasted->getInstrName(4, false), rim4);
     EXPECT_EQ(rows.cell(4, 0), k1->getInstrName(2, true));
-    const QByteArray before = k1->getInstrument(4);
+    const QByteArray before = pasted->getInstrument(4);
     s.key(s.dst, Qt::Key_W);
-    EXPECT_NE(k1->getInstrument(4), before);
-    EXPECT_EQ(k1->getInstrName(4, false), k1->getInstrName(2, true));
+    EXPECT_NE(rows.kitAt(0)->getInstrument(4), before);
+    EXPECT_EQ(rows.kitAt(0)->getInstrName(4, false), k1->getInstrName(2, true));
     EXPECT_EQ(rows.cell(4, 1), k1->getInstrName(2, true));
     EXPECT_EQ(rows.selectedRow(), 4);
+    EXPECT_EQ(pasted->getInstrument(4), before);
 
     // Delete Selection on a pad row takes its kit, once the user agrees to
     // losing the whole kit; Delete All empties the list.
     s.key(s.dst, Qt::Key_L);
     EXPECT_EQ(s.prompts.shown.value(s.prompts.shown.size() - 1),
               QStringLiteral("Delete kit 1 (K1) with all its pads?  Edit > Undo takes it back."));
-    EXPECT_EQ(rows.kitAt(0), k1);
+    EXPECT_EQ(rows.kitAt(0)->getName(), k1->getName());
     s.prompts.answers.enqueue(1);
     s.key(s.dst, Qt::Key_L);
     EXPECT_EQ(s.column(rows, 0), QStringList({"K3", "K4", "K2"}));

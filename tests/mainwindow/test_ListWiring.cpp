@@ -117,15 +117,19 @@ TEST(ListWiring, CopyExpandDragAndRenameInTheNewLibrary)
     EXPECT_EQ(v->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(s.w.NewKitList_DragRow(2));
     v->dropRowsAtGap(4);
-    EXPECT_EQ(studio->getInstrument(2), pad3);
-    EXPECT_EQ(studio->getInstrument(3), pad2);
-    EXPECT_EQ(rows.cell(3, 0), studio->getInstrName(3, true));
+    // A changed copy takes the kit's place in the row.
+    const DrumKitPtr moved = rows.kitAt(0);
+    EXPECT_EQ(moved->getInstrument(2), pad3);
+    EXPECT_EQ(moved->getInstrument(3), pad2);
+    EXPECT_EQ(studio->getInstrument(2), pad2);
+    EXPECT_EQ(rows.cell(3, 0), moved->getInstrName(3, true));
     EXPECT_EQ(selectedRows(rows), QList<int>({3}));
     EXPECT_EQ(rows.rowCount(), 3 + 15);
 
     // A pad dropped among another kit's rows or at top level moves nothing.
     v->dropRowsAtGap(rows.rowCount());
-    EXPECT_EQ(studio->getInstrument(2), pad3);
+    EXPECT_EQ(rows.kitAt(0), moved);
+    EXPECT_EQ(moved->getInstrument(2), pad3);
 
     // Close the kit again, then drag "Brushes" to the top.
     click(v, 0, 0, true);
@@ -138,7 +142,7 @@ TEST(ListWiring, CopyExpandDragAndRenameInTheNewLibrary)
     EXPECT_EQ(s.column(rows, 0), QStringList({"Brushes", "Studio", "Arena"}));
     EXPECT_EQ(s.column(rows, 2), QStringList({"1", "2", "3"}));
     EXPECT_EQ(rows.kitAt(0), brushes);   // the same kit object, moved
-    EXPECT_EQ(rows.kitAt(1), studio);
+    EXPECT_EQ(rows.kitAt(1), moved);
     EXPECT_EQ(selectedRows(rows), QList<int>({0}));
 
     // Double-click on Studio's name: typed text becomes printable ASCII
@@ -159,8 +163,9 @@ TEST(ListWiring, CopyExpandDragAndRenameInTheNewLibrary)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();   // the editor commits from the event loop
     EXPECT_EQ(rows.cell(1, 0), QStringLiteral("Caf Kit Long"));
-    EXPECT_EQ(studio->getName(), QStringLiteral("Caf Kit Long"));
-    EXPECT_EQ(studio->toBinary().left(12), QByteArray("Caf Kit Long"));
+    EXPECT_EQ(rows.kitAt(1)->getName(), QStringLiteral("Caf Kit Long"));
+    EXPECT_EQ(rows.kitAt(1)->toBinary().left(12), QByteArray("Caf Kit Long"));
+    EXPECT_EQ(moved->getName(), QStringLiteral("Studio"));   // a renamed copy took its place
     // The source list's kit is untouched.
     EXPECT_EQ(s.w.OldKitList->rows().kitAt(0)->getName(), QStringLiteral("Studio"));
 }
@@ -182,17 +187,20 @@ TEST(ListWiring, ChangeInstrumentFromAPadRow)
     s.prompts.instrumentAnswers << QStringLiteral("5");
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 4, 0));
     ASSERT_EQ(s.prompts.instrumentMenus, 1);
-    EXPECT_EQ(kit->getInstrName(3, true), drumUtilities::getInstrName(5));
+    EXPECT_EQ(rows.kitAt(1)->getInstrName(3, true), drumUtilities::getInstrName(5));
+    EXPECT_NE(kit->getInstrName(3, true), drumUtilities::getInstrName(5));   // a changed copy took its place
     EXPECT_EQ(rows.cell(4, 0), drumUtilities::getInstrName(5));
     EXPECT_TRUE(rows.isExpanded(1));
     // Rebuilding the pad rows selects nothing, the next kit included.
     EXPECT_EQ(selectedRows(rows), QList<int>());
     EXPECT_FALSE(v->selectionModel()->hasSelection());
 
-    const QByteArray before = kit->toBinary();
+    const DrumKitPtr changed = rows.kitAt(1);
+    const QByteArray before = changed->toBinary();
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 5, 1));
     EXPECT_EQ(s.prompts.instrumentMenus, 2);
-    EXPECT_EQ(kit->toBinary(), before);
+    EXPECT_EQ(rows.kitAt(1), changed);
+    EXPECT_EQ(changed->toBinary(), before);
     // Column 2 of a pad row opens no chooser.
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(v, 5, 2));
     EXPECT_EQ(s.prompts.instrumentMenus, 2);

@@ -71,15 +71,19 @@ TEST(OpeningFiles, ReaderChosenByNameThenContent)
         const char* caption;
     };
     const QByteArray dump = filled(20, {0xF0, 0x41, 0x10});
+    // The text fields of a TD-20 and a TD-9 backup's header (name and
+    // version), before bytes that are no text.
+    const QByteArray td20Header = "Stage Set   1.00";
+    const QByteArray td9Header = "TD-9 V1.00  Nine    ";
     const Case cases[] = {
         {"kits.SYX", dump, "sysex", "", "1 Kit: kits.SYX"},
         {"kits.Td1", dump, "sysex", "", "1 Kit: kits.Td1"},
-        {"KIT-001.TD0", filled(40, {0x54}), "td0", "", "1 Kit: KIT-001.TD0 (Stage)"},
-        {"set.Td9", filled(40, {0x00}), "td9", "", "1 Kit: set.Td9 (Nine)"},
+        {"KIT-001.TD0", td20Header + filled(40, {}), "td0", "", "1 Kit: KIT-001.TD0 (Stage)"},
+        {"set.Td9", td9Header + filled(40, {}), "td9", "", "1 Kit: set.Td9 (Nine)"},
         {"dump.TDM", QByteArray("147,00,x\n"), "tdm", "", "1 Kit: dump.TDM"},
         // Names of no library kind: the content decides.
         {"song.mid", dump, "sysex", "", "1 Kit: song.mid"},
-        {"dump.bak", filled(288772, {0x00, 0x41}), "td0", "", "1 Kit: dump.bak (Stage)"},
+        {"dump.bak", td20Header + filled(288772 - 16, {}), "td0", "", "1 Kit: dump.bak (Stage)"},
         {"other.bak", filled(288772, {0xF0, 0x42}), "", "Sorry, other.bak is not a recognized file type",
          "Source Library"},
         {"short.bak", filled(288771, {0x00}), "", "Sorry, short.bak is not a recognized file type",
@@ -106,8 +110,71 @@ TEST(OpeningFiles, ReaderChosenByNameThenContent)
         }
         EXPECT_EQ(s.prompts.shown.join(QLatin1Char('|')), QLatin1String(c.message));
         EXPECT_EQ(s.w.OldLib->title(), QLatin1String(c.caption));
-        EXPECT_EQ(s.w.OldKitList->rows().rowCount(), *c.road ? 1 : 0);
+        // A file refused before any reader runs leaves the list as it was.
+        EXPECT_EQ(s.w.OldKitList->rows().rowCount(), 1);
+        EXPECT_EQ(s.w.OldKitList->rows().cell(0, 0), QLatin1String(*c.road ? "K" : "Old"));
         EXPECT_EQ(s.w.workDirectory, s.files.path());
+    }
+}
+
+// A file is read for what its bytes are: a dump as a dump, a backup as a
+// backup, whatever the name or its letter case. A file named for a kind its
+// bytes are not is refused with a message that names it and says what it
+// is not, and the kits already in the source list stay.
+TEST(OpeningFiles, FileReadForWhatItsBytesAre)
+{
+    QByteArray dump;
+    for (int k = 0; k < 3; ++k)
+        dump += gen2Kit(kTD20, k, gen2Image("Dump " + QByteArray::number(k + 1), 2188));
+    const QByteArray backup = BackupBuilders::td20();
+    const QByteArray noise = BackupBuilders::pattern(7, 300000);
+    QByteArray text;
+    for (int p = 0; p < 13; ++p)
+        text += TextDumpBuilder::line(1, p, TextDumpBuilder::block(p, p == 0 ? "Texty" : ""));
+    struct Case {
+        const char* model;
+        const char* name;
+        QByteArray bytes;
+        int rows;              // source rows after the read; -1: the earlier ones stay
+        const char* caption;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TD-20", "x.td0", dump, 3, "3 Kits: x.td0", ""},
+        {"TD-20", "X.TD0", dump, 3, "3 Kits: X.TD0", ""},
+        {"TD-20", "x.td9", dump, 3, "3 Kits: x.td9", ""},
+        {"TD-20", "x.tdm", dump, 3, "3 Kits: x.tdm", ""},
+        {"TD-20", "x.syx", backup, 51, "50 Kits: x.syx (Stage Set)", ""},
+        {"TD-20", "x.td9", backup, 51, "50 Kits: x.td9 (Stage Set)", ""},
+        {"TD-9", "x.td0", BackupBuilders::td9(), 51, "50 Kits: x.td0 (Stage Se)", ""},
+        {"TD-8", "x.td0", text, 1, "1 Kit: x.td0", ""},
+        {"TD-20", "x.td0", noise, -1, "", "Sorry, x.td0 is not a module backup"},
+        {"TD-20", "x.TD0", noise, -1, "", "Sorry, x.TD0 is not a module backup"},
+        {"TD-20", "x.td0", text, 0, "Source Library",
+         "Sorry, kits from a TD-8 module cannot be loaded into a TD-20 module."},
+        {"TD-9", "x.td9", noise, -1, "", "Sorry, x.td9 is not a TD-9 backup"},
+        {"TD-8", "x.tdm", noise, -1, "", "Sorry, x.tdm is not a TD-8 text dump"},
+        {"TD-20", "x.syx", noise, 0, "Source Library", "Sorry, No kits found in x.syx"},
+        {"TD-20", "x.bin", noise, -1, "", "Sorry, x.bin is not a recognized file type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.name + " " + c.message);
+        ReadingShell<> s(QLatin1String(c.model));
+        // Kits of an earlier read.
+        const QByteArray earlier = c.model == QLatin1String("TD-20") ? dump.left(dump.size() / 3) : text;
+        const QString first = c.model == QLatin1String("TD-9")   ? QStringLiteral("first.td9")
+                              : c.model == QLatin1String("TD-8") ? QStringLiteral("first.tdm")
+                                                                 : QStringLiteral("first.syx");
+        s.w.loadFile(s.write(first, c.model == QLatin1String("TD-9") ? BackupBuilders::td9() : earlier));
+        const int earlierRows = s.w.OldKitList->rows().rowCount();
+        const QString earlierCaption = s.w.OldLib->title();
+        ASSERT_GT(earlierRows, 0);
+        s.prompts.shown.clear();
+
+        s.w.loadFile(s.write(QLatin1String(c.name), c.bytes));
+        EXPECT_EQ(s.prompts.shown.join(QLatin1Char('|')), QLatin1String(c.message));
+        EXPECT_EQ(s.w.OldKitList->rows().rowCount(), c.rows < 0 ? earlierRows : c.rows);
+        EXPECT_EQ(s.w.OldLib->title(), c.rows < 0 ? earlierCaption : QLatin1String(c.caption));
     }
 }
 

@@ -229,7 +229,9 @@ TEST(DamagedTextDumps, AReadWhoseEveryKitWasLeftOutSaysSo)
         {"copies the bytes cannot tell apart, skipped", mixed, kSkip,
          {BulkDump::kitMixedMessage(1, {"Later 1", "Kit 1"}) + "\n\n" + BulkDump::kitMixedExplanation(true, 17),
           "Every kit in kits.tdm was left out."}},
-        {"no record of a kit", QByteArray("Pelorian test dump\r\n"), kSkip, {}},
+        // No text dump at all: refused by name, before any question.
+        {"no record of a kit", QByteArray("Pelorian test dump\r\n"), kSkip,
+         {"Sorry, kits.tdm is not a TD-8 text dump"}},
     };
     ReadingShell<> s(QStringLiteral("TD-8"));
     for (const auto& c : cases) {

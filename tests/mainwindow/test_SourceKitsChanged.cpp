@@ -106,7 +106,9 @@ void run(SourceListShell& s, const Command& c)
         ASSERT_TRUE(s.w.menu->item(item)->isEnabled()) << c.item;
         s.w.chooseMenuItem(item);
     }
-    ASSERT_NE(kit->getInstrument(c.pad), padBefore) << "the command changed the pad";
+    // A changed copy took the kit's place; the kit itself stays as it was.
+    ASSERT_NE(rows.kitAt(c.kitRow)->getInstrument(c.pad), padBefore) << "the command changed the pad";
+    ASSERT_EQ(kit->getInstrument(c.pad), padBefore);
 }
 
 // The kit as the question names it: the backup's kit names come from the

@@ -55,6 +55,7 @@ struct Road {
     QList<int> answers;   // "... Anyway" and any question after it
     std::function<void(Shell&)> take;
     QString undoAfter;    // the step Undo names after the road ("": none)
+    bool refused = false; // the file is refused before anything is asked: nothing changes
 };
 
 QList<Road> roads()
@@ -78,8 +79,10 @@ QList<Road> roads()
                 QStringLiteral("Add")});
     out.append({"File > Open of a backup cut short", {1},
                 open("short.td0", [] { return BackupBuilders::td20().left(5000); }), QStringLiteral("Add")});
-    out.append({"File > Open of a file of no known type", {1},
-                open("notes.txt", [] { return QByteArray("not a library"); }), QStringLiteral("Add")});
+    out.append({"File > Open of a file of no known type", {},
+                open("notes.txt", [] { return QByteArray("not a library"); }), QString(), true});
+    out.append({"File > Open of random bytes named as a backup", {},
+                open("noise.td0", [] { return BackupBuilders::pattern(3, 200000); }), QString(), true});
     out.append({"File > Open of a dump holding no kit", {1},
                 open("empty.syx", [] { return SysexBuilder::bytes({0xF0, 0x41, 0x10, 0xF7}); }),
                 QStringLiteral("Add")});
@@ -99,9 +102,19 @@ TEST(UndoAfterRoads, UndoAndRedoNameTheStepsTheyTakeAfterEveryRoad)
         ASSERT_EQ(added, 3);
         for (int a : road.answers)
             s.prompts.answers.enqueue(a);
+        const SourcePicture before = s.picture();
         road.take(s);
         QApplication::processEvents();
         EXPECT_TRUE(s.prompts.answers.isEmpty());
+        if (road.refused) {
+            // Refused before any question: the lists and their steps stay.
+            ASSERT_FALSE(s.prompts.shown.isEmpty());
+            EXPECT_TRUE(s.prompts.shown.last().startsWith(QStringLiteral("Sorry, ")));
+            EXPECT_EQ(s.picture(), before);
+            EXPECT_EQ(s.caption("EditUndo"), "Undo Swap Head/Rim");
+            EXPECT_EQ(s.caption("EditRedo"), "Redo Swap Head/Rim");
+            continue;
+        }
 
         // The captions as they stand, before anything brings them up to date.
         const std::string undo = (road.undoAfter.isEmpty() ? QStringLiteral("Undo")

@@ -416,7 +416,12 @@ TEST(UndoRedo, AStepAmongManyOpenKitsSharesTheRowsUnderTheKitsItLeavesAlone)
     RecordProperty("held_open", int(many.held));
     RecordProperty("heap_closed", int(closed.heap));
     RecordProperty("heap_open", int(many.heap));
-    EXPECT_LT(many.held, 2 * closed.held) << closed.held;
+    // Beyond what the steps hold with those kits closed, at most the two
+    // pictures of the rows under each swapped kit (its kit row and 15 pad
+    // rows, a few hundred bytes a row): a step that pictured the rows under
+    // the 300 open kits anew would hold a hundred times that. (No kit is
+    // copied: the swaps put copies into the rows, and the steps share them.)
+    EXPECT_LT(many.held - closed.held, 3 * 2 * 16 * 512) << closed.held;
     EXPECT_LT(many.heap, 2 * closed.heap + 64 * 1024) << closed.heap;
 }
 
