@@ -25,6 +25,8 @@ bool EditingCycle::open(KitRowModel& list, int row)
         return false;
     }
     m_list = &list;
+    m_numberFrom = list.numberedFrom();
+    m_revision = list.revision();
     m_erase = drumUtilities::state().erasePadPattern;
     select(show);
     return true;
@@ -72,7 +74,7 @@ QString EditingCycle::selectorText(int index) const
     const auto at = m_copies.find(index);
     if (at != m_copies.end() && !at->second.entry.isNull())
         return at->second.entry;
-    QString text = r->cells.value(2) + QStringLiteral(" - ") + r->cells.value(0);
+    QString text = numberText(index) + QStringLiteral(" - ") + r->cells.value(0);
     if (m_options.selectorShowsComment)
         text += r->cells.value(1);
     return text;
@@ -81,7 +83,17 @@ QString EditingCycle::selectorText(int index) const
 qint64 EditingCycle::selectorTag(int index) const
 {
     const KitRow* r = kitRow(index);
-    return r ? Functions::parseLeadingNumber(r->cells.value(2)) : 0;
+    return r ? Functions::parseLeadingNumber(numberText(index)) : 0;
+}
+
+QString EditingCycle::numberText(int index) const
+{
+    // A list that numbers its kits by place shows kit `index` as its first
+    // number plus the index.
+    if (m_numberFrom >= 0 && m_list && m_list->numberColumn() == 2)
+        return QString::number(m_numberFrom + index);
+    const KitRow* r = kitRow(index);
+    return r ? r->cells.value(2) : QString();
 }
 
 qint64 EditingCycle::kitNumber() const { return selectorTag(m_current); }
@@ -167,6 +179,84 @@ void EditingCycle::commit(const QString& firstKitNumberText)
 {
     if (!m_list)
         return;
+    const qint64 first = Functions::parseLeadingNumber(firstKitNumberText);
+    if (!commitChanged(first))
+        commitWhole(first);
+    cancel();
+}
+
+// The kit that comes back for kit `i` (its copy where it changed here), noted
+// in `list` as edited where it is.
+DrumKitPtr EditingCycle::kitBack(int i, KitRowModel& list)
+{
+    const DrumKitPtr& own = rows()[m_kitRows[i]].tags[0].kit;
+    DrumKitPtr kit = own;
+    const auto at = m_copies.find(i);
+    const bool edited = at != m_copies.end() && changed(at->second);
+    if (edited || (m_erase && at != m_copies.end()))
+        kit = at->second.kit;
+    else if (m_erase)
+        kit = copyOf(*own);
+    if (kit != own && (edited || list.isEditedKit(own)))
+        list.noteEditedKit(kit);
+    return kit;
+}
+
+bool EditingCycle::commitChanged(qint64 first)
+{
+    KitRowModel& list = *m_list;
+    // Every kit comes back as a copy while pad patterns are erased: the
+    // whole list is rebuilt.
+    if (m_erase || list.revision() != m_revision)
+        return false;
+    // The top rows must be the setup row (first, if any) and kit rows alone.
+    const int columns = list.columnCount();
+    int setupRows = 0;
+    for (int j = 0; j < rows().size(); ++j) {
+        const KitRow& r = rows()[j];
+        if (r.depth > 0 && j > 0)
+            continue;
+        const bool kitAlone = !r.tags.isEmpty() && r.tags[0].kit && !r.tags[0].setup && !r.tags[0].value.isValid()
+            && std::none_of(r.tags.cbegin() + 1, r.tags.cend(), [](const CellTag& t) { return t.isSet(); });
+        const bool setup = j == 0 && r.tags.size() > 1 && r.tags[1].setup;
+        if (!kitAlone && !setup)
+            return false;
+        setupRows += setup ? 1 : 0;
+    }
+    // Open rows close: the rows under them go, in one change where many.
+    list.collapseAll();
+    if (setupRows > 0) {
+        const std::shared_ptr<const TD0SetupInfo> setup = list.cellTag(0, 1).setup;
+        if (m_options.setupKind.isEmpty() || columns < 2) {
+            list.removeRow(0);
+            setupRows = 0;
+        } else {
+            const QStringList texts{setup->folderName, m_options.setupKind, QString()};
+            for (int c = 0; c < columns; ++c)
+                if (list.cell(0, c) != texts.value(c))
+                    list.setCell(0, c, texts.value(c));
+        }
+    }
+    for (const auto& [index, copy] : m_copies) {
+        const int row = setupRows + index;
+        const DrumKitPtr kit = kitBack(index, list);
+        if (kit == list.kitAt(row))
+            continue;
+        CellTag tag;
+        tag.kit = kit;
+        list.setCellTag(row, 0, tag);
+        if (list.cell(row, 0) != kit->getName())
+            list.setCell(row, 0, kit->getName());
+        if (columns > 1 && list.cell(row, 1) != kit->getComment())
+            list.setCell(row, 1, kit->getComment());
+    }
+    list.numberKitsFrom(2, first);
+    list.selectNone();
+    return true;
+}
+
+void EditingCycle::commitWhole(qint64 first)
+{
     KitRowModel& list = *m_list;
     const int columns = list.columnCount();
     QVector<KitRow> rebuilt;
@@ -182,23 +272,14 @@ void EditingCycle::commit(const QString& firstKitNumberText)
         r.folder = true;
         rebuilt.append(r);
     }
-    const qint64 first = Functions::parseLeadingNumber(firstKitNumberText);
     for (int i = 0; i < kitCount(); ++i) {
         const KitRow& was = rows()[m_kitRows[i]];
-        const DrumKitPtr& own = was.tags[0].kit;
-        DrumKitPtr kit = own;
-        const auto at = m_copies.find(i);
-        const bool edited = at != m_copies.end() && changed(at->second);
-        if (edited || (m_erase && at != m_copies.end()))
-            kit = at->second.kit;
-        else if (m_erase)
-            kit = copyOf(*own);
-        if (kit != own && (edited || list.isEditedKit(own)))
-            list.noteEditedKit(kit);
-        rebuilt.append(rebuiltRow(was, columns, kit, {kit->getName(), kit->getComment(), QString::number(first + i)}));
+        const DrumKitPtr kit = kitBack(i, list);
+        // The number column keeps the text it held: the list numbers its kits.
+        rebuilt.append(rebuiltRow(was, columns, kit, {kit->getName(), kit->getComment()}));
     }
-    cancel();
     list.resetRows(std::move(rebuilt));
+    list.numberKitsFrom(2, first);
     list.selectNone();
 }
 

@@ -74,8 +74,11 @@ public:
 
     // OK: the list holds the setup row (when the options keep one and the
     // list had one) and one collapsed kit row per kit, numbered from the
-    // leading number of `firstKitNumberText`; nothing selected; the rows
-    // replaced at once. A kit that changed here is its copy from now on
+    // leading number of `firstKitNumberText` (KitRowModel::numberKitsFrom);
+    // nothing selected. Only the rows of the kits that changed are
+    // rewritten, each announced as a change of its own row; the rows are
+    // replaced at once only where the list holds rows other than kits and
+    // the setup row, or every kit comes back as a copy. A kit that changed here is its copy from now on
     // (noted in the list as an edited kit, KitRowModel::noteEditedKit, as is
     // the copy of a kit that had been changed in an editor before); every
     // other kit stays the list's own. While pad patterns were being erased
@@ -115,6 +118,8 @@ private:
     QVector<int> m_kitRows;     // the row of each kit in m_rows
     std::map<int, Copy> m_copies;
     bool m_erase = false;       // pad patterns erased in copies (as the cycle opened)
+    qint64 m_numberFrom = -1;   // the list's numbering as the cycle opened (KitRowModel::numberedFrom)
+    quint64 m_revision = 0;     // the list's revision as the cycle opened
     int m_current = -1;
     DrumKitPtr m_kitToEdit;
 
@@ -124,4 +129,13 @@ private:
     bool changed(const Copy& c) const;
     QString entryText(qint64 number, const drumKit& kit) const;
     void rewriteEntry();
+    // The number kit `index` showed as the cycle opened.
+    QString numberText(int index) const;
+    // OK where it changes only what changed: the kits changed here put into
+    // their rows, open kits closed, the kits numbered from `first`. False
+    // (nothing done) where the rows are not what the cycle opened on, or
+    // every kit comes back as a copy.
+    bool commitChanged(qint64 first);
+    void commitWhole(qint64 first);
+    DrumKitPtr kitBack(int index, KitRowModel& list);
 };

@@ -635,3 +635,8 @@ Result loadSysex(const QByteArray& input, const ReadSettings& settings, KitRowMo
 }
 
 } // namespace BulkDump
+
+qint64 BulkDump::mostKitsOfADump(const QString& module)
+{
+    return kitBoundFor(FileBounds::kMaxFileBytes, KitPackets::Layout(module));
+}

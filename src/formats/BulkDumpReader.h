@@ -144,6 +144,10 @@ Result loadSysex(const QByteArray& bytes, const ReadSettings& settings, KitRowMo
 
 // "Sorry, No kits found in " + shown name.
 QString noKitsMessage(const QString& shownName);
+
+// The most kits a dump of `module` within the file bound may bring into a
+// list: what its kit numbers may run up to.
+qint64 mostKitsOfADump(const QString& module);
 // "Every kit in " + shown name + " was left out.": the data held kits, and
 // the user's answers left out each of them.
 QString everyKitLeftOutMessage(const QString& shownName);

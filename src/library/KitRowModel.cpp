@@ -44,6 +44,7 @@ int KitRowModel::insertRow(int at, KitRow row)
         at = rowCount();
     fillRow(row);
     emit rowsAboutToBeInserted(at, 1);
+    rowsMoved();
     topLevelChanged(row.depth);
     m_rows.insert(at, std::move(row));
     emit rowsInserted(at, 1);
@@ -62,6 +63,7 @@ int KitRowModel::insertRows(int at, QVector<KitRow> rows)
     }
     const int count = static_cast<int>(rows.size());
     emit rowsAboutToBeInserted(at, count);
+    rowsMoved();
     m_rows.insert(at, count, KitRow());
     std::move(rows.begin(), rows.end(), m_rows.begin() + at);
     emit rowsInserted(at, count);
@@ -75,6 +77,7 @@ void KitRowModel::removeRows(int first, int count)
     emit rowsAboutToBeRemoved(first, count);
     for (int r = first; r < first + count; ++r)
         topLevelChanged(m_rows[r].depth);
+    rowsMoved();
     m_rows.remove(first, count);
     emit rowsRemoved(first, count);
 }
@@ -100,6 +103,7 @@ void KitRowModel::removeRow(int row)
         return;
     emit rowsAboutToBeRemoved(row, 1);
     topLevelChanged(m_rows[row].depth);
+    rowsMoved();
     m_rows.removeAt(row);
     emit rowsRemoved(row, 1);
 }
@@ -110,15 +114,34 @@ KitRow KitRowModel::takeRow(int row)
         return KitRow();
     emit rowsAboutToBeRemoved(row, 1);
     topLevelChanged(m_rows[row].depth);
+    rowsMoved();
     KitRow r = m_rows.takeAt(row);
     emit rowsRemoved(row, 1);
     return r;
+}
+
+void KitRowModel::replaceRow(int at, KitRow row)
+{
+    if (!isValidRow(at))
+        return;
+    fillRow(row);
+    row.depth = m_rows[at].depth;
+    const bool selectionMoved = row.selected != m_rows[at].selected;
+    if (isKitRow(at) != (!row.tags.isEmpty() && row.tags[0].isSet()))
+        rowsMoved();
+    m_rows[at] = std::move(row);
+    topLevelChanged(m_rows[at].depth);
+    emit rowChanged(at);
+    if (selectionMoved)
+        announceSelection();
 }
 
 void KitRowModel::clear()
 {
     emit modelAboutToBeReset();
     m_rows.clear();
+    m_numberFrom = -1;
+    rowsMoved();
     ++m_revision;
     emit modelReset();
 }
@@ -133,25 +156,26 @@ void KitRowModel::resetRows(QVector<KitRow> rows)
     }
     emit modelAboutToBeReset();
     m_rows = std::move(rows);
+    rowsMoved();
     ++m_revision;
     emit modelReset();
 }
 
 void KitRowModel::noteEditedKit(const DrumKitPtr& kit)
 {
-    m_editedKits.removeIf([](const std::weak_ptr<drumKit>& k) { return k.expired(); });
+    m_editedKits.removeIf([](const auto& k) { return k.value().expired(); });
     if (kit && !isEditedKit(kit))
-        m_editedKits.append(kit);
+        m_editedKits.insert(kit.get(), kit);
 }
 
 bool KitRowModel::isEditedKit(const DrumKitPtr& kit) const
 {
     if (!kit)
         return false;
-    for (const std::weak_ptr<drumKit>& k : m_editedKits)
-        if (k.lock() == kit)
-            return true;
-    return false;
+    // Asked for every row a picture of a long list compares: no lock.
+    const auto it = m_editedKits.constFind(kit.get());
+    return it != m_editedKits.constEnd() && !it.value().owner_before(kit) && !kit.owner_before(it.value())
+        && !it.value().expired();
 }
 
 int KitRowModel::editedKitCount() const
@@ -166,7 +190,44 @@ QString KitRowModel::cell(int row, int column) const
 {
     if (!isValidRow(row) || column < 0 || column >= m_rows[row].cells.size())
         return QString();
+    if (m_numberFrom >= 0 && column == m_numberColumn && isKitRow(row))
+        return QString::number(m_numberFrom + kitOrdinal(row));
     return m_rows[row].cells[column];
+}
+
+void KitRowModel::numberKitsFrom(int column, qint64 first)
+{
+    first = std::max<qint64>(first, 0);
+    if (m_numberFrom == first && m_numberColumn == column)
+        return;
+    m_numberFrom = first;
+    m_numberColumn = column;
+    ++m_revision;
+    emit numbersChanged();
+}
+
+void KitRowModel::keepStoredNumbers()
+{
+    if (m_numberFrom < 0)
+        return;
+    m_numberFrom = -1;
+    ++m_revision;
+    emit numbersChanged();
+}
+
+int KitRowModel::kitOrdinal(int row) const
+{
+    if (!isKitRow(row))
+        return -1;
+    if (!m_ordinalsKnown) {
+        m_notKits.clear();
+        for (int r = 0; r < rowCount(); ++r)
+            if (!isKitRow(r))
+                m_notKits.append(r);
+        m_ordinalsKnown = true;
+    }
+    const auto above = std::lower_bound(m_notKits.cbegin(), m_notKits.cend(), row) - m_notKits.cbegin();
+    return row - int(above);
 }
 
 void KitRowModel::setCell(int row, int column, const QString& text)
@@ -190,6 +251,8 @@ void KitRowModel::setCellTag(int row, int column, const CellTag& tag)
     if (!isValidRow(row) || column < 0 || column >= m_columns)
         return;
     m_rows[row].tags[column] = tag;
+    if (column == 0)
+        rowsMoved();
     topLevelChanged(m_rows[row].depth);
     emit rowChanged(row);
 }
@@ -223,10 +286,45 @@ void KitRowModel::setExpanded(int row, bool expanded)
             ++end;
         if (end > row + 1) {
             emit rowsAboutToBeRemoved(row + 1, end - row - 1);
+            rowsMoved();
             m_rows.remove(row + 1, end - row - 1);
             emit rowsRemoved(row + 1, end - row - 1);
         }
     }
+    emit rowChanged(row);
+}
+
+void KitRowModel::collapseAll()
+{
+    constexpr int kOneByOne = 16;
+    QVector<int> open;
+    for (int r = 0; r < rowCount(); ++r)
+        if (m_rows[r].expanded || (m_rows[r].depth == 0 && r + 1 < rowCount() && m_rows[r + 1].depth > 0))
+            open << r;
+    if (open.size() <= kOneByOne) {
+        for (qsizetype i = open.size() - 1; i >= 0; --i) {
+            if (!m_rows[open[i]].expanded)
+                m_rows[open[i]].expanded = true;
+            setExpanded(open[i], false);
+        }
+        return;
+    }
+    QVector<KitRow> kept;
+    kept.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        if (m_rows[r].depth > 0 && !kept.isEmpty())
+            continue;
+        kept.append(m_rows[r]);
+        kept.last().expanded = false;
+    }
+    resetRows(std::move(kept));
+}
+
+void KitRowModel::setExpandedMark(int row, bool expanded)
+{
+    if (!isValidRow(row) || m_rows[row].expanded == expanded)
+        return;
+    m_rows[row].expanded = expanded;
     emit rowChanged(row);
 }
 

@@ -5,6 +5,7 @@
 
 #include "kits/drumKit.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -90,9 +91,29 @@ public:
 
     const KitRow& row(int row) const { return m_rows[row]; }
     KitRow takeRow(int row);
+    // Puts `row` in the place of row `at` (its depth the one there), as a
+    // change of that one row.
+    void replaceRow(int at, KitRow row);
 
+    // The text a cell shows: a kit row's number computed where the list
+    // numbers its kits (numberKitsFrom), else the text the row holds.
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
+
+    // Numbers every kit row from `first` by its place among the kit rows,
+    // in column `column`: the number is worked out as a cell is read, so a
+    // renumbering rewrites no row and costs the same on any list. The
+    // texts the rows hold in that column stay as they were, unshown, till
+    // keepStoredNumbers() shows them again (clear() does too). A change of
+    // the numbering is announced as numbersChanged().
+    void numberKitsFrom(int column, qint64 first);
+    void keepStoredNumbers();
+    // The first number, or -1 while the rows' own texts are shown.
+    qint64 numberedFrom() const { return m_numberFrom; }
+    int numberColumn() const { return m_numberColumn; }
+    // A kit row's place among the kit rows (0 for the first); -1 for any
+    // other row.
+    int kitOrdinal(int row) const;
     CellTag cellTag(int row, int column) const;
     void setCellTag(int row, int column, const CellTag& tag);
 
@@ -106,6 +127,13 @@ public:
     // Expanding a folder asks the expand handler to insert its child rows
     // right after it; collapsing removes the deeper rows that follow it.
     void setExpanded(int row, bool expanded);
+    // Marks a row open or closed, leaving the rows after it as they are:
+    // whoever puts the rows under it in (or has taken them out) says so.
+    void setExpandedMark(int row, bool expanded);
+    // Closes every open row. The rows under a few go as a change each; under
+    // many, all at once, as the list replaced (one pass over a long list
+    // rather than one per open row).
+    void collapseAll();
     void setExpandHandler(std::function<void(KitRowModel&, int)> handler)
     {
         m_expandHandler = std::move(handler);
@@ -148,18 +176,29 @@ signals:
     void selectionChanged();
     void modelAboutToBeReset();
     void modelReset();
+    // The numbers a numbered list shows changed (numberKitsFrom).
+    void numbersChanged();
 
 private:
     int m_columns;
     QVector<KitRow> m_rows;
     std::function<void(KitRowModel&, int)> m_expandHandler;
     quint64 m_revision = 0;
-    QVector<std::weak_ptr<drumKit>> m_editedKits;
+    // By the kit's address, checked against the kit itself: a kit that went
+    // and another made at its address are not taken for one another.
+    QHash<const drumKit*, std::weak_ptr<drumKit>> m_editedKits;
+    qint64 m_numberFrom = -1;
+    int m_numberColumn = 2;
+    // The rows that are not kit rows, in order, while m_ordinalsKnown:
+    // a kit row's place is its row less those above it.
+    mutable QVector<int> m_notKits;
+    mutable bool m_ordinalsKnown = false;
     int m_selectionHeld = 0;
     bool m_selectionPending = false;
 
     KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
     void topLevelChanged(int depth) { m_revision += depth == 0 ? 1 : 0; }
+    void rowsMoved() { m_ordinalsKnown = false; }
     void fillRow(KitRow& row) const;
     void announceSelection();
 };

@@ -35,12 +35,8 @@ int SelectedFolderCount(const KitRowModel& list)
 
 void renumberColumn(KitRowModel& list, int column, qint64 start)
 {
-    const int rows = list.rowCount();
-    qint64 k = 0;
-    for (int r = 0; r < rows; ++r) {
-        if (list.isKitRow(r))
-            list.setCell(r, column, QString::number(start + k++));
-    }
+    // The list works each number out from the kit's place: no row changes.
+    list.numberKitsFrom(column, start);
 }
 
 } // namespace Functions

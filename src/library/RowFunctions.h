@@ -14,7 +14,8 @@ int getParentRow(const KitRowModel& list, int row);
 int folderCount(const KitRowModel& list);
 // Number of selected kit rows (pad rows and the setup row do not count).
 int SelectedFolderCount(const KitRowModel& list);
-// Writes start, start+1, ... into `column` of the kit rows, top to bottom.
+// Numbers the kit rows start, start+1, ... in `column`, top to bottom
+// (KitRowModel::numberKitsFrom: no row is rewritten).
 void renumberColumn(KitRowModel& list, int column, qint64 start);
 
 } // namespace Functions

@@ -60,6 +60,7 @@ void UndoHistory::begin()
         // Shared with the model until the command changes its rows.
         d->begun[at(l)] = d->model(l).allRows();
         d->begunRevision[at(l)] = d->model(l).revision();
+        d->begunNumbering[at(l)] = d->model(l).numberedFrom();
         d->touched[at(l)] = false;
     }
     d->begunFirstKit = d->firstKitNumber ? d->firstKitNumber() : QString();
@@ -154,4 +155,25 @@ qint64 UndoHistory::heldBytes() const
         }
     }
     return bytes;
+}
+
+qint64 UndoHistory::heldRows() const
+{
+    QSet<const void*> counted;
+    for (const Step& s : d->steps) {
+        for (List l : kLists) {
+            for (const ListPicture* p : {&s.before[at(l)], &s.after[at(l)]}) {
+                if (!p->valid)
+                    continue;
+                for (const Chunk& chunk : p->contents.chunks)
+                    for (const TopPtr& top : *chunk)
+                        counted.insert(top.get());
+                for (const OpenBlock& b : p->open)
+                    if (b.under)
+                        for (const RowPicture& rp : *b.under)
+                            counted.insert(&rp);
+            }
+        }
+    }
+    return counted.size();
 }

@@ -101,6 +101,9 @@ public:
     // What the steps hold beyond the lists themselves: the frozen kits and
     // the pictures of rows, in bytes (an estimate of the heap they take).
     qint64 heldBytes() const;
+    // How many pictures of rows the steps hold, each counted once however
+    // many pictures share it: what a step adds to it is the rows it keeps.
+    qint64 heldRows() const;
 
 private:
     struct Impl;

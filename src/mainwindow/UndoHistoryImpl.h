@@ -58,6 +58,7 @@ struct UndoHistory::Impl {
     // it changes them), revision, first kit number; whether the source moved.
     std::array<QVector<KitRow>, 2> begun;
     std::array<quint64, 2> begunRevision{};
+    std::array<qint64, 2> begunNumbering{};
     QString begunFirstKit;
     std::array<bool, 2> touched{};
 
@@ -102,6 +103,7 @@ struct UndoHistory::Impl {
                     << QObject::connect(m, &KitRowModel::rowsAboutToBeRemoved, touch)
                     << QObject::connect(m, &KitRowModel::rowChanged, touch)
                     << QObject::connect(m, &KitRowModel::modelAboutToBeReset, touch)
+                    << QObject::connect(m, &KitRowModel::numbersChanged, touch)
                     << QObject::connect(m, &KitRowModel::kitAboutToChange,
                                         [this](const DrumKitPtr& kit) { keepAsItWas(kit); });
     }
@@ -410,6 +412,8 @@ struct UndoHistory::Impl {
         viewOf(p, begun[at(l)], [&](const DrumKitPtr& kit) { return frozenAsBegun(l, kit); }, knownUnder[at(l)]);
         if (l == List::New)
             p.firstKitNumber = begunFirstKit;
+        p.numberedFrom = begunNumbering[at(l)];
+        p.numberColumn = model(l).numberColumn();
         return p;
     }
 
@@ -422,7 +426,10 @@ struct UndoHistory::Impl {
                UnderFinder(&before));
         if (l == List::New && firstKitNumber)
             p.firstKitNumber = firstKitNumber();
-        same = same && p.firstKitNumber == before.firstKitNumber;
+        p.numberedFrom = model(l).numberedFrom();
+        p.numberColumn = model(l).numberColumn();
+        same = same && p.firstKitNumber == before.firstKitNumber && p.numberedFrom == before.numberedFrom
+            && p.numberColumn == before.numberColumn;
         return p;
     }
 
@@ -458,6 +465,15 @@ struct UndoHistory::Impl {
     // The user's view goes on: kits open now stay open where they are still
     // there, and the selection goes to what the step changed (planView).
     void restore(List l, const ListPicture& picture, QHash<const FrozenKit*, DrumKitPtr>& made);
+    // The same where the list stands as the history last saw it and the
+    // picture differs from it in a few top rows that stay in their places:
+    // only those rows are put back, each announced as its own change (a
+    // step on a long list costs its rows, not the list's). False, with
+    // nothing done, where that does not hold.
+    bool restoreChanged(List l, const ListPicture& picture, QHash<const FrozenKit*, DrumKitPtr>& made);
+    // The list's kit for frozen contents `f`: the kit that holds them, or a
+    // clone (made once per move).
+    DrumKitPtr kitFor(KitRowModel& m, const FrozenPtr& f, QHash<const FrozenKit*, DrumKitPtr>& made);
 
     void seen(List l) { revision[at(l)] = model(l).revision(); }
 
@@ -570,8 +586,9 @@ struct UndoHistory::Impl {
         QHash<const FrozenKit*, DrumKitPtr> made;
         for (List l : kLists) {
             moved[at(l)] = s.changes(l);
-            if (s.changes(l))
-                restore(l, back ? s.before[at(l)] : s.after[at(l)], made);
+            const ListPicture& p = back ? s.before[at(l)] : s.after[at(l)];
+            if (s.changes(l) && !restoreChanged(l, p, made))
+                restore(l, p, made);
         }
         done += back ? -1 : 1;
         return true;

@@ -69,6 +69,8 @@ struct ListPicture {
     QVector<QPair<qsizetype, qsizetype>> selected;  // runs [first, end) of selected top rows
     QVector<OpenBlock> open;                          // in order of their rows; shared where the same
     QString firstKitNumber;                           // the New Library's only
+    qint64 numberedFrom = -1;                         // KitRowModel::numberedFrom
+    int numberColumn = 2;
 };
 
 // A clone with every byte of the kit: copies made for a paste may erase pad

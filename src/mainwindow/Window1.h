@@ -179,6 +179,7 @@ public:
     // a bound (too many kits) and put back when it was.
     struct SourceState {
         QList<KitRow> rows;
+        qint64 numberedFrom = -1;   // KitRowModel::numberedFrom
         QString title;
         QString sourceType;
         QByteArray instrClip;
@@ -458,7 +459,7 @@ private:
     void applyChangeOnlySettings(const QStringList& layerCaptions, bool midiTransfer);
     // Sizes the lists' columns for the selected model's widest kit texts and
     // widens the window until they show whole.
-    void fitListsToModel();
+    void fitListsToModel(const QString& model);
 
     // --- opening files and the list wiring ---------------------------------------
     std::unique_ptr<KitListOps> m_listOps;

@@ -296,6 +296,7 @@ Window1::SourceState Window1::keepSource() const
     SourceState s;
     for (int r = 0; r < OldKitList->rows().rowCount(); ++r)
         s.rows << OldKitList->rows().row(r);
+    s.numberedFrom = OldKitList->rows().numberedFrom();
     s.title = OldLib->title();
     s.sourceType = sourceType;
     s.instrClip = instrClip;
@@ -309,6 +310,8 @@ Window1::SourceState Window1::keepSource() const
 void Window1::restoreSource(const SourceState& s)
 {
     OldKitList->rows().resetRows(QVector<KitRow>(s.rows.begin(), s.rows.end()));
+    if (s.numberedFrom >= 0)
+        OldKitList->rows().numberKitsFrom(2, s.numberedFrom);
     OldLib->setTitle(s.title);
     lastSelectedList = s.lastSelected;
     sourceType = s.sourceType;

@@ -4,6 +4,8 @@
 
 #include "mainwindow/Window1.h"
 
+#include "formats/BulkDumpReader.h"
+
 #include "backup/Resources.h"
 #include "library/UserPrompts.h"
 #include "kits/Functions.h"
@@ -113,7 +115,7 @@ void Window1::ModuleSelection_Change()
     bvlEditCosm->setEnabled(s.editEnabled);
     padNames = s.padNames();
     blankKit = newBlank;
-    fitListsToModel();
+    fitListsToModel(model);
 
     // Applied only when another entry than the last one was chosen.
     if (index != previousModuleSelection) {
@@ -133,7 +135,7 @@ void Window1::ModuleSelection_Change()
     showHistory();
 }
 
-void Window1::fitListsToModel()
+void Window1::fitListsToModel(const QString& model)
 {
     // The longest name and comment a kit of the model can hold, in the
     // widest letter: the kit class cuts what it cannot hold. Without a blank
@@ -148,7 +150,11 @@ void Window1::fitListsToModel()
         name = probe->getName();
         comment = probe->getComment();
     }
-    const QStringList texts{name, comment, QString::number(qMax<qint64>(1, maxKitCount))};
+    // The highest number either list may show: the New Library's the
+    // module's, the source list's a whole file of kits read, numbered from
+    // First Kit # at its highest once an editor's OK renumbers them.
+    const qint64 highest = qMax<qint64>(qMax<qint64>(1, maxKitCount), BulkDump::mostKitsOfADump(model) + 98);
+    const QStringList texts{name, comment, QString::number(highest)};
     OldKitList->setWidestTexts(texts);
     NewKitList->setWidestTexts(texts);
     // Each group holds its list 20 pixels narrower than itself, and the two

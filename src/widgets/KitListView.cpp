@@ -119,6 +119,12 @@ KitListAdapter::KitListAdapter(KitRowModel* rows, QObject* parent)
         endResetModel();
         --m_changing;
     });
+    // A renumbering changes one column of every kit row: the view repaints
+    // the rows it shows.
+    connect(rows, &KitRowModel::numbersChanged, this, [this] {
+        if (m_rows->rowCount() > 0)
+            emit dataChanged(index(0, m_rows->numberColumn()), index(m_rows->rowCount() - 1, m_rows->numberColumn()));
+    });
     connect(rows, &KitRowModel::rowChanged, this, [this](int row) {
         if (m_rows->isValidRow(row))
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));

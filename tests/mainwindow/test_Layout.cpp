@@ -160,3 +160,30 @@ TEST(WindowLayout, WidestKitTextsShowWholeInBothLists)
             s.w.grab().save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(model)));
     }
 }
+
+// The number column shows every number a list can come to whole: the
+// source list of a whole file of TD-3 kits numbered from First Kit # at its
+// highest, and a six-digit number of the 16 MB file read as it is.
+TEST(WindowLayout, SixDigitKitNumbersShowWhole)
+{
+    const struct {
+        const char* model;
+        qint64 number;
+    } cases[] = {
+        {"TD-3", 215092},
+        {"TD-3", 99 + 216092 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.number));
+        Shell s;
+        s.w.show();
+        s.select(QLatin1String(c.model));
+        ASSERT_TRUE(s.w.blankKit);
+        for (int k = 0; k < 40; ++k)
+            KitRows::appendKitRow(s.w.OldKitList->rows(), s.w.blankKit->clone(), c.number - k);
+        QApplication::processEvents();
+        QStringList cut;
+        textFits::checkKitList(s.w.OldKitList, cut);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}
