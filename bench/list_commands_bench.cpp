@@ -731,15 +731,20 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
     const double rows = s.srcRows().rowCount() + s.newRows().rowCount();
     std::string why;
     const auto was = before.took.find(command.name);
-    if (!command.needs.empty() && g_skippedHere[command.needs]) {
-        why = "skipped: " + command.needs + " was";
-    } else if (command.editor && !KitEditors::hasEditor(QString::fromLatin1(g_size->model))) {
-        why = std::string("skipped: the ") + g_size->model + " has no kit editor";
+    // Skipped here for what happened here, not for its time: the size
+    // after does not count it as over the cap.
+    std::string here;
+    if (!command.needs.empty() && g_skippedHere[command.needs])
+        here = "skipped: " + command.needs + " was";
+    else if (command.editor && !KitEditors::hasEditor(QString::fromLatin1(g_size->model)))
+        here = std::string("skipped: the ") + g_size->model + " has no kit editor";
+    if (!here.empty()) {
         g_skippedHere[command.name] = true;
         for (auto _ : state)
-            state.SkipWithError(why.c_str());
+            state.SkipWithError(here.c_str());
         return;
-    } else if (before.skipped.count(command.name)) {
+    }
+    if (before.skipped.count(command.name)) {
         why = "skipped: over the cap at a smaller size";
     } else if (was != before.took.end()) {
         const double ratio = was->second.first > 0 ? rows / was->second.first : 0;
@@ -820,6 +825,11 @@ int runSize(int argc, char** argv, const BenchSize& size, const QString& file)
                 "so its commands run on that many rows (new_rows)\n",
                 size.name, shown.srcRows().rowCount(), size.model, static_cast<long long>(shown.w->maxKitCount));
     std::fflush(stdout);
+    // The load is checked as every command is: each of its kits a row.
+    if (size.kits > 0 ? shown.srcRows().rowCount() != size.kits : shown.srcRows().rowCount() < 2) {
+        std::fprintf(stderr, "FAILED %s/load: %d source rows\n", size.name, shown.srcRows().rowCount());
+        return 1;
+    }
     for (const Command& c : all) {
         benchmark::RegisterBenchmark((std::string(size.name) + "/" + c.name).c_str(), BM_Command, c, before)
             ->UseManualTime()
