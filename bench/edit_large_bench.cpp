@@ -204,7 +204,10 @@ int runOne(int argc, char** argv, const BenchSize& size, const QString& file)
     BenchWindow window(QString::fromLatin1(size.model));
     Window1& w = window.w;
     KitRowModel& rows = w.OldKitList->rows();
-    std::printf("%s\n", size.name);
+    // The machine's load beside the times: other work on it slows them.
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readLine().trimmed() : QByteArray("?");
+    std::printf("%s (load average %s)\n", size.name, load.constData());
     timed("load", [&] { w.loadFile(file); },
           [&] { return size.kits > 0 ? counts("rows", rows.rowCount(), size.kits) : unless(rows.rowCount() > 1, "no kits"); });
     if (rows.rowCount() < 2)
