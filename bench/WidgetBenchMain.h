@@ -4,35 +4,11 @@
 // reachable through `current`. A benchmark whose check failed reports its
 // error in place of a time, and the program then ends with status 1.
 
+#include "FailureNotingReporter.h"
 #include "kits/FileBounds.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <unistd.h>
-
-// The console's report, noting every run that ended with an error.
-class FailureNotingReporter : public benchmark::ConsoleReporter {
-public:
-    // In colour on a terminal, as the default report is.
-    FailureNotingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                ++m_failed;
-                std::fprintf(stderr, "FAILED %s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    int failed() const { return m_failed; }
-
-private:
-    int m_failed = 0;
-};
 
 template <class Bench>
 int runWidgetBenchmarks(int argc, char** argv, Bench*& current)
