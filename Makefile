@@ -25,18 +25,17 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 BENCHES = pelorian_bench pelorian_bound_bench pelorian_window_bench pelorian_midi_bench pelorian_editor_bench pelorian_undo_bench pelorian_list_bench pelorian_edit_bench pelorian_read_bench
+# Every benchmark runs, even after one failed a check; the target then
+# fails, naming each that did.
 bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES)
-	$(BUILD)/bin/pelorian_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_bound_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_window_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_midi_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_editor_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_undo_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_list_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_edit_bench
-	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/pelorian_read_bench
-	cmake --build $(BUILD) -j $(JOBS) --target test_mainwindow && PELORIAN_RANDOM_SESSIONS=2000 QT_QPA_PLATFORM=offscreen $(BUILD)/bin/test_mainwindow --gtest_filter='RandomSessions.*'
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES) test_mainwindow
+	@failed=; \
+	for b in $(BENCHES); do \
+	  QT_QPA_PLATFORM=offscreen $(BUILD)/bin/$$b || failed="$$failed $$b"; \
+	done; \
+	PELORIAN_RANDOM_SESSIONS=2000 QT_QPA_PLATFORM=offscreen $(BUILD)/bin/test_mainwindow --gtest_filter='RandomSessions.*' \
+	  || failed="$$failed RandomSessions"; \
+	if [ -n "$$failed" ]; then echo "make bench: FAILED:$$failed"; exit 1; fi
 
 # The fuzz targets (clang, ASan + UBSan) in their own build folder; each runs
 # FUZZ_SECONDS from seed corpora the tests' byte builders write.

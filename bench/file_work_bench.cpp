@@ -21,6 +21,7 @@
 // work itself; the program keeps that memory (FileBounds::
 // keepFreedMemoryForFiles, called at its start), and so does this benchmark.
 
+#include "FailureNotingReporter.h"
 #include "backup/BackupLayouts.h"
 #include "backup/Resources.h"
 #include "formats/BackupReader.h"
@@ -286,7 +287,8 @@ int main(int argc, char** argv)
     FileBounds::keepFreedMemoryForFiles();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FailureNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() == 0 ? 0 : 1;
 }

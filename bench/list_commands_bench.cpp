@@ -6,8 +6,9 @@
 // count is given beside each. Besides the list commands: Edit on kit 1 of
 // each list (the editor opened from the Edit menu, the next kit, OK: on
 // the Source Library that is the whole list the editor works on),
-// and Swap Head/Rim in the Source Library with 300 kits open, with what the
-// step holds in the history and the resident memory it took.
+// and Swap Head/Rim in the Source Library: as the first step after the
+// read, and with 300 kits open, with what the step holds in the history and
+// the resident memory it took. Every step is followed by its Undo and Redo.
 //
 // Each command is timed from the click, key or menu item to the moment the
 // event loop has nothing left to do: the clock stops as the last event the
@@ -21,7 +22,8 @@
 // Each size runs in a process of its own (this program, started again with
 // --size), so that the peak memory given beside each command is that
 // size's: the process's high-water mark of resident memory up to the end of
-// the command, the load included. The load's time is beside it.
+// the command, the load included. The load's time is beside it, and the
+// size's peak (VmHWM) is given once more after its last command.
 //
 // A command that could take too long at a size is skipped there and named
 // as such: when it took more than kCapSeconds at the size before, or its
@@ -32,7 +34,12 @@
 //
 //   build/bin/pelorian_list_bench
 //   build/bin/pelorian_list_bench --sizes=0,1      (the TD-20 sizes alone)
+//
+// PELORIAN_BENCH_LEAVE_OUT=<command> runs every command but that one (see
+// LeftOut.h): its check then fails the program.
 
+#include "EventLoopIdle.h"
+#include "LeftOut.h"
 #include "WholeKitFiles.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
@@ -74,8 +81,6 @@
 namespace {
 
 constexpr double kCapSeconds = 20;
-// The event loop counts as done once no event has come for this long.
-constexpr qint64 kQuietMs = 30;
 // Source kits open for the step among open kits.
 constexpr int kOpenKits = 300;
 
@@ -118,46 +123,8 @@ struct BenchPrompts : SilentPrompts {
     }
 };
 
-// Counts every event the application delivers: the work of the event loop.
-struct EventCounter : QObject {
-    quint64 events = 0;
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        ++events;
-        return false;
-    }
-};
-
-EventCounter* g_events = nullptr;
-
-// Runs the event loop until it has nothing left to do: no event delivered
-// for kQuietMs. Returns the clock's reading as the last event it handled
-// ended.
-qint64 untilIdle(const QElapsedTimer& clock)
-{
-    qint64 last = clock.nsecsElapsed();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < kQuietMs) {
-        const quint64 before = g_events->events;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (g_events->events != before) {
-            last = clock.nsecsElapsed();
-            quiet.restart();
-        } else {
-            QThread::usleep(200);
-        }
-    }
-    return last;
-}
-
-void settle()
-{
-    QElapsedTimer clock;
-    clock.start();
-    untilIdle(clock);
-}
+using bench::settle;
+using bench::untilIdle;
 
 // The texts and depths of every row of a list: what Undo and Redo must give
 // back (the selection and the kits' bytes aside).
@@ -182,6 +149,9 @@ struct Probe {
     DrumKitPtr kit;
     QByteArray kitState;
     int row = -1;
+    // The bytes of the kit the step changes in place, where the command
+    // names one (Command::watched): the lists' texts may not show them.
+    QByteArray watched;
 };
 
 struct Shown {
@@ -272,6 +242,8 @@ std::string counts(const char* what, long long got, long long wanted)
 // Exactly one step more than before.
 std::string oneStep(Shown& s, const Probe& b) { return counts("steps made", s.w->history().stepsMade() - b.steps, 1); }
 
+using Watched = std::function<QByteArray(Shown&, int row)>;
+
 struct Command {
     std::string name;
     std::function<void(Shown&)> setup;
@@ -280,17 +252,24 @@ struct Command {
     std::string needs;   // the command an Undo or Redo takes back or makes again
     bool newLibrary = false;   // a command of the New Library: its rows are given
     bool editor = false;       // runs the model's kit editor
+    // The bytes of the kit a step changes in place (at the row its setup
+    // noted), read before and after it, so that its Undo and Redo are
+    // checked on them too; none where the rows' texts show the whole change.
+    Watched watched = {};
 };
 
 // The lists before and after each command that made a step, for its Undo
 // and Redo to be checked against.
 std::map<std::string, std::pair<Probe, Probe>> g_stepEnds;
 
-std::string listsAs(Shown& s, const Probe& p, const char* when)
+std::string listsAs(Shown& s, const Probe& p, const char* when, const Watched& watched = {})
 {
     const Probe now = s.probe();
-    if (now.srcPrint == p.srcPrint && now.newPrint == p.newPrint)
+    if (now.srcPrint == p.srcPrint && now.newPrint == p.newPrint) {
+        if (watched && watched(s, p.row) != p.watched)
+            return std::string("the kit the step changed is not as it was ") + when;
         return {};
+    }
     return std::string("the lists are not as they were ") + when + " (source " + std::to_string(now.srcRows)
         + " rows, was " + std::to_string(p.srcRows) + "; New Library " + std::to_string(now.newRows) + ", was "
         + std::to_string(p.newRows) + ")";
@@ -418,15 +397,34 @@ std::vector<Command> commands()
 {
     std::vector<Command> c;
     const auto none = [](Shown&) {};
-    const auto stepped = [&c](const std::string& name, std::function<void(Shown&)> setup,
-                              std::function<void(Shown&)> run, Check check, bool newLibrary) {
-        c.push_back({name, std::move(setup), std::move(run), std::move(check), {}, newLibrary});
+    // A step's Undo and Redo, after the command that made it.
+    const auto undoRedo = [&c]() {
+        const Command step = c.back();
+        const std::string name = step.name;
+        const Watched watched = step.watched;
         c.push_back({"Undo_" + name, [](Shown&) {}, [](Shown& s) { s.w->undoStep(); },
-                     [name](Shown& s, const Probe&) { return listsAs(s, g_stepEnds[name].first, "before"); }, name,
-                     newLibrary});
+                     [name, watched](Shown& s, const Probe&) {
+                         return listsAs(s, g_stepEnds[name].first, "before", watched);
+                     },
+                     name, step.newLibrary, step.editor});
         c.push_back({"Redo_" + name, [](Shown&) {}, [](Shown& s) { s.w->redoStep(); },
-                     [name](Shown& s, const Probe&) { return listsAs(s, g_stepEnds[name].second, "after"); }, name,
-                     newLibrary});
+                     [name, watched](Shown& s, const Probe&) {
+                         return listsAs(s, g_stepEnds[name].second, "after", watched);
+                     },
+                     name, step.newLibrary, step.editor});
+    };
+    const auto stepped = [&c, undoRedo](const std::string& name, std::function<void(Shown&)> setup,
+                                        std::function<void(Shown&)> run, Check check, bool newLibrary,
+                                        Watched watched = {}) {
+        c.push_back({name, std::move(setup), std::move(run), std::move(check), {}, newLibrary, false,
+                     std::move(watched)});
+        undoRedo();
+    };
+    const Watched sourceKit = [](Shown& s, int row) {
+        return row >= 0 && row < s.srcRows().rowCount() ? EditingCycle::kitState(*s.srcRows().kitAt(row)) : QByteArray();
+    };
+    const Watched newKit = [](Shown& s, int row) {
+        return row >= 0 && row < s.newRows().rowCount() ? EditingCycle::kitState(*s.newRows().kitAt(row)) : QByteArray();
     };
     const auto allSource = [](Shown& s, const Probe&) {
         return counts("source rows selected", s.srcRows().selectedCount(), s.srcRows().rowCount());
@@ -437,8 +435,33 @@ std::vector<Command> commands()
     const auto allNew = [](Shown& s, const Probe&) {
         return counts("New Library rows selected", s.newRows().selectedCount(), s.newRows().rowCount());
     };
-    // The Source Library.
-    c.push_back({"Source_SelectAll_button", [](Shown& s) { s.srcRows().selectNone(); },
+    // The first step after the read, on the Source Library: Swap Head/Rim
+    // in kit 1, opened for it.
+    stepped("Source_SwapHeadRim_FirstAfterRead",
+            [](Shown& s) {
+                KitRowModel& rows = s.srcRows();
+                rows.selectNone();
+                if (!rows.isExpanded(0))
+                    rows.setExpanded(0, true);
+                s.before.row = 0;
+                s.before.kitState = EditingCycle::kitState(*rows.kitAt(0));
+                selectOnly(s.src(), int(swappablePad(rows.kitAt(0))));
+            },
+            [](Shown& s) { menuOn(s.src(), "EditSwapHeadandRim"); },
+            [](Shown& s, const Probe& b) {
+                std::string e = counts("source rows", s.srcRows().rowCount(), b.srcRows);
+                if (e.empty() && EditingCycle::kitState(*s.srcRows().kitAt(0)) == b.kitState)
+                    e = "kit 1's pad is as it was";
+                return e.empty() ? oneStep(s, b) : e;
+            },
+            false, sourceKit);
+    // The Source Library, its kits closed.
+    c.push_back({"Source_SelectAll_button",
+                 [](Shown& s) {
+                     if (s.srcRows().isExpanded(0))
+                         s.srcRows().setExpanded(0, false);
+                     s.srcRows().selectNone();
+                 },
                  [](Shown& s) { s.w->bvlSelectAllNewKits1->click(); }, allSource, {}});
     c.push_back({"Source_SelectNone_menu", [](Shown& s) { s.srcRows().selectAll(); },
                  [](Shown& s) { menuOn(s.src(), "EditSelectNone"); }, noSource, {}});
@@ -523,7 +546,7 @@ std::vector<Command> commands()
                     e = "the kit pasted over is not the one copied";
                 return e.empty() ? oneStep(s, b) : e;
             },
-            true);
+            true, newKit);
     const auto tookOut = [](Shown& s, const Probe& b) {
         std::string e = counts("New Library rows", s.newRows().rowCount(), b.newRows - 1);
         if (e.empty() && s.newRows().kitAt(2) == b.kit)
@@ -595,6 +618,8 @@ std::vector<Command> commands()
     // The same on the Source Library, where the editor works on the whole
     // big list. OK renumbers the list's kits from First Kit #: one step when
     // a number changed, none when every number already was the one it gets.
+    // The file numbers its kits 1 to 128 over and over, so at every size
+    // here a number changes: one step, then its Undo and Redo.
     c.push_back({"Source_EditKit1_next_OK",
                  [](Shown& s) {
                      selectOnly(s.src(), 0);
@@ -603,11 +628,14 @@ std::vector<Command> commands()
                  },
                  [](Shown& s) { editKit1(s, s.src()); },
                  [](Shown& s, const Probe& b) {
-                     const std::string e = editedKit1(s, b, s.srcRows(), b.srcRows, 1);
-                     return e.empty() ? expect(s.probe().newPrint == b.newPrint, "the New Library changed") : e;
+                     std::string e = editedKit1(s, b, s.srcRows(), b.srcRows, 1);
+                     if (e.empty())
+                         e = expect(s.probe().newPrint == b.newPrint, "the New Library changed");
+                     return e.empty() ? oneStep(s, b) : e;
                  },
                  {}});
     c.back().editor = true;
+    undoRedo();
     newOnly("New_Expand", [](Shown& s) { s.newRows().selectNone(); }, [](Shown& s) { s.dst()->toggleExpanded(3); },
             [](Shown& s, const Probe& b) {
                 const DrumKitPtr kit = s.newRows().kitAt(3);
@@ -639,7 +667,7 @@ std::vector<Command> commands()
                     e = "the kit's pad is as it was";
                 return e.empty() ? oneStep(s, b) : e;
             },
-            false);
+            false, sourceKit);
     newOnly("New_Save", [](Shown& s) { QFile::remove(s.prompts.savePath); },
             [](Shown& s) { s.w->chooseMenuItem(QStringLiteral("FileSave")); },
             [](Shown& s, const Probe&) {
@@ -703,15 +731,20 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
     const double rows = s.srcRows().rowCount() + s.newRows().rowCount();
     std::string why;
     const auto was = before.took.find(command.name);
-    if (!command.needs.empty() && g_skippedHere[command.needs]) {
-        why = "skipped: " + command.needs + " was";
-    } else if (command.editor && !KitEditors::hasEditor(QString::fromLatin1(g_size->model))) {
-        why = std::string("skipped: the ") + g_size->model + " has no kit editor";
+    // Skipped here for what happened here, not for its time: the size
+    // after does not count it as over the cap.
+    std::string here;
+    if (!command.needs.empty() && g_skippedHere[command.needs])
+        here = "skipped: " + command.needs + " was";
+    else if (command.editor && !KitEditors::hasEditor(QString::fromLatin1(g_size->model)))
+        here = std::string("skipped: the ") + g_size->model + " has no kit editor";
+    if (!here.empty()) {
         g_skippedHere[command.name] = true;
         for (auto _ : state)
-            state.SkipWithError(why.c_str());
+            state.SkipWithError(here.c_str());
         return;
-    } else if (before.skipped.count(command.name)) {
+    }
+    if (before.skipped.count(command.name)) {
         why = "skipped: over the cap at a smaller size";
     } else if (was != before.took.end()) {
         const double ratio = was->second.first > 0 ? rows / was->second.first : 0;
@@ -739,14 +772,22 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
         s.before.kit = kit;
         s.before.kitState = kitState;
         s.before.row = row;
+        if (command.watched)
+            s.before.watched = command.watched(s, row);
         QElapsedTimer clock;
         clock.start();
-        command.run(s);
+        if (!bench::leftOut(command.name))
+            command.run(s);
         seconds = double(untilIdle(clock)) / 1e9;
         state.SetIterationTime(seconds);
         failed = command.check(s, s.before);
-        if (command.needs.empty())
-            g_stepEnds[command.name] = {s.before, s.probe()};
+        if (command.needs.empty()) {
+            Probe after = s.probe();
+            after.row = row;
+            if (command.watched)
+                after.watched = command.watched(s, row);
+            g_stepEnds[command.name] = {s.before, after};
+        }
     }
     if (!failed.empty()) {
         // Its Undo and Redo have nothing sure to take back.
@@ -774,9 +815,6 @@ void BM_Command(benchmark::State& state, const Command& command, const Before& b
 int runSize(int argc, char** argv, const BenchSize& size, const QString& file)
 {
     QApplication app(argc, argv);
-    EventCounter events;
-    g_events = &events;
-    app.installEventFilter(&events);
     benchmark::Initialize(&argc, argv);
     static const std::vector<Command> all = commands();
     static const Before before = readBefore(g_timesIn);
@@ -787,6 +825,11 @@ int runSize(int argc, char** argv, const BenchSize& size, const QString& file)
                 "so its commands run on that many rows (new_rows)\n",
                 size.name, shown.srcRows().rowCount(), size.model, static_cast<long long>(shown.w->maxKitCount));
     std::fflush(stdout);
+    // The load is checked as every command is: each of its kits a row.
+    if (size.kits > 0 ? shown.srcRows().rowCount() != size.kits : shown.srcRows().rowCount() < 2) {
+        std::fprintf(stderr, "FAILED %s/load: %d source rows\n", size.name, shown.srcRows().rowCount());
+        return 1;
+    }
     for (const Command& c : all) {
         benchmark::RegisterBenchmark((std::string(size.name) + "/" + c.name).c_str(), BM_Command, c, before)
             ->UseManualTime()
@@ -795,9 +838,10 @@ int runSize(int argc, char** argv, const BenchSize& size, const QString& file)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("%s: peak (VmHWM) through every command %.0f MB%s\n", size.name, double(statusKb("VmHWM:")) / 1024,
+                g_failed ? "; a check FAILED" : "");
+    std::fflush(stdout);
     g_shown = nullptr;
-    app.removeEventFilter(&events);
-    g_events = nullptr;
     return g_failed ? 1 : 0;
 }
 

@@ -4,14 +4,22 @@
 // 31,011-kit TD-10 file a 16 MB file holds, and on 6,000 and 1,000 TD-20
 // kits. Cancel is timed from the key to the read stopped (loadFile back,
 // the source list put back), Quit from the key to the window closed (the
-// program's end: its last window gone). Each result is checked first: the
-// source list holds again the two kits it held before, and after Quit the
-// window has closed; a failed check is reported as an error, not a time.
+// program's end: its last window gone), each until the event loop then
+// has nothing left to do. Each result is checked first: the source list
+// holds again the two kits it held before, and after Quit the window has
+// closed; a failed check is reported as an error, not a time, and the
+// program ends with status 1.
 //
 //   build/bin/pelorian_read_bench
+//   build/bin/pelorian_read_bench --benchmark_filter=TD20_1000   (the smallest read)
+//
+// PELORIAN_BENCH_LEAVE_OUT=CancelDuringRead (or QuitDuringRead) posts no key
+// (see LeftOut.h): the read then runs to its end, and the check fails.
 
 #include "WholeKitFiles.h"
 #include "BenchWindow.h"
+#include "EventLoopIdle.h"
+#include "LeftOut.h"
 #include "mainwindow/Window1.h"
 #include "WidgetBenchMain.h"
 #include "widgets/ReadStopPanel.h"
@@ -116,8 +124,10 @@ double stopOnce(const Size& size, Way way, std::string& error)
         const bool quit = way == Way::Quit;
         const Qt::Key key = quit ? Qt::Key_Q : Qt::Key_Escape;
         const Qt::KeyboardModifiers mods = quit ? Qt::ControlModifier : Qt::NoModifier;
-        QCoreApplication::postEvent(w.OldKitList, new QKeyEvent(QEvent::KeyPress, key, mods));
-        QCoreApplication::postEvent(w.OldKitList, new QKeyEvent(QEvent::KeyRelease, key, mods));
+        if (!bench::leftOut(quit ? "QuitDuringRead" : "CancelDuringRead")) {
+            QCoreApplication::postEvent(w.OldKitList, new QKeyEvent(QEvent::KeyPress, key, mods));
+            QCoreApplication::postEvent(w.OldKitList, new QKeyEvent(QEvent::KeyRelease, key, mods));
+        }
         clock.start();
     });
     watch.start(0);
@@ -132,7 +142,7 @@ double stopOnce(const Size& size, Way way, std::string& error)
         while (w.isVisible() && bound.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double seconds = double(bench::untilIdle(clock)) / 1e9;
     if (!w.readStopped() || w.OldKitList->rows().rowCount() != 2 || w.OldLib->title() != caption) {
         error = "the read was not stopped with the source list as it was";
         return -1;

@@ -15,6 +15,7 @@
 //
 //   build/bin/pelorian_bound_bench --benchmark_filter=TD3
 
+#include "FailureNotingReporter.h"
 #include "WholeKitFiles.h"
 #include "BenchWindow.h"
 #include "formats/BulkDumpReader.h"
@@ -233,13 +234,16 @@ int main(int argc, char** argv)
         return 0;
     }
     g_self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    int failed = 0;
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QCoreApplication app(argc, argv);
         registerAll();
         benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
+        FailureNotingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
+        failed = reporter.failed();
     }
-    return 0;
+    return failed == 0 ? 0 : 1;
 }
