@@ -288,6 +288,7 @@ void JackRealtime::settleLastWritten(bool dropped)
         writtenUnsettled = false;
         // Written in a cycle with the chosen connection alone, and every
         // client has finished that cycle: the destination has it.
+        leftAtMs[left.load() % kDepartures] = steadyMs();
         left.fetch_add(1);
         post(Notice::Output);
     }
@@ -299,6 +300,7 @@ bool JackRealtime::destinationTakesMore(jack_port_t* out, bool& alone)
     // send ends at once, whatever else is connected, and the GUI thread
     // hears so. (A message cut between its parts has not left.)
     if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
+        outFailedAtMs = steadyMs();
         outFailed = true;
         post(Notice::Output);
         return false;
@@ -398,6 +400,7 @@ void JackRealtime::endCycleWrite(void* buffer, jack_nframes_t frames)
         jack_midi_clear_buffer(buffer);
         const jack_nframes_t rate = jack_get_sample_rate(client);
         std::this_thread::sleep_for(std::chrono::microseconds(quint64(frames) * 10000000 / (rate ? rate : 48000)));
+        lateAtMovedOn = jack_last_frame_time(client) != m_lastFirst;
     }
 }
 

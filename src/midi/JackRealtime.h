@@ -143,6 +143,10 @@ public:
     // it).
     std::atomic<bool> holdHandOver{false};
     std::atomic<int> lateAt{0};
+    // Whether the server ran on during that late cycle (its clock moved):
+    // where it did not (itself held up as long, on a loaded machine), no
+    // server would have lost that message.
+    std::atomic<bool> lateAtMovedOn{false};
     // The port losing connections, until JACK announces that it holds no
     // more than `retiredKeeps` (the chosen one, or none).
     std::atomic<jack_port_t*> retired{nullptr};
@@ -155,6 +159,13 @@ public:
     std::atomic<unsigned> cycles{0};
     // Messages that left whole in a cycle with the chosen connection alone.
     std::atomic<quint64> left{0};
+    // When each of the last kDepartures departures was counted, in ms on
+    // the steady clock: departure n (from 0) at n % kDepartures, written
+    // before `left` counts it.
+    static constexpr size_t kDepartures = 64;
+    std::atomic<qint64> leftAtMs[kDepartures] = {};
+    // When the output was found unable to go on, in ms on the steady clock.
+    std::atomic<qint64> outFailedAtMs{0};
     // The message in hand was written whole in a cycle that may have been
     // lost and has not left since: it may have reached the destination.
     std::atomic<bool> writtenUnsettled{false};

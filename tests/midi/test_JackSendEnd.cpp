@@ -248,8 +248,18 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         // reached the module: it did, or it did not.
         const QString box = sendBoxes(shell->prompts.shown)[0];
         const QString head = SendDialog::errorText() + '\n' + cause + '\n';
-        const QStringList told = {head + countAndKits(received, perKit), head + countAndKits(received - 1, perKit, 1),
-                                  head + countAndKits(received, perKit, 1)};
+        QStringList told = {head + countAndKits(received, perKit), head + countAndKits(received - 1, perKit, 1),
+                            head + countAndKits(received, perKit, 1)};
+        // PipeWire tells the program that the link went a moment after it
+        // stopped carrying anything: the last messages told as sent in that
+        // moment count apart as well. The module holds every message the
+        // box counts as sent, and none beyond those it says may have
+        // reached it.
+        if (JackMidiService::onPipeWire()) {
+            for (int maybe = 1; maybe <= received + 1; ++maybe)
+                for (int sent = std::max(0, received - maybe); sent <= received; ++sent)
+                    told << head + countAndKits(sent, perKit, maybe);
+        }
         EXPECT_TRUE(told.contains(box)) << box.toStdString() << "\nexpected:\n"
                                         << told.join(QStringLiteral("\nor\n")).toStdString();
     }
@@ -446,27 +456,37 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
     const QByteArray data = first + sysexOfLength(1 << 20, 0x33);
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.first);
-        module.reset();
-        freshModule();
-        FakeHost h;
-        h.delay = 0;
-        WatchingPrompts p;
-        SendDialog d(*midi, p, h);
-        readyToSend(d, data, *module);
-        d.SendButton->click();
-        // The first part of the long message is in.
-        ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
-        entry.second(*module);
-        ASSERT_TRUE(waitUntil([&] { return d.hasClosed() || d.MidiSendStatusLabel->text() == kComplete; }, 10000));
-        EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
-        ASSERT_TRUE(d.hasClosed());
-        waitUntil([] { return false; }, 100);
-        const QByteArray received = module->received();
-        ASSERT_LT(received.size(), data.size()) << "the module was lost too late to cut the message";
-        EXPECT_TRUE(received.startsWith(first));
-        EXPECT_EQ(sendBoxes(p.shown).join('|').toStdString(),
-                  (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages were sent.")
-                      .toStdString());
+        // A cut the GUI thread comes to once the module has the whole
+        // message (a loaded machine) cuts nothing, and the send rightly
+        // completes: that is told apart, and tried again.
+        for (int attempt = 1;; ++attempt) {
+            module.reset();
+            freshModule();
+            FakeHost h;
+            h.delay = 0;
+            WatchingPrompts p;
+            SendDialog d(*midi, p, h);
+            readyToSend(d, data, *module);
+            d.SendButton->click();
+            // The first part of the long message is in.
+            ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
+            entry.second(*module);
+            ASSERT_TRUE(waitUntil([&] { return d.hasClosed() || d.MidiSendStatusLabel->text() == kComplete; }, 10000));
+            waitUntil([] { return false; }, 100);
+            const QByteArray received = module->received();
+            if (received.size() >= data.size()) {
+                ASSERT_LT(attempt, 3) << "the module was lost too late to cut the message, in 3 tries";
+                waitUntil([&] { return d.hasClosed(); }, 10000);
+                continue;
+            }
+            EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete) << "the module holds " << received.size() << " bytes";
+            ASSERT_TRUE(d.hasClosed());
+            EXPECT_TRUE(received.startsWith(first));
+            EXPECT_EQ(sendBoxes(p.shown).join('|').toStdString(),
+                      (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages were sent.")
+                          .toStdString());
+            break;
+        }
     }
 }
 
