@@ -6,6 +6,7 @@
 // request goes to the server, and nothing is freed. The GUI thread's data
 // are never touched; notices reach it through its event queue.
 #include "midi/JackRealtime.h"
+#include "midi/core/RunningClock.h"
 #include "midi/JackEventRoom.h"
 
 #include <jack/midiport.h>
@@ -155,7 +156,7 @@ void JackRealtime::wake()
 int JackRealtime::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackRealtime*>(self);
-    s->inCallbackSinceMs.store(steadyMs());
+    s->inCallbackSinceMs.store(RunningClock::steadyMs());
     while (s->holdCycles.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // A cycle that starts more than one period after the one before follows
@@ -288,7 +289,6 @@ void JackRealtime::settleLastWritten(bool dropped)
         writtenUnsettled = false;
         // Written in a cycle with the chosen connection alone, and every
         // client has finished that cycle: the destination has it.
-        leftAtMs[left.load() % kDepartures] = steadyMs();
         left.fetch_add(1);
         post(Notice::Output);
     }
@@ -300,7 +300,7 @@ bool JackRealtime::destinationTakesMore(jack_port_t* out, bool& alone)
     // send ends at once, whatever else is connected, and the GUI thread
     // hears so. (A message cut between its parts has not left.)
     if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
-        outFailedAtMs = steadyMs();
+        outFailedAtMs = RunningClock::steadyMs();
         outFailed = true;
         post(Notice::Output);
         return false;
@@ -410,7 +410,7 @@ void JackRealtime::shutdown(void* self)
     auto* s = static_cast<JackRealtime*>(self);
     if (s->serverGone.exchange(true))
         return;
-    s->serverGoneAtMs = steadyMs();
+    s->serverGoneAtMs = RunningClock::steadyMs();
     s->post(Notice::ServerGone);
 }
 

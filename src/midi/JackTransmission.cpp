@@ -19,6 +19,8 @@ constexpr int kStallMs = JackMidiService::kStallMs;
 constexpr int kIntruderMs = JackMidiService::kIntruderMs;
 // How long a lost destination's notice may take to come.
 constexpr int kNoticeWaitMs = 50;
+// The departures whose times are kept for leftUnconfirmed.
+constexpr qsizetype kDeparturesKept = 256;
 
 QString noAnswerText() { return JackMidiService::noAnswerText(); }
 }
@@ -258,8 +260,10 @@ void JackTransmission::report()
     const bool failed = m_rt->outFailed.load();
     const quint64 left = m_rt->left.load();
     while (m_leftReported < left) {
-        m_departedAtMs.append(m_rt->leftAtMs[m_leftReported % JackRealtime::kDepartures].load());
-        if (m_departedAtMs.size() > qsizetype(JackRealtime::kDepartures))
+        // Told no earlier than it was counted: a departure taken for later
+        // than it was is doubted rather than trusted.
+        m_departedAtMs.append(RunningClock::steadyMs());
+        if (m_departedAtMs.size() > kDeparturesKept)
             m_departedAtMs.removeFirst();
         ++m_leftReported;
         if (!m_pausesOnTheWay.isEmpty())

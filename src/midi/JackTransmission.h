@@ -99,9 +99,9 @@ private:
     // Departures reported as messageLeft, one per message handed over.
     quint64 m_leftReported = 0;
     quint64 m_handedOver = 0;
-    // When the departures told since the output opened were counted (the
-    // last JackRealtime::kDepartures of them), and how many of the last ones
-    // may not have reached a destination lost (leftUnconfirmed).
+    // When the last departures since the output opened were told, on
+    // RunningClock::steadyMs, and how many of the last ones may not have
+    // reached a destination lost (leftUnconfirmed).
     QList<qint64> m_departedAtMs;
     int m_leftDoubted = 0;
     // The pauses of the messages on their way, oldest first, for the stall
