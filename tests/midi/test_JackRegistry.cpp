@@ -275,14 +275,14 @@ TEST(JackRegistryEnd, AKilledTestProcessLeavesNothing)
         {"SIGKILL to the test process and its server", SIGKILL, true},
         {"SIGTERM to the test process", SIGTERM, false},
     };
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    // This very program, even where a build replaced its file meanwhile.
+    const QByteArray self = "/proc/self/exe";
     qputenv("PELORIAN_HOLD_JACK_SERVER", "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int out[2];
         ASSERT_EQ(pipe(out), 0);
-        ChildProcess child({QByteArray(self), QByteArray("--gtest_filter=JackRegistryEnd.AKilledTestProcessLeavesNothing")},
+        ChildProcess child({self, QByteArray("--gtest_filter=JackRegistryEnd.AKilledTestProcessLeavesNothing")},
                            out[1], 2);
         close(out[1]);
         // Its line among gtest's own.

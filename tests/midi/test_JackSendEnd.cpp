@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -255,10 +256,18 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         // moment count apart as well. The module holds every message the
         // box counts as sent, and none beyond those it says may have
         // reached it.
-        if (JackMidiService::onPipeWire()) {
-            for (int maybe = 1; maybe <= received + 1; ++maybe)
-                for (int sent = std::max(0, received - maybe); sent <= received; ++sent)
-                    told << head + countAndKits(sent, perKit, maybe);
+        if (JackMidiService::onPipeWire() && !told.contains(box)) {
+            // Those may carry parts of two kits: the kits line is the
+            // program's to word; the counts are checked.
+            const QRegularExpression counts(QStringLiteral("^(\\d+) of %1 messages were sent\\.\n.*\n(\\d+) more had been "
+                                                           "handed over to the MIDI service and may have reached the module\\.$")
+                                                .arg(messages.size()));
+            const QRegularExpressionMatch m = counts.match(box.mid(head.size()));
+            ASSERT_TRUE(box.startsWith(head) && m.hasMatch()) << box.toStdString();
+            const int sent = m.captured(1).toInt();
+            EXPECT_LE(sent, received) << box.toStdString();
+            EXPECT_GE(sent + m.captured(2).toInt(), received) << box.toStdString();
+            continue;
         }
         EXPECT_TRUE(told.contains(box)) << box.toStdString() << "\nexpected:\n"
                                         << told.join(QStringLiteral("\nor\n")).toStdString();
@@ -482,9 +491,15 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
             EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete) << "the module holds " << received.size() << " bytes";
             ASSERT_TRUE(d.hasClosed());
             EXPECT_TRUE(received.startsWith(first));
-            EXPECT_EQ(sendBoxes(p.shown).join('|').toStdString(),
-                      (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages were sent.")
-                          .toStdString());
+            // On PipeWire the first message, which left in the moment before
+            // the loss was seen, may be named as one that may have reached
+            // the module.
+            const QString head = SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + '\n';
+            QStringList told = {head + "1 of 2 messages were sent."};
+            if (JackMidiService::onPipeWire())
+                told << head + "0 of 2 messages were sent.\n"
+                            + SendEnding::onTheWayText(1, QStringLiteral("reached the module"));
+            EXPECT_TRUE(told.contains(sendBoxes(p.shown).join('|'))) << sendBoxes(p.shown).join('|').toStdString();
             break;
         }
     }
