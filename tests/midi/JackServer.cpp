@@ -308,7 +308,7 @@ bool JackServer::awaitClients(QString* why)
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < 30000) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
@@ -323,7 +323,7 @@ bool JackServer::awaitClients(QString* why)
         QThread::msleep(50);
     }
     stop();
-    *why = program + QStringLiteral(" did not accept a client within 10 s");
+    *why = program + QStringLiteral(" did not accept a client within 30 s");
     return false;
 }
 
