@@ -80,8 +80,9 @@ private:
     bool launchJackd(QString* why);
     bool launchJackdOnce(QString* why);
     bool launchPipeWire(QString* why);
-    // Whether the server takes a client within 30 s (a start on a machine at a load of 40 took over 10); false, with why, when
-    // not (or when its process exited).
+    // Whether the server takes a client within 30 s (a start on a machine
+    // at a load of 40 took over 10); false, with why, when not (or when its
+    // process exited).
     bool awaitClients(QString* why);
     void dropLog(QString& log);
 };
