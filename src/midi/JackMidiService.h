@@ -5,7 +5,8 @@
 // and connections saved in a patchbay did not match.)
 //
 // This file is the half the GUI thread runs: the client, the ports, the
-// connections, and the reports to the dialogs. It never calls into the
+// connections, and the reports to the dialogs; the output's part of it is
+// JackTransmission's, the input's JackReception's. It never calls into the
 // server itself: what waits on the server's answer (opening and closing the
 // client, registering ports, connecting, disconnecting) runs on the worker
 // (JackServerWorker, through JackPorts), and the GUI thread waits for it at
@@ -64,18 +65,13 @@
 #include "midi/JackRealtime.h"
 #include "midi/JackPorts.h"
 #include "midi/JackReception.h"
+#include "midi/JackTransmission.h"
 #include "midi/MidiService.h"
-#include "midi/core/RunningClock.h"
 
 #include <jack/jack.h>
 
-#include <QElapsedTimer>
-#include <QList>
-
 #include <memory>
 #include <optional>
-
-class QTimer;
 
 class JackMidiService : public MidiService, private JackRealtime::Sink {
     Q_OBJECT
@@ -121,14 +117,15 @@ public:
     QStringList destinations() override;
     QStringList sources() override;
     int openOutput(const QString& name, int occurrence = 0) override;
-    int send(const QByteArray& message, qint64 pauseMs = 0) override;
-    int closeOutput() override;
+    int send(const QByteArray& message, qint64 pauseMs = 0) override { return m_output.send(message, pauseMs); }
+    int closeOutput() override { return m_output.close(); }
     bool pacesOutput() const override { return true; }
-    qint64 serverXruns() const override;
-    bool handedOverMayLeave() const override { return m_stalled; }
-    int writtenUnconfirmed() const override { return m_out && m_rt && m_rt->writtenUnsettled.load() ? 1 : 0; }
+    qint64 serverXruns() const override { return m_output.serverXruns(); }
+    bool handedOverMayLeave() const override { return m_output.handedOverMayLeave(); }
+    int writtenUnconfirmed() const override { return m_output.writtenUnconfirmed(); }
+    int leftUnconfirmed() const override { return m_output.leftUnconfirmed(); }
     bool lossesUntold() const override { return onPipeWire(); }
-    qint64 lateCycles() const override;
+    qint64 lateCycles() const override { return m_output.lateCycles(); }
     int openInput(const QString& name, int occurrence = 0) override;
     int closeInput() override;
     InputGaps inputGaps() const override { return m_reception.gaps(); }
@@ -148,85 +145,21 @@ private:
     // What JACK's threads touch, for the client now open.
     std::shared_ptr<JackRealtime> m_rt;
 
-    // The open output, as the GUI thread sees it.
-    jack_port_t* m_out = nullptr;
     // The ports, and every request to the server.
     JackPorts m_ports;
-    // The input.
-    JackReception m_reception{*this, m_ports};
-
-    bool m_failureReported = false;
-    // The output failed because the server took nothing for a while.
-    bool m_stalled = false;
-    // The server's xruns when the output was opened, and those it reported
-    // while the output last closed was open.
-    quint64 m_xrunsAtOpen = 0;
-    // Whether the server, as seen when the output was opened, waits for
-    // its clients (waitsForClients).
-    bool m_serverWaits = false;
-    qint64 m_outputXruns = 0;
-    // The program's late and missed cycles when the output was opened, and
-    // those while the output last closed was open.
-    quint64 m_lateAtOpen = 0;
-    qint64 m_outputLateCycles = 0;
-    // Departures reported on the GUI thread as messageLeft, one per message
-    // handed over.
-    quint64 m_leftReported = 0;
-    quint64 m_handedOver = 0;
-    // The pauses of the messages on their way, oldest first, for the stall
-    // bound, and the time the program ran since the oldest became due to
-    // leave next.
-    QList<qint64> m_pausesOnTheWay;
-    QTimer* m_stallTimer = nullptr;
-    QElapsedTimer m_monotonic;
-    RunningClock m_silence{kMaxRunGapMs};
-    quint64 m_waitedSeen = 0;   // JackRealtime::waitedForFrame when last looked at
-    // Other connections of the output: when they were first and last seen
-    // in the present run of them, and their names.
-    bool m_intruding = false;
-    qint64 m_intrudersSince = 0;
-    qint64 m_intrudersLast = 0;
-    QStringList m_intruders;
-
-    QString m_outName;   // the destination's full port name
-    QByteArray m_outNameBytes;
     QString m_error;
+    // The output and the input.
+    JackTransmission m_output{*this, m_ports, m_error};
+    JackReception m_reception{*this, m_ports};
 
     int fail(int code, const QString& text);
     void closeClient();
     bool serverGone() const { return m_rt && m_rt->serverGone.load(); }
     QStringList portNames(unsigned long flags);
-    quint64 onTheWay() const { return m_rt ? m_handedOver - m_rt->left.load() : 0; }
-    // Emits messageLeft for each departure not yet reported, then
-    // outputFailed for a failure not yet reported.
-    void reportOutput();
-    // Why the destination no longer takes the data: gone or disconnected.
-    QString lostDestinationText();
-    // Starts the stall bound afresh for the oldest message on its way.
-    void restartStallClock();
-    void stallTick();
-    // Another connection of the output withheld a cycle: it is removed, and
-    // one that keeps coming back ends the send (and, with `tell`, says so
-    // through outputFailed).
-    void outputIntruded(bool tell);
-    void endForIntruders(bool tell);
-    // Ends the send with `why`, said through outputFailed with `tell`.
-    void failOutput(const QString& why, bool tell);
-    // The server went away.
-    void serverWentAway();
-    // Whether the server runs cycles without a client that is late: its
-    // xruns may then have cost messages.
-    bool serverMovesOn() const;
-    // Since the output was opened, where they may have cost a message
-    // (serverMovesOn): the xruns, and the program's late and missed cycles.
-    qint64 xrunsOfOutput() const { return serverMovesOn() ? qint64(m_rt->xruns.load() - m_xrunsAtOpen) : 0; }
-    qint64 lateCyclesOfOutput() const
-    {
-        return serverMovesOn() ? qint64(m_rt->cyclesLate.load() + m_rt->cyclesMissed.load() - m_lateAtOpen) : 0;
-    }
     // waitsForClients for the server of the open client.
     bool serverWaits() const;
-    void retireOutput();
+    // The server went away.
+    void serverWentAway();
 
     void notice(JackRealtime::Notice what, quint64 from) override;
 };

@@ -102,7 +102,7 @@ QString JackPorts::unansweredText(const QString& noAnswer) const
     const qint64 since = m_rt ? m_rt->inCallbackSinceMs.load() : 0;
     if (since == 0)
         return noAnswer;
-    return heldCallbackText(std::max<qint64>(JackRealtime::steadyMs() - since, 0));
+    return heldCallbackText(std::max<qint64>(RunningClock::steadyMs() - since, 0));
 }
 
 bool JackPorts::connectTo(jack_port_t* port, const QByteArray& other)

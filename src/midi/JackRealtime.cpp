@@ -6,6 +6,7 @@
 // request goes to the server, and nothing is freed. The GUI thread's data
 // are never touched; notices reach it through its event queue.
 #include "midi/JackRealtime.h"
+#include "midi/core/RunningClock.h"
 #include "midi/JackEventRoom.h"
 
 #include <jack/midiport.h>
@@ -155,7 +156,7 @@ void JackRealtime::wake()
 int JackRealtime::process(jack_nframes_t frames, void* self)
 {
     auto* s = static_cast<JackRealtime*>(self);
-    s->inCallbackSinceMs.store(steadyMs());
+    s->inCallbackSinceMs.store(RunningClock::steadyMs());
     while (s->holdCycles.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // A cycle that starts more than one period after the one before follows
@@ -299,6 +300,7 @@ bool JackRealtime::destinationTakesMore(jack_port_t* out, bool& alone)
     // send ends at once, whatever else is connected, and the GUI thread
     // hears so. (A message cut between its parts has not left.)
     if (destGone.load() || jack_port_connected_to(out, destName) == 0) {
+        outFailedAtMs = RunningClock::steadyMs();
         outFailed = true;
         post(Notice::Output);
         return false;
@@ -398,6 +400,7 @@ void JackRealtime::endCycleWrite(void* buffer, jack_nframes_t frames)
         jack_midi_clear_buffer(buffer);
         const jack_nframes_t rate = jack_get_sample_rate(client);
         std::this_thread::sleep_for(std::chrono::microseconds(quint64(frames) * 10000000 / (rate ? rate : 48000)));
+        lateAtMovedOn = jack_last_frame_time(client) != m_lastFirst;
     }
 }
 
@@ -407,7 +410,7 @@ void JackRealtime::shutdown(void* self)
     auto* s = static_cast<JackRealtime*>(self);
     if (s->serverGone.exchange(true))
         return;
-    s->serverGoneAtMs = steadyMs();
+    s->serverGoneAtMs = RunningClock::steadyMs();
     s->post(Notice::ServerGone);
 }
 

@@ -143,6 +143,10 @@ public:
     // it).
     std::atomic<bool> holdHandOver{false};
     std::atomic<int> lateAt{0};
+    // Whether the server ran on during that late cycle (its clock moved):
+    // where it did not (itself held up as long, on a loaded machine), no
+    // server would have lost that message.
+    std::atomic<bool> lateAtMovedOn{false};
     // The port losing connections, until JACK announces that it holds no
     // more than `retiredKeeps` (the chosen one, or none).
     std::atomic<jack_port_t*> retired{nullptr};
@@ -155,6 +159,8 @@ public:
     std::atomic<unsigned> cycles{0};
     // Messages that left whole in a cycle with the chosen connection alone.
     std::atomic<quint64> left{0};
+    // When the output was found unable to go on, on RunningClock::steadyMs.
+    std::atomic<qint64> outFailedAtMs{0};
     // The message in hand was written whole in a cycle that may have been
     // lost and has not left since: it may have reached the destination.
     std::atomic<bool> writtenUnsettled{false};
@@ -212,11 +218,11 @@ public:
     // clock then): the cycle under way at an input's close is done with once
     // this is past it.
     std::atomic<jack_nframes_t> cycleEndsAt{0};
-    // When the callback began the cycle it is in, in ms on the steady clock
+    // When the callback began the cycle it is in, on RunningClock::steadyMs
     // (0 between cycles): a callback held inside a cycle is the program's
     // own, not a server that does not answer.
     std::atomic<qint64> inCallbackSinceMs{0};
-    // When the server's loss was noticed, in ms on the steady clock.
+    // When the server's loss was noticed, on RunningClock::steadyMs.
     std::atomic<qint64> serverGoneAtMs{0};
 
     // The ring buffers: messages out (written by the GUI thread), bytes in
@@ -227,13 +233,6 @@ public:
     // then its bytes), or -1 while there is none; the reader of either side
     // asks it.
     static long long nextRecord(jack_ringbuffer_t* ring);
-
-    static qint64 steadyMs()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
 
 private:
     struct RingDeleter {

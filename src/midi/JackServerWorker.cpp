@@ -6,6 +6,7 @@
 
 #include "midi/JackClientName.h"
 #include "midi/JackRealtime.h"
+#include "midi/core/RunningClock.h"
 
 #include <chrono>
 #include <thread>
@@ -77,7 +78,7 @@ void JackServerWorker::closeClient(jack_client_t* client, const std::shared_ptr<
         // The notice of the loss came from one of libjack's threads; the
         // other may still be on its way out through its error path, which
         // the close would cancel midway.
-        const qint64 since = JackRealtime::steadyMs() - rt->serverGoneAtMs.load();
+        const qint64 since = RunningClock::steadyMs() - rt->serverGoneAtMs.load();
         if (since < kServerGoneGraceMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(kServerGoneGraceMs - since));
     }

@@ -96,6 +96,12 @@ public:
     // so may have reached the destination (it delivers such a cycle as a
     // rule; the service writes the message again when it can go on).
     virtual int writtenUnconfirmed() const { return 0; }
+    // After `outputFailed` for a lost destination: how many of the last
+    // messages told as left may not have reached it, as they left in the
+    // moments before its loss was seen (a server that tells a client late
+    // that a link of its output went, PipeWire, may have run them into
+    // nothing). They may have reached it, or not.
+    virtual int leftUnconfirmed() const { return 0; }
     // When a destination (its name and occurrence, as openOutput takes
     // them) has taken in the last message that left for it (its period
     // after it left): a send's end does not wait for that, so the next send

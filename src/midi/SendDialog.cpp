@@ -184,6 +184,7 @@ void SendDialog::SendButton_Action()
     m_total = messagesIn(m_pacer.data());
     m_sent = 0;
     m_sentEnd = 0;
+    m_sentEnds.clear();
     m_holding = false;
     m_switchPending = false;
     m_ending = false;
@@ -346,6 +347,7 @@ void SendDialog::Event_SysexMessageDone()
     m_midi.setModuleBusyUntil(m_openName, m_openOccurrence,
                               QDeadlineTimer(SysexPacer::periodMs(interMessageDelay->value(), end - m_sentEnd)));
     m_sentEnd = end;
+    m_sentEnds.append(end);
     ++m_sent;
     showProgress(SysexPacer::progressPercent(m_sentEnd, m_pacer.length()));
     if (!sending())
@@ -409,9 +411,20 @@ void SendDialog::endWithFailure()
     // messages among them: the kits line names them so.
     // So may one written in a cycle the server may have lost, which it
     // delivers as a rule.
+    // And so may the last ones told as sent where they left in the moments
+    // before the destination's loss was seen, on a server that tells that
+    // loss late: they count apart as well.
+    const int doubted = std::min(int(m_sentEnds.size()), m_midi.leftUnconfirmed());
+    const qint64 doubtedEnd = m_sentEnd;
+    if (doubted > 0) {
+        m_sent -= doubted;
+        m_sentEnds.resize(m_sentEnds.size() - doubted);
+        m_sentEnd = m_sentEnds.isEmpty() ? 0 : m_sentEnds.last();
+    }
     m_mayHaveLeft = m_midi.handedOverMayLeave() ? int(m_leftAt.size())
                                                 : std::min(int(m_leftAt.size()), m_midi.writtenUnconfirmed());
-    m_mayHaveLeftEnd = m_mayHaveLeft > 0 ? m_leftAt.at(m_mayHaveLeft - 1) : 0;
+    m_mayHaveLeftEnd = m_mayHaveLeft > 0 ? m_leftAt.at(m_mayHaveLeft - 1) : doubted > 0 ? doubtedEnd : 0;
+    m_mayHaveLeft += doubted;
     closeOutput();
     QString text = failureText(m_cause, m_sent, m_total, m_kits, m_sentEnd, arrivalKnown(), m_mayHaveLeftEnd);
     if (m_mayHaveLeft > 0)

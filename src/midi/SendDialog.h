@@ -116,6 +116,8 @@ private:
     int m_total = 0;
     int m_sent = 0;
     qint64 m_sentEnd = 0;
+    // Where each message that left ends, in order.
+    QList<qint64> m_sentEnds;
     // Every message has left: "100% Complete" shows until the next tick.
     bool m_holding = false;
     // From Send until the dialog is back at its choices.

@@ -1,6 +1,8 @@
 #pragma once
 // What the tests on a JACK server of their own share: a server started for
-// each test (the test skips itself, saying why, where none can start), the
+// each test (where none can start the test fails, saying why; it skips
+// itself only where JACK is not installed and the run does not ask for the
+// JACK tests: see JackServer::maySkip), the
 // program's JACK service and a stand-in module on it, and, for the tests
 // that go through the main window, a window wired to the MIDI dialogs.
 
@@ -167,6 +169,18 @@ inline bool startFromModule(ReceiveDialog& d, const JackModule& m)
     return true;
 }
 
+// Starts `server` (a JackServer) or ends the test, saying why: it fails,
+// or skips where it may (JackServer::maySkip).
+#define START_JACK_SERVER_OR_END(server)                                                                     \
+    do {                                                                                                     \
+        QString whyNot;                                                                                      \
+        if (!(server).start(&whyNot)) {                                                                      \
+            if (JackServer::maySkip())                                                                       \
+                GTEST_SKIP() << "No JACK server could start here: " << whyNot.toStdString();                 \
+            FAIL() << "No JACK server could start here: " << whyNot.toStdString();                           \
+        }                                                                                                    \
+    } while (false)
+
 // The server, the service and the module.
 struct JackFixture : ::testing::Test {
     JackServer server;
@@ -175,9 +189,7 @@ struct JackFixture : ::testing::Test {
 
     void SetUp() override
     {
-        QString why;
-        if (!server.start(&why))
-            GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+        START_JACK_SERVER_OR_END(server);
         makeWindow();
         midi = std::make_unique<JackMidiService>();
         module = std::make_unique<JackModule>();

@@ -1,4 +1,5 @@
 #include "midi/JackServer.h"
+#include "midi/JackRegistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,6 +105,45 @@ pid_t spawn(const QStringList& args, const QString& log)
     _exit(127);
 }
 
+// Starts, once per test process, a watchdog (jack_leftovers watch) that
+// outlives it: when the process ends, however it ends, the watchdog stops
+// the servers it left running and takes their leftovers out of JACK's
+// registry. It holds the read end of a pipe whose write end only this
+// process has (no child inherits it), and reads until the pipe's end.
+void startWatchdog()
+{
+#ifdef PELORIAN_JACK_LEFTOVERS
+    static const bool started = [] {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        const QByteArray program = PELORIAN_JACK_LEFTOVERS;
+        const QByteArray self = QByteArray::number(getpid());
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(fds[0], 0);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            execl(program.constData(), program.constData(), "watch", self.constData(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[0]);
+        if (pid < 0) {
+            close(fds[1]);
+            return false;
+        }
+        // The watchdog leaves at once, leaving its own child to watch.
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return true;   // fds[1] stays open until this process ends
+    }();
+    (void)started;
+#endif
+}
+
 // Ends the process `pid` with `signal` and waits until it has exited (5 s
 // at most, then it is killed).
 void endProcess(pid_t& pid, int signal)
@@ -115,6 +155,22 @@ void endProcess(pid_t& pid, int signal)
     waitForExit(pid, 5000, status);
     pid = -1;
 }
+}
+
+bool JackServer::installed()
+{
+    const QStringList needed = onPipeWire() ? QStringList{QStringLiteral("pipewire"), QStringLiteral("wireplumber"),
+                                                          QStringLiteral("pw-cli"), QStringLiteral("jack_lsp")}
+                                            : QStringList{QStringLiteral("jackd"), QStringLiteral("jack_lsp")};
+    for (const QString& program : needed)
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return false;
+    return true;
+}
+
+bool JackServer::maySkip()
+{
+    return qEnvironmentVariableIsEmpty("PELORIAN_JACK_REQUIRED") && !installed();
 }
 
 bool JackServer::onPipeWire()
@@ -139,6 +195,8 @@ bool JackServer::start(QString* why)
         }
     }
     m_name = QStringLiteral("pelorian-test-%1-%2").arg(getpid()).arg(g_serial++);
+    if (!onPipeWire())
+        startWatchdog();
     return launch(why);
 }
 
@@ -155,6 +213,37 @@ bool JackServer::launch(QString* why)
 }
 
 bool JackServer::launchJackd(QString* why)
+{
+    // Room in JACK's registry of servers, whatever servers killed before
+    // left there; servers that run may fill it for a while (other test
+    // runs): their turn ends within a minute.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        std::string cleanWhy;
+        JackRegistry::clearDead(&cleanWhy);
+        // A failed attempt dropped its log.
+        m_log = QDir::temp().filePath(m_name + QStringLiteral(".log"));
+        if (launchJackdOnce(why))
+            return true;
+        if (!why->contains(QStringLiteral("Too many servers already active")) || clock.elapsed() > 60000) {
+            if (!cleanWhy.empty())
+                *why += QStringLiteral("\n") + QString::fromStdString(cleanWhy);
+            if (why->contains(QStringLiteral("Too many servers already active"))) {
+                *why += QStringLiteral("\nJACK's registry (") + QStringLiteral("/dev/shm/jack-shm-registry") + QStringLiteral(") names, after a minute:");
+                for (const JackRegistry::Server& s : JackRegistry::servers())
+                    *why += QStringLiteral("\n  %1, process %2, %3")
+                                .arg(QString::fromStdString(s.name))
+                                .arg(s.pid)
+                                .arg(s.alive ? QStringLiteral("running") : QStringLiteral("not running"));
+            }
+            return false;
+        }
+        QThread::msleep(500);
+    }
+}
+
+bool JackServer::launchJackdOnce(QString* why)
 {
     // Clients of this process (RtMidi's included) connect to this server.
     qputenv("JACK_DEFAULT_SERVER", m_name.toLocal8Bit());
@@ -219,7 +308,7 @@ bool JackServer::awaitClients(QString* why)
     }
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < 30000) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
@@ -234,13 +323,19 @@ bool JackServer::awaitClients(QString* why)
         QThread::msleep(50);
     }
     stop();
-    *why = program + QStringLiteral(" did not accept a client within 10 s");
+    *why = program + QStringLiteral(" did not accept a client within 30 s");
     return false;
 }
 
 void JackServer::end(int signal)
 {
+    const bool ran = m_pid > 0;
     endProcess(m_pid, signal);
+    // A server that did not stop by itself left its slot, its socket and
+    // its clients' semaphores in JACK's registry; one that did may have
+    // left its clients' semaphores.
+    if (ran && !onPipeWire())
+        JackRegistry::clearServer(m_name.toStdString());
     // The session manager leaves with its PipeWire.
     endProcess(m_manager, SIGTERM);
 }

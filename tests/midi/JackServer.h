@@ -4,7 +4,12 @@
 // --sync unless a test asks otherwise (without it a busy client now and then
 // loses a MIDI event). The test process's JACK clients find it through
 // JACK_DEFAULT_SERVER. Stopped
-// by its process id; it also dies with the test process. Its log is kept
+// by its process id; it also dies with the test process. Nothing of it is
+// left in JACK's registry of servers once it has ended, however it ended
+// (see JackRegistry.h): a start takes back what dead servers left there, a
+// server that ends has its own leftovers taken away, and a watchdog that
+// outlives the test process does so for servers of a test process that was
+// killed. Its log is kept
 // when the process's hook says so (the tests keep a failed test's log); the
 // class itself knows no test framework, so the benchmarks link it too.
 //
@@ -51,6 +56,13 @@ public:
     QString name() const { return m_name; }
     // The process that runs the graph: jackd, or pipewire.
     pid_t pid() const { return m_pid; }
+    // Whether what a server needs is installed here.
+    static bool installed();
+    // Whether a test whose server could not start may skip itself rather
+    // than fail: only where JACK is not installed, and never in a run that
+    // asks for the JACK tests (PELORIAN_JACK_REQUIRED set, as ctest and the
+    // scripts that run them set it).
+    static bool maySkip();
     // Whether the server is a PipeWire (see above).
     static bool onPipeWire();
 
@@ -66,9 +78,11 @@ private:
 
     bool launch(QString* why);
     bool launchJackd(QString* why);
+    bool launchJackdOnce(QString* why);
     bool launchPipeWire(QString* why);
-    // Whether the server takes a client within 10 s; false, with why, when
-    // not (or when its process exited).
+    // Whether the server takes a client within 30 s (a start on a machine
+    // at a load of 40 took over 10); false, with why, when not (or when its
+    // process exited).
     bool awaitClients(QString* why);
     void dropLog(QString& log);
 };

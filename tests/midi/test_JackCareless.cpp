@@ -175,8 +175,20 @@ TEST_F(JackCareless, ASourceThatGoesAwayStopsTheReceptionAndSaysSo)
             QTest::mouseClick(d.StartButton, Qt::LeftButton);
             ASSERT_TRUE(d.StopButton->isEnabled());
             waitUntil([] { return false; }, 300);
-            module->send(sysexOfLength(20));
-            EXPECT_TRUE(waitUntil([&] { return d.sysexStream.size() == 60; }, 5000));
+            // PipeWire drops a message now and then under load and tells no
+            // program: there the status line says so all along, and the
+            // module sends again.
+            bool arrived = false;
+            for (int sends = 0; sends < (JackMidiService::onPipeWire() ? 3 : 1) && !arrived; ++sends) {
+                module->send(sysexOfLength(20));
+                arrived = waitUntil([&] { return d.sysexStream.size() >= 60; }, 5000);
+                if (!arrived && JackMidiService::onPipeWire()) {
+                    EXPECT_TRUE(d.MidiReceiveLogLabel->text().endsWith(ReceiveDialog::untoldLossNote()))
+                        << d.MidiReceiveLogLabel->text().toStdString();
+                }
+            }
+            EXPECT_TRUE(arrived);
+            EXPECT_EQ(d.sysexStream.mid(40, 20), sysexOfLength(20));
             EXPECT_TRUE(sendBoxes(p.shown).isEmpty());
         }
         p.answers << 1;
@@ -198,8 +210,20 @@ TEST_F(JackCareless, ASourceBouncedUnderItsNameIsReportedEveryTime)
         ReceiveDialog d(*midi, p, host);
         d.show();
         ASSERT_TRUE(startFromModule(d, *module)) << "run " << run;
-        module->send(sysexOfLength(40));
-        ASSERT_TRUE(waitUntil([&] { return d.sysexStream.size() == 40; }, 5000)) << "run " << run;
+        // PipeWire drops a message now and then under load and tells no
+        // program: there the status line says so all along, and the module
+        // sends again.
+        bool arrived = false;
+        for (int sends = 0; sends < (JackMidiService::onPipeWire() ? 3 : 1) && !arrived; ++sends) {
+            module->send(sysexOfLength(40));
+            arrived = waitUntil([&] { return d.sysexStream.size() >= 40; }, 5000);
+            if (!arrived && JackMidiService::onPipeWire()) {
+                EXPECT_TRUE(d.MidiReceiveLogLabel->text().endsWith(ReceiveDialog::untoldLossNote()))
+                    << "run " << run << ": a message lost untold, and the status line says nothing of it: "
+                    << d.MidiReceiveLogLabel->text().toStdString();
+            }
+        }
+        ASSERT_TRUE(arrived) << "run " << run;
         module->bounceOutput();
         if (waitUntil([&] { return !p.shown.isEmpty(); }, 3000) && p.shown == QStringList{ReceiveDialog::sourceLostText()})
             ++reported;

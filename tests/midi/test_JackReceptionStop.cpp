@@ -31,7 +31,7 @@ QList<QByteArray> numbered(int count, int length = 100)
 bool heldFor(const JackRealtime& rt, qint64 ms)
 {
     const qint64 since = rt.inCallbackSinceMs.load();
-    return since != 0 && JackRealtime::steadyMs() - since >= ms;
+    return since != 0 && RunningClock::steadyMs() - since >= ms;
 }
 
 // The callback held inside the read of the `at`-th event (from 1) of the

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -248,8 +249,26 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         // reached the module: it did, or it did not.
         const QString box = sendBoxes(shell->prompts.shown)[0];
         const QString head = SendDialog::errorText() + '\n' + cause + '\n';
-        const QStringList told = {head + countAndKits(received, perKit), head + countAndKits(received - 1, perKit, 1),
-                                  head + countAndKits(received, perKit, 1)};
+        QStringList told = {head + countAndKits(received, perKit), head + countAndKits(received - 1, perKit, 1),
+                            head + countAndKits(received, perKit, 1)};
+        // PipeWire tells the program that the link went a moment after it
+        // stopped carrying anything: the last messages told as sent in that
+        // moment count apart as well. The module holds every message the
+        // box counts as sent, and none beyond those it says may have
+        // reached it.
+        if (JackMidiService::onPipeWire() && !told.contains(box)) {
+            // Those may carry parts of two kits: the kits line is the
+            // program's to word; the counts are checked.
+            const QRegularExpression counts(QStringLiteral("^(\\d+) of %1 messages were sent\\.\n.*\n(\\d+) more had been "
+                                                           "handed over to the MIDI service and may have reached the module\\.$")
+                                                .arg(messages.size()));
+            const QRegularExpressionMatch m = counts.match(box.mid(head.size()));
+            ASSERT_TRUE(box.startsWith(head) && m.hasMatch()) << box.toStdString();
+            const int sent = m.captured(1).toInt();
+            EXPECT_LE(sent, received) << box.toStdString();
+            EXPECT_GE(sent + m.captured(2).toInt(), received) << box.toStdString();
+            continue;
+        }
         EXPECT_TRUE(told.contains(box)) << box.toStdString() << "\nexpected:\n"
                                         << told.join(QStringLiteral("\nor\n")).toStdString();
     }
@@ -446,27 +465,43 @@ TEST_F(JackSendEnd, AMessageCutOffBetweenItsPartsIsNotCountedAsSent)
     const QByteArray data = first + sysexOfLength(1 << 20, 0x33);
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.first);
-        module.reset();
-        freshModule();
-        FakeHost h;
-        h.delay = 0;
-        WatchingPrompts p;
-        SendDialog d(*midi, p, h);
-        readyToSend(d, data, *module);
-        d.SendButton->click();
-        // The first part of the long message is in.
-        ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
-        entry.second(*module);
-        ASSERT_TRUE(waitUntil([&] { return d.hasClosed() || d.MidiSendStatusLabel->text() == kComplete; }, 10000));
-        EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
-        ASSERT_TRUE(d.hasClosed());
-        waitUntil([] { return false; }, 100);
-        const QByteArray received = module->received();
-        ASSERT_LT(received.size(), data.size()) << "the module was lost too late to cut the message";
-        EXPECT_TRUE(received.startsWith(first));
-        EXPECT_EQ(sendBoxes(p.shown).join('|').toStdString(),
-                  (SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + "\n1 of 2 messages were sent.")
-                      .toStdString());
+        // A cut the GUI thread comes to once the module has the whole
+        // message (a loaded machine) cuts nothing, and the send rightly
+        // completes: that is told apart, and tried again.
+        for (int attempt = 1;; ++attempt) {
+            module.reset();
+            freshModule();
+            FakeHost h;
+            h.delay = 0;
+            WatchingPrompts p;
+            SendDialog d(*midi, p, h);
+            readyToSend(d, data, *module);
+            d.SendButton->click();
+            // The first part of the long message is in.
+            ASSERT_TRUE(waitUntil([&] { return module->arrivals().size() >= 2; }, 10000));
+            entry.second(*module);
+            ASSERT_TRUE(waitUntil([&] { return d.hasClosed() || d.MidiSendStatusLabel->text() == kComplete; }, 10000));
+            waitUntil([] { return false; }, 100);
+            const QByteArray received = module->received();
+            if (received.size() >= data.size()) {
+                ASSERT_LT(attempt, 3) << "the module was lost too late to cut the message, in 3 tries";
+                waitUntil([&] { return d.hasClosed(); }, 10000);
+                continue;
+            }
+            EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete) << "the module holds " << received.size() << " bytes";
+            ASSERT_TRUE(d.hasClosed());
+            EXPECT_TRUE(received.startsWith(first));
+            // On PipeWire the first message, which left in the moment before
+            // the loss was seen, may be named as one that may have reached
+            // the module.
+            const QString head = SendDialog::errorText() + '\n' + QString::fromLatin1(entry.first) + '\n';
+            QStringList told = {head + "1 of 2 messages were sent."};
+            if (JackMidiService::onPipeWire())
+                told << head + "0 of 2 messages were sent.\n"
+                            + SendEnding::onTheWayText(1, QStringLiteral("reached the module"));
+            EXPECT_TRUE(told.contains(sendBoxes(p.shown).join('|'))) << sendBoxes(p.shown).join('|').toStdString();
+            break;
+        }
     }
 }
 

@@ -491,9 +491,7 @@ TEST(JackBackend, NoServerSaysWhyAndIsTriedAgain)
     EXPECT_EQ(midi.send(QByteArray("\xF0\xF7", 2)), MidiService::NotOpen);
 
     JackServer server;
-    QString why;
-    if (!server.start(&why))
-        GTEST_SKIP() << "No JACK server could start here: " << why.toStdString();
+    START_JACK_SERVER_OR_END(server);
     EXPECT_EQ(midi.ensureClient(), MidiService::NoError) << midi.errorText().toStdString();
     EXPECT_EQ(midi.openOutput(QStringLiteral("no such port")), MidiService::NoSuchPort);
 }

@@ -304,7 +304,10 @@ TEST_F(JackUnanswered, PortsClosedWhileTheServerStoodLoseTheirConnectionsOnceItR
 // on time, the copy written again included, when the module's client
 // missed that cycle: each place gets three tries, in one of which the
 // message must arrive; in every try a message missing after the send
-// ended with no box is the fault.
+// ended with no box is the fault. On a loaded machine the server itself
+// may be held up as long as the late cycle, and then runs no cycle without
+// the program: the hook's loss is then no loss a server makes, and the try
+// does not count.
 struct JackLateCycle : JackUnanswered {
     void SetUp() override
     {
@@ -321,10 +324,12 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
     for (const int k : {2, 9, 20}) {
         SCOPED_TRACE(k);
         bool arrived = false;
-        for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+        int tries = 0;
+        for (int attempt = 0; tries < 3 && attempt < 10 && !arrived; ++attempt) {
             freshModule();
             WatchedSend s(*midi, host, data, *module);
             ASSERT_TRUE(s.rt);
+            s.rt->lateAtMovedOn = false;
             s.rt->lateAt = k;
             bool complete = false;
             s.d.SendButton->click();
@@ -336,6 +341,12 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
                 20000));
             s.rt->lateAt = 0;
             waitUntil([&] { return module->received().size() >= data.size(); }, 1000);
+            if (!s.rt->lateAtMovedOn.load()) {
+                std::cout << "[ MEASURED ] late cycle at message " << k
+                          << ": the server was held up as long, and ran no cycle without the program; tried again\n";
+                continue;
+            }
+            ++tries;
             EXPECT_GE(s.rt->writtenAgain.load() - s.againBefore, 1u) << "the late cycle was not noticed";
             for (const QString& box : s.p.shown)
                 EXPECT_TRUE(box.startsWith(QStringLiteral("The JACK server reported ")) || isLateCyclesDoubt(box))
@@ -362,6 +373,7 @@ TEST_F(JackLateCycle, AMessageOfALateCycleIsWrittenAgain)
                       << "; cycles ended late " << s.rt->cyclesLate.load() << ", behind " << s.rt->cyclesMissed.load()
                       << ", xruns " << s.rt->xruns.load() << "; " << s.p.shown.size() << " box(es)\n";
         }
+        EXPECT_GT(tries, 0) << "the server never ran on during the late cycle, in 10 sends";
         EXPECT_TRUE(arrived) << "the message of the late cycle is missing in every try";
     }
 }

@@ -798,6 +798,10 @@ struct StallingLoopback : LoopbackMidi {
     qint64 lateCycles() const override { return late; }
     qint64 xruns = 0;
     qint64 serverXruns() const override { return xruns; }
+    // The last departures told before the destination's loss was seen,
+    // which may not have reached it (a server that tells that loss late).
+    int doubted = 0;
+    int leftUnconfirmed() const override { return doubted; }
     void stopTakingData()
     {
         stall = QStringLiteral("The JACK server took no message for 2 s");
@@ -860,6 +864,22 @@ TEST_F(SendFixture, AFailedSendSaysWhyAndHowFarItGot)
          head
              + "The destination Module A went away.\n4 of 6 messages were sent.\n"
                "Kits 1 and 2 reached the module whole; no kit is half-written there."},
+        // The last messages told as sent left as the destination's loss was
+        // on its way to the program: they may have reached it, or not, and
+        // the kit they carry may be half-written.
+        {"the destination went away as two messages left, told late", false,
+         [](StallingLoopback& m) {
+             m.untold = true;
+             m.doubted = 2;
+         },
+         [](SendDialog&, StallingLoopback& m, int handedOver) {
+             if (handedOver == 4)
+                 m.removeDestination(QStringLiteral("Module A"));
+         },
+         head
+             + "The destination Module A went away.\n2 of 6 messages were sent.\n"
+               "Kit 1 was sent whole; kit 2 \"Jazz\" may be half-written on the module.\n"
+               "2 more had been handed over to the MIDI service and may have reached the module."},
         {"the server stopped taking data", true, nullptr,
          [](SendDialog&, StallingLoopback& m, int handedOver) {
              if (handedOver == 2)

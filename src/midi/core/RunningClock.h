@@ -10,8 +10,19 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 class RunningClock {
 public:
+    // The monotonic clock, in ms: what the readings are taken from, and
+    // what the MIDI service's threads stamp their news with.
+    static qint64 steadyMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     // Readings are taken much more often than every `maxGapMs`.
     explicit RunningClock(qint64 maxGapMs) : m_maxGap(maxGapMs) {}
 
