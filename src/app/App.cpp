@@ -129,7 +129,7 @@ bool App::_MIDISendSysex_Action()
         return false;
     }
     if (f.size() > FileBounds::kMaxFileBytes) {
-        m_prompts.showMessage(FileBounds::fileTooLargeMessage(info.fileName()));
+        m_prompts.showMessage(FileBounds::fileTooLargeMessage(info.fileName(), QStringLiteral("sent")));
         return false;
     }
     QByteArray bytes = f.readAll();

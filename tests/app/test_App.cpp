@@ -115,7 +115,8 @@ TEST(SendSysexFile, FileLargerThanTheBoundIsRefusedUnread)
     s.select(QStringLiteral("TD-10"));
     s.prompts.openAnswers.enqueue(file);
     s.app._MIDISendSysex_Action();
-    EXPECT_EQ(s.prompts.shown, QStringList{FileBounds::fileTooLargeMessage(QStringLiteral("huge.syx"))});
+    EXPECT_EQ(s.prompts.shown, QStringList{QStringLiteral("Sorry, huge.syx is larger than 16 MB, more than any library "
+                                                          "file holds. Nothing was sent.")});
     EXPECT_TRUE(s.dialogs.sends.isEmpty());
 }
 
