@@ -20,7 +20,6 @@
 #include "midi/core/SysexAssembler.h"
 
 #include <QHash>
-#include <QSet>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,25 +30,57 @@ namespace FuzzRoads {
 
 namespace {
 
+// A number made of the input's bytes alone, the same in every process and
+// every build: FNV-1a, then MurmurHash3's finalizer, so that a change to any
+// bit of any byte moves every bit of the result. qHash will not do: Qt seeds
+// it per process (for any seed but 0) and may change it between versions, and
+// a kept input must take the same way wherever it is replayed. `salt` makes
+// the numbers of two choices independent of each other.
+quint64 bytesHash(const QByteArray& input, quint64 salt)
+{
+    quint64 h = 0xcbf29ce484222325ULL ^ salt;
+    for (char c : input) {
+        h ^= static_cast<quint8>(c);
+        h *= 0x100000001b3ULL;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+enum Salt : quint64 { kForAllSalt = 1, kGoesOnSalt = 2 };
+
+Way& wayTaken()
+{
+    static Way way;
+    return way;
+}
+
 // Every question gets an answer from a fixed script: the first one is
 // answered with the first button (Convert, Skip), then the answers alternate,
 // so both branches of a checksum question are taken. A read that asks about
 // faulty kits more than four times answers the fifth with Skip All or Ignore
-// All, as the input's hash chooses: the answers that hold for the rest of a
-// read are taken too, and a read of many faults runs at the reader's speed,
-// not at the speed of writing a question for each.
+// All, as the input's bytes choose (bytesHash): the answers that hold for the
+// rest of a read are taken too, and a read of many faults runs at the
+// reader's speed, not at the speed of writing a question for each. Each
+// answer is kept in the way taken.
 class ScriptPrompts : public UserPrompts {
 public:
-    explicit ScriptPrompts(const QByteArray& input) : m_forAll(qHash(input, 1) % 2 == 0 ? 2 : 3) {}
+    explicit ScriptPrompts(const QByteArray& input) : m_forAll(bytesHash(input, kForAllSalt) % 2 == 0 ? 2 : 3) {}
     void showMessage(const QString& text) override { m_shown += text.size(); }
     int ask(const QString& text, const QStringList& buttons) override
     {
         m_shown += text.size();
         if (buttons.isEmpty())
             return -1;
-        if (buttons == BulkDump::checksumAnswers() && ++m_kitQuestions == 5)
-            return m_forAll;
-        return (m_asked++ % 2) % static_cast<int>(buttons.size());
+        const int answer = buttons == BulkDump::checksumAnswers() && ++m_kitQuestions == 5
+                               ? m_forAll
+                               : (m_asked++ % 2) % static_cast<int>(buttons.size());
+        wayTaken().answers << answer;
+        return answer;
     }
     QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
     QString saveFileName(const QString&, const QString&, const QString&, const QString&, QString*) override
@@ -96,6 +127,17 @@ bool& resourcesFolderApplied()
     return applied;
 }
 
+// The folder given to setResourcesFolder, made the one Resources reads from
+// before any road reads a resource file.
+void applyResourcesFolder()
+{
+    if (!resourcesFolderApplied() && !resourcesFolder().isEmpty()) {
+        Resources::setFolder(resourcesFolder());
+        Resources::resetCache();
+        resourcesFolderApplied() = true;
+    }
+}
+
 bool& everyReadRendered()
 {
     static bool every = true;
@@ -107,25 +149,18 @@ bool& everyReadRendered()
 // every kit, and copying every kit twice then rendering six whole files and
 // a file per kit took several times what the read itself took, so that
 // fuzzing ran at the copy's and the writers' speed and not the readers'.
-// So, where the roads run under a fuzzer: a read that gave kits goes on
-// where the input's hash is a multiple of eight, one input in eight, which
-// any mutation chooses anew (a byte of the file would not do: a dump ends
-// with the same byte every time). A read that gave no kits leaves the same
-// library (the blank kit) for every input of its model and source: that
-// goes on once.
-bool roadGoesOn(const QByteArray& input, bool kitsRead, const QString& model, const QString& sourceType)
+// So, where the roads run under a fuzzer, the input's bytes choose
+// (bytesHash, which any mutation chooses anew; a byte of the file would not
+// do, as a dump ends with the same byte every time): a read that gave kits
+// goes on for one input in eight; a read that gave none, whose library is
+// the blank kit for every input of its model and source, for one in 64.
+// Nothing else chooses, neither the inputs run before nor the process, so a
+// kept input takes the same way wherever it is replayed.
+bool roadGoesOn(const QByteArray& input, bool kitsRead)
 {
     if (everyReadRendered())
         return true;
-    if (!kitsRead) {
-        static QSet<QString> rendered;
-        const QString key = model + QLatin1Char('\n') + sourceType;
-        if (rendered.contains(key))
-            return false;
-        rendered.insert(key);
-        return true;
-    }
-    return qHash(input, 0) % 8 == 0;
+    return bytesHash(input, kGoesOnSalt) % (kitsRead ? 8 : 64) == 0;
 }
 
 const ModelFiles& filesOf(const QString& model)
@@ -134,11 +169,7 @@ const ModelFiles& filesOf(const QString& model)
     auto it = cache.find(model);
     if (it != cache.end())
         return *it;
-    if (!resourcesFolderApplied() && !resourcesFolder().isEmpty()) {
-        Resources::setFolder(resourcesFolder());
-        Resources::resetCache();
-        resourcesFolderApplied() = true;
-    }
+    applyResourcesFolder();
     ModelFiles f;
     f.xml = Resources::instrumentListXml(model);
     f.blank = Resources::blankKit(model);
@@ -166,6 +197,7 @@ struct Selected {
     Selected(const QByteArray& input, const QString& m, const QString* xml = nullptr, const QByteArray* blank = nullptr)
         : model(m), settings(&ModuleSettingsTable::forModel(m)), prompts(input)
     {
+        wayTaken() = Way{};
         const ModelFiles& files = filesOf(m);
         drumUtilities::resetState();
         drumUtilities::setSelectedModel(m);
@@ -200,8 +232,10 @@ struct Selected {
     // `kitsRead` tells whether the read gave what the library holds.
     void copyAndWrite(const QString& sourceType, const QByteArray& input, bool kitsRead)
     {
-        if (!roadGoesOn(input, kitsRead, model, sourceType))
+        wayTaken().kitsRead = source.rowCount();
+        if (!roadGoesOn(input, kitsRead))
             return;
+        wayTaken().wentOn = true;
         KitListOps ops(source, library, prompts);
         ListSettings& s = ops.settings;
         s.destType = model;
@@ -234,6 +268,7 @@ struct Selected {
         for (const auto& w : writers)
             (void)LibraryWriter::render(w.format, library, c, QString::fromLatin1(w.name));
         (void)LibraryWriter::renderIndividualKits(library, c);
+        wayTaken().libraryKits = library.rowCount();
     }
 };
 
@@ -258,6 +293,10 @@ void setResourcesFolder(const QString& folder)
 }
 
 void renderEveryRead(bool every) { everyReadRendered() = every; }
+
+const Way& lastWay() { return wayTaken(); }
+
+void forgetWay() { wayTaken() = Way{}; }
 
 void warmUp()
 {
@@ -404,6 +443,7 @@ struct InTurnCount {
 void kitCopies(const QByteArray& input)
 {
     static InTurnCount count;
+    applyResourcesFolder();
     const KitCopies::Outcome o = KitCopies::check(input);
     ++count.inputs;
     count.inTurn += o.inTurn ? 1 : 0;

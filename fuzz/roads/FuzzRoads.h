@@ -7,6 +7,7 @@
 // tests/fuzz-findings; nothing here depends on libFuzzer.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -19,10 +20,25 @@ void setResourcesFolder(const QString& folder);
 
 // Whether every input's kits are copied into a new library and rendered by
 // the writers (the default, which the replay of kept inputs keeps), or,
-// under a fuzzer, only where a read gave kits and the input is small or
-// chooses it (see FuzzRoads.cpp): the fuzz targets then run at the readers'
+// under a fuzzer, only for the inputs whose bytes choose it: one in eight of
+// the reads that gave kits, one in 64 of those that gave none (see
+// roadGoesOn in FuzzRoads.cpp). The fuzz targets then run at the readers'
 // own speed.
 void renderEveryRead(bool every);
+
+// The way the last road that reads into a source list took: the answer given
+// to each question, in order, the kits the read gave, whether they went on
+// into a new library and through the writers, and the kits that library
+// held. Each choice on the way is made by the input's bytes alone, so an
+// input takes the same way in every process.
+struct Way {
+    QList<int> answers;
+    qsizetype kitsRead = 0;
+    bool wentOn = false;
+    qsizetype libraryKits = 0;
+};
+const Way& lastWay();
+void forgetWay();
 
 // Reads every model's resource files now, so that no input pays for them.
 void warmUp();

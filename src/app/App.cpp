@@ -81,9 +81,17 @@ bool App::_HelpInstructions_Action()
     const QString local = localHelpFile();
     const QUrl url = QFile::exists(local) ? QUrl::fromLocalFile(QFileInfo(local).absoluteFilePath())
                                           : QUrl(onlineHelpAddress());
-    // Without a browser to show it, the address is given to the user instead.
-    if (url.isEmpty() || !openUrl(url))
-        m_prompts.showMessage(QStringLiteral("Online help is available at:\n") + onlineHelpAddress());
+    if (!url.isEmpty() && openUrl(url))
+        return false;
+    // Without a browser to show it, the user is told where the guide is: the
+    // file that ships with the program, where it is there, and the address.
+    const QString online = QStringLiteral("Online help is available at:\n") + onlineHelpAddress();
+    if (url.isLocalFile())
+        m_prompts.showMessage(QStringLiteral("No web browser opened the Users Guide. It is the file:\n")
+                              + QDir::toNativeSeparators(QFileInfo(local).absoluteFilePath())
+                              + QStringLiteral("\n\n") + online);
+    else
+        m_prompts.showMessage(online);
     return false;
 }
 
@@ -122,7 +130,7 @@ bool App::_MIDISendSysex_Action()
         return false;
     }
     if (f.size() > FileBounds::kMaxFileBytes) {
-        m_prompts.showMessage(FileBounds::fileTooLargeMessage(info.fileName()));
+        m_prompts.showMessage(FileBounds::fileTooLargeMessage(info.fileName(), QStringLiteral("sent")));
         return false;
     }
     QByteArray bytes = f.readAll();

@@ -326,7 +326,7 @@ void SplitBulkDump::parseSysexFile()
         return;
     }
     if (file.size() > FileBounds::kMaxFileBytes) {
-        refuse(FileBounds::fileTooLargeMessage(displayName));
+        refuse(FileBounds::fileTooLargeMessage(displayName, QStringLiteral("split")));
         return;
     }
     // A dump is known by its bytes, whatever its name: the scan says when

@@ -3,6 +3,7 @@
 #include "formats/DumpWarnings.h"
 #include "formats/KitPackets.h"
 #include "formats/RepeatedMessages.h"
+#include "formats/TdmReader.h"
 #include "kits/drumUtilities.h"
 #include "sysex/SysexCodec.h"
 
@@ -55,10 +56,38 @@ constexpr SplitterModel kModels[] = {
 
 constexpr qsizetype kExtension = 4;   // ".syx"
 
+// What a file without a Roland message is.
+enum class NoSysex { Other, TextDump };
+
+// Whether `input` holds a line the text-dump reader takes as a kit's record
+// ("number,hexdata,rest" numbered 147 to 978): a TD-8 text dump, the bulk
+// dump of a TD-8 written as text.
+bool holdsTextDumpRecord(const QByteArray& input)
+{
+    for (qsizetype at = 0; at < input.size();) {
+        qsizetype end = input.indexOf('\n', at);
+        if (end < 0)
+            end = input.size();
+        const QByteArrayView view = QByteArrayView(input).sliced(at, end - at);
+        at = end + 1;
+        // A record has two commas at least: any other line is passed over
+        // uncopied, as a long file of short lines would cost a copy each.
+        if (view.count(',') < 2)
+            continue;
+        QByteArray line = view.toByteArray();
+        line.replace('\r', QByteArray());
+        qint64 record = 0;
+        QByteArray bytes;
+        if (Tdm::parseLine(line, record, bytes) && record >= Tdm::kFirstRecord && record <= Tdm::kLastRecord)
+            return true;
+    }
+    return false;
+}
+
 // Why a file gives nothing to split: `refused` is the module of its first
 // Roland message, null where the table lacks it; `rolandMessage` false for a
-// file without any.
-QString notSplitText(const SplitterModel* refused, bool rolandMessage = true)
+// file without any, which `noSysex` tells more of.
+QString notSplitText(const SplitterModel* refused, bool rolandMessage = true, NoSysex noSysex = NoSysex::Other)
 {
     QStringList modules;
     for (const SplitterModel& m : kModels) {
@@ -66,10 +95,12 @@ QString notSplitText(const SplitterModel* refused, bool rolandMessage = true)
             modules << QLatin1String(m.module);
     }
     const QString last = modules.takeLast();
-    const QString splits = QStringLiteral("Split Bulk Dump splits the bulk dumps of the ")
+    const QString splits = QStringLiteral("Split Bulk Dump splits the Sysex bulk dumps of the ")
         + modules.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(". Nothing was split.");
+    if (!rolandMessage && noSysex == NoSysex::TextDump)
+        return QStringLiteral("The file is a TD-8 text dump, which Split Bulk Dump does not take. ") + splits;
     if (!rolandMessage)
-        return QStringLiteral("The file holds no Roland Sysex message: it is no bulk dump. ") + splits;
+        return QStringLiteral("The file holds no Roland Sysex message: it is no Sysex bulk dump. ") + splits;
     if (refused)
         return QStringLiteral("The file is a ") + QLatin1String(refused->module)
             + QStringLiteral(" dump, which holds nothing but kits. ") + splits;
@@ -78,10 +109,10 @@ QString notSplitText(const SplitterModel* refused, bool rolandMessage = true)
 
 // What a scan that went to the end of the dump says: its warnings, or why it
 // gave nothing to split.
-QString endText(const ScanResult& result, const DumpWarnings& warnings)
+QString endText(const QByteArray& input, const ScanResult& result, const DumpWarnings& warnings)
 {
     if (!result.model)
-        return notSplitText(nullptr, false);
+        return notSplitText(nullptr, false, holdsTextDumpRecord(input) ? NoSysex::TextDump : NoSysex::Other);
     const QString text = warnings.text();
     if (text.isEmpty() && !result.filesAvailable)
         return QStringLiteral("The dump holds no message of its setup, trigger banks, kits, percussion groups or "
@@ -386,7 +417,7 @@ ScanResult scan(const QByteArray& input, const ScanHooks& hooks)
         part = kits->wholeKits();
         result.filesAvailable = result.filesAvailable || !part.isEmpty();
     }
-    result.warning = endText(result, warnings);
+    result.warning = endText(input, result, warnings);
     return result;
 }
 

@@ -18,10 +18,11 @@ void keepFreedMemoryForFiles()
 #endif
 }
 
-QString fileTooLargeMessage(const QString& shownName)
+QString fileTooLargeMessage(const QString& shownName, const QString& notDone)
 {
     return QStringLiteral("Sorry, ") + shownName
-        + QStringLiteral(" is larger than 16 MB, more than any library file holds. Nothing was loaded.");
+        + QStringLiteral(" is larger than 16 MB, more than any library file holds. Nothing was ") + notDone
+        + QLatin1Char('.');
 }
 
 qint64 maxKitsPerRead(qint64 bytes, qint64 wholeKitBytes)

@@ -34,7 +34,9 @@ qint64 maxKitsPerRead(qint64 bytes, qint64 wholeKitBytes);
 void keepFreedMemoryForFiles();
 
 // Shown when a file is larger than kMaxFileBytes; nothing is read.
-QString fileTooLargeMessage(const QString& shownName);
+// `notDone` is what the refused command would have done to it: "loaded",
+// "split", "sent"; the message ends "Nothing was <notDone>.".
+QString fileTooLargeMessage(const QString& shownName, const QString& notDone = QStringLiteral("loaded"));
 
 // What a read of too many kits came from: it decides what the user can do.
 enum class KitSource {

@@ -126,6 +126,7 @@ void ReceiveDialog::showStatus(const QString& text)
 {
     MidiReceiveLogLabel->setText(text);
     MidiReceiveLogLabel->setToolTip(plain(text));
+    MidiReceiveLogLabel->setAccessibleName(plain(text));
     // The status line wraps and stays centred in its band; a text taller
     // than the band makes the window taller, the buttons moving down.
     const int lines = MidiReceiveLogLabel->heightForWidth(MidiReceiveLogLabel->width());
@@ -156,7 +157,17 @@ QString ReceiveDialog::countNotes() const
 
 void ReceiveDialog::showCount(const QString& text)
 {
-    showStatus(text + countNotes() + doubtNote());
+    // One sentence: the count with what it leaves out in brackets, then its
+    // full stop, where the count has one (done) or a warning follows it.
+    QString count = text;
+    const bool stopped = count.endsWith(QLatin1Char('.'));
+    if (stopped)
+        count.chop(1);
+    count += countNotes();
+    const QString doubt = doubtNote();
+    if (stopped || !doubt.isEmpty())
+        count += QLatin1Char('.');
+    showStatus(count + doubt);
 }
 
 QString ReceiveDialog::missedText(const MidiService::InputGaps& gaps, bool lossesUntold)
@@ -273,8 +284,7 @@ void ReceiveDialog::appendSysexStream(const QByteArray& message)
             port->finishMessage();
         if (closeMidiInput())
             enterStopped();
-        const Busy busy(*this);
-        m_prompts.showMessage(tooMuchText());
+        tell(tooMuchText());
         return;
     }
     sysexStream.append(message);
@@ -333,8 +343,19 @@ void ReceiveDialog::endLostReception(bool serverGone, const QString& why)
     if (!m_receiving || !closeMidiInput())
         return;
     enterStopped();
+    tell(!why.isEmpty() ? why : serverGone ? serverLostText(!sysexStream.isEmpty()) : sourceLostText());
+}
+
+void ReceiveDialog::tell(const QString& text)
+{
+    // Over the Discard question, a box that says the data are kept would be
+    // untrue the moment Discard is pressed: it waits for the answer.
+    if (m_askingDiscard) {
+        m_toldAfterAnswer << text;
+        return;
+    }
     const Busy busy(*this);
-    m_prompts.showMessage(!why.isEmpty() ? why : serverGone ? serverLostText(!sysexStream.isEmpty()) : sourceLostText());
+    m_prompts.showMessage(text);
 }
 
 void ReceiveDialog::enterStopped()
@@ -458,9 +479,20 @@ bool ReceiveDialog::Event_CancelClose()
     if (m_saved || m_closingToLoad || sysexStream.isEmpty())
         return false;
     const Busy busy(*this);
-    return m_prompts.ask(discardText(sysexStream.size(), m_receiving),
-                         {QStringLiteral("Cancel"), QStringLiteral("Discard")})
-        != 1;
+    // Discard throws away what came while the question was up too, as it
+    // says; what a reception that ended meanwhile would have said (that the
+    // data are kept) is told only where they are: after Cancel.
+    m_askingDiscard = true;
+    const bool keep = m_prompts.ask(discardText(sysexStream.size(), m_receiving),
+                                    {QStringLiteral("Cancel"), QStringLiteral("Discard")})
+                      != 1;
+    m_askingDiscard = false;
+    const QStringList told = std::exchange(m_toldAfterAnswer, {});
+    if (keep) {
+        for (const QString& text : told)
+            m_prompts.showMessage(text);
+    }
+    return keep;
 }
 
 void ReceiveDialog::Event_Close()

@@ -18,6 +18,7 @@
 #include "midi/SendEnding.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 
 class MidiDialogHost;
@@ -240,6 +241,11 @@ private:
     void enterStopped();
     // Ends a reception whose source or server went away, with a box.
     void endLostReception(bool serverGone, const QString& why = QString());
+    // Shows `text` in a box, or, while the Discard question is up, once it
+    // is answered Cancel.
+    void tell(const QString& text);
+    bool m_askingDiscard = false;
+    QStringList m_toldAfterAnswer;
     // True when the file was written.
     bool saveToFile();
 };

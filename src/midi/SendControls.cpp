@@ -105,6 +105,7 @@ void SendControls::addUntoldLossLine()
 {
     untoldLossLine = new QLabel(untoldLossNote(), this);
     untoldLossLine->setObjectName(QStringLiteral("untoldLossLine"));
+    untoldLossLine->setAccessibleName(SendEnding::plain(untoldLossNote()));
     untoldLossLine->setWordWrap(true);
     untoldLossLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fitToTexts();

@@ -104,4 +104,9 @@ int widenInLine(QWidget* w, int needed)
     return target - current;
 }
 
+QString spoken(const QString& text)
+{
+    return QString(text).remove(QChar(0x2060));
+}
+
 } // namespace TextRoom

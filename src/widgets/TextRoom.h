@@ -32,4 +32,9 @@ int lineEditWidthFor(const QLineEdit* edit, const QString& text);
 // pixels). Returns how much wider the window became.
 int widenInLine(QWidget* w, int needed);
 
+// The text as a screen reader is to read it: without the word joiners
+// (U+2060) that keep a command-line option ("--sync") on one line where the
+// text wraps, which a reader would speak as characters.
+QString spoken(const QString& text);
+
 } // namespace TextRoom

@@ -1,12 +1,14 @@
 #include "widgets/WidgetPrompts.h"
 
 #include "kits/drumUtilities.h"
+#include "widgets/TextRoom.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -87,6 +89,15 @@ QList<QAbstractButton*> WidgetPrompts::buildBox(QMessageBox& box, const PromptLo
     box.setWindowTitle(look.title);
     box.setText(text);
     box.setInformativeText(explanation);
+    // A screen reader reads the texts' words, not the joiners that keep an
+    // option on one line.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(TextRoom::spoken(text));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setAccessibleName(TextRoom::spoken(explanation));
+    box.setAccessibleName(look.title.isEmpty() ? TextRoom::spoken(text) : look.title);
+    box.setAccessibleDescription(
+        TextRoom::spoken(explanation.isEmpty() ? text : text + QStringLiteral("\n\n") + explanation));
     QList<QAbstractButton*> made;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         // Only a button that leaves everything as it is ("Cancel", "Keep

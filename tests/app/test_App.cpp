@@ -8,6 +8,8 @@
 #include "kits/FileBounds.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
@@ -113,7 +115,8 @@ TEST(SendSysexFile, FileLargerThanTheBoundIsRefusedUnread)
     s.select(QStringLiteral("TD-10"));
     s.prompts.openAnswers.enqueue(file);
     s.app._MIDISendSysex_Action();
-    EXPECT_EQ(s.prompts.shown, QStringList{FileBounds::fileTooLargeMessage(QStringLiteral("huge.syx"))});
+    EXPECT_EQ(s.prompts.shown, QStringList{QStringLiteral("Sorry, huge.syx is larger than 16 MB, more than any library "
+                                                          "file holds. Nothing was sent.")});
     EXPECT_TRUE(s.dialogs.sends.isEmpty());
 }
 
@@ -144,25 +147,44 @@ TEST(SendSysexFile, RefusedBackupNamesTheChosenFile)
     EXPECT_TRUE(dialogs.sends.isEmpty());
 }
 
-TEST(Help, LocalPageElseOnline)
+TEST(Help, LocalPageElseOnlineAndWithoutABrowserTheBoxNamesWhereTheGuideIs)
 {
-    QTemporaryDir res;
-    const QString saved = Resources::folder();
-    Resources::setFolder(res.path());
-    Shell s;
-    QList<QUrl> opened;
-    s.app.openUrl = [&](const QUrl& u) { opened << u; return true; };
-    s.app._HelpInstructions_Action();
-    QDir(res.path()).mkpath(QStringLiteral("help"));
-    const QString page = writeFile(res, QStringLiteral("help/help.html"), "<html></html>");
-    s.app._HelpInstructions_Action();
-    s.app.openUrl = [&](const QUrl&) { return false; };   // no browser
-    s.app._HelpInstructions_Action();
-    Resources::setFolder(saved);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0], QUrl(App::onlineHelpAddress()));
-    EXPECT_EQ(opened[1], QUrl::fromLocalFile(page));
-    EXPECT_EQ(s.prompts.shown, QStringList{QStringLiteral("Online help is available at:\n") + App::onlineHelpAddress()});
+    const QString online = QStringLiteral("Online help is available at:\n") + App::onlineHelpAddress();
+    const struct {
+        const char* what;
+        bool page, browser;
+        bool opensPage;   // else the online address, where a browser opens anything
+        bool namesFile;   // the box names the page's file
+    } cases[] = {
+        {"the page, a browser: the page opens", true, true, true, false},
+        {"no page, a browser: the online page opens", false, true, false, false},
+        {"the page, no browser: the box names the page's file", true, false, true, true},
+        {"no page, no browser: the box gives the address", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir res;
+        const QString saved = Resources::folder();
+        Resources::setFolder(res.path());
+        QString page;
+        if (c.page) {
+            QDir(res.path()).mkpath(QStringLiteral("help"));
+            page = writeFile(res, QStringLiteral("help/help.html"), "<html></html>");
+        }
+        Shell s;
+        QList<QUrl> tried;
+        s.app.openUrl = [&](const QUrl& u) { tried << u; return c.browser; };
+        s.app._HelpInstructions_Action();
+        Resources::setFolder(saved);
+        EXPECT_EQ(tried, QList<QUrl>{c.opensPage ? QUrl::fromLocalFile(page) : QUrl(App::onlineHelpAddress())});
+        QString said;
+        if (!c.browser)
+            said = c.namesFile ? QStringLiteral("No web browser opened the Users Guide. It is the file:\n")
+                                     + QDir::toNativeSeparators(QFileInfo(page).absoluteFilePath())
+                                     + QStringLiteral("\n\n") + online
+                               : online;
+        EXPECT_EQ(s.prompts.shown.join(QLatin1Char('|')).toStdString(), said.toStdString());
+    }
 }
 
 TEST(AboutBox, VersionLineAndClosing)

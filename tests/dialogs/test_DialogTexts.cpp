@@ -20,6 +20,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TextFits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -142,7 +143,7 @@ TEST(DialogTexts, ReceiveDialogShowsEveryStatusWhole)
         {"long source", false, {kLongPort, QStringLiteral("Other")}, QString()},
         {"waiting", false, {kLongPort}, ReceiveDialog::waitingText()},
         {"receiving", false, {kLongPort}, ReceiveDialog::receivingText(most) + notes},
-        {"done", false, {kLongPort}, ReceiveDialog::doneText(most) + notes},
+        {"done", false, {kLongPort}, ReceiveDialog::doneText(most).chopped(1) + notes + QLatin1Char('.')},
         {"cannot open", false, {kLongPort}, QStringLiteral("Cannot receive: Cannot connect to ") + kLongPort},
     };
     for (const Case& c : cases) {
@@ -268,5 +269,70 @@ TEST(DialogTexts, PromptsShowEveryTextWhole)
         box.show();
         const QStringList cut = cutOffOrTooLarge(box);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// What a screen reader gets of a window: the name and description of the
+// window and of every control in it.
+QStringList spokenTexts(QWidget& window)
+{
+    QStringList texts;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* w : widgets) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a)
+            continue;
+        for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description})
+            texts << a->text(t);
+    }
+    return texts;
+}
+
+// The texts that name the option "--sync" keep it on one line with word
+// joiners between its characters; a screen reader gets the plain words:
+// a message box, the receive dialog's status line and the send dialog's
+// line about PipeWire.
+TEST(DialogTexts, AScreenReaderGetsPlainWordsWithoutWordJoiners)
+{
+    const QString withOption = ReceiveDialog::untoldLossNote();
+    ASSERT_TRUE(withOption.contains(QChar(0x2060)));
+    const auto check = [&](QWidget& window, const QString& said) {
+        const QStringList texts = spokenTexts(window);
+        EXPECT_TRUE(texts.contains(ReceiveDialog::plain(said))) << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QChar(0x2060))) << t.toStdString();
+    };
+    {
+        SCOPED_TRACE("a message box");
+        QMessageBox box;
+        WidgetPrompts::buildBox(box, PromptLook::caution(), withOption, QString(), {QStringLiteral("Cancel")});
+        box.show();
+        check(box, withOption);
+    }
+    {
+        SCOPED_TRACE("the receive dialog's status line");
+        LoopbackMidi midi;
+        midi.untold = true;
+        midi.sourceNames = {QStringLiteral("Module")};
+        ScriptedPrompts prompts;
+        NoHost host;
+        ReceiveDialog dialog(midi, prompts, host);
+        dialog.show();
+        dialog.StartButton->click();
+        EXPECT_EQ(dialog.MidiReceiveLogLabel->text(), ReceiveDialog::waitingText() + QLatin1Char(' ') + withOption);
+        check(dialog, ReceiveDialog::waitingText() + QLatin1Char(' ') + withOption);
+        dialog.StopButton->click();
+    }
+    {
+        SCOPED_TRACE("the send dialog's line about PipeWire");
+        LoopbackMidi midi;
+        midi.untold = true;
+        midi.destinationNames = {QStringLiteral("Module")};
+        ScriptedPrompts prompts;
+        NoHost host;
+        SendDialog dialog(midi, prompts, host);
+        dialog.show();
+        check(dialog, SendDialog::untoldLossNote());
     }
 }

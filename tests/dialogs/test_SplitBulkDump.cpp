@@ -6,6 +6,7 @@
 #include "kits/FileBounds.h"
 #include "support/ScriptedPrompts.h"
 #include "support/SysexBuilder.h"
+#include "support/TextDumpBuilder.h"
 #include "widgets/ReadStopPanel.h"
 
 #include <QDir>
@@ -193,7 +194,7 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
     // A first packet of its whole length (128 bytes), its checksum broken.
     const QByteArray bad
         = message(kTD20, 0x72, 0, 0, kitPacketData(kTD20, 0, bytes({0x05, 0x7E}))).replace(12, 1, QByteArray(1, '\0'));
-    const QString kSplits = QStringLiteral("Split Bulk Dump splits the bulk dumps of the TD-20EXP, TD-20, TD-12, "
+    const QString kSplits = QStringLiteral("Split Bulk Dump splits the Sysex bulk dumps of the TD-20EXP, TD-20, TD-12, "
                                            "TD-10EXP, TD-10, TD-8 and TD-6. Nothing was split.");
     const Case cases[] = {
         // Whatever gives nothing to split says why.
@@ -202,7 +203,15 @@ TEST_F(SplitBulkDumpWindow, ScanProblemsAndRefusedModules)
         {"a module the splitter does not know", write("td9.syx", message(bytes({0x00, 0x00, 0x0F}), 0x72, 0, 0, bytes({1}))),
          {"The file is a Sysex dump of a module Split Bulk Dump does not know. " + kSplits}, false, false},
         {"no Roland message", write("text.syx", "not a dump"),
-         {"The file holds no Roland Sysex message: it is no bulk dump. " + kSplits}, false, false},
+         {"The file holds no Roland Sysex message: it is no Sysex bulk dump. " + kSplits}, false, false},
+        // A text dump is a bulk dump too, written as text.
+        {"a TD-8 text dump", write("td8.tdm", TextDumpBuilder::kits(2, "Kit")),
+         {"The file is a TD-8 text dump, which Split Bulk Dump does not take. " + kSplits}, false, false},
+        {"a TD-8 text dump with carriage returns, its kits after other records",
+         write("td8.syx", "1,0102,setup\r\n" + TextDumpBuilder::kits(1, "Kit").replace("\n", "\r\n")),
+         {"The file is a TD-8 text dump, which Split Bulk Dump does not take. " + kSplits}, false, false},
+        {"numbered lines with no kit record", write("list.syx", "1,0102,x\n146,0102,y\n979,0102,z\n"),
+         {"The file holds no Roland Sysex message: it is no Sysex bulk dump. " + kSplits}, false, false},
         {"nothing of any part", write("other.syx", message(kTD20, 0x01, 0, 0, bytes({1}))),
          {"The dump holds no message of its setup, trigger banks, kits, percussion groups or patterns: there is "
           "nothing to save."},
@@ -327,7 +336,9 @@ TEST_F(SplitBulkDumpWindow, FileLargerThanTheBoundIsRefusedUnread)
     SplitBulkDump w(p);
     ASSERT_TRUE(w.openOn(write("Huge.syx", FiveKinds().dump() + QByteArray(FileBounds::kMaxFileBytes, '\0'))));
     w.parseSysexFile();
-    EXPECT_EQ(p.shown, QStringList{FileBounds::fileTooLargeMessage("Huge.syx")});
+    // It ends as every other refusal to split does.
+    EXPECT_EQ(p.shown, QStringList{"Sorry, Huge.syx is larger than 16 MB, more than any library file holds. Nothing "
+                                   "was split."});
     EXPECT_FALSE(w.pbtnSave->isEnabled());
     EXPECT_FALSE(w.filesAvailable);
 }

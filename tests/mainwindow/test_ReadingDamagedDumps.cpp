@@ -108,7 +108,7 @@ TEST(DamagedDumps, ReceptionIntoTheSourceList)
             EXPECT_EQ(loadedKits(s.w.OldKitList->rows(), d.module), d.loaded(answer, true));
             // A message the end cut off counts as damaged on the status line.
             if (!d.bytes.endsWith('\xF7')) {
-                EXPECT_TRUE(status.endsWith(QLatin1String("(1 damaged message)"))) << status.toStdString();
+                EXPECT_TRUE(status.endsWith(QLatin1String("(1 damaged message)."))) << status.toStdString();
             }
         }
     }

@@ -384,7 +384,7 @@ TEST_F(ReceiveFixture, WhatComesWhileTheCloseAsksIsCountedAsReceiving)
         EXPECT_TRUE(midi.inputOpen());
         EXPECT_EQ(state(d), "- Stop - " + receiving.toStdString());
         d.StopButton->click();
-        EXPECT_EQ(state(d), "Start - Save " + (ReceiveDialog::doneText(kept) + c.note).toStdString());
+        EXPECT_EQ(state(d), "Start - Save " + (ReceiveDialog::doneText(kept).chopped(1) + c.note + '.').toStdString());
         EXPECT_FALSE(midi.inputOpen());
     }
 }
@@ -404,6 +404,49 @@ TEST_F(ReceiveFixture, DiscardWhileReceivingThrowsAwayWhatCameUnderTheQuestionAs
     EXPECT_TRUE(d.hasClosed());
     EXPECT_FALSE(midi.inputOpen());
     EXPECT_TRUE(h.loads.isEmpty());
+}
+
+// The source or the server going away while the Discard question is up
+// says nothing over it: Discard then throws away what came, as the question
+// said, and nothing told the user it was kept; Cancel keeps it, and the box
+// that says why the reception stopped comes once the question is answered.
+TEST_F(ReceiveFixture, AReceptionLostUnderTheDiscardQuestionIsToldOnlyWhereTheDataAreKept)
+{
+    const QString question = QStringLiteral("Discard the 1,000 bytes received so far and any still arriving?");
+    const struct {
+        const char* what;
+        bool server;   // else the source goes away
+        int answer;    // 0 Cancel, 1 Discard
+        QStringList shown;
+    } cases[] = {
+        {"the source lost, Discard", false, 1, {question}},
+        {"the source lost, Cancel", false, 0, {question, ReceiveDialog::sourceLostText()}},
+        {"the server lost, Discard", true, 1, {question}},
+        {"the server lost, Cancel", true, 0, {question, ReceiveDialog::serverLostText(true)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receiving r(midi, sysexOfLength(1000));
+        auto& [p, h, d] = r;
+        p.whileUp = [&] {
+            midi.inject(sysexOfLength(500));
+            if (c.server)
+                emit midi.serverLost();
+            else
+                emit midi.inputLost();
+        };
+        p.answers << c.answer;
+        d.close();
+        EXPECT_EQ(p.shown, c.shown);
+        EXPECT_EQ(d.hasClosed(), c.answer == 1);
+        EXPECT_FALSE(midi.inputOpen());
+        EXPECT_TRUE(h.loads.isEmpty());
+        if (c.answer == 0) {
+            EXPECT_EQ(d.sysexStream.size(), 1500);
+            EXPECT_EQ(state(d), "Start - Save Done!  1,500 bytes received.");
+        }
+        midi.closeInput();
+    }
 }
 
 // Nothing to lose, or the data saved: no question.
@@ -448,7 +491,7 @@ TEST_F(ReceiveFixture, OverlongMessagesAreDroppedWithANote)
               QStringLiteral("Receiving data...0 bytes received (1 over 1 MiB dropped)"));
     midi.inject(sysexOfLength(5));
     d->StopButton->click();
-    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  5 bytes received. (1 over 1 MiB dropped)"));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  5 bytes received (1 over 1 MiB dropped)."));
     EXPECT_EQ(d->sysexStream, sysexOfLength(5));
 }
 
@@ -467,7 +510,7 @@ TEST_F(ReceiveFixture, MessagesBrokenOffByAStatusByteAreCountedOnTheStatusLine)
     EXPECT_EQ(d->brokenMessages, 2);
     EXPECT_EQ(d->sysexStream, sysexOfLength(6).left(4) + sysexOfLength(6).left(3) + sysexOfLength(5));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
-              QStringLiteral("Done!  12 bytes received. (2 damaged messages)"));
+              QStringLiteral("Done!  12 bytes received (2 damaged messages)."));
 }
 
 TEST_F(ReceiveFixture, TheMessageInProgressWhenAReceptionEndsIsKeptCutOff)
@@ -497,7 +540,7 @@ TEST_F(ReceiveFixture, TheMessageInProgressWhenAReceptionEndsIsKeptCutOff)
         EXPECT_FALSE(midi.inputOpen());
         EXPECT_EQ(d->sysexStream, received);
         EXPECT_EQ(d->brokenMessages, 1);
-        EXPECT_EQ(state(*d), "Start - Save Done!  11 bytes received. (1 damaged message)");
+        EXPECT_EQ(state(*d), "Start - Save Done!  11 bytes received (1 damaged message).");
         EXPECT_EQ(prompts.shown, c.box);
         // The next reception starts afresh: the rest of the cut message
         // begins nothing.
@@ -539,7 +582,7 @@ TEST_F(ReceiveFixture, LostBytesAreCountedAndKeepTheReceptionOutOfTheSourceList)
     midi.injectLoss(12);
     d->StopButton->click();
     EXPECT_EQ(d->lostBytes, 312);
-    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  13 bytes received. (312 bytes lost)"));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  13 bytes received (312 bytes lost)."));
     d->SaveButton->click();
     EXPECT_TRUE(host.loads.isEmpty());
     EXPECT_EQ(prompts.shown, QStringList{ReceiveDialog::lostText(312)});
@@ -576,7 +619,7 @@ TEST_F(ReceiveFixture, ByteCountsHaveTheirDigitsGrouped)
               QStringLiteral("Receiving data...1,234 bytes received (2,500 bytes lost)"));
     midi.inject(sysexOfLength(274866));
     d->StopButton->click();
-    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  276,100 bytes received. (2,500 bytes lost)"));
+    EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  276,100 bytes received (2,500 bytes lost)."));
     d->SaveButton->click();
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(prompts.shown[0].startsWith(QStringLiteral("2,500 bytes of the reception were lost: ")))
@@ -695,10 +738,46 @@ TEST_F(ReceiveFixture, WhatARunMayHaveMissedCountsOnceForTheWholeReception)
     d->StartButton->click();
     midi.inject(sysexOfLength(5));
     EXPECT_EQ(d->MidiReceiveLogLabel->text(),
-              QStringLiteral("Receiving data...15 bytes received ") + ReceiveDialog::missedText(3, 2, false));
+              QStringLiteral("Receiving data...15 bytes received. ") + ReceiveDialog::missedText(3, 2, false));
     midi.gaps = {1, 0};
     d->StopButton->click();
     EXPECT_EQ(d->MidiReceiveLogLabel->text(), QStringLiteral("Done!  15 bytes received. ") + ReceiveDialog::missedText(4, 2, false));
+}
+
+// The status line is sentences: the count, with what it leaves out in
+// brackets, ends in a full stop where a warning follows it or the reception
+// is done; a running count alone goes on without one.
+TEST_F(ReceiveFixture, TheCountAndAWarningAfterItAreSentencesOfTheirOwn)
+{
+    const QString untold = ReceiveDialog::untoldLossNote();
+    const struct {
+        const char* what;
+        bool lossesUntold;
+        bool damaged;
+        QString receiving, done;
+    } cases[] = {
+        {"the count alone", false, false, QStringLiteral("Receiving data...10 bytes received"),
+         QStringLiteral("Done!  10 bytes received.")},
+        {"a warning after the count", true, false, QStringLiteral("Receiving data...10 bytes received. ") + untold,
+         QStringLiteral("Done!  10 bytes received. ") + untold},
+        {"a note in the count", false, true, QStringLiteral("Receiving data...150 bytes received (1 damaged message)"),
+         QStringLiteral("Done!  150 bytes received (1 damaged message).")},
+        {"a note in the count and a warning after it", true, true,
+         QStringLiteral("Receiving data...150 bytes received (1 damaged message). ") + untold,
+         QStringLiteral("Done!  150 bytes received (1 damaged message). ") + untold},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        midi.untold = c.lossesUntold;
+        auto d = open();
+        d->StartButton->click();
+        midi.inject(sysexOfLength(10));
+        if (c.damaged)
+            midi.inject(sysexOfLength(141).left(140) + QByteArray("\x90\x24\x40", 3));
+        EXPECT_EQ(d->MidiReceiveLogLabel->text().toStdString(), c.receiving.toStdString());
+        d->StopButton->click();
+        EXPECT_EQ(d->MidiReceiveLogLabel->text().toStdString(), c.done.toStdString());
+    }
 }
 
 // A reception that ended inside a cycle the program had not read, and

@@ -148,9 +148,10 @@ NOT_FUNCTIONS = [
 ]
 
 
-# The extensions of C++ sources and headers a folder is searched for.
+# The extensions of C++ sources, headers and modules a folder is searched for.
 EXTENSIONS = [".cpp", ".cc", ".cxx", ".c++", ".C", ".h", ".hh", ".hpp", ".hxx", ".h++", ".ipp", ".tpp", ".inl",
-              ".tcc", ".txx", ".ixx", ".cppm", ".CPP", ".H", ".HPP", ".CC"]
+              ".tcc", ".txx", ".ixx", ".cppm", ".mpp", ".cxxm", ".ccm", ".c++m", ".CPP", ".H", ".HPP", ".CC",
+              ".CXXM"]
 
 
 def run_script(paths, limit, env=None):

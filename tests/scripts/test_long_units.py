@@ -40,6 +40,11 @@ CASES = [
     ("a .hpp with its template code in a .txx", {"a.hpp": text(450), "a.txx": text(450)}, ["900 lines  a.hpp + a.txx"]),
     ("a module interface .ixx with its .cpp", {"a.cpp": text(450), "a.ixx": text(450)}, ["900 lines  a.cpp + a.ixx"]),
     ("a module interface .cppm alone", {"a.cppm": text(900)}, ["900 lines  a.cppm"]),
+    ("a module unit .mpp with its .cpp", {"a.cpp": text(450), "a.mpp": text(450)}, ["900 lines  a.cpp + a.mpp"]),
+    ("a module unit .cxxm alone", {"a.cxxm": text(900)}, ["900 lines  a.cxxm"]),
+    ("a module unit .ccm with its .cc", {"a.cc": text(450), "a.ccm": text(450)}, ["900 lines  a.cc + a.ccm"]),
+    ("a module unit .c++m alone", {"a.c++m": text(900)}, ["900 lines  a.c++m"]),
+    ("a module unit .CXXM in capitals", {"a.CXXM": text(900)}, ["900 lines  a.CXXM"]),
     ("a .CPP with its .H", {"a.CPP": text(450), "a.H": text(450)}, ["900 lines  a.CPP + a.H"]),
     ("a .CC with its .HPP", {"a.CC": text(450), "a.HPP": text(450)}, ["900 lines  a.CC + a.HPP"]),
 ]

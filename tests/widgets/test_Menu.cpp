@@ -4,7 +4,10 @@
 #include "widgets/Menu.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 TEST(MenuBar, ItemsByName)
@@ -68,6 +71,44 @@ TEST(MenuBar, EntriesAndOrder)
                                            QStringLiteral("-"), QStringLiteral("EditChangeInstrument")}));
     EXPECT_EQ(edit[14], QStringLiteral("-"));
     EXPECT_EQ(edit[15], QStringLiteral("EditSelectAll"));
+}
+
+// The guide that ships with the program names keys as <kbd>Ctrl+N</kbd>,
+// each after the command it runs. Every such key is bound in the menus as
+// the menus show it, to an item whose caption stands just before the key.
+TEST(MenuBar, EveryKeyTheGuideNamesIsBoundToTheCommandBeforeIt)
+{
+    QFile guide(QStringLiteral(PELORIAN_RESOURCES_DIR "/help/help.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly)) << guide.fileName().toStdString();
+    const QString html = QString::fromUtf8(guide.readAll());
+    Menu bar;
+    int keys = 0;
+    static const QRegularExpression kbd(QStringLiteral("<kbd>([^<]*)</kbd>"));
+    for (auto m = kbd.globalMatch(html); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        const QString key = found.captured(1);
+        SCOPED_TRACE(key.toStdString());
+        ++keys;
+        QAction* bound = nullptr;
+        for (const MenuItemDef& def : menuTable()) {
+            QAction* a = def.kind == MenuItemDef::Separator ? nullptr : bar.item(def.name);
+            if (!a)
+                continue;
+            for (const QKeySequence& k : a->shortcuts()) {
+                if (k.toString(QKeySequence::PortableText) == key)
+                    bound = a;
+            }
+        }
+        ASSERT_NE(bound, nullptr) << "no menu item is bound to " << key.toStdString();
+        // The plain text of the guide up to the key, its last words naming the
+        // command ("Edit > Rename (").
+        const QString before = QTextDocumentFragment::fromHtml(html.left(found.capturedStart())).toPlainText()
+                                   .simplified()
+                                   .right(40);
+        const QString caption = bound->text().remove(QLatin1Char('&'));
+        EXPECT_TRUE(before.endsWith(caption + QStringLiteral(" ("))) << before.toStdString() << " | " << caption.toStdString();
+    }
+    EXPECT_GE(keys, 3);
 }
 
 TEST(MenuBar, ChosenItemIsReportedByName)
