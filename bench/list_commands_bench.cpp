@@ -663,7 +663,11 @@ std::vector<Command> commands()
                 g_stepHeldMB = double(s.w->history().heldBytes() - g_heldBefore) / (1024.0 * 1024.0);
                 g_stepRssMB = double(statusKb("VmRSS:") - g_rssBefore) / 1024.0;
                 std::string e = counts("source kits open", openKitCount(s.srcRows()), kOpenKits);
-                if (e.empty() && (!b.kit || EditingCycle::kitState(*b.kit) == b.kitState))
+                // A pad command puts a changed copy into the row: read the
+                // row's kit, not the one the row held before.
+                const DrumKitPtr now = b.kit && b.row >= 0 && b.row < s.srcRows().rowCount()
+                    ? s.srcRows().kitAt(b.row) : DrumKitPtr();
+                if (e.empty() && (!now || EditingCycle::kitState(*now) == b.kitState))
                     e = "the kit's pad is as it was";
                 return e.empty() ? oneStep(s, b) : e;
             },

@@ -115,7 +115,10 @@ bool sameKit(const FrozenPtr& a, const FrozenPtr& b)
 
 bool sameContents(const ListPicture& a, const ListPicture& b)
 {
-    if (a.firstKitNumber != b.firstKitNumber || a.contents.count != b.contents.count)
+    // The kits' numbers are shown from the list's numbering, not stored in
+    // the rows: a renumbering changes what the list says of every kit.
+    if (a.firstKitNumber != b.firstKitNumber || a.numberedFrom != b.numberedFrom
+        || a.contents.count != b.contents.count)
         return false;
     const QVector<const TopPtr*> x = topsOf(a.contents);
     const QVector<const TopPtr*> y = topsOf(b.contents);

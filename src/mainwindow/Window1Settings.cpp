@@ -150,11 +150,10 @@ void Window1::fitListsToModel(const QString& model)
         name = probe->getName();
         comment = probe->getComment();
     }
-    // The highest number either list may show: the New Library's the
-    // module's, the source list's a whole file of kits read, numbered from
-    // First Kit # at its highest once an editor's OK renumbers them.
-    const qint64 highest = qMax<qint64>(qMax<qint64>(1, maxKitCount), BulkDump::mostKitsOfADump(model) + 98);
-    const QStringList texts{name, comment, QString::number(highest)};
+    // The number column is sized for the module's kit count: a list read
+    // from a whole file can number past it, and those numbers are cut.
+    Q_UNUSED(model);
+    const QStringList texts{name, comment, QString::number(qMax<qint64>(1, maxKitCount))};
     OldKitList->setWidestTexts(texts);
     NewKitList->setWidestTexts(texts);
     // Each group holds its list 20 pixels narrower than itself, and the two
