@@ -111,17 +111,43 @@ bool sameKit(const FrozenPtr& a, const FrozenPtr& b)
     return a && b && a->edited == b->edited && stateOf(*a) == stateOf(*b);
 }
 
+// The number each kit row shows, in the two pictures alike: from the list's
+// numbering (its first number plus the kit's place) or the row's own text.
+bool sameNumbersShown(const ListPicture& a, const QVector<const TopPtr*>& x, const ListPicture& b,
+                      const QVector<const TopPtr*>& y)
+{
+    constexpr int kNumberColumn = 2;
+    const auto shown = [](const ListPicture& p, const RowPicture& r, qint64 place) {
+        if (p.numberedFrom >= 0)
+            return QString::number(p.numberedFrom + place);
+        return r.row.cells.value(kNumberColumn);
+    };
+    qint64 place = 0;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const RowPicture& p = **x[i];
+        const bool kitRow = !p.row.tags.isEmpty() && (p.kits.value(0) || p.row.tags[0].setup || p.row.tags[0].value.isValid());
+        if (!kitRow)
+            continue;
+        if (shown(a, p, place) != shown(b, **y[i], place))
+            return false;
+        ++place;
+    }
+    return true;
+}
+
 } // namespace
 
 bool sameContents(const ListPicture& a, const ListPicture& b)
 {
-    // The kits' numbers are shown from the list's numbering, not stored in
-    // the rows: a renumbering changes what the list says of every kit.
-    if (a.firstKitNumber != b.firstKitNumber || a.numberedFrom != b.numberedFrom
-        || a.contents.count != b.contents.count)
+    if (a.firstKitNumber != b.firstKitNumber || a.contents.count != b.contents.count)
         return false;
     const QVector<const TopPtr*> x = topsOf(a.contents);
     const QVector<const TopPtr*> y = topsOf(b.contents);
+    // A kit's number is shown from the list's numbering where it has one,
+    // not from its row: a renumbering is a change where it changes a number
+    // the list shows.
+    if (a.numberedFrom != b.numberedFrom && !sameNumbersShown(a, x, b, y))
+        return false;
     for (qsizetype i = 0; i < x.size(); ++i) {
         const RowPicture& p = **x[i];
         const RowPicture& q = **y[i];
