@@ -172,8 +172,10 @@ QStringList Window1::sendMidiMenuRows() const
     const QString sendKit = menu->item(QLatin1String(kSendKitItem))->text();
     const QString sendAll = menu->item(QLatin1String(kSendAllItem))->text();
     QStringList rows;
-    if (lastSelectedList == NewKitList || lastSelectedList == OldKitList) {
-        if (Functions::SelectedFolderCount(lastSelectedList->rows()) > 0)
+    // The list the keyboard is in, else the list clicked last: the rule of
+    // the MIDI menu's items.
+    if (const KitListView* list = sendingList(false)) {
+        if (Functions::SelectedFolderCount(list->rows()) > 0)
             rows << sendKit;
         rows << sendAll;
     } else if (Functions::folderCount(OldKitList->rows()) > 0 || Functions::folderCount(NewKitList->rows()) > 0) {
@@ -198,10 +200,8 @@ void Window1::bvlSendMidi_Action(int menuValue)
     if (menuValue >= 0 && menuValue < rows.size()
         && rows[menuValue]->text() == menu->item(QLatin1String(kSendKitItem))->text())
         all = false;
-    if (lastSelectedList == NewKitList) {
-        sendMIDI(NewKitList, all);
-    } else if (lastSelectedList == OldKitList) {
-        sendMIDI(OldKitList, all);
+    if (KitListView* list = sendingList(false)) {
+        sendMIDI(list, all);
     } else if (Functions::folderCount(OldKitList->rows()) > 0) {
         sendMIDI(OldKitList, true);
     } else if (Functions::folderCount(NewKitList->rows()) > 0) {

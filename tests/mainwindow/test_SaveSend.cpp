@@ -873,6 +873,34 @@ TEST(WindowSend, MenuCommandsSendTheListClickedLast)
                               QStringLiteral("1 Selected Kit of the Source Library")}));
 }
 
+// The toolbar's drop-down follows the rule of the MIDI menu: the list the
+// keyboard is in, not the one clicked last.
+TEST(WindowSend, ToolbarSendActsOnTheListTheKeyboardIsIn)
+{
+    WriteShell s(QStringLiteral("TD-20EXP"));
+    s.readDump(gen2Dump(kTD20EXP, 5));
+    s.copy({3, 4});
+    s.source().removeRow(4);
+    s.source().removeRow(3);
+    s.w.show();
+    s.w.activateWindow();
+    s.source().setSelected(0, true);
+    s.source().setSelected(1, true);
+    s.w.lastSelectedList = s.w.NewKitList;   // clicked last, nothing selected there
+    s.w.OldKitList->setFocus(Qt::BacktabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(s.w.focusedList(), s.w.OldKitList);
+
+    s.w.bvlSendMidi_MouseDown();
+    QStringList shown;
+    for (QAction* a : s.w.bvlSendMidi->menu()->actions())
+        shown << a->text();
+    ASSERT_EQ(shown.size(), 2);   // Send Selected Kits is offered: the source has a selection
+    s.w.bvlSendMidi_Action(0);
+    ASSERT_EQ(s.dialogs.sends.size(), 1);
+    EXPECT_EQ(s.dialogs.sends[0].name, QStringLiteral("2 Selected Kits of the Source Library"));
+}
+
 // --- first-generation dumps and the TD-8 text dump ------------------------------------
 
 namespace {
