@@ -91,15 +91,9 @@ struct UndoHistory::Impl {
 
     // Follows what moves in the source list while a step records: a list
     // of up to hundreds of thousands of kits, which most steps leave alone.
-    // Its kits change in place only through their pad rows, which are
-    // rebuilt. (The New Library holds no more kits than a module, and is
-    // pictured at every step.)
+    // (The New Library holds no more kits than a module, and is pictured at
+    // every step.)
     void watch();
-
-    // A source kit is about to change in place (a pad command): the
-    // pictures that hold it shared get its copy as it is now, and a step
-    // under way pictures it as it began.
-    void keepAsItWas(const DrumKitPtr& kit);
 
     // `f` becomes the frozen contents of `kit`; a picture it replaces no
     // longer names the kit as holding its contents.
@@ -153,10 +147,10 @@ struct UndoHistory::Impl {
         known[at(l)] = {true, model(l).revision(), c};
     }
 
-    // Every kit of the New Library is copied before a command runs: any
-    // may change in place. A source kit is copied only as a command is
-    // about to change it (keepAsItWas): most steps leave the kits of a
-    // list of thousands alone, open ones too.
+    // Every kit of the New Library is copied before a command runs, a few
+    // dozen at most. A source kit is never copied: its picture holds the
+    // kit itself, and a command that changes it puts a changed copy into
+    // its row.
     void freezeChangeable();
 
     // Puts a picture back into its list. A kit that still holds the

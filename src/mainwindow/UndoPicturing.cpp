@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-void UndoHistory::Impl::keepAsItWas(const DrumKitPtr& kit)
-{
-    if (const FrozenPtr known = knownFrozen(kit))
-        copyShared(*known);
-    else if (depth > 0)
-        freeze(List::Source, kit, false, nullptr, false);
-}
-
 void UndoHistory::Impl::remember(const DrumKitPtr& kit, const FrozenPtr& f)
 {
     const auto it = frozen.find(kit.get());
@@ -150,13 +142,12 @@ Contents UndoHistory::Impl::contentsAfter(List l, const Contents& before, bool& 
     const QVector<const TopPtr*> was = topsOf(before);
     const qsizetype na = tops.size();
     const qsizetype nb = was.size();
-    // Which kits are read for changes made in place: every kit of the
-    // New Library, and a kit of the source list where a command that
-    // put in, took out or renamed no top row ran, or that is open (its
-    // kits change in place only through their pad rows). A row whose
-    // texts changed is read whatever its list (a rename). A source kit
-    // still shared is not read: a command about to change one has it
-    // copied first (keepAsItWas).
+    // Which kits are read for changed bytes: every kit of the New Library,
+    // and a kit of the source list where a command that put in, took out
+    // or renamed no top row ran, or that is open. A row whose texts
+    // changed is read whatever its list (a rename). A source kit whose
+    // picture holds the kit itself is not read: nothing changes it, a
+    // command puts a changed copy in its place.
     const bool readAll = l == List::New || model(l).revision() == begunRevision[at(l)];
     const auto open = [&](qsizetype i) {
         const qsizetype r = tops[i];

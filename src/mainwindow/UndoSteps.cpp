@@ -14,9 +14,7 @@ void UndoHistory::Impl::watch()
                 << QObject::connect(m, &KitRowModel::rowsAboutToBeRemoved, touch)
                 << QObject::connect(m, &KitRowModel::rowChanged, touch)
                 << QObject::connect(m, &KitRowModel::modelAboutToBeReset, touch)
-                << QObject::connect(m, &KitRowModel::numbersChanged, touch)
-                << QObject::connect(m, &KitRowModel::kitAboutToChange,
-                                    [this](const DrumKitPtr& kit) { keepAsItWas(kit); });
+                << QObject::connect(m, &KitRowModel::numbersChanged, touch);
 }
 
 bool UndoHistory::Impl::newChangedBetween(int from, int to) const
