@@ -230,10 +230,21 @@ bool UndoHistory::Impl::restoreChanged(List l, const ListPicture& picture, QHash
     if (l != List::Source || !k.valid || k.revision != m.revision() || k.contents.count != picture.contents.count)
         return false;
     const QVector<qsizetype> changed = differingTops(k.contents, picture.contents);
-    // A renumbering alone changes every row's text: the whole list is put
-    // back, as the view plan sees it. So is a step that changed most rows.
-    if (changed.isEmpty() || changed.size() > picture.contents.count / 4 + 16)
+    // A step that changed most rows puts the whole list back, as the view
+    // plan sees it.
+    if (changed.size() > picture.contents.count / 4 + 16)
         return false;
+    // Every row stands as pictured: the step changed the list's numbering
+    // alone (an editor's OK that numbers the kits from First Kit #). A kit's
+    // number is the numbering's first plus its place, so putting the
+    // numbering back rewrites no row, and the view keeps its selection.
+    if (changed.isEmpty()) {
+        putNumbering(m, picture);
+        seen(l);
+        noteKnown(l, picture.contents);
+        knownUnder[at(l)] = UnderFinder(&picture);
+        return true;
+    }
     // The list's row of each changed top row.
     QVector<int> rowOf;
     rowOf.reserve(changed.size());
