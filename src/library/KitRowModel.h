@@ -82,9 +82,6 @@ public:
     // a command that changes a kit in place): their changes are in no file. The note stays with the kit object, so a kit that leaves
     // the list (deleted, or replaced by a load) no longer counts.
     void noteEditedKit(const DrumKitPtr& kit);
-    // A command is about to change a kit of the list in place (a pad of
-    // it): whoever keeps the kit as it was takes its copy now.
-    void kitWillChange(const DrumKitPtr& kit) { emit kitAboutToChange(kit); }
     bool isEditedKit(const DrumKitPtr& kit) const;
     // The kit rows whose kit carries that note.
     int editedKitCount() const;
@@ -172,7 +169,6 @@ signals:
     void rowsAboutToBeRemoved(int first, int count);
     void rowsRemoved(int first, int count);
     void rowChanged(int row);
-    void kitAboutToChange(const DrumKitPtr& kit);
     void selectionChanged();
     void modelAboutToBeReset();
     void modelReset();

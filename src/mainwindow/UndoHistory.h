@@ -12,8 +12,8 @@
 // pictures before and after a step share wherever the step left them
 // alone, and so are the rows under the open kits; and frozen copies are
 // shared by every picture in which the kit had the same contents. A source
-// kit is not even copied until a command is about to change it in place
-// (the list says so first): till then its picture holds the kit itself.
+// kit is not copied at all: its picture holds the kit itself, which nothing
+// changes in place (a command puts a changed copy into its row).
 //
 // Qt's QUndoStack wants an undo and a redo written per command, and its one
 // clean index cannot tell a change of the New Library from one of the

@@ -20,9 +20,8 @@ namespace undo {
 // kit back gets a clone of it, or the very kit it was taken from while that
 // one still holds these contents.
 //
-// A source kit is not copied: `shared`, its copy is the kit itself, until a
-// command is about to change it in place (the source list changes a kit
-// only through a pad row, and says so first) and it is copied then.
+// A source kit is not copied: `shared`, its copy is the kit itself, which
+// nothing changes in place (a command puts a changed copy into its row).
 struct FrozenKit {
     DrumKitPtr copy;
     QByteArray state;             // EditingCycle::kitState; empty while shared
@@ -77,7 +76,7 @@ struct ListPicture {
 // patterns, a picture never does.
 DrumKitPtr exactClone(drumKit& kit);
 
-// A shared kit's copy made: the kit may change in place from now on.
+// A shared kit's copy made: the picture no longer holds the list's kit.
 void copyShared(FrozenKit& f);
 
 // Whether `a` names the kit `b`, without taking it.

@@ -197,6 +197,24 @@ QVector<qsizetype> differingTops(const Contents& a, const Contents& b)
     return out;
 }
 
+// The rows of `rows` that hold the top rows `tops` (in order): fewer where
+// the list has fewer top rows.
+QVector<int> rowsOfTops(const QVector<KitRow>& rows, const QVector<qsizetype>& tops)
+{
+    QVector<int> out;
+    out.reserve(tops.size());
+    qsizetype top = -1;
+    bool seenTop = false;
+    for (qsizetype r = 0; r < rows.size() && out.size() < tops.size(); ++r) {
+        if (!isTop(rows, r, seenTop))
+            continue;
+        seenTop = true;
+        if (++top == tops[out.size()])
+            out << int(r);
+    }
+    return out;
+}
+
 // The picture's top row `top` as its list held it: selected or not, open
 // or not, with the rows under it (null where none).
 struct PicturedTop {
@@ -230,30 +248,25 @@ bool UndoHistory::Impl::restoreChanged(List l, const ListPicture& picture, QHash
     if (l != List::Source || !k.valid || k.revision != m.revision() || k.contents.count != picture.contents.count)
         return false;
     const QVector<qsizetype> changed = differingTops(k.contents, picture.contents);
-    // A renumbering alone changes every row's text: the whole list is put
-    // back, as the view plan sees it. So is a step that changed most rows.
-    if (changed.isEmpty() || changed.size() > picture.contents.count / 4 + 16)
+    // A step that changed most rows puts the whole list back, as the view
+    // plan sees it.
+    if (changed.size() > picture.contents.count / 4 + 16)
         return false;
-    // The list's row of each changed top row.
-    QVector<int> rowOf;
-    rowOf.reserve(changed.size());
-    {
-        qsizetype top = -1;
-        qsizetype next = 0;
-        bool seenTop = false;
-        const QVector<KitRow>& rows = m.allRows();
-        for (qsizetype r = 0; r < rows.size() && next < changed.size(); ++r) {
-            if (!isTop(rows, r, seenTop))
-                continue;
-            seenTop = true;
-            if (++top == changed[next]) {
-                rowOf << int(r);
-                ++next;
-            }
-        }
-        if (rowOf.size() != changed.size())
-            return false;
+    // Every row stands as pictured: the step changed the list's numbering
+    // alone (an editor's OK that numbers the kits from First Kit #). A kit's
+    // number is the numbering's first plus its place, so putting the
+    // numbering back rewrites no row, and the view keeps its selection.
+    if (changed.isEmpty()) {
+        putNumbering(m, picture);
+        seen(l);
+        noteKnown(l, picture.contents);
+        knownUnder[at(l)] = UnderFinder(&picture);
+        return true;
     }
+    // The list's row of each changed top row.
+    const QVector<int> rowOf = rowsOfTops(m.allRows(), changed);
+    if (rowOf.size() != changed.size())
+        return false;
     const QVector<const TopPtr*> tops = topsOf(picture.contents);
     QVector<PicturedTop> put;
     bool pictureSelects = false;

@@ -319,10 +319,11 @@ struct ViewTold {
     }
 };
 
-// OK after one change on a long Source Library, then Undo and Redo, cost
-// the kit changed: the step holds as many rows and the view is told of as
-// many rows on 40,000 kits as on 2,000, though OK renumbers every kit from
-// First Kit # (the file numbered them from 101).
+// OK on a long Source Library, then Undo and Redo, cost the kit changed:
+// the step holds as many rows and the view is told of as many rows on
+// 40,000 kits as on 2,000, though OK renumbers every kit from First Kit #
+// (the file numbered them from 101). So with no kit changed, where the
+// step is the renumbering alone.
 TEST(EditOnManyKitsCost, OkUndoAndRedoCostTheKitChangedNotTheList)
 {
     const QString model = QStringLiteral("TD-3");
@@ -332,63 +333,75 @@ TEST(EditOnManyKitsCost, OkUndoAndRedoCostTheKitChangedNotTheList)
         int renumberings[3] = {};
         double ms[3] = {};
     };
-    std::map<int, Cost> costs;
-    for (const int n : {2000, 40000}) {
-        SCOPED_TRACE(n);
-        Shell s(model);
-        ASSERT_TRUE(s.w.blankKit);
-        int copies = 0;
-        ASSERT_EQ(fillSource(s, n, copies, 101).size(), n);
-        KitRowModel& list = s.w.OldKitList->rows();
-        UndoHistory& h = s.w.history();
-        // The first step after a read pictures the list.
-        h.begin();
-        list.setCell(5, 1, QStringLiteral("c"));
-        ASSERT_TRUE(h.end(QStringLiteral("Rename")));
-        const QString kitWas = list.cell(n / 2, 0);
+    const struct {
+        const char* what;
+        bool rename;
+    } cases[] = {{"a kit renamed", true}, {"the numbers alone", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::map<int, Cost> costs;
+        for (const int n : {2000, 40000}) {
+            SCOPED_TRACE(n);
+            Shell s(model);
+            ASSERT_TRUE(s.w.blankKit);
+            int copies = 0;
+            ASSERT_EQ(fillSource(s, n, copies, 101).size(), n);
+            KitRowModel& list = s.w.OldKitList->rows();
+            UndoHistory& h = s.w.history();
+            // The first step after a read pictures the list.
+            h.begin();
+            list.setCell(5, 1, QStringLiteral("c"));
+            ASSERT_TRUE(h.end(QStringLiteral("Rename")));
+            const QString kitWas = list.cell(n / 2, 0);
+            const QString kitNow = k.rename ? QStringLiteral("Changed") : kitWas;
 
-        ASSERT_TRUE(s.w.openEditor(model, list, n / 2));
-        QPointer<QDialog> ed = openKitEditor(s.w);
-        ASSERT_NE(ed, nullptr);
-        EditingCycle& cycle = *cycleOf(ed);
-        cycle.rename(QStringLiteral("Changed"));
-        Cost& c = costs[n];
-        const qint64 held = h.heldRows();
-        QElapsedTimer clock;
-        const auto timed = [&](int i, const std::function<void()>& run) {
-            ViewTold told(s.w.OldKitList->adapter());
-            clock.start();
-            run();
-            QApplication::processEvents();
-            c.ms[i] = double(clock.nsecsElapsed()) / 1e6;
-            c.told[i] = told.rows;
-            c.renumberings[i] = told.renumberings;
-        };
-        timed(0, [&] { QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton); });
-        c.held = h.heldRows() - held;
-        EXPECT_EQ(list.cell(n / 2, 0), QStringLiteral("Changed"));
-        EXPECT_EQ(list.cell(n - 1, 2), QString::number(n));
-        timed(1, [&] { EXPECT_TRUE(s.w.undoStep()); });
-        EXPECT_EQ(list.cell(n / 2, 0), kitWas);
-        EXPECT_EQ(list.cell(n - 1, 2), QString::number(100 + n));
-        EXPECT_EQ(list.cell(5, 1), QStringLiteral("c"));
-        timed(2, [&] { EXPECT_TRUE(s.w.redoStep()); });
-        EXPECT_EQ(list.cell(n / 2, 0), QStringLiteral("Changed"));
-        EXPECT_EQ(list.cell(n - 1, 2), QString::number(n));
-        EXPECT_EQ(list.rowCount(), n);
-    }
-    const Cost& small = costs[2000];
-    const Cost& large = costs[40000];
-    // The row changed (before and after): a few rows, whatever the list.
-    EXPECT_LE(large.held, 4);
-    EXPECT_EQ(large.held, small.held);
-    const char* const what[] = {"OK", "Undo", "Redo"};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(what[i]);
-        EXPECT_LE(large.told[i], 4);
-        EXPECT_EQ(large.told[i], small.told[i]);
-        EXPECT_LE(large.renumberings[i], 1);
-        std::printf("%s: %.1f ms on 2,000 kits, %.1f ms on 40,000\n", what[i], small.ms[i], large.ms[i]);
+            ASSERT_TRUE(s.w.openEditor(model, list, n / 2));
+            QPointer<QDialog> ed = openKitEditor(s.w);
+            ASSERT_NE(ed, nullptr);
+            EditingCycle& cycle = *cycleOf(ed);
+            if (k.rename)
+                cycle.rename(kitNow);
+            Cost& c = costs[n];
+            const qint64 held = h.heldRows();
+            const quint64 steps = h.stepsMade();
+            QElapsedTimer clock;
+            const auto timed = [&](int i, const std::function<void()>& run) {
+                ViewTold told(s.w.OldKitList->adapter());
+                clock.start();
+                run();
+                QApplication::processEvents();
+                c.ms[i] = double(clock.nsecsElapsed()) / 1e6;
+                c.told[i] = told.rows;
+                c.renumberings[i] = told.renumberings;
+            };
+            timed(0, [&] { QTest::mouseClick(buttonNamed(ed, QStringLiteral("OK")), Qt::LeftButton); });
+            c.held = h.heldRows() - held;
+            EXPECT_EQ(h.stepsMade(), steps + 1) << "OK made no step";
+            EXPECT_EQ(list.cell(n / 2, 0), kitNow);
+            EXPECT_EQ(list.cell(n - 1, 2), QString::number(n));
+            timed(1, [&] { EXPECT_TRUE(s.w.undoStep()); });
+            EXPECT_EQ(list.cell(n / 2, 0), kitWas);
+            EXPECT_EQ(list.cell(n - 1, 2), QString::number(100 + n));
+            EXPECT_EQ(list.cell(5, 1), QStringLiteral("c"));
+            timed(2, [&] { EXPECT_TRUE(s.w.redoStep()); });
+            EXPECT_EQ(list.cell(n / 2, 0), kitNow);
+            EXPECT_EQ(list.cell(n - 1, 2), QString::number(n));
+            EXPECT_EQ(list.rowCount(), n);
+        }
+        const Cost& small = costs[2000];
+        const Cost& large = costs[40000];
+        // The row changed (before and after): a few rows, whatever the list.
+        EXPECT_LE(large.held, 4);
+        EXPECT_EQ(large.held, small.held);
+        const char* const what[] = {"OK", "Undo", "Redo"};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(what[i]);
+            EXPECT_LE(large.told[i], 4);
+            EXPECT_EQ(large.told[i], small.told[i]);
+            EXPECT_LE(large.renumberings[i], 1);
+            std::printf("%s, %s: %.1f ms on 2,000 kits, %.1f ms on 40,000\n", k.what, what[i], small.ms[i],
+                        large.ms[i]);
+        }
     }
 }
 
