@@ -23,6 +23,7 @@ void UndoHistory::reset()
     d->done = 0;
     d->saved = 0;
     d->frozen.clear();
+    d->frozenAfterSweep = 0;
     d->parked.clear();
     d->known = {};
     d->knownUnder = {};
@@ -54,7 +55,7 @@ void UndoHistory::begin()
     d->parked.clear();
     d->sourceReplacedInStep = false;
     d->takeInOutsideChanges();
-    d->forgetFrozenOfGoneKits();
+    d->forgetFrozenOfGoneKitsWhenDue();
     d->freezeChangeable();
     for (List l : kLists) {
         // Shared with the model until the command changes its rows.

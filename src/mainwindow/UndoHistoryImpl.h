@@ -185,6 +185,16 @@ struct UndoHistory::Impl {
     // Frozen kits no list holds and no picture names go; so do shared ones
     // only this table holds (they are found again in the list when needed).
     void forgetFrozenOfGoneKits();
+    // The same, where it is worth a walk of the table: once the source
+    // list's steps went (its kits may be gone with them), or once the table
+    // has doubled since the last walk. After the first step on a list of
+    // hundreds of thousands of kits the table holds one entry per kit, and
+    // a walk at every step would cost the list, not the step; an entry
+    // kept a while longer is only memory, as each is checked against its
+    // kit when found.
+    void forgetFrozenOfGoneKitsWhenDue();
+    qsizetype frozenAfterSweep = 0;
+    bool sweepDue = false;
     void push(Step s);
 
     // The saved point goes with the oldest step when that step led away

@@ -328,4 +328,13 @@ void UndoHistory::Impl::forgetFrozenOfGoneKits()
         else
             ++it;
     }
+    frozenAfterSweep = frozen.size();
+    sweepDue = false;
+}
+
+void UndoHistory::Impl::forgetFrozenOfGoneKitsWhenDue()
+{
+    constexpr qsizetype kSmallTable = 256;
+    if (sweepDue || frozen.size() > 2 * frozenAfterSweep + kSmallTable)
+        forgetFrozenOfGoneKits();
 }

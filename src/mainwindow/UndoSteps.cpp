@@ -36,6 +36,7 @@ void UndoHistory::Impl::removeStep(int i)
 
 void UndoHistory::Impl::dropSourceSteps()
 {
+    sweepDue = true;
     for (int i = static_cast<int>(steps.size()) - 1; i >= 0; --i) {
         Step& s = steps[i];
         if (!s.changes(List::Source))
