@@ -30,8 +30,8 @@
 #include "WidgetBenchMain.h"
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 

@@ -33,8 +33,8 @@
 #include "WidgetBenchMain.h"
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
