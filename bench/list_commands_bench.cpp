@@ -1,7 +1,7 @@
 // Every list command of the main window on big lists, through the shown
 // window on the offscreen platform: the Source Library holds 1,000 or 6,000
-// whole TD-20 kits, the 31,011 TD-10 kits or the 215,092 TD-3 kits a 16 MB
-// file holds. The New Library holds no more kits than the module (30 to 63
+// whole TD-20 kits, 2,000 TD-3 kits, the 31,011 TD-10 kits or the 215,092
+// TD-3 kits a 16 MB file holds. The New Library holds no more kits than the module (30 to 63
 // here): its commands run on that many rows whatever the size, and its row
 // count is given beside each. Besides the list commands: Edit on kit 1 of
 // each list (the editor opened from the Edit menu, the next kit, OK: on
@@ -32,14 +32,29 @@
 // the ones before left; a filter that leaves some out changes what the
 // others find (and may fail their checks).
 //
-//   build/bin/pelorian_list_bench
+// A run that holds both TD-3 sizes ends with the goals that compare them
+// (ListGoals.h): each step, its Undo and its Redo at 215,092 kits within 3x
+// its time at 2,000 kits + 100 ms, a miss failing the program as a failed
+// check does; then, as information, each command at 215,092 kits against
+// 200 ms and the size's peak against 400 MB.
+//
+//   build/bin/pelorian_list_bench                  (1,000, 2,000, 6,000, TD-10, TD-3)
 //   build/bin/pelorian_list_bench --sizes=0,1      (the TD-20 sizes alone)
+//   build/bin/pelorian_list_bench --sizes=4,2,3    (the goals: both TD-3 sizes, the
+//                                                   TD-10 between so that the 215,092
+//                                                   kits learn their caps from it)
+//   build/bin/pelorian_list_bench --goals SMALL LARGE   (the goals from two sizes'
+//                                                   notes, see ListGoals.h)
+//
+// Sizes by number: 0 1,000 TD-20, 1 6,000 TD-20, 2 the TD-10 file, 3 the
+// TD-3 file, 4 2,000 TD-3 kits.
 //
 // PELORIAN_BENCH_LEAVE_OUT=<command> runs every command but that one (see
 // LeftOut.h): its check then fails the program.
 
 #include "EventLoopIdle.h"
 #include "LeftOut.h"
+#include "ListGoals.h"
 #include "WholeKitFiles.h"
 #include "app/App.h"
 #include "editors/COSMEditor.h"
@@ -70,6 +85,7 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,12 +100,18 @@ constexpr double kCapSeconds = 20;
 // Source kits open for the step among open kits.
 constexpr int kOpenKits = 300;
 
+// The sizes by number (--sizes=N,...). The 2,000 TD-3 kits are the same
+// kind of file as the largest, so the same commands run on both: the goals
+// compare each step at the two (ListGoals.h).
 const BenchSize kSizes[] = {
     {"TD20_1000", "TD-20", 1000},
     {"TD20_6000", "TD-20", 6000},
     {"TD10_16MB", "TD-10", 0},
     {"TD3_16MB", "TD-3", 0},
+    {"TD3_2000", "TD-3", 2000},
 };
+constexpr int kSmallTD3 = 4;
+constexpr int kLargeTD3 = 3;
 
 // `kits` whole kits of `model` (0: as many as 16 MB hold), as the module
 // sends them, each kit's bytes its neighbours' but one; the TD-3's without
@@ -160,6 +182,7 @@ struct Shown {
     App app{prompts};
     std::unique_ptr<Window1> w;
     double loadMs = 0;
+    int loadRows = 0;   // the Source Library's kits once read
     long loadPeakKb = 0;
     Probe before;   // taken after the command's setup
 
@@ -176,6 +199,7 @@ struct Shown {
         clock.start();
         w->loadFile(file);
         loadMs = double(untilIdle(clock)) / 1e6;
+        loadRows = srcRows().rowCount();
         loadPeakKb = statusKb("VmHWM:");
         w->whatToCopy->setCurrentIndex(0);
     }
@@ -842,17 +866,42 @@ int runSize(int argc, char** argv, const BenchSize& size, const QString& file)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("%s: peak (VmHWM) through every command %.0f MB%s\n", size.name, double(statusKb("VmHWM:")) / 1024,
+    const double peakMB = double(statusKb("VmHWM:")) / 1024;
+    std::printf("%s: peak (VmHWM) through every command %.0f MB%s\n", size.name, peakMB,
                 g_failed ? "; a check FAILED" : "");
+    bench::noteSize(g_timesOut, shown.loadRows, peakMB);
     std::fflush(stdout);
     g_shown = nullptr;
     return g_failed ? 1 : 0;
+}
+
+// The goals that compare the 2,000 TD-3 kits with the largest file's
+// (ListGoals.h), from the two sizes' notes: true when every step met its
+// bound.
+bool goalsMet(const std::string& smallTimes, const std::string& largeTimes)
+{
+    std::vector<std::string> steps;
+    std::vector<std::string> all;
+    const std::vector<Command> list = commands();
+    for (const Command& c : list) {
+        all.push_back(c.name);
+        const bool undone = std::any_of(list.begin(), list.end(), [&c](const Command& d) { return d.needs == c.name; });
+        if (undone || !c.needs.empty())
+            steps.push_back(c.name);
+    }
+    const bench::SizeTimes large = bench::readSizeTimes(largeTimes);
+    const bool met = bench::stepGoalsMet(bench::readSizeTimes(smallTimes), large, steps);
+    bench::printLargeGoals(large, all);
+    return met;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The goals alone, from two sizes' notes written before.
+    if (argc == 4 && std::string(argv[1]) == "--goals")
+        return goalsMet(argv[2], argv[3]) ? 0 : 1;
     // As the program itself does at its start.
     FileBounds::keepFreedMemoryForFiles();
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -869,7 +918,7 @@ int main(int argc, char** argv)
     }
     // Each size in a process of its own, the smallest first: each learns
     // from the size before which commands to skip.
-    std::string sizes = "0,1,2,3";
+    std::string sizes = "0,4,1,2,3";
     std::string passed;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--sizes=", 8) == 0)
@@ -882,6 +931,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     std::string timesIn = dir.filePath(QStringLiteral("none")).toStdString();
     int rc = 0;
+    std::map<int, std::string> ran;   // each size's notes
     for (const QString& part : QString::fromStdString(sizes).split(QLatin1Char(','))) {
         const int at = part.toInt();
         if (at < 0 || at >= int(std::size(kSizes)))
@@ -897,8 +947,11 @@ int main(int argc, char** argv)
             + "' '" + file.toStdString() + "'" + passed;
         std::fflush(stdout);
         rc |= std::system(command.c_str());
+        ran[at] = timesOut;
         timesIn = timesOut;
         QFile::remove(file);
     }
+    if (ran.count(kSmallTD3) && ran.count(kLargeTD3) && !goalsMet(ran[kSmallTD3], ran[kLargeTD3]))
+        rc = 1;
     return rc == 0 ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 //
 // Loopback: 1000 kit messages at delays of 0, 50 and 500 ms, ticked by hand
 // (a virtual clock); every period the timer is given is compared with the
-// formula (delay + bytes x 11000 / 31250). "period_mismatches" must be 0;
+// formula (delay + bytes x 11000 / 31250), the last message's with the
+// dialog's hold of "100% Complete" (SendDialog::kMinHoldMs). "period_mismatches" must be 0;
 // "virtual_ms" is the transfer's length on the virtual clock.
 //
 // JACK: 100 TD-20 kit messages at delay 0 and 50 sent through the JACK
@@ -33,12 +34,24 @@
 // others 140), where the server's own cycles falling behind on a loaded
 // machine show as well. Besides the 100
 // messages, a send of 100 kits (2000 messages) at delay 0 and 50, quiet.
-// wall_ms is the time from Send to the dialog's close.
+// wall_ms is the time from Send until the event loop has nothing left to do
+// once the dialog closed (EventLoopIdle.h); closed_ms, to the dialog's close.
+//
+// Each send's result is checked before its figures are given: over the
+// loopback every message sent, each after its formula's period; over JACK
+// every message at the module once, none lost or repeated, and by frame time
+// no pause shorter than its formula less one frame. A failed check is the
+// benchmark's error and the program ends with status 1. Where no JACK
+// server starts, the JACK sends are skipped (said so, status 0) only where
+// JACK is not installed and PELORIAN_JACK_REQUIRED is not set, as in the
+// JACK tests; else they fail.
 
 #include "midi/JackModule.h"
 #include "midi/JackServer.h"
 #include "midi/LoopbackMidi.h"
 #include "BenchHost.h"
+#include "EventLoopIdle.h"
+#include "FailureNotingReporter.h"
 #include "midi/JackMidiService.h"
 #include "midi/SendDialog.h"
 #include "midi/core/SysexPacer.h"
@@ -58,6 +71,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,6 +100,16 @@ QByteArray kitMessages(int count)
     return out;
 }
 
+// The messages in `data`.
+qint64 kitMessageCount(const QByteArray& data)
+{
+    SysexPacer p(data);
+    qint64 n = 0;
+    for (SysexPacer::Step s = p.tick(); s.action == SysexPacer::Action::Send; s = p.tick())
+        ++n;
+    return n;
+}
+
 // delay + line time of every message, plus the first tick.
 qint64 formulaTotal(const QByteArray& data, int delay)
 {
@@ -103,6 +127,7 @@ void BM_PacedPeriods_Loopback(benchmark::State& state)
     SilentPrompts prompts;
     BenchHost host;
     host.delay = delay;
+    const qint64 total = kitMessageCount(data);
     qint64 mismatches = 0, messages = 0, virtualMs = 0;
     for (auto _ : state) {
         LoopbackMidi midi;
@@ -117,11 +142,23 @@ void BM_PacedPeriods_Loopback(benchmark::State& state)
             if (midi.sent.size() > before) {
                 const int period = d.xmitTimer->interval();
                 virtualMs += period;
-                if (period != SysexPacer::periodMs(delay, midi.sent.last().second.size()))
+                // After the last message the dialog holds "100% Complete"
+                // for kMinHoldMs and closes, not waiting out the pause.
+                const qint64 wanted = midi.sent.size() == total ? SendDialog::kMinHoldMs
+                                                                : SysexPacer::periodMs(delay, midi.sent.last().second.size());
+                if (period != wanted)
                     ++mismatches;
             }
         }
         messages = midi.sent.size();
+    }
+    // The send's result: every message sent, each after its formula's period.
+    if (messages != total || mismatches != 0) {
+        state.SkipWithError(("Loopback send: " + std::to_string(messages) + " messages sent of "
+                             + std::to_string(total) + ", " + std::to_string(mismatches)
+                             + " periods not the formula's")
+                                .c_str());
+        return;
     }
     state.counters["messages"] = double(messages);
     state.counters["period_mismatches"] = double(mismatches);
@@ -238,7 +275,10 @@ void BM_Jack_TD20(benchmark::State& state)
     JackServer server;
     QString why;
     if (!server.start(&why)) {
-        state.SkipWithError(("no JACK server: " + why).toStdString().c_str());
+        // Where JACK is not installed and the run does not ask for it, a
+        // skip; else a failure.
+        const std::string text = "no JACK server: " + why.toStdString();
+        state.SkipWithError((JackServer::maySkip() ? FailureNotingReporter::kSkipped + text : text).c_str());
         return;
     }
     const QByteArray data = kitMessages(count);
@@ -248,7 +288,7 @@ void BM_Jack_TD20(benchmark::State& state)
         for (SysexPacer::Step s = p.tick(); s.action == SysexPacer::Action::Send; s = p.tick())
             messages << s.message;
     }
-    double wallMs = 0, periodMs = 0;
+    double wallMs = 0, closedMs = 0, periodMs = 0;
     std::vector<JackModule::Arrival> starts;
     QList<QByteArray> arrived;
     {
@@ -274,7 +314,8 @@ void BM_Jack_TD20(benchmark::State& state)
             d.SendButton->click();
             if (!d.hasClosed())
                 loop.exec();
-            wallMs = double(clock.nsecsElapsed()) / 1e6;
+            closedMs = double(clock.nsecsElapsed()) / 1e6;
+            wallMs = bench::msUntilIdle(clock);
             state.SetIterationTime(wallMs / 1000.0);
             // Anything that would still come (a repeat) comes in this time.
             QThread::msleep(200);
@@ -308,6 +349,17 @@ void BM_Jack_TD20(benchmark::State& state)
         }
     }
     frameTimeCounters(state, starts, messages, delay, formulaTotalMs);
+    // The send's result at the module: every message once, and by frame
+    // time none sooner than its formula less one frame.
+    const auto underFrame = qint64(state.counters["pauses_under_formula_less_frame"].value);
+    if (lost != 0 || repeated != 0 || underFrame != 0 || starts.size() != size_t(messages.size())) {
+        state.SkipWithError(("JACK send: " + std::to_string(lost) + " messages lost, " + std::to_string(repeated)
+                             + " repeated, " + std::to_string(starts.size()) + " begun of "
+                             + std::to_string(messages.size()) + ", " + std::to_string(underFrame)
+                             + " pauses under the formula less one frame")
+                                .c_str());
+        return;
+    }
     // The same on the module's real clock, per length: the kits' last
     // packets (81 bytes for a TD-20) against their other packets.
     medianPerLength(state, realExcessByLength);
@@ -325,6 +377,7 @@ void BM_Jack_TD20(benchmark::State& state)
     state.counters["total_deviation_pct"] =
         formulaTotalMs > 0 ? (moduleTotalMs - formulaTotalMs) * 100.0 / formulaTotalMs : 0.0;
     state.counters["wall_ms"] = wallMs;
+    state.counters["closed_ms"] = closedMs;
     state.counters["jack_period_ms"] = periodMs;
 }
 
@@ -348,7 +401,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FailureNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() == 0 ? 0 : 1;
 }
