@@ -129,6 +129,8 @@ void KitRowModel::replaceRow(int at, KitRow row)
     const bool selectionMoved = row.selected != m_rows[at].selected;
     if (isKitRow(at) != (!row.tags.isEmpty() && row.tags[0].isSet()))
         rowsMoved();
+    if (selectionMoved)
+        m_countsKnown = false;
     m_rows[at] = std::move(row);
     topLevelChanged(m_rows[at].depth);
     emit rowChanged(at);
@@ -335,8 +337,39 @@ void KitRowModel::setSelected(int row, bool selected)
     if (!isValidRow(row) || m_rows[row].selected == selected)
         return;
     m_rows[row].selected = selected;
+    if (m_countsKnown) {
+        const int step = selected ? 1 : -1;
+        m_counts.selected += step;
+        m_counts.selectedKits += isKitRow(row) ? step : 0;
+        if (selected && (m_counts.firstSelected < 0 || row < m_counts.firstSelected))
+            m_counts.firstSelected = row;
+        else if (!selected && row == m_counts.firstSelected)
+            m_countsKnown = false;
+    }
     announceSelection();
 }
+
+const KitRowModel::Counts& KitRowModel::counts() const
+{
+    if (!m_countsKnown) {
+        Counts c;
+        for (int r = 0; r < rowCount(); ++r) {
+            const bool kit = isKitRow(r);
+            const bool selected = m_rows[r].selected;
+            c.kitRows += kit ? 1 : 0;
+            c.selected += selected ? 1 : 0;
+            c.selectedKits += kit && selected ? 1 : 0;
+            if (selected && c.firstSelected < 0)
+                c.firstSelected = r;
+        }
+        m_counts = c;
+        m_countsKnown = true;
+    }
+    return m_counts;
+}
+
+int KitRowModel::kitRowCount() const { return counts().kitRows; }
+int KitRowModel::selectedKitCount() const { return counts().selectedKits; }
 
 void KitRowModel::announceSelection()
 {
@@ -354,26 +387,14 @@ KitRowModel::SelectionBatch::~SelectionBatch()
     }
 }
 
-int KitRowModel::selectedRow() const
-{
-    for (int r = 0; r < rowCount(); ++r)
-        if (m_rows[r].selected)
-            return r;
-    return -1;
-}
-
-int KitRowModel::selectedCount() const
-{
-    int n = 0;
-    for (const KitRow& r : m_rows)
-        n += r.selected ? 1 : 0;
-    return n;
-}
+int KitRowModel::selectedRow() const { return counts().firstSelected; }
+int KitRowModel::selectedCount() const { return counts().selected; }
 
 void KitRowModel::selectAll()
 {
     for (KitRow& r : m_rows)
         r.selected = true;
+    m_countsKnown = false;
     announceSelection();
 }
 
@@ -381,5 +402,6 @@ void KitRowModel::selectNone()
 {
     for (KitRow& r : m_rows)
         r.selected = false;
+    m_countsKnown = false;
     announceSelection();
 }
