@@ -1,6 +1,29 @@
 #include "library/KitRowModel.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+
+namespace {
+
+// Rows a long list lets go of all at once (emptied, or replaced whole) are
+// freed on a worker thread: a few hundred thousand kits take a noticeable
+// time to free, and the window answers at once instead. Fewer rows go at
+// once, where they are let go of. The application waits for the worker as
+// it ends.
+constexpr qsizetype kFreedAside = 20000;
+
+void letGo(QVector<KitRow>&& rows)
+{
+    if (rows.size() < kFreedAside) {
+        rows.clear();
+        return;
+    }
+    auto* held = new QVector<KitRow>(std::move(rows));
+    QThreadPool::globalInstance()->start([held] { delete held; });
+}
+
+} // namespace
 
 
 KitRowModel::KitRowModel(int columns, QObject* parent)
@@ -141,11 +164,13 @@ void KitRowModel::replaceRow(int at, KitRow row)
 void KitRowModel::clear()
 {
     emit modelAboutToBeReset();
-    m_rows.clear();
+    QVector<KitRow> old;
+    old.swap(m_rows);
     m_numberFrom = -1;
     rowsMoved();
     ++m_revision;
     emit modelReset();
+    letGo(std::move(old));
 }
 
 void KitRowModel::resetRows(QVector<KitRow> rows)
@@ -157,10 +182,11 @@ void KitRowModel::resetRows(QVector<KitRow> rows)
             r.tags.resize(m_columns);
     }
     emit modelAboutToBeReset();
-    m_rows = std::move(rows);
+    m_rows.swap(rows);
     rowsMoved();
     ++m_revision;
     emit modelReset();
+    letGo(std::move(rows));
 }
 
 void KitRowModel::noteEditedKit(const DrumKitPtr& kit)
