@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
+#include <algorithm>
 #include <functional>
 
 using namespace Functions;
@@ -162,5 +165,35 @@ TEST(RowModel, KeptCountsFollowEveryChange)
         EXPECT_EQ(m.selectedKitCount(), want.selectedKits) << c.name;
         EXPECT_EQ(SelectedFolderCount(m), want.selectedKits) << c.name;
         EXPECT_EQ(m.selectedRow(), want.first) << c.name;
+    }
+}
+
+// Rows a list lets go of all at once, a few or a long list's worth (those
+// are freed away from the window's thread), leave no kit behind once the
+// freeing is done, and the list is empty at once.
+TEST(RowModel, RowsLetGoOfAreFreed)
+{
+    for (const int kits : {5, 25000}) {
+        for (const bool replaced : {false, true}) {
+            SCOPED_TRACE(std::to_string(kits) + (replaced ? " replaced" : " cleared"));
+            KitRowModel m;
+            std::vector<std::weak_ptr<drumKit>> held;
+            QVector<KitRow> rows(kits);
+            const DrumKitPtr blank = drumUtilities::newDrumKit("TD-30");
+            for (KitRow& row : rows) {
+                row.tags.resize(3);
+                row.tags[0].kit = blank->clone();
+                held.push_back(row.tags[0].kit);
+            }
+            m.resetRows(std::move(rows));
+            ASSERT_EQ(m.kitRowCount(), kits);
+            if (replaced)
+                m.resetRows({});
+            else
+                m.clear();
+            EXPECT_EQ(m.rowCount(), 0);
+            QThreadPool::globalInstance()->waitForDone();
+            EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const auto& k) { return !k.expired(); }), 0);
+        }
     }
 }
