@@ -177,14 +177,18 @@ void Window1::fitWindowToLists()
         return qMax(kDesignWidth, 2 * group + 30 + 1);
     };
     // The numbers of a long list (six digits from 100,000 on) widen the
-    // window only as far as its screen has room; past that the lists' comment
-    // columns give up the few pixels they need.
+    // window only as far as the screen has room right of where it stands, so
+    // it neither leaves the screen nor has to move; past that the lists'
+    // comment columns give up the few pixels they need.
     int needed = neededFor(false);
     const int shown = neededFor(true);
     if (shown > needed) {
+        // The window's frame and what stands beside the content; the content
+        // may already be wider than the window's last known size.
         const QScreen* on = screen();
-        const int room = on ? on->availableGeometry().width() - (frameGeometry().width() - m_content->width())
-                            : shown;
+        const int besides = (frameGeometry().width() - width()) + qMax(0, width() - m_content->width());
+        const QRect area = on ? on->availableGeometry() : QRect();
+        const int room = on ? area.right() + 1 - qMax(frameGeometry().left(), area.left()) - besides : shown;
         needed = qMax(needed, qMin(shown, room));
     }
     m_content->setMinimumWidth(needed);
