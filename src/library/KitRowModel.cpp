@@ -1,6 +1,29 @@
 #include "library/KitRowModel.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+
+namespace {
+
+// Rows a long list lets go of all at once (emptied, or replaced whole) are
+// freed on a worker thread: a few hundred thousand kits take a noticeable
+// time to free, and the window answers at once instead. Fewer rows go at
+// once, where they are let go of. The application waits for the worker as
+// it ends.
+constexpr qsizetype kFreedAside = 20000;
+
+void letGo(QVector<KitRow>&& rows)
+{
+    if (rows.size() < kFreedAside) {
+        rows.clear();
+        return;
+    }
+    auto* held = new QVector<KitRow>(std::move(rows));
+    QThreadPool::globalInstance()->start([held] { delete held; });
+}
+
+} // namespace
 
 
 KitRowModel::KitRowModel(int columns, QObject* parent)
@@ -129,6 +152,8 @@ void KitRowModel::replaceRow(int at, KitRow row)
     const bool selectionMoved = row.selected != m_rows[at].selected;
     if (isKitRow(at) != (!row.tags.isEmpty() && row.tags[0].isSet()))
         rowsMoved();
+    if (selectionMoved)
+        m_countsKnown = false;
     m_rows[at] = std::move(row);
     topLevelChanged(m_rows[at].depth);
     emit rowChanged(at);
@@ -139,11 +164,13 @@ void KitRowModel::replaceRow(int at, KitRow row)
 void KitRowModel::clear()
 {
     emit modelAboutToBeReset();
-    m_rows.clear();
+    QVector<KitRow> old;
+    old.swap(m_rows);
     m_numberFrom = -1;
     rowsMoved();
     ++m_revision;
     emit modelReset();
+    letGo(std::move(old));
 }
 
 void KitRowModel::resetRows(QVector<KitRow> rows)
@@ -155,10 +182,11 @@ void KitRowModel::resetRows(QVector<KitRow> rows)
             r.tags.resize(m_columns);
     }
     emit modelAboutToBeReset();
-    m_rows = std::move(rows);
+    m_rows.swap(rows);
     rowsMoved();
     ++m_revision;
     emit modelReset();
+    letGo(std::move(rows));
 }
 
 void KitRowModel::noteEditedKit(const DrumKitPtr& kit)
@@ -335,8 +363,39 @@ void KitRowModel::setSelected(int row, bool selected)
     if (!isValidRow(row) || m_rows[row].selected == selected)
         return;
     m_rows[row].selected = selected;
+    if (m_countsKnown) {
+        const int step = selected ? 1 : -1;
+        m_counts.selected += step;
+        m_counts.selectedKits += isKitRow(row) ? step : 0;
+        if (selected && (m_counts.firstSelected < 0 || row < m_counts.firstSelected))
+            m_counts.firstSelected = row;
+        else if (!selected && row == m_counts.firstSelected)
+            m_countsKnown = false;
+    }
     announceSelection();
 }
+
+const KitRowModel::Counts& KitRowModel::counts() const
+{
+    if (!m_countsKnown) {
+        Counts c;
+        for (int r = 0; r < rowCount(); ++r) {
+            const bool kit = isKitRow(r);
+            const bool selected = m_rows[r].selected;
+            c.kitRows += kit ? 1 : 0;
+            c.selected += selected ? 1 : 0;
+            c.selectedKits += kit && selected ? 1 : 0;
+            if (selected && c.firstSelected < 0)
+                c.firstSelected = r;
+        }
+        m_counts = c;
+        m_countsKnown = true;
+    }
+    return m_counts;
+}
+
+int KitRowModel::kitRowCount() const { return counts().kitRows; }
+int KitRowModel::selectedKitCount() const { return counts().selectedKits; }
 
 void KitRowModel::announceSelection()
 {
@@ -354,26 +413,14 @@ KitRowModel::SelectionBatch::~SelectionBatch()
     }
 }
 
-int KitRowModel::selectedRow() const
-{
-    for (int r = 0; r < rowCount(); ++r)
-        if (m_rows[r].selected)
-            return r;
-    return -1;
-}
-
-int KitRowModel::selectedCount() const
-{
-    int n = 0;
-    for (const KitRow& r : m_rows)
-        n += r.selected ? 1 : 0;
-    return n;
-}
+int KitRowModel::selectedRow() const { return counts().firstSelected; }
+int KitRowModel::selectedCount() const { return counts().selected; }
 
 void KitRowModel::selectAll()
 {
     for (KitRow& r : m_rows)
         r.selected = true;
+    m_countsKnown = false;
     announceSelection();
 }
 
@@ -381,5 +428,6 @@ void KitRowModel::selectNone()
 {
     for (KitRow& r : m_rows)
         r.selected = false;
+    m_countsKnown = false;
     announceSelection();
 }

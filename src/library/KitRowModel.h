@@ -116,6 +116,11 @@ public:
 
     // A kit row is a row whose column-0 tag holds a kit.
     bool isKitRow(int row) const;
+    // The kit rows, and those of them selected. Asked each time the menus
+    // are brought up to date (every key the window takes): counted once
+    // after a change, then kept till the next one.
+    int kitRowCount() const;
+    int selectedKitCount() const;
     DrumKitPtr kitAt(int row) const;
 
     bool isFolder(int row) const;
@@ -189,12 +194,26 @@ private:
     // a kit row's place is its row less those above it.
     mutable QVector<int> m_notKits;
     mutable bool m_ordinalsKnown = false;
+    // The counts the menus ask for, while m_countsKnown.
+    struct Counts {
+        int kitRows = 0;
+        int selected = 0;
+        int selectedKits = 0;
+        int firstSelected = -1;
+    };
+    mutable Counts m_counts;
+    mutable bool m_countsKnown = false;
     int m_selectionHeld = 0;
     bool m_selectionPending = false;
 
     KitRow blankRow(const QStringList& cells, bool folder, int depth) const;
     void topLevelChanged(int depth) { m_revision += depth == 0 ? 1 : 0; }
-    void rowsMoved() { m_ordinalsKnown = false; }
+    void rowsMoved()
+    {
+        m_ordinalsKnown = false;
+        m_countsKnown = false;
+    }
+    const Counts& counts() const;
     void fillRow(KitRow& row) const;
     void announceSelection();
 };

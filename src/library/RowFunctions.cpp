@@ -17,21 +17,9 @@ int getParentRow(const KitRowModel& list, int row)
     return -1;
 }
 
-int folderCount(const KitRowModel& list)
-{
-    int n = 0;
-    for (int r = 0; r < list.rowCount(); ++r)
-        n += list.isKitRow(r) ? 1 : 0;
-    return n;
-}
+int folderCount(const KitRowModel& list) { return list.kitRowCount(); }
 
-int SelectedFolderCount(const KitRowModel& list)
-{
-    int n = 0;
-    for (int r = 0; r < list.rowCount(); ++r)
-        n += (list.isKitRow(r) && list.isSelected(r)) ? 1 : 0;
-    return n;
-}
+int SelectedFolderCount(const KitRowModel& list) { return list.selectedKitCount(); }
 
 void renumberColumn(KitRowModel& list, int column, qint64 start)
 {

@@ -102,6 +102,8 @@ void Window1::wireControls()
     connect(OldKitList, &KitListView::selectionChange, this, &Window1::OldKitList_Change);
     onClick(CopyButton, [this] { CopyButton_Action(); });
     onClick(bvlSelectAllNewKits1, [this] { bvlSelectAllNewKits1_Action(); });
+    connect(OldKitList, &KitListView::widthToFitChanged, this, &Window1::fitWindowToLists);
+    connect(NewKitList, &KitListView::widthToFitChanged, this, &Window1::fitWindowToLists);
 
     NewKitList->rows().setExpandHandler([this](KitRowModel&, int row) { NewKitList_ExpandRow(row); });
     connect(NewKitList, &KitListView::rowDoubleClicked, this, [this] {

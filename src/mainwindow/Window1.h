@@ -460,6 +460,7 @@ private:
     // Sizes the lists' columns for the selected model's widest kit texts and
     // widens the window until they show whole.
     void fitListsToModel(const QString& model);
+    void fitWindowToLists();   // as wide as both lists need, within its screen
 
     // --- opening files and the list wiring ---------------------------------------
     std::unique_ptr<KitListOps> m_listOps;

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <exception>
@@ -150,12 +151,17 @@ void Window1::fitListsToModel(const QString& model)
         name = probe->getName();
         comment = probe->getComment();
     }
-    // The number column is sized for the module's kit count: a list read
-    // from a whole file can number past it, and those numbers are cut.
+    // The number column is sized for the module's kit count; a list that
+    // shows higher numbers (a whole file read) widens it as they come.
     Q_UNUSED(model);
     const QStringList texts{name, comment, QString::number(qMax<qint64>(1, maxKitCount))};
     OldKitList->setWidestTexts(texts);
     NewKitList->setWidestTexts(texts);
+    fitWindowToLists();
+}
+
+void Window1::fitWindowToLists()
+{
     // Each group holds its list 20 pixels narrower than itself, and the two
     // groups share the width less 30: the window grows (never shrinks below
     // its design) until both lists show every column whole.
@@ -165,8 +171,26 @@ void Window1::fitListsToModel(const QString& model)
     int widestChoice = 0;
     for (int i = 0; i < whatToCopy->count(); ++i)
         widestChoice = qMax(widestChoice, TextRoom::comboWidthFor(whatToCopy, whatToCopy->itemText(i)));
-    const int group = qMax(qMax(OldKitList->widthToFit(), NewKitList->widthToFit()) + 20, kCopyChoiceX + widestChoice);
-    const int needed = qMax(kDesignWidth, 2 * group + 30 + 1);
+    const auto neededFor = [&](bool shownNumbers) {
+        const int list = qMax(OldKitList->widthToFit(shownNumbers), NewKitList->widthToFit(shownNumbers));
+        const int group = qMax(list + 20, kCopyChoiceX + widestChoice);
+        return qMax(kDesignWidth, 2 * group + 30 + 1);
+    };
+    // The numbers of a long list (six digits from 100,000 on) widen the
+    // window only as far as the screen has room right of where it stands, so
+    // it neither leaves the screen nor has to move; past that the lists'
+    // comment columns give up the few pixels they need.
+    int needed = neededFor(false);
+    const int shown = neededFor(true);
+    if (shown > needed) {
+        // The window's frame and what stands beside the content; the content
+        // may already be wider than the window's last known size.
+        const QScreen* on = screen();
+        const int besides = (frameGeometry().width() - width()) + qMax(0, width() - m_content->width());
+        const QRect area = on ? on->availableGeometry() : QRect();
+        const int room = on ? area.right() + 1 - qMax(frameGeometry().left(), area.left()) - besides : shown;
+        needed = qMax(needed, qMin(shown, room));
+    }
     m_content->setMinimumWidth(needed);
     if (m_content->width() < needed) {
         const QSize wider(width() + needed - m_content->width(), height());

@@ -219,6 +219,7 @@ KitListView::KitListView(QWidget* parent) : QTreeView(parent), m_rows(3), m_adap
     connect(&m_rows, &KitRowModel::rowsRemoved, this, [this] { pullSelection(); });
     connect(&m_rows, &KitRowModel::modelReset, this, [this] { pullSelection(); });
     connect(&m_adapter, &KitListAdapter::cellEdited, this, &KitListView::cellAction);
+    watchNumbers();
 }
 
 void KitListView::setDragReorder(bool on)
@@ -406,61 +407,6 @@ void KitListView::resizeEvent(QResizeEvent* e)
 {
     QTreeView::resizeEvent(e);
     sizeColumns();
-}
-
-void KitListView::setWidestTexts(const QStringList& texts)
-{
-    m_widest = texts;
-    sizeColumns();
-}
-
-QList<int> KitListView::columnNeeds() const
-{
-    // A cell's text stands within the item's margins; the first column's
-    // after the triangle of a top-level row.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    QList<int> needs;
-    for (int c = 0; c < 3; ++c) {
-        const QString text = m_widest.value(c);
-        // The fractions of a pixel count: a text a fraction wider than its
-        // room is drawn cut.
-        const int advance = qCeil(QFontMetricsF(font()).horizontalAdvance(text));
-        // No column is narrower than the header lets a section be.
-        needs << (text.isEmpty() ? 0
-                                 : qMax(header()->minimumSectionSize(),
-                                        advance + 2 * margin + (c == 0 ? kIndent : 0)));
-    }
-    return needs;
-}
-
-int KitListView::widthToFit() const
-{
-    const QList<int> needs = columnNeeds();
-    // Room for the vertical scroll bar too, which a long list shows.
-    return needs[0] + needs[1] + needs[2] + 2 * frameWidth()
-           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-}
-
-void KitListView::sizeColumns()
-{
-    // Kit name, comment and kit number share the width 45 : 45 : 10 where
-    // that holds their widest texts.
-    const int w = viewport()->width();
-    const int a = w * 45 / 100;
-    const QList<int> needs = columnNeeds();
-    if (a >= needs[0] && a >= needs[1] && w - 2 * a >= needs[2]) {
-        setColumnWidth(0, a);
-        setColumnWidth(1, a);
-        setColumnWidth(2, w - 2 * a);
-        return;
-    }
-    // Otherwise the name and the number take what they need, at least their
-    // shares where the comment can spare it, and the comment the rest.
-    const int name = qMax(needs[0], qMin(a, w - needs[1] - needs[2]));
-    const int number = qMax(needs[2], qMin(w - 2 * a, w - name - needs[1]));
-    setColumnWidth(0, name);
-    setColumnWidth(2, number);
-    setColumnWidth(1, qMax(needs[1], w - name - number));
 }
 
 void KitListView::startDrag(Qt::DropActions actions)

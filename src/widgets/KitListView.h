@@ -109,8 +109,8 @@ public:
     void setWidestTexts(const QStringList& texts);
     // The width the list needs (its frame and a vertical scroll bar
     // included) to show each column's widest text without a horizontal
-    // scroll.
-    int widthToFit() const;
+    // scroll; with shownNumbers, the highest kit number it now shows too.
+    int widthToFit(bool shownNumbers = true) const;
 
     // Toggles a kit row open or closed as a click on its triangle does.
     void toggleExpanded(int row);
@@ -140,6 +140,9 @@ signals:
     void rowDoubleClicked();
     void selectionChange();
     void cellAction(int row, int column);
+    // The highest kit number shown has more or fewer digits: widthToFit
+    // changed.
+    void widthToFitChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -167,6 +170,8 @@ private:
     bool m_contextual = false;
     int m_editMaxLength = 0;
     QStringList m_widest;
+    int m_numberDigits = 0;   // of the highest kit number the list shows
+    bool m_numbersPending = false;
 
     // Row model -> view, every row.
     void pullSelection();
@@ -179,6 +184,12 @@ private:
     void pushSelection();   // view -> row model
     void sizeColumns();
     // What each column needs to show its widest text.
-    QList<int> columnNeeds() const;
+    QList<int> columnNeeds(bool shownNumbers) const;
+    int numberShortfall(const QList<int>& needs) const;
+    void watchNumbers();
+    int storedNumberDigits(int first, int end) const;
+    void growNumberDigits(int first, int count);
+    void countNumberDigits();
+    void setNumberDigits(int digits);
     bool onTriangle(const QModelIndex& index, const QPoint& pos) const;
 };

@@ -164,10 +164,7 @@ TEST(WindowLayout, WidestKitTextsShowWholeInBothLists)
 // The number column shows every number a list can come to whole: the
 // source list of a whole file of TD-3 kits numbered from First Kit # at its
 // highest, and a six-digit number of the 16 MB file read as it is.
-// Off for now: a column wide enough for six digits makes the TD-3 window
-// 3 pixels wider than a 1024-pixel screen (SmallScreen.*), and the two are
-// not yet reconciled; the column is still sized for the module's kit count.
-TEST(WindowLayout, DISABLED_SixDigitKitNumbersShowWhole)
+TEST(WindowLayout, SixDigitKitNumbersShowWhole)
 {
     const struct {
         const char* model;
