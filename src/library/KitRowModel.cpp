@@ -1,16 +1,13 @@
 #include "library/KitRowModel.h"
 
-#include <QThreadPool>
+#include "library/FreeAside.h"
 
 #include <algorithm>
 
 namespace {
 
 // Rows a long list lets go of all at once (emptied, or replaced whole) are
-// freed on a worker thread: a few hundred thousand kits take a noticeable
-// time to free, and the window answers at once instead. Fewer rows go at
-// once, where they are let go of. The application waits for the worker as
-// it ends.
+// freed aside; fewer rows go at once, where they are let go of.
 constexpr qsizetype kFreedAside = 20000;
 
 void letGo(QVector<KitRow>&& rows)
@@ -19,8 +16,7 @@ void letGo(QVector<KitRow>&& rows)
         rows.clear();
         return;
     }
-    auto* held = new QVector<KitRow>(std::move(rows));
-    QThreadPool::globalInstance()->start([held] { delete held; });
+    freeAside(std::move(rows));
 }
 
 } // namespace

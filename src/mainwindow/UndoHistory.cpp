@@ -1,5 +1,9 @@
 #include "mainwindow/UndoHistoryImpl.h"
 
+#include "library/FreeAside.h"
+
+#include <utility>
+
 UndoHistory::UndoHistory(KitRowModel& source, KitRowModel& newLibrary, std::function<QString()> firstKitNumber,
                          std::function<void(const QString&)> setFirstKitNumber)
     : d(std::make_unique<Impl>())
@@ -19,6 +23,21 @@ UndoHistory::~UndoHistory()
 
 void UndoHistory::reset()
 {
+    // After a step on a list of hundreds of thousands of kits the history
+    // holds a frozen entry and a picture per kit: those are freed aside
+    // (the model pop-up empties both lists and answers at once).
+    constexpr qsizetype kFreedAside = 20000;
+    if (d->frozen.size() >= kFreedAside) {
+        struct Held {
+            QVector<Step> steps;
+            QHash<const drumKit*, FrozenPtr> frozen;
+            QVector<DrumKitPtr> parked;
+            std::array<Impl::Known, 2> known;
+            std::array<UnderFinder, 2> knownUnder;
+        };
+        freeAside(Held{std::exchange(d->steps, {}), std::exchange(d->frozen, {}), std::exchange(d->parked, {}),
+                       std::exchange(d->known, {}), std::exchange(d->knownUnder, {})});
+    }
     d->steps.clear();
     d->done = 0;
     d->saved = 0;
