@@ -4,9 +4,11 @@
 #include "midi/JackMidiService.h"
 #include "midi/SendEnding.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <utility>
@@ -43,6 +45,7 @@ void JackTransmission::use(jack_client_t* client, std::shared_ptr<JackRealtime> 
     m_leftReported = 0;
     m_departedAtMs.clear();
     m_leftDoubted = 0;
+    m_linkShowedMs = 0;
     m_pausesOnTheWay.clear();
     m_stallTimer->stop();
     m_intruding = false;
@@ -82,12 +85,14 @@ int JackTransmission::open(const QString& name, bool serverWaits)
     // Until the connection shows, the check in each cycle would take it for
     // a lost one: a connection that never shows fails here rather than at
     // the first message.
+    const qint64 asked = RunningClock::steadyMs();
     if (!m_ports.connectTo(out, full) || !m_ports.waitUntilConnected(out, full)) {
         const bool answered = !m_ports.noAnswer();
         m_rt->destPort = nullptr;
         m_ports.keepSpare(out);
         return answered ? fail(MidiService::OpenFailed, QStringLiteral("Cannot connect to ") + name) : fail(MidiService::NoAnswer, noAnswerText());
     }
+    m_linkShowedMs = std::max(m_linkShowedMs, RunningClock::steadyMs() - asked);
     // A server that does not wait for its clients (no --sync) runs a new
     // connection in its graph a cycle or two after the client sees it: a
     // message written before that is lost.
@@ -279,12 +284,22 @@ void JackTransmission::report()
         // moment may have reached the destination, or not.
         m_leftDoubted = 0;
         if (JackMidiService::onPipeWire()) {
-            const qint64 since = m_rt->outFailedAtMs.load() - kLinkNewsMs;
+            const qint64 since = m_rt->outFailedAtMs.load() - linkNewsMs();
             for (qsizetype i = m_departedAtMs.size() - 1; i >= 0 && m_departedAtMs[i] >= since; --i)
                 ++m_leftDoubted;
         }
         emit m_service.outputFailed();
     }
+}
+
+qint64 JackTransmission::linkNewsMs() const
+{
+    double load = 0;
+    if (getloadavg(&load, 1) != 1)
+        load = 0;
+    const double busy = load / std::max(1, QThread::idealThreadCount());
+    const qint64 byLoad = qint64(kLinkNewsMs * std::max(1.0, busy));
+    return std::max({qint64(kLinkNewsMs), 2 * m_linkShowedMs, byLoad});
 }
 
 QString JackTransmission::lostDestinationText()

@@ -62,9 +62,18 @@ public:
     int writtenUnconfirmed() const { return m_out && m_rt && m_rt->writtenUnsettled.load() ? 1 : 0; }
     int leftUnconfirmed() const { return m_leftDoubted; }
     // How long PipeWire may take to tell a client that a link of its output
-    // went: a message that left within this before the output found its
-    // destination lost may have gone nowhere.
+    // went, at the least: a message that left within linkNewsMs() before the
+    // output found its destination lost may have gone nowhere.
     static constexpr int kLinkNewsMs = 500;
+    // That time as this machine shows it now, where it is longer: the
+    // longest a new connection of the output took to show since the client
+    // opened, twice over (the news of a link comes through the same hands
+    // whether the link comes or goes, and the load that slowed it may
+    // grow); and kLinkNewsMs as many times over as the machine has more
+    // work waiting than it has processors (the load average of the last
+    // minute), as the client that tells of the link and the one whose port
+    // went both wait their turn.
+    qint64 linkNewsMs() const;
 
     // JACK's notices about the output, on the GUI thread: departures or a
     // failure, and another connection that withheld a cycle.
@@ -104,6 +113,9 @@ private:
     // reached a destination lost (leftUnconfirmed).
     QList<qint64> m_departedAtMs;
     int m_leftDoubted = 0;
+    // The longest a connection of the output took to show, from the request
+    // on (linkNewsMs).
+    qint64 m_linkShowedMs = 0;
     // The pauses of the messages on their way, oldest first, for the stall
     // bound, and the time the program ran since the oldest became due to
     // leave next.

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +47,48 @@ struct ClockBack {
     std::atomic<bool> on{false};
 };
 ClockBack g_clock;
+
+// Late news of a port's connections: for each question asked of it (its
+// count of connections, or one connection by name), the answer it shows
+// and the real one, with when the real one last changed.
+struct LateNews {
+    std::mutex mutex;
+    std::string port;
+    std::chrono::milliseconds late{0};
+    struct Answer {
+        int shown = 0;
+        int real = 0;
+        std::chrono::steady_clock::time_point changed;
+        bool seen = false;
+    };
+    std::map<std::string, Answer> answers;   // by the name asked of, "" for the count
+};
+LateNews g_news;
+std::atomic<bool> g_newsOn{false};
+
+// What a question about `port`'s connections, keyed `key`, shows where its
+// news comes late: the real answer `real` once it has stood long enough.
+int shownLate(const jack_port_t* port, const std::string& key, int real)
+{
+    if (!g_newsOn.load())
+        return real;
+    std::lock_guard<std::mutex> lock(g_news.mutex);
+    if (g_news.port != jack_port_name(port))
+        return real;
+    const auto now = std::chrono::steady_clock::now();
+    LateNews::Answer& a = g_news.answers[key];
+    if (!a.seen) {
+        a = {real, real, now, true};
+        return real;
+    }
+    if (real != a.real) {
+        a.real = real;
+        a.changed = now;
+    }
+    if (now - a.changed >= g_news.late)
+        a.shown = a.real;
+    return a.shown;
+}
 
 enum Function {
     LastFrameTime,
@@ -210,6 +253,20 @@ void clearClockBack()
     g_clock.on = false;
 }
 
+void setLinkNewsLate(const std::string& port, int ms)
+{
+    std::lock_guard<std::mutex> lock(g_news.mutex);
+    g_news.port = port;
+    g_news.late = std::chrono::milliseconds(ms);
+    g_news.answers.clear();
+    g_newsOn = true;
+}
+
+void clearLinkNewsLate()
+{
+    g_newsOn = false;
+}
+
 void watchPortBuffers(void (*watch)(jack_port_t*))
 {
     g_watchBuffers = watch;
@@ -252,7 +309,7 @@ int jack_port_connected_to(const jack_port_t* port, const char* name)
     calling();
     const int r = real<int (*)(const jack_port_t*, const char*)>(PortConnectedTo)(port, name);
     passed(PortConnectedTo);
-    return r;
+    return shownLate(port, name, r);
 }
 
 int jack_port_connected(const jack_port_t* port)
@@ -260,7 +317,7 @@ int jack_port_connected(const jack_port_t* port)
     calling();
     const int r = real<int (*)(const jack_port_t*)>(PortConnected)(port);
     passed(PortConnected);
-    return r;
+    return shownLate(port, std::string(), r);
 }
 
 jack_nframes_t jack_get_sample_rate(jack_client_t* client)

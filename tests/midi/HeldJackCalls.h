@@ -39,6 +39,14 @@ std::vector<std::string> heldEvents();
 void setClockBack(jack_client_t* client, int after, jack_nframes_t frames);
 void clearClockBack();
 
+// From now on, every caller in the process hears of a change in the
+// connections of the port named `port` `ms` late, as a PipeWire under load
+// tells its clients: jack_port_connected and jack_port_connected_to on it
+// answer what they would have answered `ms` before (a link that came shows
+// late, and one that went still shows for as long).
+void setLinkNewsLate(const std::string& port, int ms);
+void clearLinkNewsLate();
+
 // `watch` sees every port whose buffer anyone in the process asks for,
 // before libjack does.
 void watchPortBuffers(void (*watch)(jack_port_t*));

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 
 // The row of `box` whose text ends with `end`, or -1.
 inline int rowEndingWith(const QComboBox* box, const QString& end)
@@ -80,6 +81,59 @@ inline int wholeMessages(const QByteArray& received, const QList<QByteArray>& me
         }
     }
     return n;
+}
+
+// What a server that drops or doubles a message untold (PipeWire under
+// load) may deliver of `messages`: each message whole, in the order sent,
+// some left out and some twice in a row, nothing else. How many of them it
+// holds (each once), or -1 where it holds anything else: a message in part,
+// one out of order, one that was never sent. `through`, where given, is set
+// to one past the place of the last message held among `messages`.
+inline int messagesInOrderSomeLost(const QByteArray& received, const QList<QByteArray>& messages,
+                                   int* through = nullptr)
+{
+    qsizetype at = 0;
+    int next = 0;
+    int held = 0;
+    while (at < received.size()) {
+        const QByteArrayView rest = QByteArrayView(received).sliced(at);
+        if (held > 0 && rest.startsWith(messages[next - 1])) {
+            at += messages[next - 1].size();
+            continue;
+        }
+        int found = next;
+        while (found < messages.size() && !rest.startsWith(messages[found]))
+            ++found;
+        if (found == messages.size())
+            return -1;
+        at += messages[found].size();
+        next = found + 1;
+        ++held;
+    }
+    if (through)
+        *through = next;
+    return held;
+}
+
+// Whether `d` tells its user, as it sends, that the server may drop a
+// message untold: then a test takes what arrived as messagesInOrderSomeLost
+// allows, and never asks for every message.
+inline bool saysMessagesMayBeDropped(const SendDialog& d)
+{
+    return d.untoldLossLine && !d.untoldLossLine->isHidden() && d.untoldLossLine->text() == SendDialog::untoldLossNote();
+}
+
+// What `received` holds, for a failure's message: each message it holds
+// by its place among `messages` ("3"), or by its length where it is none
+// of them ("?120 bytes").
+inline std::string heldMessages(const QByteArray& received, const QList<QByteArray>& messages)
+{
+    std::string held;
+    for (const QByteArray& m : receivedMessages(received)) {
+        const qsizetype at = messages.indexOf(m);
+        held += (at >= 0 ? std::to_string(at) : "?" + std::to_string(m.size()) + " bytes") + ' ';
+    }
+    return held;
 }
 
 // Whether `line` is the end of a send's word that the program's own cycles

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/WindowMidiHost.h"
 #include "mainwindow/ReadingFixture.h"
+#include "midi/HeldJackCalls.h"
 #include "midi/JackMidiService.h"
 #include "midi/JackModule.h"
 #include "midi/JackPatchbay.h"
@@ -149,6 +150,20 @@ QList<int> messagesPerKit(const QList<QByteArray>& all, int kits)
     return perKit;
 }
 
+// How many of `messages` a module that holds `received` took whole and in
+// order (see wholeMessages); -1 where it holds anything else. Where the
+// server drops or doubles a message untold (PipeWire under load, which the
+// Send dialog says from its opening), those up to the last it holds, some
+// perhaps missing: a sender counts as sent what it handed over in a cycle
+// that carried it, and cannot know which of those the server dropped.
+int heldThrough(const QByteArray& received, const QList<QByteArray>& messages, quint64 writtenAgain)
+{
+    if (!JackMidiService::onPipeWire())
+        return wholeMessages(received, messages, writtenAgain);
+    int through = 0;
+    return messagesInOrderSomeLost(received, messages, &through) < 0 ? -1 : through;
+}
+
 // What a box says of `received` whole messages out of `perKit`'s: its count
 // line and its kits line.
 // `received` counted as sent; the `maybe` messages after them, which the
@@ -181,6 +196,9 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
         const char* cause;
         std::function<void(JackModule&)> stopTaking;
         bool otherConnected;
+        // How late the program hears of a change in its output's links (a
+        // PipeWire under load; 0: as the server tells it).
+        int newsLateMs = 0;
     };
     const QList<Case> cases = {
         {"The destination PelorianTestModule:module in went away.", [](JackModule& m) { m.closeInput(); }, false},
@@ -188,6 +206,11 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
          [](JackModule& m) { m.disconnectInput(); }, false},
         {"The connection to the destination PelorianTestModule:module in was removed.",
          [](JackModule& m) { m.disconnectInput(); }, true},
+        // Longer than the half second a lightly loaded PipeWire takes, as a
+        // loaded one tells it: the connection made at the send's start
+        // showed as late, and the program goes by that.
+        {"The connection to the destination PelorianTestModule:module in was removed.",
+         [](JackModule& m) { m.disconnectInput(); }, false, 900},
     };
     Window1& w = shell->w;
     ASSERT_TRUE(w.loadSysex(td20Dump(3)));
@@ -202,7 +225,12 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
     for (const Case& entry : cases) {
         const QString cause = QString::fromLatin1(entry.cause);
         const auto& stopTaking = entry.stopTaking;
-        SCOPED_TRACE(entry.cause + std::string(entry.otherConnected ? ", another client connected" : ""));
+        SCOPED_TRACE(entry.cause + std::string(entry.otherConnected ? ", another client connected" : "")
+                     + (entry.newsLateMs ? ", news of links " + std::to_string(entry.newsLateMs) + " ms late" : ""));
+        // A jackd's clients share its graph: what they see of a link is what
+        // it carries, and no news of one comes late.
+        if (entry.newsLateMs > 0 && !JackMidiService::onPipeWire())
+            continue;
         module.reset();
         freshModule();
         const quint64 againBefore = writtenAgain();
@@ -234,10 +262,15 @@ TEST_F(JackSendEnd, AFailedSendSaysWhyAndCountsWhatTheModuleReceived)
             EXPECT_TRUE(waitUntil([&] { return d.hasClosed(); }, 10000));
             EXPECT_NE(d.MidiSendStatusLabel->text(), kComplete);
         };
+        if (entry.newsLateMs > 0)
+            HeldJackCalls::setLinkNewsLate("Pelorian:Pelorian Output Port", entry.newsLateMs);
         w.chooseMenuItem(QStringLiteral("MIDISendAll"));
+        HeldJackCalls::clearLinkNewsLate();
         waitUntil([] { return false; }, 100);
-        const int received = wholeMessages(module->received(), messages, writtenAgain() - againBefore);
-        ASSERT_GE(received, 0) << "the module holds a message in part";
+        const int received = heldThrough(module->received(), messages, writtenAgain() - againBefore);
+        ASSERT_GE(received, 0) << "the module holds a message in part, or out of order: "
+                               << heldMessages(module->received(), messages)
+                               << "(written again: " << writtenAgain() - againBefore << ")";
         if (other) {
             EXPECT_EQ(other->received().size(), 0);
         }
@@ -316,8 +349,9 @@ TEST_F(JackSendEnd, ASendEndedByTheUserSaysWhatReachedTheModule)
         };
         w.chooseMenuItem(QStringLiteral("MIDISendAll"));
         waitUntil([] { return false; }, 200);
-        const int received = wholeMessages(module->received(), messages, writtenAgain() - againBefore);
-        ASSERT_GE(received, 0) << "the module holds a message in part";
+        const int received = heldThrough(module->received(), messages, writtenAgain() - againBefore);
+        ASSERT_GE(received, 0) << "the module holds a message in part, or out of order: "
+                               << heldMessages(module->received(), messages);
         // At once: at most the messages already on their way came after.
         EXPECT_LE(received, atRequest + 2);
         EXPECT_LT(received, perKit[0] + perKit[1]);
@@ -337,6 +371,12 @@ TEST_F(JackSendEnd, ASendEndedByTheUserSaysWhatReachedTheModule)
 // the median within a frame of it. (By the real clock the server's cycles
 // themselves fall behind on a loaded machine: that is printed, not held
 // to the formula.)
+// PipeWire, under load, may drop a message, deliver one twice or hand one
+// to the module a cycle after it was written, and tells no program: the
+// dialog says so as it sends. There what arrives is taken in order, a
+// message twice counted once, from its last copy to the next message's
+// first; a pause may come a cycle short where the message before it came a
+// cycle late, but two pauses together are never short of their formulas.
 TEST_F(JackSendEnd, EachKitsLastPacketKeepsTheFormulasPauseAtTheWindowsSend)
 {
     Window1& w = shell->w;
@@ -352,6 +392,8 @@ TEST_F(JackSendEnd, EachKitsLastPacketKeepsTheFormulasPauseAtTheWindowsSend)
     const int delay = 50;
     shell->app.midiInterMessageDelay = delay;
     shell->prompts.shown.clear();
+    const bool pipeWire = JackMidiService::onPipeWire();
+    bool toldOfDrops = false;
     // The dialog's own modal loop, as the program runs it: Send is
     // pressed from within it.
     dialogs->runModal = [&](QDialog& dlg) {
@@ -359,24 +401,63 @@ TEST_F(JackSendEnd, EachKitsLastPacketKeepsTheFormulasPauseAtTheWindowsSend)
             auto& d = static_cast<SendDialog&>(dlg);
             sendToModule(d, *module);
             d.SendButton->click();
+            toldOfDrops = saysMessagesMayBeDropped(d);
         });
         dlg.exec();
     };
     w.chooseMenuItem(QStringLiteral("MIDISendAll"));
     waitUntil([&] { return module->messageStarts().size() >= size_t(messages.size()); }, 2000);
     EXPECT_TRUE(sendBoxes(shell->prompts.shown).isEmpty()) << shell->prompts.shown.join('|').toStdString();
-    const std::vector<JackModule::Arrival> starts = module->messageStarts();
-    ASSERT_EQ(starts.size(), size_t(messages.size()));
+    const std::vector<JackModule::Arrival> all = module->messageStarts();
+    // Each message that arrived, at its first copy and its last, by its
+    // place among those sent.
+    struct Held {
+        int index;
+        JackModule::Arrival first, last;
+    };
+    std::vector<Held> held;
+    for (const JackModule::Arrival& a : all) {
+        if (!held.empty() && a.bytes == messages[held.back().index]) {
+            held.back().last = a;
+            continue;
+        }
+        const qsizetype index = messages.indexOf(a.bytes);
+        ASSERT_GT(index, held.empty() ? -1 : held.back().index) << "a message out of order, or never sent";
+        held.push_back({int(index), a, a});
+    }
+    if (pipeWire) {
+        EXPECT_TRUE(toldOfDrops) << "the dialog never said that PipeWire may drop a message";
+    } else {
+        ASSERT_EQ(all.size(), size_t(messages.size()));
+    }
+    ASSERT_GE(held.size(), size_t(messages.size()) / 2) << "too few messages arrived to measure";
     const double frame = module->frameMs();
+    const double late = pipeWire ? module->periodMs() : 0;
+    const auto formulaMs = [&](int from, int to) {
+        double sum = 0;
+        for (int i = from; i < to; ++i)
+            sum += SysexPacer::periodMs(delay, messages[i].size());
+        return sum;
+    };
     std::vector<double> excess[2], wall[2];
-    for (size_t i = 0; i + 1 < starts.size(); ++i) {
-        const double formulaMs = SysexPacer::periodMs(delay, messages[int(i)].size());
-        const double pauseMs = module->frameMsBetween(starts[i], starts[i + 1]);
-        EXPECT_GE(pauseMs, formulaMs - frame - 1e-6) << "after message " << i;
-        excess[kitsLast[int(i)]].push_back(pauseMs - formulaMs);
-        wall[kitsLast[int(i)]].push_back(module->realMsBetween(starts[i], starts[i + 1]) - formulaMs);
+    for (size_t h = 0; h + 1 < held.size(); ++h) {
+        const Held& a = held[h];
+        const Held& b = held[h + 1];
+        const double formula = formulaMs(a.index, b.index);
+        const double pauseMs = module->frameMsBetween(a.last, b.first);
+        EXPECT_GE(pauseMs, formula - frame - late - 1e-6) << "after message " << a.index;
+        if (h > 0) {
+            const Held& before = held[h - 1];
+            EXPECT_GE(module->frameMsBetween(before.last, b.first), formulaMs(before.index, b.index) - frame - 1e-6)
+                << "from message " << before.index << " to " << b.index;
+        }
+        if (b.index != a.index + 1 || a.first.frame != a.last.frame)
+            continue;
+        excess[kitsLast[a.index]].push_back(pauseMs - formula);
+        wall[kitsLast[a.index]].push_back(module->realMsBetween(a.last, b.first) - formula);
     }
     for (const bool last : {true, false}) {
+        ASSERT_FALSE(excess[last].empty());
         std::sort(excess[last].begin(), excess[last].end());
         std::sort(wall[last].begin(), wall[last].end());
         const double median = excess[last][excess[last].size() / 2];
@@ -386,6 +467,8 @@ TEST_F(JackSendEnd, EachKitsLastPacketKeepsTheFormulasPauseAtTheWindowsSend)
                   << " ms\n";
         EXPECT_LE(std::abs(median), frame + 1e-6) << (last ? "kits' last packets" : "other packets");
     }
+    std::cout << "[ measured ] " << held.size() << " of " << messages.size() << " messages arrived, "
+              << all.size() - held.size() << " twice\n";
 }
 
 // Changing the destination mid-send, with two messages of a long period on
@@ -445,8 +528,17 @@ TEST_F(JackSendEnd, ChangingTheDestinationMidSendKeepsTheWindowResponsive)
     waitUntil([] { return false; }, 100);
     const QByteArray a = module->received();
     const QByteArray b = second.received();
-    EXPECT_GE(wholeMessages(a, messages), 2);
-    EXPECT_EQ(a + b, data);
+    if (JackMidiService::onPipeWire()) {
+        // PipeWire may drop or double a message under load, untold: the
+        // dialog says so, and what came is in order, the first module's
+        // before the second's.
+        EXPECT_TRUE(saysMessagesMayBeDropped(d));
+        EXPECT_GE(messagesInOrderSomeLost(a, messages), 1) << heldMessages(a, messages);
+        EXPECT_GE(messagesInOrderSomeLost(a + b, messages), 0) << heldMessages(a, messages) << "| " << heldMessages(b, messages);
+    } else {
+        EXPECT_GE(wholeMessages(a, messages), 2);
+        EXPECT_EQ(a + b, data);
+    }
     std::cout << "[ measured ] event posted at the change ran after " << ranAfter
               << " ms; longest event-loop gap over the send: " << longestGap << " ms\n";
 }

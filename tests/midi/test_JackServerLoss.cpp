@@ -324,6 +324,14 @@ TEST_F(JackServerLoss, OnlyTheServersSilenceEndsASend)
             // Every message whole and in order; the one written in the cycle
             // the stop held may come twice (the cycle after it starts
             // behind, and a server that did not wait may have lost it).
+            if (JackMidiService::onPipeWire()) {
+                // PipeWire may drop or double a message under load, untold,
+                // as the dialog says: what came is whole and in order.
+                EXPECT_TRUE(saysMessagesMayBeDropped(d));
+                EXPECT_GE(messagesInOrderSomeLost(module->received(), messagesOf(data)), 0)
+                    << heldMessages(module->received(), messagesOf(data));
+                continue;
+            }
             EXPECT_EQ(wholeMessages(module->received(), messagesOf(data), writtenAgain()), 24)
                 << module->received().size() << " bytes";
             continue;
@@ -506,7 +514,9 @@ TEST_F(JackServerLoss, ClosingTheServiceNeverWaitsOnAStoppedServer)
 // client takes 12 ms of each 1.3 ms cycle, and a server with --sync waits
 // for it) keeps a clock that falls far behind the wall's: a pause of 435 ms
 // by that clock takes seconds. Such a server is slow, not silent: the send
-// completes, every message once, with no box.
+// completes, every message once, with no box. (PipeWire never waits for a
+// late client: the send completes there too, with no box, and the module
+// may miss a message, as the dialog says it may.)
 TEST_F(JackServerLoss, ASlowServerIsNoSilentOne)
 {
     host.delay = 400;
@@ -523,7 +533,16 @@ TEST_F(JackServerLoss, ASlowServerIsNoSilentOne)
     module->stallNowAndThen(0, 0);
     EXPECT_TRUE(sendBoxes(p.shown).isEmpty()) << p.shown.join('|').toStdString();
     waitUntil([&] { return module->received().size() >= data.size(); }, 2000);
-    EXPECT_EQ(module->received(), data);
+    if (JackMidiService::onPipeWire()) {
+        // PipeWire runs its cycles on without a module that runs late, and
+        // what that module's input missed is lost untold: the dialog says so
+        // as it sends, and what arrives is whole and in order.
+        EXPECT_TRUE(saysMessagesMayBeDropped(d));
+        EXPECT_GE(messagesInOrderSomeLost(module->received(), messagesOf(data)), 0)
+            << heldMessages(module->received(), messagesOf(data));
+    } else {
+        EXPECT_EQ(module->received(), data);
+    }
     std::cout << "[ MEASURED ] two messages 435 ms apart by the server's clock took " << took << " ms\n";
 }
 

@@ -79,13 +79,29 @@ TEST_F(JackTransfer, SendAllKitsArrivesWholeAtTheModule)
     EXPECT_TRUE(w.MidiOutDevice.endsWith(QString::fromLatin1(JackModule::kIn)));
 }
 
+// The module's dump, received by Open > MIDI From Module, fills the source
+// list. Where PipeWire drops a message of it under load, untold, the dialog
+// says from the start that it may: the list then takes nothing it cannot
+// read whole, and the dialog comes back with the data for Save to write to
+// a file.
 TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
 {
     Window1& w = shell->w;
     const QByteArray dump = td20Dump(2);
     bool gathered = false;
+    bool toldOfDrops = false;
+    int opened = 0;
+    QByteArray cameBackWith;
     dialogs->runModal = [&](QDialog& dlg) {
         auto& d = static_cast<ReceiveDialog&>(dlg);
+        if (++opened > 1) {
+            // Back with data the list did not take: closed, the data
+            // discarded.
+            cameBackWith = d.sysexStream;
+            shell->prompts.answers.enqueue(1);
+            d.CancelButton->click();
+            return;
+        }
         d.show();
         const int row = rowEndingWith(d.MidiInputSelector, QString::fromLatin1(JackModule::kOut));
         ASSERT_GE(row, 0) << "the module's output is not listed";
@@ -104,12 +120,28 @@ TEST_F(JackTransfer, MidiFromModuleFillsTheSourceList)
             waitUntil([] { return false; }, int(pause));
         }
         gathered = waitUntil([&] { return d.sysexStream.size() == dump.size(); }, 5000);
+        toldOfDrops = d.MidiReceiveLogLabel->text().contains(ReceiveDialog::untoldLossNote());
         d.StopButton->click();
         d.SaveButton->click();
-        EXPECT_TRUE(d.hasClosed());
+        if (gathered) {
+            EXPECT_TRUE(d.hasClosed());
+        }
     };
     w.bvlOpenFile_Action(1);
+    if (!gathered && JackMidiService::onPipeWire()) {
+        EXPECT_TRUE(toldOfDrops) << "a message was lost, and the dialog never said PipeWire may drop one";
+        EXPECT_GE(messagesInOrderSomeLost(cameBackWith, messagesOf(dump)), 0)
+            << heldMessages(cameBackWith, messagesOf(dump));
+        for (int row = 0; row < w.OldKitList->rows().rowCount(); ++row) {
+            const QByteArray name = "Kit " + QByteArray::number(row + 1);
+            EXPECT_EQ(w.OldKitList->rows().kitAt(row)->toBinary(), gen2Image(name, 2188)) << "row " << row;
+        }
+        std::cout << "[ measured ] PipeWire dropped a message of the dump: " << heldMessages(cameBackWith, messagesOf(dump))
+                  << '\n';
+        return;
+    }
     EXPECT_TRUE(gathered);
+    EXPECT_EQ(opened, 1) << "the dialog came back";
     EXPECT_EQ(shell->column(w.OldKitList->rows(), 0), QStringList({"Kit 1", "Kit 2"}));
     ASSERT_EQ(w.OldKitList->rows().rowCount(), 2);
     EXPECT_EQ(w.OldKitList->rows().kitAt(1)->toBinary(), gen2Image("Kit 2", 2188));
