@@ -1,8 +1,10 @@
 #include "widgets/TextRoom.h"
 
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -107,6 +109,52 @@ int widenInLine(QWidget* w, int needed)
 QString spoken(const QString& text)
 {
     return QString(text).remove(QChar(0x2060));
+}
+
+namespace {
+// A message box as a screen reader reads it: what Qt's own reading gives
+// (an alert, named by its title or else its text, its text as its value,
+// its informative text as its help), in plain words.
+class PlainWordsBox : public QAccessibleWidget {
+public:
+    explicit PlainWordsBox(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* box = static_cast<const QMessageBox*>(widget());
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = QAccessibleWidget::text(t);
+            return spoken(name.isEmpty() ? box->text() : name);
+        }
+        case QAccessible::Description:
+            return spoken(box->accessibleDescription());
+        case QAccessible::Value:
+            return spoken(box->text());
+        case QAccessible::Help:
+            return spoken(box->informativeText());
+        default:
+            return spoken(QAccessibleWidget::text(t));
+        }
+    }
+};
+
+QAccessibleInterface* plainWordsBoxes(const QString& className, QObject* object)
+{
+    // Asked by class name from the most derived up: a box of a class of its
+    // own is read as a message box too.
+    if (className == QLatin1String("QMessageBox"))
+        if (auto* box = qobject_cast<QMessageBox*>(object))
+            return new PlainWordsBox(box);
+    return nullptr;
+}
+} // namespace
+
+void speakBoxesPlainly()
+{
+    // The factories installed last are asked first: this one comes before
+    // Qt's own, which the application installs as it starts.
+    [[maybe_unused]] static const bool installed = (QAccessible::installFactory(plainWordsBoxes), true);
 }
 
 } // namespace TextRoom

@@ -36,5 +36,11 @@ int widenInLine(QWidget* w, int needed);
 // (U+2060) that keep a command-line option ("--sync") on one line where the
 // text wraps, which a reader would speak as characters.
 QString spoken(const QString& text);
+// Makes every message box give a screen reader its texts as spoken() has
+// them: Qt's own reading of a box takes its text (as the box's name and
+// value) and its informative text (as its help) as they are shown, word
+// joiners and all. Called before a box is made; the second call on does
+// nothing.
+void speakBoxesPlainly();
 
 } // namespace TextRoom

@@ -85,6 +85,7 @@ QMessageBox::Icon boxIcon(PromptIcon icon)
 QList<QAbstractButton*> WidgetPrompts::buildBox(QMessageBox& box, const PromptLook& look, const QString& text,
                                                 const QString& explanation, const QStringList& buttons)
 {
+    TextRoom::speakBoxesPlainly();
     box.setIcon(boxIcon(look.icon));
     box.setWindowTitle(look.title);
     box.setText(text);
@@ -131,6 +132,8 @@ int WidgetPrompts::showBox(const PromptLook& look, const QString& text, const QS
     // The control that has the keyboard in the asking window (or had it
     // last, should the window not be active just now).
     const QPointer<QWidget> had = owner ? owner->focusWidget() : nullptr;
+    // Before the box exists: a screen reader may ask for it as it is made.
+    TextRoom::speakBoxesPlainly();
     QMessageBox box(owner);
     if (owner)
         box.setWindowModality(Qt::WindowModal);

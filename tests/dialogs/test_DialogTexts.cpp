@@ -27,7 +27,10 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -272,43 +275,92 @@ TEST(DialogTexts, PromptsShowEveryTextWhole)
     }
 }
 
-// What a screen reader gets of a window: the name and description of the
-// window and of every control in it.
+// What a screen reader gets of a window: every text of the window and of
+// every control in it, reached both as widgets and down the accessible tree
+// (`levels` below `a`).
+void addSpoken(QAccessibleInterface* a, QStringList& texts, int levels)
+{
+    if (!a)
+        return;
+    for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
+        texts << a->text(t);
+    if (QAccessibleTextInterface* text = a->textInterface())
+        texts << text->text(0, text->characterCount());
+    if (QAccessibleValueInterface* value = a->valueInterface())
+        texts << value->currentValue().toString();
+    for (int i = 0; levels > 0 && i < a->childCount(); ++i)
+        addSpoken(a->child(i), texts, levels - 1);
+}
+
 QStringList spokenTexts(QWidget& window)
 {
     QStringList texts;
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
-    for (QWidget* w : widgets) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-        if (!a)
-            continue;
-        for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description})
-            texts << a->text(t);
-    }
+    for (QWidget* w : widgets)
+        addSpoken(QAccessible::queryAccessibleInterface(w), texts, 0);
+    addSpoken(QAccessible::queryAccessibleInterface(&window), texts, 8);
+    return texts;
+}
+
+// What a screen reader gets of the box `ask` shows through the program's
+// prompts, read while it is open; the box is then closed.
+QStringList spokenTextsOfBox(const std::function<void(UserPrompts&)>& ask)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no box is open";
+            return;
+        }
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(a ? a->role() : QAccessible::NoRole, QAccessible::AlertMessage);
+        texts = spokenTexts(*box);
+        box->done(0);
+    });
+    WidgetPrompts prompts(nullptr);
+    ask(prompts);
     return texts;
 }
 
 // The texts that name the option "--sync" keep it on one line with word
-// joiners between its characters; a screen reader gets the plain words:
-// a message box, the receive dialog's status line and the send dialog's
-// line about PipeWire.
+// joiners between its characters; a screen reader gets the plain words, and
+// no joiner, of every box and line that shows one: the boxes that end a
+// send, the question before a reception with gaps is kept, a box whose
+// explanation names it, the receive dialog's status line and the send
+// dialog's line about PipeWire.
 TEST(DialogTexts, AScreenReaderGetsPlainWordsWithoutWordJoiners)
 {
     const QString withOption = ReceiveDialog::untoldLossNote();
     ASSERT_TRUE(withOption.contains(QChar(0x2060)));
-    const auto check = [&](QWidget& window, const QString& said) {
-        const QStringList texts = spokenTexts(window);
-        EXPECT_TRUE(texts.contains(ReceiveDialog::plain(said))) << texts.join(QLatin1Char('|')).toStdString();
+    const auto check = [&](const QStringList& texts, const QStringList& said) {
+        for (const QString& words : said)
+            EXPECT_TRUE(texts.contains(ReceiveDialog::plain(words)))
+                << ReceiveDialog::plain(words).toStdString() << " not in " << texts.join(QLatin1Char('|')).toStdString();
         for (const QString& t : texts)
             EXPECT_FALSE(t.contains(QChar(0x2060))) << t.toStdString();
     };
-    {
-        SCOPED_TRACE("a message box");
-        QMessageBox box;
-        WidgetPrompts::buildBox(box, PromptLook::caution(), withOption, QString(), {QStringLiteral("Cancel")});
-        box.show();
-        check(box, withOption);
+    const QString sendFailed =
+        SendDialog::failureText(MidiService::destinationGoneText(QStringLiteral("Module")), 3, 7) + QLatin1Char('\n');
+    const MidiService::InputGaps gaps{2, 1};
+    const struct {
+        const char* box;
+        QString text;
+        QString explanation;
+    } boxes[] = {
+        {"a send ended with xruns", sendFailed + SendDialog::xrunsText(7), QString()},
+        {"a send ended with late cycles on PipeWire", sendFailed + SendDialog::lateCyclesText(4), QString()},
+        {"keep a reception with gaps", ReceiveDialog::keepMissedText(gaps, true, true), QString()},
+        {"an explanation naming the option", QStringLiteral("Receive again?"), withOption},
+    };
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE((c.text + c.explanation).contains(QChar(0x2060)));
+        const QStringList texts = spokenTextsOfBox([&](UserPrompts& prompts) {
+            prompts.askWithExplanationAndLook(c.text, c.explanation, {QStringLiteral("Cancel")}, PromptLook::caution());
+        });
+        check(texts, c.explanation.isEmpty() ? QStringList{c.text} : QStringList{c.text, c.explanation});
     }
     {
         SCOPED_TRACE("the receive dialog's status line");
@@ -321,7 +373,7 @@ TEST(DialogTexts, AScreenReaderGetsPlainWordsWithoutWordJoiners)
         dialog.show();
         dialog.StartButton->click();
         EXPECT_EQ(dialog.MidiReceiveLogLabel->text(), ReceiveDialog::waitingText() + QLatin1Char(' ') + withOption);
-        check(dialog, ReceiveDialog::waitingText() + QLatin1Char(' ') + withOption);
+        check(spokenTexts(dialog), {ReceiveDialog::waitingText() + QLatin1Char(' ') + withOption});
         dialog.StopButton->click();
     }
     {
@@ -333,6 +385,6 @@ TEST(DialogTexts, AScreenReaderGetsPlainWordsWithoutWordJoiners)
         NoHost host;
         SendDialog dialog(midi, prompts, host);
         dialog.show();
-        check(dialog, SendDialog::untoldLossNote());
+        check(spokenTexts(dialog), {SendDialog::untoldLossNote()});
     }
 }
