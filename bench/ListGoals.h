@@ -33,24 +33,33 @@ struct SizeTimes {
     double peakMB = -1;
 };
 
-inline SizeTimes readSizeTimes(const std::string& path)
+// Calls `each(name, rows, seconds)` for every line of a times file, as one
+// size's process wrote it (a "#size" line included).
+template <class Each>
+void readTimesFile(const std::string& path, Each&& each)
 {
-    SizeTimes t;
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
-        return t;
+        return;
     char name[128];
     double rows = 0;
     double seconds = 0;
-    while (std::fscanf(f, "%127s %lf %lf", name, &rows, &seconds) == 3) {
-        if (std::string(name) == "#size") {
+    while (std::fscanf(f, "%127s %lf %lf", name, &rows, &seconds) == 3)
+        each(std::string(name), rows, seconds);
+    std::fclose(f);
+}
+
+inline SizeTimes readSizeTimes(const std::string& path)
+{
+    SizeTimes t;
+    readTimesFile(path, [&](const std::string& name, double rows, double seconds) {
+        if (name == "#size") {
             t.kits = long(rows);
             t.peakMB = seconds;
         } else if (seconds >= 0) {
             t.ms[name] = seconds * 1e3;
         }
-    }
-    std::fclose(f);
+    });
     return t;
 }
 

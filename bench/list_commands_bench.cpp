@@ -722,19 +722,12 @@ struct Before {
 Before readBefore(const std::string& path)
 {
     Before b;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
-        return b;
-    char name[128];
-    double rows = 0;
-    double seconds = 0;
-    while (std::fscanf(f, "%127s %lf %lf", name, &rows, &seconds) == 3) {
+    bench::readTimesFile(path, [&](const std::string& name, double rows, double seconds) {
         if (seconds < 0)
             b.skipped[name] = true;
         else
             b.took[name] = {rows, seconds};
-    }
-    std::fclose(f);
+    });
     return b;
 }
 

@@ -77,10 +77,10 @@ int shownLate(const jack_port_t* port, const std::string& key, int real)
         return real;
     const auto now = std::chrono::steady_clock::now();
     LateNews::Answer& a = g_news.answers[key];
-    if (!a.seen) {
-        a = {real, real, now, true};
-        return real;
-    }
+    // The port's links are news from the time they stood unlinked, before
+    // the send connected it: its connection shows as late as its loss.
+    if (!a.seen)
+        a = {0, 0, now - g_news.late, true};
     if (real != a.real) {
         a.real = real;
         a.changed = now;
