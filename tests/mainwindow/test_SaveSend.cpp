@@ -852,7 +852,9 @@ TEST(WindowSend, LoneSetupRowSendsItsPatterns)
     EXPECT_EQ(s.dialogs.sends[0].bytes.left(8), QByteArray("\xF0\x41\x10\x00\x00\x35\x12\x74", 8));
 }
 
-TEST(WindowSend, MenuCommandsSendTheListClickedLast)
+// With no list holding the keyboard, the MIDI menu's items fall back to the
+// list clicked last.
+TEST(WindowSend, WithNoListFocusedMenuCommandsSendTheListClickedLast)
 {
     WriteShell s(QStringLiteral("TD-20EXP"));
     s.readDump(gen2Dump(kTD20EXP, 5));
