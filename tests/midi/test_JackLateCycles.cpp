@@ -404,14 +404,14 @@ TEST_P(JackXrunsTold, XrunsThatMayHaveCostMessagesAreToldAtTheSendsEnd)
     // so before the send, and its end has a box only where the program's
     // own cycles ran late.
     // The box counts the cycles that ran late while the send's output was
-    // open; those read here may be more, a cycle after its end counted too.
+    // open, as the service kept them when it closed; the counters read here
+    // may be more, a cycle after its end counted too.
     if (JackMidiService::onPipeWire()) {
         EXPECT_EQ(reported, 0u);
-        const quint64 late = rt->cyclesLate.load() + rt->cyclesMissed.load();
-        bool told = p.shown.isEmpty();
-        for (quint64 n = 1; n <= late && !told; ++n)
-            told = p.shown == QStringList{SendDialog::lateCyclesText(qint64(n))};
-        EXPECT_TRUE(told) << late << " late cycles: " << p.shown.join('|').toStdString();
+        const qint64 late = midi->lateCycles();
+        EXPECT_LE(quint64(late), rt->cyclesLate.load() + rt->cyclesMissed.load());
+        EXPECT_EQ(p.shown, late > 0 ? QStringList{SendDialog::lateCyclesText(late)} : QStringList())
+            << late << " late cycles: " << p.shown.join('|').toStdString();
         return;
     }
     if (sync) {
